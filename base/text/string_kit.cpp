@@ -436,26 +436,6 @@ int SkArrayWildFlags(SkText pattern, std::span<const std::string> array, std::ve
   return count;
 }
 
-int SkArrayAbbrevIndex(std::span<const std::string> array, SkText text) {
-  if (!text || array.empty()) return -2;
-  int exact = -2;
-  int partial = -2;
-  int partials = 0;
-  for (std::size_t i = 0; i < array.size(); ++i) {
-    const int m = SkAbbrevMatch(array[i], text);
-    if (m == -1) {
-      if (exact != -2) return -1;
-      exact = clampToInt(i);
-    } else if (m != 0) {
-      partial = clampToInt(i);
-      ++partials;
-    }
-  }
-  if (exact != -2) return exact;
-  if (partials > 1) return -1;
-  return partial;
-}
-
 void SkSortNatural(std::span<std::string> array) {
   const std::size_t n = array.size();
   if (n < 2) return;

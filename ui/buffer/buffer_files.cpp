@@ -427,7 +427,10 @@ int BfBufReadText(std::string_view content, std::string_view source) {
       putStatus = reader.putStatus();
     }
     if (error) return readFailure(putStatus == BF_TYPE_CLASH ? BF_TYPE_CLASH : BF_BAD_FILE, source, *error);
-    target->entries = std::move(scratch.entries);
+    // Spliced, the read entries keep the places the scratch index holds.
+    target->entries.clear();
+    target->entries.splice(target->entries.end(), scratch.entries);
+    target->keys = std::move(scratch.keys);
     target->cursorState = BfBuffer::Cursor::None;
     return BF_OK;
   } catch (const std::bad_alloc&) {

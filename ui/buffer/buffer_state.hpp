@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/text/string_kit.hpp"
+#include "ui/buffer/key_index.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 
 namespace kestra {
@@ -17,6 +18,8 @@ struct BfBuffer {
   std::optional<std::string> name;
   std::list<BfEntry> entries;
   int keyMode = 0;  // 0 keys compare without regard to case, 1 exactly
+  // The entries by key, under keyMode (bfKeys brings it up to the mode).
+  BfKeyIndex keys;
   // The iteration cursor: at an entry, before an entry (the entry that was at
   // the cursor has been removed and `cursor` is the one that followed it,
   // possibly the end), or nowhere yet.
@@ -50,6 +53,10 @@ StageIoState& stageIo();
 // no buffer is; returns the current buffer (none only when "DEFAULT" could not
 // be made).
 BfBuffer* bfStart();
+
+// The buffer's key index under the buffer's key mode: indexed again when the
+// mode was set since (a buffer is made with the default mode).
+BfKeyIndex& bfKeys(BfBuffer& buffer);
 
 // The report context for an operation on key with an expected type name.
 void bfBeginReport(SkText key, std::string_view expected);

@@ -56,19 +56,8 @@ BfValue emptyValueOf(int type) {
   }
 }
 
-bool keysEqual(const BfBuffer& buffer, const std::optional<std::string>& stored, SkText key) {
-  if (!stored || !key) return false;
-  return buffer.keyMode == 1 ? SkEqual(*stored, key) == 1 : SkEqualNoCase(*stored, key) == 1;
-}
-
 std::list<BfEntry>::iterator findIn(BfBuffer& buffer, SkText key) {
-  if (!key) return buffer.entries.end();
-  // Keys of another length never match in either mode: the common case is
-  // decided without comparing characters.
-  const std::size_t size = key.size();
-  return std::find_if(buffer.entries.begin(), buffer.entries.end(), [&](const BfEntry& e) {
-    return e.key && e.key->size() == size && keysEqual(buffer, e.key, key);
-  });
+  return bfKeys(buffer).find(key, buffer.entries.end());
 }
 
 BfEntry* findCurrent(SkText key) {
@@ -92,7 +81,14 @@ BfEntry* appendEntry(SkText key, int type) {
     entry.key = ownCopy(key);
     entry.type = type;
     entry.value = emptyValueOf(type);
+    BfKeyIndex& keys = bfKeys(*buffer);
     buffer->entries.push_back(std::move(entry));
+    try {
+      keys.appended(std::prev(buffer->entries.end()));
+    } catch (const std::bad_alloc&) {
+      buffer->entries.pop_back();
+      throw;
+    }
     return &buffer->entries.back();
   } catch (const std::bad_alloc&) {
     MSGPUT("Out of memory in: BfAppendEntry");
@@ -258,6 +254,12 @@ StageIoState& stageIo() {
   return state;
 }
 
+BfKeyIndex& bfKeys(BfBuffer& buffer) {
+  const int mode = buffer.keyMode == 1 ? 1 : 0;
+  if (buffer.keys.mode() != mode) buffer.keys.rebuild(buffer.entries, mode);
+  return buffer.keys;
+}
+
 BfBuffer* bfStart() {
   StageIoState& s = stageIo();
   if (s.defaultBuffer == nullptr) {
@@ -359,6 +361,7 @@ void BfBufClear() {
   BfBuffer* buffer = bfStart();
   if (buffer == nullptr) return;
   buffer->entries.clear();
+  buffer->keys.clear();
   buffer->cursorState = BfBuffer::Cursor::None;
 }
 
@@ -366,6 +369,7 @@ int BfSetExactKeys(int flag) {
   BfBuffer* buffer = bfStart();
   if (buffer == nullptr) return 0;
   buffer->keyMode = flag != 0 ? 1 : 0;
+  bfKeys(*buffer);
   return buffer->keyMode;
 }
 
@@ -504,6 +508,7 @@ void BfDelete(SkText key) {
     buffer->cursor = std::next(it);
     buffer->cursorState = BfBuffer::Cursor::Before;
   }
+  buffer->keys.erasing(it, buffer->entries);
   buffer->entries.erase(it);
 }
 

@@ -35,6 +35,12 @@ std::unique_ptr<MenuItem> newMaskField(MenuItem* item) {
   return mask;
 }
 
+// The index no longer holds the values: the next lookup is the first again.
+void valuesChanged(ListData& data) {
+  data.valueIndex.reset();
+  data.lookups = 0;
+}
+
 }  // namespace
 
 std::unique_ptr<ListData> TsListDataNew(const MenuItem* item) {
@@ -138,7 +144,16 @@ void TsListRegister(MenuItem* item, ListData& data) {
   data.registered = 1;
 }
 
-void TsListFreeValues(ListData& data) { data.values.clear(); }
+void TsListFreeValues(ListData& data) {
+  data.values.clear();
+  valuesChanged(data);
+}
+
+SkAbbrevHits TsListAbbrevHits(ListData& data, SkText name) {
+  if (data.valueIndex && data.valueIndex->size() != data.values.size()) valuesChanged(data);
+  if (!data.valueIndex && ++data.lookups > 1) data.valueIndex = std::make_unique<SkAbbrevIndex>(data.values);
+  return data.valueIndex ? data.valueIndex->find(name) : SkArrayAbbrevHits(data.values, name);
+}
 
 int TsListMaskPasses(const ListData& data, std::string_view name) {
   if (!data.maskText || data.maskText->empty()) return 1;
@@ -172,12 +187,14 @@ int TsListRefresh(const MenuItem* item, ListData& data) {
   if (!data.list.empty()) {
     int fieldType = FIELD_TEXT;
     data.values = ListUnionValues(data.list, fieldType);
+    valuesChanged(data);
     return 0;
   }
   int count = 0;
   int status = 0;
   const std::string key = item != nullptr && !item->ident.empty() ? item->ident.front() : std::string();
   data.values = TsAiGetVecAsText(key, data.fieldType, count, status);
+  valuesChanged(data);
   return status;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text/abbrev_index.hpp"
 #include "ui/menu/menu_item.hpp"
 
 namespace kestra {
@@ -25,8 +26,12 @@ struct ListData {
   int fieldType = FIELD_TEXT;
   int height = 6;
   int width = 0;
-  TextList list;                        // Idents of the defined lists; empty for none
-  std::vector<std::string> values;      // the number of values is values.size()
+  TextList list;                    // Idents of the defined lists; empty for none
+  std::vector<std::string> values;  // the number of values is values.size()
+  // The values sorted for names looked up among them (TsListAbbrevHits),
+  // and the lookups since the values were last filled.
+  std::unique_ptr<SkAbbrevIndex> valueIndex;
+  int lookups = 0;
   std::unique_ptr<MenuItem> maskField;  // a detached Text InputField "Mask:", or none
   std::optional<std::string> maskText;
 };
@@ -46,6 +51,12 @@ int TsListDataSet(MenuItem* item, ListData& data, const AttrValue& value);
 // 1 and the value for Filter (the mask field as the item), Height, List,
 // NoLabel, PosInp, Type and Width; 0 otherwise.
 int TsListDataGet(const MenuItem* item, const ListData& data, int attribute, AttrValue& out);
+// What a name given for the list matches among its values, as
+// SkArrayAbbrevHits over them. The first lookup after the values were filled
+// is a pass over them; the next builds the sorted index that it and every
+// later lookup uses, so a long list of names costs a lookup each, and a
+// single name no sorting.
+SkAbbrevHits TsListAbbrevHits(ListData& data, SkText name);
 // Enters the item once as a dependant of its lists (only with a List).
 void TsListRegister(MenuItem* item, ListData& data);
 void TsListFreeValues(ListData& data);

@@ -102,44 +102,50 @@ void mlApply(MenuItem* item, MListBoxPart* part, std::size_t i) {
   }
 }
 
+// What a name matches among the alternatives, through the list's lookup.
+SkAbbrevHits mlNameHits(MListBoxPart* part, const std::string& name) {
+  return part->data ? TsListAbbrevHits(*part->data, name) : SkAbbrevHits{};
+}
+
 // Matches an object text (wildcards included); the number of alternatives
 // the action was applied to. The "Cannot match" text is left pending when
-// none matched and a message is wanted.
-int mlMatchText(MenuItem* item, MListBoxPart* part, const std::string& text, bool message) {
-  const std::vector<std::string> alternatives = mlAlternatives(part);
-  if (part->flags.size() != alternatives.size()) part->flags.resize(alternatives.size(), 0);
-  std::vector<int> hits(alternatives.size(), 0);
-  if (SkHasWildcard(text) != 0) {
-    SkArrayWildFlags(text, alternatives, hits, 0);
-  } else {
-    switch (mlFieldType(part)) {
-      case FIELD_REAL:
-        SkArrayRealFlags(text, alternatives, hits);
-        break;
-      case FIELD_DOUBLE:
-        SkArrayDblFlags(text, alternatives, hits);
-        break;
-      case FIELD_INTEGER:
-        for (std::size_t i = 0; i < alternatives.size(); ++i) hits[i] = SkEqualNoCase(text, alternatives[i]);
-        break;
-      default: {
-        const int index = SkArrayAbbrevIndex(alternatives, text);
-        if (index == -1) {
-          TsOutAdd("Ambiguous input: " + text + "\n");
-          TsOutFlush(OUT_WARNING);
-        } else if (index >= 0) {
-          hits[static_cast<std::size_t>(index)] = 1;
-        }
-        break;
-      }
-    }
-  }
+// none matched and a message is wanted. A name (no wildcard, a name or text
+// list) picks at most one alternative, found through the list's lookup
+// (nameHits when the caller has looked it up already) rather than a pass.
+int mlMatchText(MenuItem* item, MListBoxPart* part, const std::string& text, bool message,
+                const SkAbbrevHits* nameHits = nullptr) {
+  const int type = mlFieldType(part);
+  const bool name =
+      SkHasWildcard(text) == 0 && type != FIELD_REAL && type != FIELD_DOUBLE && type != FIELD_INTEGER;
+  if (part->flags.size() != mlAlternatives(part).size()) part->flags.resize(mlAlternatives(part).size(), 0);
   int count = 0;
-  hits.resize(alternatives.size(), 0);
-  for (std::size_t i = 0; i < alternatives.size(); ++i) {
-    if (hits[i] == 0) continue;
-    mlApply(item, part, i);
-    ++count;
+  if (name) {
+    const int index = (nameHits != nullptr ? *nameHits : mlNameHits(part, text)).index();
+    if (index == -1) {
+      TsOutAdd("Ambiguous input: " + text + "\n");
+      TsOutFlush(OUT_WARNING);
+    } else if (index >= 0) {
+      mlApply(item, part, static_cast<std::size_t>(index));
+      count = 1;
+    }
+  } else {
+    const std::vector<std::string> alternatives = mlAlternatives(part);
+    std::vector<int> hits(alternatives.size(), 0);
+    if (SkHasWildcard(text) != 0) {
+      SkArrayWildFlags(text, alternatives, hits, 0);
+    } else if (type == FIELD_REAL) {
+      SkArrayRealFlags(text, alternatives, hits);
+    } else if (type == FIELD_DOUBLE) {
+      SkArrayDblFlags(text, alternatives, hits);
+    } else {
+      for (std::size_t i = 0; i < alternatives.size(); ++i) hits[i] = SkEqualNoCase(text, alternatives[i]);
+    }
+    hits.resize(alternatives.size(), 0);
+    for (std::size_t i = 0; i < alternatives.size(); ++i) {
+      if (hits[i] == 0) continue;
+      mlApply(item, part, i);
+      ++count;
+    }
   }
   if (count == 0 && message) TsOutAdd(mlPromptText(item) + ": Cannot match: " + text + "\n");
   return count;
@@ -505,14 +511,9 @@ MenuItem* mlInput(MenuItem* item, TtyToken& token, int& result) {
     if (inGroup) return finishGroup();
     const std::string& name = token.value;
     const int keyword = mlKeyword(name);
-    const std::vector<std::string>& alternatives = mlAlternatives(part);
-    bool equalsAlternative = false;
-    bool abbreviatesAlternative = false;
-    for (const std::string& value : alternatives) {
-      const int m = SkAbbrevMatch(value, name);
-      if (m == -1) equalsAlternative = true;
-      if (m != 0 && m != -1) abbreviatesAlternative = true;
-    }
+    const SkAbbrevHits hits = mlNameHits(part, name);
+    const bool equalsAlternative = hits.exactCount > 0;
+    const bool abbreviatesAlternative = hits.partialCount > 0;
     if (keyword >= 0 && !equalsAlternative) {
       if (abbreviatesAlternative) {
         TsOutAdd("Ambiguous input: " + name + "\n");
@@ -540,7 +541,7 @@ MenuItem* mlInput(MenuItem* item, TtyToken& token, int& result) {
       TsOutAdd("Cannot understand: " + token.raw + ". Please give a name.\n");
       return item;
     }
-    result = mlOutcome(item, part, mlMatchText(item, part, name, true));
+    result = mlOutcome(item, part, mlMatchText(item, part, name, true, &hits));
     return item;
   }
   if (kind == TOKEN_INTEGER || kind == TOKEN_REAL) {

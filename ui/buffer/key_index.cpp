@@ -1,0 +1,114 @@
+// The entries of a key/value buffer by key.
+#include "ui/buffer/key_index.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+namespace kestra {
+
+namespace {
+
+char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+constexpr std::uint64_t kBytes = 0x0101010101010101ULL;
+
+// Eight characters with a to z taken as A to Z at once: a byte's high bit is
+// set by the sums below when the byte lies in a..z, and 0x80 >> 2 is the
+// 0x20 between the cases.
+std::uint64_t capitals(std::uint64_t word) {
+  const std::uint64_t low = word & (0x7F * kBytes);
+  const std::uint64_t fromA = low + (0x80 - 'a') * kBytes;
+  const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * kBytes;
+  const std::uint64_t letters = (fromA ^ pastZ) & ~word & (0x80 * kBytes);
+  return word - (letters >> 2);
+}
+
+std::uint64_t mixed(std::uint64_t hash, std::uint64_t word) {
+  hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+  return hash ^ (hash >> 29);
+}
+
+}  // namespace
+
+// Keys equal in either mode fold to the same capitals, so one hash serves
+// both modes. The key is read eight characters at a time.
+std::size_t BfKeyFold::operator()(std::string_view key) const noexcept {
+  std::uint64_t hash = key.size();
+  std::size_t at = 0;
+  for (; at + 8 <= key.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, key.data() + at, 8);
+    hash = mixed(hash, capitals(word));
+  }
+  if (at < key.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, key.data() + at, key.size() - at);
+    hash = mixed(hash, capitals(word));
+  }
+  return static_cast<std::size_t>(hash);
+}
+
+bool BfKeySame::operator()(std::string_view a, std::string_view b) const noexcept {
+  if (a.size() != b.size()) return false;
+  if (exact) return a == b;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (capital(a[i]) != capital(b[i])) return false;
+  return true;
+}
+
+bool BfKeyIndex::indexable(const BfEntry& entry) {
+  return entry.key && entry.key->find('\0') == std::string::npos;
+}
+
+bool BfKeyIndex::sameKey(const BfEntry& entry, std::string_view key) const {
+  return indexable(entry) && slots_.key_eq()(*entry.key, key);
+}
+
+void BfKeyIndex::rebuild(std::list<BfEntry>& entries, int keyMode) {
+  decltype(slots_) slots(entries.size(), BfKeyFold{}, BfKeySame{keyMode == 1});
+  for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+    if (!indexable(*entry)) continue;
+    Slot& slot = slots.try_emplace(*entry->key, Slot{entry, 0}).first->second;
+    ++slot.count;
+  }
+  slots_ = std::move(slots);
+}
+
+void BfKeyIndex::appended(Position entry) {
+  if (!indexable(*entry)) return;
+  Slot& slot = slots_.try_emplace(*entry->key, Slot{entry, 0}).first->second;
+  ++slot.count;
+}
+
+void BfKeyIndex::erasing(Position entry, std::list<BfEntry>& entries) {
+  if (!indexable(*entry)) return;
+  const auto found = slots_.find(std::string_view(*entry->key));
+  if (found == slots_.end()) return;
+  Slot& slot = found->second;
+  if (--slot.count == 0) {
+    slots_.erase(found);
+    return;
+  }
+  // Another entry holds the key: when the first goes, the next in the
+  // buffer's order leads, and the slot views its key instead of the one
+  // going.
+  if (slot.first != entry) return;
+  auto next = std::next(entry);
+  while (next != entries.end() && !sameKey(*next, *entry->key)) ++next;
+  if (next == entries.end()) {
+    slots_.erase(found);
+    return;
+  }
+  auto node = slots_.extract(found);
+  node.key() = *next->key;
+  node.mapped().first = next;
+  slots_.insert(std::move(node));
+}
+
+BfKeyIndex::Position BfKeyIndex::find(SkText key, Position end) const {
+  if (!key) return end;
+  const auto found = slots_.find(key.view());
+  return found == slots_.end() ? end : found->second.first;
+}
+
+}  // namespace kestra

@@ -1,0 +1,136 @@
+// Tests of the buffer's lookups by key against the walk they replace: the
+// first entry in the buffer's order whose key equals the one asked for,
+// exactly or with a to z taken as A to Z by the key mode. A fixed random run of
+// appends (a key more than once among them), deletions, clears and key-mode
+// changes is checked after every step, on keys of every length up to 40 with
+// the characters beside the letters ('@' '[' '`' '{') and bytes above 127,
+// which no mode folds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ui/buffer/key_value_buffer.hpp"
+#include "ui/buffer/tests/buffer_test_support.hpp"
+
+namespace kestra {
+namespace {
+
+using KeyLookupTest = buffertest::BufferTest;
+
+char folded(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameKey(const std::string& a, const std::string& b, int exact) {
+  if (exact != 0) return a == b;
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return folded(x) == folded(y); });
+}
+
+// The buffer as the test keeps it: each entry's key and the entry itself.
+struct Reference {
+  int exact = 0;
+  std::vector<std::pair<std::string, const BfEntry*>> entries;
+
+  const BfEntry* first(const std::string& key) const {
+    for (const auto& [stored, entry] : entries)
+      if (sameKey(stored, key, exact)) return entry;
+    return nullptr;
+  }
+  void eraseFirst(const std::string& key) {
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      if (sameKey(it->first, key, exact)) {
+        entries.erase(it);
+        return;
+      }
+    }
+  }
+};
+
+std::vector<std::string> keyPool() {
+  std::vector<std::string> pool = {"", "a", "A", "z", "Z", "@", "[", "`", "{", "aZ", "Az", "\xe0", "\xc0"};
+  const std::string alphabet = "aZ@[`{m-_ 9\xe0\xc0yB";
+  std::mt19937 random(7);
+  for (std::size_t length = 2; length <= 40; ++length) {
+    std::string key;
+    for (std::size_t i = 0; i < length; ++i) key += alphabet[random() % alphabet.size()];
+    pool.push_back(key);
+  }
+  pool.push_back("Variable distribution parameter");
+  pool.push_back("VARIABLE DISTRIBUTION PARAMETER");
+  pool.push_back("variable distribution parameteR");
+  return pool;
+}
+
+std::vector<std::string> casesOf(const std::string& key) {
+  std::string upper = key;
+  std::string lower = key;
+  for (char& c : upper) c = folded(c);
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return {key, upper, lower};
+}
+
+void expectAsTheWalk(const Reference& reference, const std::vector<std::string>& pool, int step) {
+  std::vector<std::string> keys;
+  std::optional<std::string> key;
+  int type = 0;
+  for (bool more = BfFirstEntry(key, type); more; more = BfNextEntry(key, type)) keys.push_back(*key);
+  std::vector<std::string> wanted;
+  for (const auto& entry : reference.entries) wanted.push_back(entry.first);
+  ASSERT_EQ(keys, wanted) << "step " << step;
+  for (const std::string& stored : pool)
+    for (const std::string& asked : casesOf(stored))
+      ASSERT_EQ(BfFindEntry(asked), reference.first(asked)) << "step " << step << " key [" << asked << "]";
+}
+
+TEST_F(KeyLookupTest, FirstEntryOfTheKeyAsTheWalkFindsIt) {
+  const std::vector<std::string> pool = keyPool();
+  std::mt19937 random(2026);
+  Reference reference;
+  for (int step = 0; step < 3000; ++step) {
+    const std::string& key = pool[random() % pool.size()];
+    const std::string asked = casesOf(key)[random() % 3];
+    const unsigned what = random() % 100;
+    if (what < 55) {
+      // Appended as it is: a key may come twice, as a file read or an
+      // append of the same key gives it.
+      const BfEntry* entry = BfAppendEntry(asked, BF_INT);
+      ASSERT_NE(entry, nullptr);
+      reference.entries.emplace_back(asked, entry);
+    } else if (what < 93) {
+      BfDelete(asked);
+      reference.eraseFirst(asked);
+    } else if (what < 98) {
+      reference.exact = static_cast<int>(random() % 2);
+      ASSERT_EQ(BfSetExactKeys(reference.exact), reference.exact);
+    } else {
+      BfBufClear();
+      reference.entries.clear();
+    }
+    expectAsTheWalk(reference, pool, step);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A put finds the entry a deletion left as the first of its key.
+TEST_F(KeyLookupTest, PutsAndGetsReachTheNextEntryOfAKeyWhenTheFirstGoes) {
+  ASSERT_EQ(BfSetExactKeys(1), 1);
+  ASSERT_EQ(BfPutInt("Key", 1), 0);
+  ASSERT_EQ(BfPutInt("KEY", 2), 0);
+  ASSERT_EQ(BfPutInt("key", 3), 0);
+  ASSERT_EQ(BfSetExactKeys(0), 0);
+  int value = 0;
+  for (int expected : {1, 2, 3}) {
+    ASSERT_EQ(BfGetInt("kEY", value), 0);
+    EXPECT_EQ(value, expected);
+    ASSERT_EQ(BfPutInt("KEy", 10 * expected), 0);
+    ASSERT_EQ(BfGetInt("key", value), 0);
+    EXPECT_EQ(value, 10 * expected);
+    BfDelete("KeY");
+  }
+  EXPECT_EQ(BfGetInt("key", value), -1);
+}
+
+}  // namespace
+}  // namespace kestra
