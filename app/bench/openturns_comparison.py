@@ -5,7 +5,7 @@ tables:
 FORM on g = 3 sqrt(N) - sum X_i of N independent standard normal X_i (beta 3
 exactly) at N = 50, 200, 1 000, 5 000. The program's model is built from a
 generated command file (blocks of 50 variables summed by one formula, the
-block sums by another); its FORM time is the CPU time of a run that opens
+block sums in groups of 10 by another); its FORM time is the CPU time of a run that opens
 the model, runs FORM (1000 / N times, at least once) and closes it, less that
 of a run that only opens and closes it (the least of --runs runs each), per
 FORM run. Its limit-state calls are counted
@@ -53,21 +53,34 @@ COUNTED = {"SYVZEV": "_ZN6kestra6SYVZEV", "DZDPFU": "_ZN6kestra6DZDPFU"}
 
 
 def form_commands(n):
-    """The command file that builds the FORM model of N variables."""
-    lines = ["create variable x%d 'load %d' distribution normal mean-std 0 1" % (i, i) for i in range(1, n + 1)]
-    blocks = (n + BLOCK - 1) // BLOCK
-    terms = ["a%d" % j for j in range(1, BLOCK + 1)]
-    lines.append("create function bsum 'sum of a block' formula ( include "
-                 + " ".join("%s 'term'" % t for t in terms) + " ) '" + " + ".join(terms) + "'")
-    sums = ["s%d" % j for j in range(1, blocks + 1)]
-    lines.append("create function lsum 'capacity less the sum' formula ( include k 'capacity' "
-                 + " ".join("%s 'block sum'" % s for s in sums) + " ) 'k - (" + " + ".join(sums) + ")'")
-    for j in range(blocks):
-        # A short last block takes zeros for its missing terms.
-        xs = ["x%d" % i for i in range(j * BLOCK + 1, min((j + 1) * BLOCK, n) + 1)]
-        xs += ["0"] * (BLOCK - len(xs))
-        lines.append("create variable s%d 'block %d' function bsum %s" % (j + 1, j + 1, " ".join(xs)))
-    lines.append("create variable g 'margin' function lsum %r %s" % (3.0 * math.sqrt(n), " ".join(sums)))
+    """The command file that builds the FORM model of N variables: blocks of
+    50 variables summed by one formula, then groups of 10 sums by another
+    until at most 10 remain, which the margin's formula takes (every
+    command line stays short)."""
+    lines = ["create variable x%d 'x%d' distribution normal mean-std 0 1" % (i, i) for i in range(1, n + 1)]
+
+    def summing(name, width):
+        terms = ["a%d" % j for j in range(1, width + 1)]
+        lines.append("create function %s 'sum of %d' formula ( include %s ) '%s'"
+                     % (name, width, " ".join("%s 't'" % t for t in terms), " + ".join(terms)))
+
+    summing("sum50", BLOCK)
+    summing("sum10", 10)
+    items = ["x%d" % i for i in range(1, n + 1)]
+    width, function, level = BLOCK, "sum50", 1
+    while len(items) > 10:
+        sums = []
+        for j in range(0, len(items), width):
+            # A short last group takes zeros for its missing terms.
+            group = items[j:j + width] + ["0"] * max(0, j + width - len(items))
+            name = "s%d_%d" % (level, j // width + 1)
+            lines.append("create variable %s '%s' function %s %s" % (name, name, function, " ".join(group)))
+            sums.append(name)
+        items, width, function, level = sums, 10, "sum10", level + 1
+    terms = ["a%d" % j for j in range(1, len(items) + 1)]
+    lines.append("create function margin 'capacity less the sum' formula ( include k 'k' %s ) 'k - (%s)'"
+                 % (" ".join("%s 't'" % t for t in terms), " + ".join(terms)))
+    lines.append("create variable g 'margin' function margin %r %s" % (3.0 * math.sqrt(n), " ".join(items)))
     lines.append("create event fail 'failure' single g < 0")
     lines.append("exit")
     return "\n".join(lines) + "\n"
@@ -176,7 +189,9 @@ def ot_form(n):
     g = ot.SymbolicFunction(names, ["%r - (%s)" % (3.0 * math.sqrt(n), " + ".join(names))])
     step = ot.ResourceMap.GetAsScalar("NonCenteredFiniteDifferenceGradient-DefaultEpsilon")
     g.setGradient(ot.NonCenteredFiniteDifferenceGradient(step, g.getEvaluation()))
-    x = ot.RandomVector(ot.Normal(n))
+    # Independent marginals: OpenTURNS's multivariate Normal(n) is ten times
+    # slower here at N = 200.
+    x = ot.RandomVector(ot.ComposedDistribution([ot.Normal()] * n))
     event = ot.ThresholdEvent(ot.CompositeRandomVector(g, x), ot.Less(), 0.0)
     form = ot.FORM(ot.AbdoRackwitz(), event, [0.0] * n)
     start = time.perf_counter()
@@ -192,7 +207,7 @@ def ot_monte_carlo(kind, samples):
     ot.TBB.SetThreadsNumber(1)
     ot.RandomGenerator.SetSeed(1)
     names = ["x1", "x2", "x3", "x4"]
-    x = ot.RandomVector(ot.Normal(4))
+    x = ot.RandomVector(ot.ComposedDistribution([ot.Normal()] * 4))
     if kind == "single":
         g = ot.SymbolicFunction(names, ["3 - (x1 + x2 + x3 + x4) / 2"])
         event = ot.ThresholdEvent(ot.CompositeRandomVector(g, x), ot.Less(), 0.0)
