@@ -15,6 +15,7 @@
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/simulation/directional/directional_directions.hpp"
 #include "analysis/simulation/directional/directional_result.hpp"
+#include "analysis/simulation/sampling/sample_plan.hpp"
 #include "analysis/simulation/sampling/simulation_start.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "work_areas/work_areas.hpp"
@@ -149,6 +150,28 @@ std::string summaryLine(std::string_view label, const std::string& field) {
 
 constexpr std::string_view kUndefinedField = "  Undefined";
 
+// The system function of the directional run in progress, which every point
+// along the directions asks for; null outside a run. The run gives its real
+// work area back when it ends, the event value blocks with it, so the plan's
+// last point needs no walk.
+PlannedSystemFunction* g_runSystem = nullptr;
+
+// Installs a run's system function for the run's life.
+class RunSystemScope {
+ public:
+  RunSystemScope(std::span<const int> sequence, int nv) {
+    system_.prepare(sequence, nv);
+    g_runSystem = &system_;
+  }
+  ~RunSystemScope() { g_runSystem = outer_; }
+  RunSystemScope(const RunSystemScope&) = delete;
+  RunSystemScope& operator=(const RunSystemScope&) = delete;
+
+ private:
+  PlannedSystemFunction system_;
+  PlannedSystemFunction* outer_ = g_runSystem;  // a run this one is nested in
+};
+
 }  // namespace
 
 double DSGVAL(int nv, std::span<double> point, int& nearest, double& condition, int& status) {
@@ -158,7 +181,11 @@ double DSGVAL(int nv, std::span<double> point, int& nearest, double& condition, 
   double value2 = 0.0;
   double value3 = 0.0;
   status = 0;
-  SYFCTU(1, nv, point, sequence, nearest, value, value2, value3, status);
+  if (g_runSystem != nullptr && g_runSystem->nv() == nv) {
+    g_runSystem->evaluate(1, point, nearest, value, value2, value3, status);
+  } else {
+    SYFCTU(1, nv, point, sequence, nearest, value, value2, value3, status);
+  }
   if (status == RUN_INTERRUPTED) return 0.0;
   const ANPTRB& pb = Anptrb();
   condition = ISTOPC() ? bounded(value3 * pb.CDS.FSCAL) : 0.0;
@@ -298,6 +325,8 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
   const int threshold = scheme >= 1 ? 1 : 9;
   double covIC = 0.0;
   int counted = 0;
+  const int nvar = GTCXNR(2, 0);
+  const RunSystemScope runSystem(IWS(GTCXSQ(2, 0), std::max(nvar, 1)).subspan(0, lengthOf(nvar)), nv);
 
   if (done == 0) {
     pb.DS.FSCAL = pb.TDS.FSCAL = pb.CDS.FSCAL = 1.0;

@@ -8,11 +8,11 @@
 #include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "work_areas/error_tracer.hpp"
-#include "analysis/evaluation/event_values.hpp"
 #include "analysis/setup/variables/parameter_setup.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/random_numbers.hpp"
 #include "analysis/storage/result_identification.hpp"
+#include "analysis/simulation/sampling/sample_plan.hpp"
 #include "analysis/simulation/sampling/sampling_support.hpp"
 #include "analysis/simulation/sampling/simulation_start.hpp"
 #include "analysis/run/simulation_drivers.hpp"
@@ -143,6 +143,8 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
   RNDSED& seeds = Rndsed();
   const bool fresh = done == 0;
   const int progressStep = std::max(1, count / 4);
+  PlannedSystemFunction system;
+  system.prepare(sequence, nv);
   int passes = 0;
   int failure = 0;  // 1 once a sample's point or evaluation failed
   for (int i = 1; i <= count; ++i) {
@@ -157,7 +159,7 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
     }
     int nearest = 0;
     double g = 0.0, eventValue = 0.0, conditionValue = 0.0;
-    if (st == 0) SYFCTU(0, nv, x, sequence, nearest, g, eventValue, conditionValue, st);
+    if (st == 0) system.evaluate(0, x, nearest, g, eventValue, conditionValue, st);
     if (st == RUN_INTERRUPTED || st > 1) {
       // Interrupted, or out of work space: nothing is reported or stored.
       status = st;
@@ -192,6 +194,7 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
     }
     if (cpuRule.reached(i)) break;
   }
+  system.settle();
   status = failure;
   done += passes;
 

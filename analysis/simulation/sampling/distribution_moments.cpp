@@ -15,6 +15,7 @@
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/storage/result_header.hpp"
 #include "analysis/storage/result_identification.hpp"
+#include "analysis/simulation/sampling/sample_plan.hpp"
 #include "analysis/simulation/sampling/simulation_sort.hpp"
 #include "analysis/storage/simulation_results.hpp"
 #include "analysis/debug/routine_helpers.hpp"
@@ -103,13 +104,16 @@ int supportedMoments(std::string_view letters, int n, bool& excess, int& status)
 }  // namespace
 
 void topValues(std::span<double> point, std::span<const int> sequence, int nq, bool conditioned,
-               std::span<double> values, double& condition, int& status) {
+               std::span<double> values, double& condition, int& status, PlannedSystemFunction* system) {
   status = 0;
   int nearest = 0;
   double value2 = 0.0;
   double value3 = 0.0;
   const int nv = static_cast<int>(point.size());
-  if (nq == 1) {
+  if (nq == 1 && system != nullptr) {
+    system->evaluate(0, point, nearest, values[0], value2, value3, status);
+    if (status == 0 && conditioned) values[0] = value2;
+  } else if (nq == 1) {
     SYFCTU(0, nv, point, sequence, nearest, values[0], value2, value3, status);
     if (status == 0 && conditioned) values[0] = value2;
   } else {

@@ -37,9 +37,11 @@ namespace kestra {
 // 1, SYVECU otherwise. For a conditioned event the values are the event's own
 // (its second value) and CONDITION the condition's value (negative when it
 // occurs); for other events CONDITION is -1. STATUS as SYFCTU (set here, 0 on
-// success).
+// success). SYSTEM, when given, stands for SYFCTU along SEQUENCE.
+class PlannedSystemFunction;
 void topValues(std::span<double> point, std::span<const int> sequence, int nq, bool conditioned,
-               std::span<double> values, double& condition, int& status);
+               std::span<double> values, double& condition, int& status,
+               PlannedSystemFunction* system = nullptr);
 
 // Forward-difference derivatives of the NQ top values VALUES (as evaluated at
 // POINT, NV standard normal coordinates) with respect to every selected

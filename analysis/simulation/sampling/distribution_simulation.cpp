@@ -15,6 +15,7 @@
 #include "work_areas/random_numbers.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/simulation/sampling/distribution_moments.hpp"
+#include "analysis/simulation/sampling/sample_plan.hpp"
 #include "analysis/simulation/sampling/simulation_start.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "work_areas/work_areas.hpp"
@@ -45,6 +46,9 @@ struct DistributionRun {
   bool shiftFixed = false;
   std::span<const int> sequence;
   std::vector<double> values;
+  // The system function at the run's points. The run ends by forgetting
+  // the event value blocks, so the plan's last point needs no walk.
+  PlannedSystemFunction system;
 
   explicit DistributionRun(DistributionStores& s) : stores(s) {}
 
@@ -56,7 +60,7 @@ struct DistributionRun {
   // STATUS that of the evaluation or of the sensitivity step.
   void simulate(int i, int inCube, std::span<double> point, int& status) {
     double condition = -1.0;
-    topValues(point, sequence, nq, conditioned, values, condition, status);
+    topValues(point, sequence, nq, conditioned, values, condition, status, &system);
     if (status != 0) return;
     const bool counts = condition < 0.0;
     if (counts) {
@@ -134,6 +138,7 @@ bool prepare(DistributionRun& run, int& status) {
   run.debug = GTCXDB(ANCTX::SYSTEM);
   run.conditioned = ISTOPC();
   run.sequence = IWS(GTCXSQ(ANCTX::SYSTEM, 0), GTCXNR(ANCTX::SYSTEM, 0));
+  run.system.prepare(run.sequence, run.nv);
   // A continued run that already fixed them keeps its shift and scale.
   run.shiftFixed = s.count >= kShiftCount;
   try {

@@ -331,9 +331,8 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
   RNDSED& seeds = Rndsed();
   // The system function at a point, read from the working model once for
   // the run where the model allows (else every point is SYFCTU's).
-  SamplePlan plan;
-  const bool planned = plan.build(sequence, nv);
-  bool lastPlanned = false;
+  PlannedSystemFunction system;
+  system.prepare(sequence, nv);
   const int doneOnEntry = done;
   const int step = std::max(1, (total - doneOnEntry) / 4);
   // The simulation of the next history record: every STEP-th of this run.
@@ -347,8 +346,6 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
       int st = 0;
       MCADJV(u, a, st);
       if (st != 0) {
-        // The vectors no longer hold the last point evaluated.
-        lastPlanned = false;
         failure = 1;
         break;
       }
@@ -357,16 +354,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
     int nearest = 0;
     double value = 0.0, eventValue = 0.0, conditionValue = 0.0;
     int st = 0;
-    const SamplePlan::Outcome outcome =
-        planned ? plan.evaluate(x, value, eventValue, conditionValue) : SamplePlan::Outcome::kRedo;
-    if (outcome == SamplePlan::Outcome::kInterrupted) {
-      st = 11;
-    } else if (outcome == SamplePlan::Outcome::kFailed) {
-      st = 1;
-    } else if (outcome == SamplePlan::Outcome::kRedo) {
-      SYFCTU(0, nv, x, sequence, nearest, value, eventValue, conditionValue, st);
-    }
-    lastPlanned = outcome == SamplePlan::Outcome::kDone;
+    system.evaluate(0, x, nearest, value, eventValue, conditionValue, st);
     if (st == RUN_INTERRUPTED) {
       status = 11;
       return;
@@ -434,16 +422,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
     }
     if (cpuRule.reached(i - doneOnEntry)) break;
   }
-  if (lastPlanned) {
-    // The walk's own evaluation of the last point leaves the working model
-    // (the event value blocks too) as a run of SYFCTU's leaves it; its
-    // values are those the plan gave.
-    int nearest = 0;
-    double value = 0.0, eventValue = 0.0, conditionValue = 0.0;
-    int st = 0;
-    SYFCTU(0, nv, adjusted ? std::span<double>(a) : std::span<double>(u), sequence, nearest, value,
-           eventValue, conditionValue, st);
-  }
+  system.settle();
   if (failure > 1) {
     // Exhausted work space or another hard failure: nothing is reported or
     // stored.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
@@ -10,6 +11,7 @@
 #include "analysis/evaluation/event_values.hpp"
 #include "analysis/setup/variables/function_tables.hpp"
 #include "work_areas/interrupt_poll.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/variable_descriptor.hpp"
@@ -150,12 +152,23 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
     }
     steps_.push_back(s);
   }
+  return buildEvents();
+}
 
-  // The event values (SEVALU, CSVALU).
+// The event values (SEVALU, CSVALU) read from the working model.
+bool SamplePlan::buildEvents() {
+  const int nz = static_cast<int>(z_.size());
   const ANPTRB& pb = Anptrb();
   const int nse = pb.NSEVEN;
   const int ncs = pb.NCSEVT;
-  if (ncs <= 0 || nse < 0) return false;
+  if (ncs < 0 || nse < 0) return false;
+  variable_ = ncs == 0;
+  if (variable_) {
+    // No events: the selected variable is analysed; without one the walk
+    // leaves the value as it was, which the plan does not copy.
+    const int va = GTKNDN("VA");
+    if (va <= 0 || !planIndex(GTVZIX(va, 1), nz, variableZ_)) return false;
+  }
   singles_.resize(static_cast<std::size_t>(nse));
   for (int i = 1; i <= nse; ++i) {
     SingleEvent& e = singles_[static_cast<std::size_t>(i - 1)];
@@ -205,6 +218,7 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
   }
   output_ = pb.LCOSYS && ncs >= 3 ? 2 : 0;
   conditioned_ = ISTOPC() && !pb.LCOSYS;
+  onlyCondition_ = ISTOPC() && pb.LCOSYS;
   if (conditioned_ && ncs < 3) return false;
   singleValues_.assign(static_cast<std::size_t>(nse), 0.0);
   compoundValues_.assign(static_cast<std::size_t>(ncs), 0.0);
@@ -236,7 +250,24 @@ double SamplePlan::compoundValue(const CompoundEvent& c) const {
   return result;
 }
 
-SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, double& value2, double& value3) {
+// The single event of least absolute value, the first of equal ones (0 when
+// none), among those the walk's choice considers.
+int SamplePlan::nearestSingle() const {
+  double least = std::numeric_limits<double>::max();
+  int nearest = 0;
+  for (std::size_t i = 0; i < singles_.size(); ++i) {
+    if (onlyCondition_ && !singles_[i].included) continue;
+    const double a = std::abs(singleValues_[i]);
+    if (a < least) {
+      least = a;
+      nearest = static_cast<int>(i) + 1;
+    }
+  }
+  return nearest;
+}
+
+SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, double& value2, double& value3,
+                                         int* nearest) {
   for (const Step& s : steps_) {
     if (polled_ && XSINTR()) return Outcome::kInterrupted;
     for (std::size_t k = s.firstCopy; k < s.endCopy; ++k) *copies_[k].input = *copies_[k].z;
@@ -285,6 +316,13 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
     const SingleEvent& e = singles_[i];
     if (e.included) singleValues_[i] = e.sign * (z_[e.z] - e.threshold);
   }
+  if (nearest != nullptr) *nearest = nearestSingle();
+  if (variable_) {
+    value = z_[variableZ_];
+    value2 = 0.0;
+    value3 = 0.0;
+    return Outcome::kDone;
+  }
   // A fresh block of compound values at every point, as CSVALU has, where it
   // matters.
   if (freshBlock_) std::fill(compoundValues_.begin(), compoundValues_.end(), 0.0);
@@ -298,6 +336,49 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
     value3 = 0.0;
   }
   return Outcome::kDone;
+}
+
+void PlannedSystemFunction::prepare(std::span<const int> sequence, int nv) {
+  sequence_ = sequence;
+  nv_ = nv;
+  lastPlanned_ = false;
+  planned_ = plan_.build(sequence, nv);
+  conditionPart_ = Anptrb().LCOSYS;
+  if (planned_) last_.assign(static_cast<std::size_t>(std::max(nv, 0)), 0.0);
+}
+
+void PlannedSystemFunction::evaluate(int nearestWanted, std::span<double> v, int& nearest, double& value,
+                                     double& value2, double& value3, int& status) {
+  status = 0;
+  // The plan holds the events of the part it was made for.
+  const bool planFits = planned_ && Anptrb().LCOSYS == conditionPart_;
+  const SamplePlan::Outcome outcome =
+      planFits ? plan_.evaluate(v, value, value2, value3, nearestWanted == 1 ? &nearest : nullptr)
+               : SamplePlan::Outcome::kRedo;
+  lastPlanned_ = outcome == SamplePlan::Outcome::kDone;
+  switch (outcome) {
+    case SamplePlan::Outcome::kDone:
+      std::copy_n(v.begin(), std::min(v.size(), last_.size()), last_.begin());
+      break;
+    case SamplePlan::Outcome::kInterrupted:
+      status = RUN_INTERRUPTED;
+      break;
+    case SamplePlan::Outcome::kFailed:
+      status = 1;
+      break;
+    case SamplePlan::Outcome::kRedo:
+      SYFCTU(nearestWanted, nv_, v, sequence_, nearest, value, value2, value3, status);
+      break;
+  }
+}
+
+void PlannedSystemFunction::settle() {
+  if (!lastPlanned_) return;
+  lastPlanned_ = false;
+  int nearest = 0;
+  double value = 0.0, value2 = 0.0, value3 = 0.0;
+  int status = 0;
+  SYFCTU(0, nv_, last_, sequence_, nearest, value, value2, value3, status);
 }
 
 }  // namespace kestra

@@ -8,8 +8,7 @@
 //
 // A model the plan does not cover is left to SYFCTU: generated and joint
 // distributions, function variables other than formulas of operators, the
-// time-derivative variables, an analysis of a variable instead of an event,
-// and point debugging. A point where a silent step (a formula, a
+// time-derivative variables, and point debugging. A point where a silent step (a formula, a
 // transformation called directly) cannot finish is also left to SYFCTU,
 // which evaluates it afresh and reports as always; a failure of the
 // library's own checked routines (DISPAR, DISVTZ) is reported by them and by
@@ -39,11 +38,14 @@ class SamplePlan {
   bool build(std::span<const int> sequence, int nv);
 
   // The system function at the V point V (NV coordinates): VALUE the analysed
-  // event's value, VALUE2 and VALUE3 those of the conditioned event and its
-  // condition in a conditioned analysis (else 0), as SYFCTU gives them. The
-  // Z values and the function variables' input values of the working model
-  // are left as SYFCTU leaves them; the event value blocks are not written.
-  Outcome evaluate(std::span<double> v, double& value, double& value2, double& value3);
+  // event's value (in an analysis of a variable, the variable's), VALUE2 and
+  // VALUE3 those of the conditioned event and its condition in a conditioned
+  // analysis (else 0), and, when NEAREST is given, the single event nearest
+  // its limit, as SYFCTU gives them. The Z values and the function
+  // variables' input values of the working model are left as SYFCTU leaves
+  // them; the event value blocks are not written.
+  Outcome evaluate(std::span<double> v, double& value, double& value2, double& value3,
+                   int* nearest = nullptr);
 
  private:
   enum class Action { kNone, kInput, kTransform, kFormula };
@@ -99,7 +101,9 @@ class SamplePlan {
   };
 
   static ConversionRoutine* directConversion(const Step& s);
+  bool buildEvents();
   double compoundValue(const CompoundEvent& c) const;
+  int nearestSingle() const;
 
   Outcome walkFailure(std::size_t k) const;
 
@@ -119,6 +123,40 @@ class SamplePlan {
   bool freshBlock_ = false;  // clear the compound values at every point
   std::size_t output_ = 0;   // the compound value that is the analysed event's
   bool conditioned_ = false;
+  bool onlyCondition_ = false;  // only the condition's single events can be nearest
+  // An analysis of a variable (no compound events): its Z value is the
+  // analysed value.
+  bool variable_ = false;
+  std::size_t variableZ_ = 0;
+};
+
+// The system function of a sampling run at its points, SYFCTU along the
+// system context's sequence: through a sample plan where the plan covers
+// the model and the point, else through the walk. Values, statuses and
+// reports are SYFCTU's at every point.
+class PlannedSystemFunction {
+ public:
+  // Made ready for points of NV coordinates along SEQUENCE (which must
+  // outlive the object).
+  void prepare(std::span<const int> sequence, int nv);
+  int nv() const { return nv_; }
+  // SYFCTU(NEARESTWANTED, NV, V, SEQUENCE, NEAREST, VALUE, VALUE2, VALUE3,
+  // STATUS).
+  void evaluate(int nearestWanted, std::span<double> v, int& nearest, double& value, double& value2,
+                double& value3, int& status);
+  // The walk evaluates the last point again when the plan gave it, so that
+  // the working model (the event value blocks too) is left as a run of
+  // SYFCTU's leaves it. Called when the run's evaluations end.
+  void settle();
+
+ private:
+  SamplePlan plan_;
+  bool planned_ = false;
+  bool conditionPart_ = false;  // the plan's part of a conditioned analysis (LCOSYS)
+  std::span<const int> sequence_;
+  int nv_ = 0;
+  std::vector<double> last_;  // the last point, when the plan gave it
+  bool lastPlanned_ = false;
 };
 
 }  // namespace kestra

@@ -1,7 +1,7 @@
 // The plan of a sampling run's system function against the walk it stands
 // for: inside a dispatched Monte Carlo run, on models of the kinds the plan
 // covers, the plan and SYFCTU evaluated at the same points give the same
-// values to the bit and leave the same Z values; a point the plan cannot
+// values and nearest single event to the bit and leave the same Z values; a point the plan cannot
 // finish is one SYFCTU fails, and the plan says nothing; models it does not
 // cover are refused. And the Monte Carlo estimate of the resistance, dead load
 // and live load problem against its exact probability and OpenTURNS's.
@@ -59,14 +59,15 @@ class SamplePlanTest : public simtest::MonteCarloModelTest {
         for (double& x : v) x = normal(engine);
         clearMessages();
         double value = -1.0, value2 = -1.0, value3 = -1.0;
-        const SamplePlan::Outcome outcome = plan.evaluate(v, value, value2, value3);
+        int planNearest = -1;
+        const SamplePlan::Outcome outcome = plan.evaluate(v, value, value2, value3, &planNearest);
         ASSERT_NE(outcome, SamplePlan::Outcome::kInterrupted);
         const std::vector<std::string> planReport = lines();
         const std::vector<double> planned(z.begin(), z.end());
         int nearest = 0, status = -1;
         double w1 = 0.0, w2 = 0.0, w3 = 0.0;
         clearMessages();
-        SYFCTU(0, nv, v, sequence, nearest, w1, w2, w3, status);
+        SYFCTU(1, nv, v, sequence, nearest, w1, w2, w3, status);
         const std::vector<std::string> walkReport = lines();
         if (outcome == SamplePlan::Outcome::kFailed) {
           // Reported as the walk reports the same failure.
@@ -86,6 +87,7 @@ class SamplePlanTest : public simtest::MonteCarloModelTest {
         EXPECT_EQ(value, w1) << i;
         EXPECT_EQ(value2, w2) << i;
         EXPECT_EQ(value3, w3) << i;
+        EXPECT_EQ(planNearest, nearest) << i;
         for (std::size_t k = 0; k < z.size(); ++k) EXPECT_EQ(planned[k], z[k]) << "Z " << k << " point " << i;
       }
     };

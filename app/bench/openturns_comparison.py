@@ -1,0 +1,357 @@
+#!/usr/bin/python3
+"""The release program beside OpenTURNS in one run, on two kinds of work, as
+tables:
+
+FORM on g = 3 sqrt(N) - sum X_i of N independent standard normal X_i (beta 3
+exactly) at N = 50, 200, 1 000, 5 000. The program's model is built from a
+generated command file (blocks of 50 variables summed by one formula, the
+block sums in groups of 10 by another); its FORM time is the CPU time of a run that opens
+the model, runs FORM (1000 / N times, at least once) and closes it, less that
+of a run that only opens and closes it (the least of --runs runs each), per
+FORM run. Its limit-state calls are counted
+with gdb breakpoints: the full evaluations (SYVZEV) and the one-variable
+difference steps of the gradients (DZDPFU); "-" without gdb. OpenTURNS: FORM
+with AbdoRackwitz from the mean, the limit state a SymbolicFunction whose
+gradient is taken by forward differences (NonCenteredFiniteDifferenceGradient),
+calls the function's evaluation calls, time the wall time of FORM.run(), in
+a process of its own stopped after --timeout seconds. A size the program
+cannot run is printed "not run" with its message.
+
+Monte Carlo samples per second, one event and a four-event series system in
+four standard normal loads x1..x4 (2 10^6 samples, --samples): the single
+event g = 3 - (x1 + x2 + x3 + x4) / 2 < 0 and the union of the branches
+3 - x_k < 0. The program's rate: the samples over the CPU time of a run less
+that of a run that only opens and closes the model; OpenTURNS's: the samples
+over the CPU time of ProbabilitySimulationAlgorithm.run() with a
+MonteCarloExperiment in blocks of 1000 (the series system as a UnionEvent of
+the four threshold events).
+
+One thread everywhere (OpenTURNS's TBB and OpenMP set to 1). Run it on an
+idle core: taskset -c 7 /usr/bin/python3 app/bench/openturns_comparison.py
+Arguments: --program [LABEL=]PATH (repeatable; default build/release/kestra,
+as scripts/bench.sh builds it), --sizes, --samples, --runs, --timeout.
+"""
+import argparse
+import math
+import os
+import re
+import resource
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+os.environ.setdefault("OMP_NUM_THREADS", "1")
+os.environ.setdefault("OPENTURNS_NUM_THREADS", "1")
+
+BLOCK = 50
+COUNTED = {"SYVZEV": "_ZN6kestra6SYVZEV", "DZDPFU": "_ZN6kestra6DZDPFU"}
+
+
+# --- the program ---------------------------------------------------------
+
+
+def form_commands(n):
+    """The command file that builds the FORM model of N variables: blocks of
+    50 variables summed by one formula, then groups of 10 sums by another
+    until at most 10 remain, which the margin's formula takes (every
+    command line stays short)."""
+    lines = ["create variable x%d 'x%d' distribution normal mean-std 0 1" % (i, i) for i in range(1, n + 1)]
+
+    def summing(name, width):
+        terms = ["a%d" % j for j in range(1, width + 1)]
+        lines.append("create function %s 'sum of %d' formula ( include %s ) '%s'"
+                     % (name, width, " ".join("%s 't'" % t for t in terms), " + ".join(terms)))
+
+    summing("sum50", BLOCK)
+    summing("sum10", 10)
+    items = ["x%d" % i for i in range(1, n + 1)]
+    width, function, level = BLOCK, "sum50", 1
+    while len(items) > 10:
+        sums = []
+        for j in range(0, len(items), width):
+            # A short last group takes zeros for its missing terms.
+            group = items[j:j + width] + ["0"] * max(0, j + width - len(items))
+            name = "s%d_%d" % (level, j // width + 1)
+            lines.append("create variable %s '%s' function %s %s" % (name, name, function, " ".join(group)))
+            sums.append(name)
+        items, width, function, level = sums, 10, "sum10", level + 1
+    terms = ["a%d" % j for j in range(1, len(items) + 1)]
+    lines.append("create function margin 'capacity less the sum' formula ( include k 'k' %s ) 'k - (%s)'"
+                 % (" ".join("%s 't'" % t for t in terms), " + ".join(terms)))
+    lines.append("create variable g 'margin' function margin %r %s" % (3.0 * math.sqrt(n), " ".join(items)))
+    lines.append("create event fail 'failure' single g < 0")
+    lines.append("exit")
+    return "\n".join(lines) + "\n"
+
+
+MC_MODEL = """create variable x1 'load 1' distribution normal mean-std 0 1
+create variable x2 'load 2' distribution normal mean-std 0 1
+create variable x3 'load 3' distribution normal mean-std 0 1
+create variable x4 'load 4' distribution normal mean-std 0 1
+create function sum4 'capacity less half the sum' formula ( include a 'a' b 'b' c 'c' d 'd' k 'capacity' ) 'k - (a + b + c + d) / 2'
+create function one 'capacity less a' formula ( include a 'a' k 'capacity' ) 'k - a'
+create variable g 'margin' function sum4 x1 x2 x3 x4 3
+create variable z1 'margin 1' function one x1 3
+create variable z2 'margin 2' function one x2 3
+create variable z3 'margin 3' function one x3 3
+create variable z4 'margin 4' function one x4 3
+create event single 'one event' single g < 0
+create event e1 'branch 1' single z1 < 0
+create event e2 'branch 2' single z2 < 0
+create event e3 'branch 3' single z3 < 0
+create event e4 'branch 4' single z4 < 0
+create event series 'series system' union ( e1 e2 e3 e4 )
+define analysis-option seeds specify 11 22 33
+exit
+"""
+
+
+class Program:
+    def __init__(self, label, path):
+        self.label = label
+        self.path = os.path.abspath(path)
+
+    def run(self, folder, status, commands, debugger=None):
+        """Runs the program in FOLDER on the command file text COMMANDS
+        (model m1); returns (wall seconds, CPU seconds, output, exit code)."""
+        with open(os.path.join(folder, "commands.jnl"), "w") as f:
+            f.write(commands)
+        argv = [self.path, "/INTERFACE=LINE", "/NAME=m1", "/STATUS=" + status, "/COMMAND-FILE=commands.jnl"]
+        if debugger:
+            argv = debugger + ["--args"] + argv
+        env = dict(os.environ, KESTRA_INI_DIR=folder)
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        start = time.perf_counter()
+        done = subprocess.run(argv, cwd=folder, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, text=True, errors="replace")
+        wall = time.perf_counter() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+        return wall, cpu, done.stdout, done.returncode
+
+    def build(self, folder, commands):
+        """Builds model m1 in FOLDER and keeps a copy; the failure message or None."""
+        _, _, out, rc = self.run(folder, "NEW", commands)
+        if rc != 0:
+            return failure_line(out) or "exit code %d" % rc
+        shutil.copy(os.path.join(folder, "m1.mod"), os.path.join(folder, "built.mod"))
+        return None
+
+    def on_copy(self, folder, commands, debugger=None):
+        """Runs COMMANDS on a fresh copy of the built model."""
+        shutil.copy(os.path.join(folder, "built.mod"), os.path.join(folder, "m1.mod"))
+        return self.run(folder, "OLD", commands, debugger)
+
+    def least(self, folder, commands, runs):
+        """The least wall and CPU times of RUNS runs, and the last output."""
+        best_wall, best_cpu, out = float("inf"), float("inf"), ""
+        for _ in range(runs):
+            wall, cpu, out, _ = self.on_copy(folder, commands)
+            best_wall, best_cpu = min(best_wall, wall), min(best_cpu, cpu)
+        return best_wall, best_cpu, out
+
+
+def failure_line(out):
+    for line in out.splitlines():
+        if re.search(r"space|error|cannot|not enough|refused", line, re.I):
+            return line.strip()
+    return None
+
+
+def counted_calls(program, folder):
+    """Full evaluations and one-variable difference steps of a FORM run, by
+    gdb breakpoints that never stop; None without gdb or the symbols."""
+    if not shutil.which("gdb") or not shutil.which("nm"):
+        return None
+    names = subprocess.run(["nm", program.path], stdout=subprocess.PIPE, text=True).stdout.split()
+    symbols = [next((s for s in names if s.startswith(prefix)), None) for prefix in COUNTED.values()]
+    if None in symbols:
+        return None
+    debugger = ["gdb", "-batch", "-nx", "-ex", "set pagination off"]
+    for s in symbols:
+        debugger += ["-ex", "break " + s]
+    debugger += ["-ex", "ignore 1 2000000000", "-ex", "ignore 2 2000000000", "-ex", "run", "-ex", "info breakpoints"]
+    _, _, out, _ = program.on_copy(folder, "run probability-analysis named-event fail\nexit\n", debugger)
+    hits = [int(h) for h in re.findall(r"already hit (\d+) time", out)]
+    return sum(hits) if len(hits) == 2 else None
+
+
+# --- OpenTURNS ------------------------------------------------------------
+
+
+def ot_form(n):
+    import openturns as ot
+
+    ot.TBB.SetThreadsNumber(1)
+    names = ["x%d" % i for i in range(1, n + 1)]
+    g = ot.SymbolicFunction(names, ["%r - (%s)" % (3.0 * math.sqrt(n), " + ".join(names))])
+    step = ot.ResourceMap.GetAsScalar("NonCenteredFiniteDifferenceGradient-DefaultEpsilon")
+    g.setGradient(ot.NonCenteredFiniteDifferenceGradient(step, g.getEvaluation()))
+    # Independent marginals: OpenTURNS's multivariate Normal(n) is ten times
+    # slower here at N = 200.
+    x = ot.RandomVector(ot.ComposedDistribution([ot.Normal()] * n))
+    event = ot.ThresholdEvent(ot.CompositeRandomVector(g, x), ot.Less(), 0.0)
+    form = ot.FORM(ot.AbdoRackwitz(), event, [0.0] * n)
+    start = time.perf_counter()
+    form.run()
+    seconds = time.perf_counter() - start
+    beta = form.getResult().getGeneralisedReliabilityIndex()
+    print("%.6f %d %.6f" % (seconds, g.getEvaluationCallsNumber(), beta))
+
+
+def ot_monte_carlo(kind, samples):
+    import openturns as ot
+
+    ot.TBB.SetThreadsNumber(1)
+    ot.RandomGenerator.SetSeed(1)
+    names = ["x1", "x2", "x3", "x4"]
+    x = ot.RandomVector(ot.ComposedDistribution([ot.Normal()] * 4))
+    if kind == "single":
+        g = ot.SymbolicFunction(names, ["3 - (x1 + x2 + x3 + x4) / 2"])
+        event = ot.ThresholdEvent(ot.CompositeRandomVector(g, x), ot.Less(), 0.0)
+    else:
+        events = [ot.ThresholdEvent(ot.CompositeRandomVector(ot.SymbolicFunction(names, ["3 - " + v]), x),
+                                    ot.Less(), 0.0) for v in names]
+        event = ot.UnionEvent(events)
+    block = 1000
+    algo = ot.ProbabilitySimulationAlgorithm(event, ot.MonteCarloExperiment())
+    algo.setMaximumCoefficientOfVariation(-1.0)
+    algo.setMaximumStandardDeviation(-1.0)
+    algo.setBlockSize(block)
+    algo.setMaximumOuterSampling(samples // block)
+    start = time.process_time()
+    algo.run()
+    seconds = time.process_time() - start
+    result = algo.getResult()
+    print("%.6f %d %.6e" % (seconds, result.getOuterSampling() * result.getBlockSize(),
+                            result.getProbabilityEstimate()))
+
+
+def ot_child(args, timeout):
+    """Runs an OpenTURNS measure in a process of its own; its printed fields or None."""
+    try:
+        done = subprocess.run([sys.executable, os.path.abspath(__file__), "--openturns"] + args,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None
+    fields = done.stdout.split()
+    return fields if done.returncode == 0 and fields else None
+
+
+# --- the tables -------------------------------------------------------------
+
+
+def form_table(programs, sizes, runs, timeout):
+    print("FORM on g = 3 sqrt(N) - sum X_i, N independent standard normals (beta 3)")
+    head = "%7s" % "N"
+    for p in programs:
+        head += " | %-28s" % (p.label + ": ms, calls, beta")
+    head += " | %-28s | %s" % ("OpenTURNS: ms, calls, beta", "ratio")
+    print(head)
+    for n in sizes:
+        row = "%7d" % n
+        fastest = None
+        calls = None
+        for p in programs:
+            folder = tempfile.mkdtemp(prefix="kestra_form_%d_" % n)
+            try:
+                failed = p.build(folder, form_commands(n))
+                if failed is None:
+                    # Small models run FORM several times in one process, so
+                    # that its time stands out of the opening's.
+                    repeat = max(1, 1000 // n)
+                    _, empty, _ = p.least(folder, "exit\n", runs)
+                    _, cpu, out = p.least(folder, "run probability-analysis named-event fail\n" * repeat + "exit\n",
+                                          runs)
+                    beta = re.search(r"FORM  Reliability index:\s*(\S+)", out)
+                    failed = None if beta else (failure_line(out) or "no FORM result")
+                if failed is not None:
+                    row += " | %-28s" % ("not run: " + failed)[:28]
+                    print("    %s at N = %d: %s" % (p.label, n, failed), file=sys.stderr)
+                    continue
+                if calls is None:
+                    calls = counted_calls(p, folder)
+                ms = 1000.0 * (cpu - empty) / repeat
+                fastest = ms if fastest is None else min(fastest, ms)
+                row += " | %9.1f %9s %8s" % (ms, calls if calls is not None else "-", beta.group(1))
+            finally:
+                shutil.rmtree(folder, ignore_errors=True)
+        ot = ot_child(["form", str(n)], timeout)
+        if ot is None:
+            row += " | %-28s | " % ("over %d s" % timeout)
+        else:
+            ms = 1000.0 * float(ot[0])
+            row += " | %9.1f %9s %8.4f | " % (ms, ot[1], float(ot[2]))
+            if fastest:
+                row += "%.1f" % (ms / fastest)
+        print(row, flush=True)
+    print("(ms: CPU time of the program's FORM run less its opening and closing, wall time of OpenTURNS's"
+          " FORM.run(); ratio: OpenTURNS's time over the fastest program's)")
+
+
+def monte_carlo_table(programs, samples, runs, timeout):
+    print()
+    print("Monte Carlo samples per second of CPU time, %d samples, four standard normal loads" % samples)
+    print("%-24s | %14s | %12s" % ("", "samples/s", "estimate"))
+    folder = tempfile.mkdtemp(prefix="kestra_mc_")
+    try:
+        for kind in ("single", "series"):
+            for p in programs:
+                failed = p.build(folder, MC_MODEL)
+                if failed is not None:
+                    print("%-24s | not run: %s" % (p.label + " " + kind, failed))
+                    continue
+                _, empty, _ = p.least(folder, "exit\n", runs)
+                run = ("define probability-simulation monte-carlo simulations %d\n"
+                       "select analysis-method probability-analysis monte-carlo-simulation central-normal\n"
+                       "run probability-analysis named-event %s\nexit\n" % (samples, kind))
+                _, cpu, out = p.least(folder, run, runs)
+                estimate = re.findall(r"Estimated probability:\s*(\S+)", out)
+                rate = samples / max(cpu - empty, 1e-9)
+                print("%-24s | %14.3g | %12s" % (p.label + " " + kind, rate, estimate[-1] if estimate else "-"))
+            best = None
+            for _ in range(runs):
+                ot = ot_child(["mc", kind, str(samples)], timeout)
+                if ot is not None and (best is None or float(ot[0]) < float(best[0])):
+                    best = ot
+            if best is None:
+                print("%-24s | not run" % ("OpenTURNS " + kind))
+            else:
+                print("%-24s | %14.3g | %12.4E" % ("OpenTURNS " + kind, int(best[1]) / float(best[0]),
+                                                   float(best[2])))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    print("(single: 3 - (x1 + x2 + x3 + x4) / 2 < 0, P = 1.350E-03; series: the union of 3 - x_k < 0,"
+          " P = 5.392E-03)")
+
+
+def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--openturns":
+        if sys.argv[2] == "form":
+            ot_form(int(sys.argv[3]))
+        else:
+            ot_monte_carlo(sys.argv[3], int(sys.argv[4]))
+        return
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--program", action="append", help="[LABEL=]PATH of the program")
+    parser.add_argument("--sizes", default="50,200,1000,5000")
+    parser.add_argument("--samples", type=int, default=2000000)
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--timeout", type=int, default=600)
+    args = parser.parse_args()
+    here = os.path.dirname(os.path.abspath(__file__))
+    programs = []
+    for spec in args.program or [os.path.join(here, "..", "..", "build", "release", "kestra")]:
+        label, _, path = spec.rpartition("=")
+        programs.append(Program(label or "KESTRA", path))
+    for p in programs:
+        if not os.access(p.path, os.X_OK):
+            sys.exit("no program %s: build it first (scripts/bench.sh)" % p.path)
+    form_table(programs, [int(s) for s in args.sizes.split(",")], args.runs, args.timeout)
+    monte_carlo_table(programs, args.samples, args.runs, args.timeout)
+
+
+if __name__ == "__main__":
+    main()
