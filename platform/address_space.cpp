@@ -1,6 +1,7 @@
 #include "platform/address_space.hpp"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,5 +20,24 @@ void* reserveZeroedMemory(std::size_t bytes) {
   madvise(p, bytes, MADV_HUGEPAGE);
   return p;
 }
+
+void* reserveAddressSpace(std::size_t bytes) {
+  // Inaccessible and without MAP_NORESERVE: the system promises no memory for
+  // it now, and checks each later commitment against what it can give, so a
+  // refusal comes back from commitAddressSpace instead of killing the process
+  // at a first touch.
+  void* p = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+bool commitAddressSpace(void* region, std::size_t from, std::size_t to) {
+  if (to <= from) return true;
+  const std::size_t page = memoryPageSize();
+  const std::size_t first = from / page * page;
+  const std::size_t last = (to + page - 1) / page * page;
+  return mprotect(static_cast<char*>(region) + first, last - first, PROT_READ | PROT_WRITE) == 0;
+}
+
+std::size_t memoryPageSize() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
 
 }  // namespace kestra::platform

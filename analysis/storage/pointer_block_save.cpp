@@ -212,13 +212,16 @@ StoredCounts storedCounts() {
 void checkAreas(RestoredState& st) {
   const WKCAPS& c = WkCaps();
   const StoredCounts stored = storedCounts();
-  // The first free positions: inside the capacity and not beyond what was loaded.
-  st.count("first free integer position", c.IFIVEC - 1LL, std::min<long long>(IWORK_SIZE, stored.ints));
-  st.count("first free real position", c.IFRVEC - 1LL, std::min<long long>(RWORK_SIZE, stored.reals));
-  st.count("first free character position", c.IFCVEC - 1LL, std::min<long long>(CWORK_SIZE, stored.chars));
-  st.count("highest integer use", c.MXUSIV, IWORK_SIZE);
-  st.count("highest real use", c.MXUSRV, RWORK_SIZE);
-  st.count("highest character use", c.MXUSCV, CWORK_SIZE);
+  // The first free positions: inside the capacity and not beyond what was
+  // loaded. The highest uses may lie beyond both (the run grew its areas for
+  // blocks it gave back before it was stored); they only have to be positions.
+  st.count("first free integer position", c.IFIVEC - 1LL, std::min<long long>(c.intCapacity, stored.ints));
+  st.count("first free real position", c.IFRVEC - 1LL, std::min<long long>(c.realCapacity, stored.reals));
+  st.count("first free character position", c.IFCVEC - 1LL,
+           std::min<long long>(c.charCapacity, stored.chars));
+  st.count("highest integer use", c.MXUSIV, WORK_AREA_LAST_POSITION);
+  st.count("highest real use", c.MXUSRV, WORK_AREA_LAST_POSITION);
+  st.count("highest character use", c.MXUSCV, WORK_AREA_LAST_POSITION);
 }
 
 void checkCutTables(RestoredState& st, const CUTTAB& t, std::string_view which) {
@@ -438,8 +441,16 @@ bool restoreWords() {
 }
 
 int restore() {
+  // The areas grow to what the stored run used, so that its tables come back
+  // to the positions they were taken from.
+  const StoredCounts stored = storedCounts();
+  if (!WkGrowTo(WorkArea::Integer, stored.ints, "DRPBLK 1") ||
+      !WkGrowTo(WorkArea::Real, stored.reals, "DRPBLK 2") ||
+      !WkGrowTo(WorkArea::Character, stored.chars, "DRPBLK 3"))
+    return -2;
+  const WKCAPS& c = WkCaps();
   int status = 0;
-  RSGTWK(IWS(1, IWORK_SIZE), RWS(1, RWORK_SIZE), CWS(1, CWORK_SIZE), status);
+  RSGTWK(IWS(1, c.intCapacity), RWS(1, c.realCapacity), CWS(1, c.charCapacity), status);
   if (status != 0) return status;
   if (!restoreWords()) return -1;
   RestoredState st;

@@ -324,6 +324,7 @@ TEST_F(VariableDescriptorTest, AuxiliaryNamesStoredInTheCharacterArea) {
 }
 
 TEST_F(VariableDescriptorTest, NamesGiveBackTheCharacterAreaWhenItRunsOut) {
+  const WorkAreasAtInitialCapacity bounded;
   table(2);
   for (int n = 1; n <= 2; ++n) {
     VDW(n, VARDSC::REC) = -n;
@@ -359,6 +360,7 @@ TEST_F(VariableDescriptorTest, AssignmentNumbersSharedAmongCoordinates) {
 }
 
 TEST_F(VariableDescriptorTest, AssignmentNumbersGiveBackTheAreaWhenItRunsOut) {
+  const WorkAreasAtInitialCapacity bounded;
   const int p = jointOfTwo();
   int mark = 0;
   GTFRIV(mark);

@@ -42,6 +42,7 @@ TEST_F(WorkAreasTest, AllocationsFollowEachOtherFromPositionOne) {
 }
 
 TEST_F(WorkAreasTest, ABlockEndingAtTheLastPositionFitsAndOneMoreDoesNot) {
+  const WorkAreasAtInitialCapacity bounded;
   struct Case {
     bool (*allocate)(int, int&, std::string_view);
     int (*firstFree)();
@@ -70,7 +71,7 @@ TEST_F(WorkAreasTest, ABlockEndingAtTheLastPositionFitsAndOneMoreDoesNot) {
     EXPECT_EQ(untouched, -7);
     EXPECT_EQ(c.firstFree(), 101);
     const auto lines = capture.lines();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     // Message lines begin with their carriage-control blank; number fields
     // are right-adjusted in their width.
     char needed[16];
@@ -78,6 +79,10 @@ TEST_F(WorkAreasTest, ABlockEndingAtTheLastPositionFitsAndOneMoreDoesNot) {
     EXPECT_EQ(lines[0], " " + std::string(c.name) + ": Not enough space: First free:      101");
     EXPECT_EQ(lines[1], "                       Needed space: " + std::string(needed));
     EXPECT_EQ(lines[2], " Called from                       : CALLER 9");
+    // The last line names the size the area could not grow to.
+    const long long bytes = (c.capacity + 1LL) * (c.allocate == IVEC ? 4 : c.allocate == RVEC ? 8 : 1);
+    EXPECT_EQ(lines[3], " The system refused the memory for " + std::to_string(c.capacity + 1) +
+                            " positions (" + std::to_string(bytes) + " bytes)");
     // A request so large that first + n overflows 32 bits is refused too.
     EXPECT_FALSE(c.allocate(2147483647, untouched, "CALLER 9"));
     EXPECT_EQ(c.firstFree(), 101);
@@ -133,6 +138,7 @@ TEST_F(WorkAreasTest, ElementsAreSharedBetweenAccessAndSpans) {
 // A routine entered with an area filled to its last position takes the
 // first free position capacity + 1 as its mark and releases to it on exit.
 TEST_F(WorkAreasTest, AFullAreaIsReleasedToItsMark) {
+  const WorkAreasAtInitialCapacity bounded;
   int p = 0;
   ASSERT_TRUE(IVEC(IWORK_SIZE, p, "TEST 1"));
   ASSERT_TRUE(RVEC(RWORK_SIZE, p, "TEST 2"));
@@ -149,6 +155,64 @@ TEST_F(WorkAreasTest, AFullAreaIsReleasedToItsMark) {
   EXPECT_EQ(WkCaps().IFIVEC, IWORK_SIZE + 1);
   EXPECT_EQ(WkCaps().IFRVEC, RWORK_SIZE + 1);
   EXPECT_EQ(WkCaps().IFCVEC, CWORK_SIZE + 1);
+}
+
+// Without a bound, every area grows past its initial capacity to what is
+// asked for, in place: a block taken before the growth keeps its position,
+// its address and its contents, and a span of it taken before stays valid.
+TEST_F(WorkAreasTest, AreasGrowInPlaceBeyondTheirInitialCapacity) {
+  int p = 0;
+  ASSERT_TRUE(RVEC(10, p, "TEST 1"));
+  const std::span<double> before = RWS(p, 10);
+  before[9] = 7.5;
+  int big = 0;
+  ASSERT_TRUE(RVEC(3 * RWORK_SIZE, big, "TEST 2"));
+  EXPECT_EQ(big, 11);
+  EXPECT_GE(WkCaps().realCapacity, 3 * RWORK_SIZE + 10);
+  RW(big + 3 * RWORK_SIZE - 1) = 1.5;  // the last position of the new block
+  EXPECT_EQ(RWS(p, 10).data(), before.data());
+  EXPECT_EQ(RW(p + 9), 7.5);
+  before[0] = 2.5;
+  EXPECT_EQ(RW(p), 2.5);
+  // The integer and character areas likewise.
+  ASSERT_TRUE(IVEC(IWORK_SIZE + 5, p, "TEST 3"));
+  IW(p + IWORK_SIZE + 4) = 9;
+  EXPECT_EQ(IWS(p, IWORK_SIZE + 5).back(), 9);
+  ASSERT_TRUE(CVEC(CWORK_SIZE * 4, p, "TEST 4"));
+  CW(p + CWORK_SIZE * 4 - 1) = 'z';
+  EXPECT_EQ(CWS(p, CWORK_SIZE * 4).back(), 'z');
+  // A new run starts again at the initial capacities; positions beyond them
+  // are out of range until the run grows the areas again.
+  STWKCP();
+  WkResetUse();
+  EXPECT_EQ(WkCaps().realCapacity, RWORK_SIZE);
+  EXPECT_FALSE(RwInside(RWORK_SIZE, 2));
+  ASSERT_TRUE(WkGrowTo(WorkArea::Real, RWORK_SIZE + 2, "TEST 5"));
+  EXPECT_TRUE(RwInside(RWORK_SIZE, 2));
+}
+
+// A growth the system refuses (here a bound standing in for it) leaves the
+// area as it was and says which size was refused; a request beyond the
+// largest 32-bit position is refused as well.
+TEST_F(WorkAreasTest, ARefusedGrowthNamesTheSizeAndChangesNothing) {
+  WkSetGrowthBound(WorkArea::Real, RWORK_SIZE * 2);
+  int p = 0;
+  ASSERT_TRUE(RVEC(RWORK_SIZE + 1, p, "TEST 1"));
+  {
+    testsupport::MessageCapture capture;
+    EXPECT_FALSE(WkGrowTo(WorkArea::Real, RWORK_SIZE * 2 + 1, "TEST 2"));
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3], " The system refused the memory for 800001 positions (6400008 bytes)");
+  }
+  EXPECT_EQ(WkCaps().IFRVEC, RWORK_SIZE + 2);
+  EXPECT_TRUE(RVEC(RWORK_SIZE * 2 - (RWORK_SIZE + 1), p, "TEST 3"));
+  WkSetGrowthBound(WorkArea::Real, 0);
+  testsupport::MessageCapture capture;
+  EXPECT_FALSE(RVEC(WORK_AREA_LAST_POSITION, p, "TEST 4"));
+  const auto lines = capture.lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[3], " The work area cannot address 2148283646 positions");
 }
 
 using WorkAreasDeathTest = WorkAreasTest;

@@ -210,6 +210,7 @@ TEST_F(ResponseSurfaceTest, LoadedSurfaceLivesInTheWorkAreasUntilReleased) {
 }
 
 TEST_F(ResponseSurfaceTest, LoadingASurfaceFailsWithoutRoomOrRecord) {
+  const WorkAreasAtInitialCapacity bounded;
   installQuadratic();
   RESPONSESURFACE s;
   int status = 0;

@@ -311,6 +311,7 @@ TEST_F(EventValuesTest, EventValuesInterruptedWalkLeavesTheOutputs) {
 
 // No room for the value vectors: status 2, the area as it was.
 TEST_F(EventValuesTest, EventValuesExhaustedRealAreaGivesStatusTwo) {
+  const WorkAreasAtInitialCapacity bounded;
   single("A", "X", "<", 0.5);
   single("B", "Y", "<", 1.7);
   const int u = compound("UNION", "U", {"A", "B"});

@@ -278,6 +278,7 @@ TEST_F(VariableTransformsTest, VariableTransformsParstoRestoresWhatParsetChanged
 }
 
 TEST_F(VariableTransformsTest, VariableTransformsParstoThatDoesNotFitLeavesTheAreaAsItWas) {
+  const WorkAreasAtInitialCapacity bounded;
   const std::vector<int> pairs = {joint_, 6};
   int mark = 0;
   const int free = GTFRRV(mark);

@@ -303,6 +303,7 @@ TEST_F(SimulationDriversTest, SimulationDriversDiscreteProcessFreshAndContinued)
 // points handed back, and debug lines only with a debug level above 0; an
 // exhausted real area gives status 2 without calling the method.
 TEST_F(SimulationDriversTest, SimulationDriversMeanValueDebugLinesAndNoStore) {
+  const WorkAreasAtInitialCapacity bounded;
   MethodDrivers d;
   d.FDMGO = [this](int nv, double from, double to, int& npoints, int method, int, int,
                    std::array<std::span<double>, 4> work, int& status) {

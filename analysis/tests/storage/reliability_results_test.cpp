@@ -383,6 +383,7 @@ TEST_F(RelresTest, ImportanceDeviationsAgreeWithTheDeltaMethodByCentralDifferenc
 }
 
 TEST_F(RelresTest, ImportanceFactorsNeedTheirWorkSpace) {
+  const WorkAreasAtInitialCapacity bounded;
   int p = 0;
   int first = 0;
   GTFRRV(first);

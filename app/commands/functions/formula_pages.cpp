@@ -3,12 +3,9 @@
 // parsed, checked and encoded by the function library before the model store
 // keeps it.
 //
-// The verification is budgeted on a character work area of 15000 positions,
-// laid out as N argument names of 12 characters (the stored copy), the same
-// names again (the parser's copy), N descriptions of 80, the formula text of
-// L = lines x longest line characters, 5L of parser tokens and L of parser
-// work text: 104N + 7L + 1 <= 15000. Each stage checks its own part while it
-// is filled, so the first part that does not fit stops the accept.
+// The names, descriptions, formula text and parser tokens of the verification
+// are held in containers that grow to the formula: a formula of any number of
+// arguments and any length is verified.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -28,22 +25,6 @@ namespace kestra {
 namespace {
 
 constexpr int kTypeWidth = 20;
-
-void spaceMessage(bool change) {
-  if (change) {
-    fnpage::say({"Not enough space on work array for verifying", "formula. Notice: A symbolic formula can",
-                 "reference a symbolic formula."},
-                2);
-  } else {
-    fnpage::say(
-        {"Not enough space on work array for verifying", "formula. Split your formula into smaller ones."},
-        2);
-  }
-}
-
-// The work area's parts that must fit: 24N + 1, 104N + 1, 104N + L + 1 and
-// 104N + 7L + 1 positions.
-bool fits(long long positions) { return positions <= fnpage::kWorkArea; }
 
 // The accept of a formula page (create or change).
 void acceptFormula(bool change, int& STATUS) {
@@ -74,13 +55,6 @@ void acceptFormula(bool change, int& STATUS) {
       return;
     }
   }
-  const long long N = n;
-  const auto overflow = [&]() {
-    spaceMessage(change);
-    XSNTRY(1);
-    STATUS = 1;
-  };
-  if (!fits(24 * N + 1)) return overflow();
   std::vector<std::string> names;
   std::vector<std::string> parserNames;
   for (int i = 1; i <= n; ++i) {
@@ -94,7 +68,6 @@ void acceptFormula(bool change, int& STATUS) {
   }
   if (fnpage::repeatedArgument(names, STATUS)) return;
   parserNames = names;
-  if (!fits(104 * N + 1)) return overflow();
   std::vector<std::string> descs;
   for (int i = 1; i <= n; ++i) {
     std::string field(fnpage::kItemText, ' ');
@@ -111,7 +84,6 @@ void acceptFormula(bool change, int& STATUS) {
     return;
   }
   const long long L = static_cast<long long>(lines) * width;
-  if (!fits(104 * N + L + 1)) return overflow();
   std::vector<std::string> formula;
   std::string text;
   text.reserve(static_cast<std::size_t>(L));
@@ -130,7 +102,6 @@ void acceptFormula(bool change, int& STATUS) {
   std::vector<std::string> funNames(
       list.entries.begin(), list.entries.begin() + std::clamp<long long>(list.count, 0, list.entries.size()));
   std::vector<std::string> funWork = funNames;
-  if (!fits(104 * N + 7 * L + 1)) return overflow();
   const auto refused = [&]() {
     XSNTRY(1);
     STATUS = 1;
@@ -185,12 +156,6 @@ void showFormula(int& STATUS) {
     STATUS = 1;
     return;
   }
-  const long long N = def.code.narg;
-  const auto overflow = [&]() {
-    spaceMessage(true);
-    STATUS = 1;
-  };
-  if (!fits((fnpage::kDescWidth + fnpage::kNameWidth) * N + 1)) return overflow();
   PDGESYMF("ARGUMENT", name, def, status);
   if (status != 0) {
     STATUS = 1;
@@ -201,7 +166,6 @@ void showFormula(int& STATUS) {
     STATUS = 1;
     return;
   }
-  if (!fits((2 * fnpage::kDescWidth + fnpage::kNameWidth) * N + 1)) return overflow();
   PIFUTXPUT("DESCRIPTION", "ArgDes", def.argDescs, 0, st);
   if (st != 0) {
     STATUS = 1;
@@ -212,8 +176,6 @@ void showFormula(int& STATUS) {
     STATUS = 1;
     return;
   }
-  const long long L = static_cast<long long>(def.lines.size()) * def.linlen;
-  if (!(L < fnpage::kWorkArea) || !fits(2 * L + 1)) return overflow();
   PIFUTXPUT("FORMULA", "Formula", def.lines, def.linlen, st);
   if (st != 0) STATUS = 1;
 }

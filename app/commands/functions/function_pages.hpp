@@ -11,9 +11,6 @@
 
 namespace kestra::fnpage {
 
-// The size of the character work area in which the formula and integral pages
-// lay out their argument names, descriptions and formula text.
-inline constexpr int kWorkArea = 15000;
 // Room for the values of an integrand's arguments.
 inline constexpr int kValueRoom = 820;
 inline constexpr int kValueWidth = 25;

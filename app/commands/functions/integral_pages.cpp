@@ -105,14 +105,6 @@ void carryArgumentsToIntegral(int& STATUS) {
   int st = 0;
   XSGNVL("ArgNam", n, longest, st);
   if (st != 0 || n <= 0) return;
-  const long long N = n;
-  const auto overflow = [&]() {
-    fnpage::say(
-        {"Not enough space on work array for", "array names and descriptions.", "Define fewer arguments."},
-        2);
-    STATUS = 1;
-  };
-  if (24 * N + 1 > fnpage::kWorkArea) return overflow();
   std::vector<std::string> names;
   std::vector<std::string> descs;
   for (int i = 1; i <= n; ++i) {
@@ -121,7 +113,6 @@ void carryArgumentsToIntegral(int& STATUS) {
     names.push_back(field.substr(0, fnpage::kNameWidth));
   }
   PIFUTXPUT("NAME", "IntArgNam", names, 0, st);
-  if (104 * N + 1 > fnpage::kWorkArea) return overflow();
   for (int i = 1; i <= n; ++i) {
     std::string field(fnpage::kItemText, ' ');
     XSGTV1("ArgDes", i, field, st);
@@ -149,13 +140,6 @@ void acceptIntegral(bool change, int& STATUS) {
   int longest = 0;
   XSGNVL("IntArgNam", n, longest, st);
   if (st != 0 || n <= 0) return fnpage::refuse({"No arguments are defined for function"}, STATUS);
-  const long long N = n;
-  const auto overflow = [&]() {
-    fnpage::refuse(
-        {"Not enough space on work array for", "array names and descriptions.", "Define fewer arguments."},
-        STATUS);
-  };
-  if (24 * N + 1 > fnpage::kWorkArea) return overflow();
   for (int i = 1; i <= n; ++i) {
     std::string field(fnpage::kItemText, ' ');
     XSGTV1("IntArgNam", i, field, st);
@@ -166,7 +150,6 @@ void acceptIntegral(bool change, int& STATUS) {
     def.argNames.push_back(field.substr(0, fnpage::kNameWidth));
   }
   if (fnpage::repeatedArgument(def.argNames, STATUS)) return;
-  if (104 * N + 1 > fnpage::kWorkArea) return overflow();
   for (int i = 1; i <= n; ++i) {
     std::string field(fnpage::kItemText, ' ');
     XSGTV1("IntArgDes", i, field, st);

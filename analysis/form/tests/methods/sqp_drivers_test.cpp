@@ -209,6 +209,7 @@ TEST_F(SqpDriversTest, SqpDriverWithoutCallbackFails) {
 }
 
 TEST_F(SqpDriversTest, SqpDriverFullWorkAreaGivesStatusOne) {
+  const WorkAreasAtInitialCapacity bounded;
   Problem p;
   p.constraints = {resistanceMinusLoad()};
   searchKindCallbacks().singleEvent = p.callback();

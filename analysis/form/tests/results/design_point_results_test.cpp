@@ -65,6 +65,7 @@ TEST_F(DesignPointResultsTest, DesignPointResultsFunctionsAreEvaluatedAtTheDesig
 }
 
 TEST_F(DesignPointResultsTest, DesignPointResultsExhaustedWorkSpaceStillGivesTheZVectorBack) {
+  const WorkAreasAtInitialCapacity bounded;
   designZ();
   const std::vector<double> kept = globalZVector();
   int mark = 0;

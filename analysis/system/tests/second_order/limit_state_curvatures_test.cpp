@@ -177,6 +177,7 @@ TEST_F(SormCurvatures, FullTangentBasisReproducesTheRotatedHessian) {
 }
 
 TEST_F(SormCurvatures, FullWorkAreaIsAFailure) {
+  const kestra::WorkAreasAtInitialCapacity bounded;
   // Without room for its point the routine computes nothing and says so
   // (1111), evaluating nothing; the space is given back by the filler only.
   const curvtest::Vec u = {0.1, 0.2, 0.3};

@@ -349,6 +349,7 @@ TEST_F(CutSetAccessorsTest, CutSetAccessorsPendingErrorStopsTheLookup) {
 // The linearisation tables follow the cut sets: a point table of d x d per
 // cut set, everything zero, and nothing left behind when the area is short.
 TEST_F(CutSetAccessorsTest, CutSetAccessorsLinearisationTablesTakenForTheCutSets) {
+  const WorkAreasAtInitialCapacity bounded;
   const CTLNWD w = Anptrb().CTLN;
   EXPECT_EQ(w.PLNIDX, w.PLNCOD + 4);
   EXPECT_EQ(w.PCTLIN, w.PLNIDX + 4);

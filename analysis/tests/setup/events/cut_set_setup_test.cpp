@@ -311,6 +311,7 @@ TEST_F(CutSetSetupTest, CutSetSetupNoSensitivityParametersLeavesTheIncrementsAlo
 // elements would stop the program); exhausted space gives status 2 and
 // leaves no pair behind.
 TEST_F(CutSetSensitivityTest, CutSetSetupSensitivityParametersWithoutEntriesOrSpace) {
+  const WorkAreasAtInitialCapacity bounded;
   ASSERT_EQ(initialise(e_, 1, 0), 0) << flatMessages();
   ANPTRB& pb = Anptrb();
   IW(pb.PGRNIN + 1) = 0;
@@ -334,6 +335,7 @@ TEST_F(CutSetSensitivityTest, CutSetSetupSensitivityParametersWithoutEntriesOrSp
 }
 
 TEST_F(CutSetSetupTest, CutSetSetupEventNamesInAFullCharacterArea) {
+  const WorkAreasAtInitialCapacity bounded;
   makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
   const int e = single("LONGEVENTNAM", "X", "<", 0.0);
   ASSERT_EQ(initialise(e, 1, 0), 0) << flatMessages();
@@ -933,6 +935,7 @@ TEST_F(CutSetStoreTest, CutSetSetupCrossingRateResetWithoutTheSet) {
 
 // Exhausted space gives status 2 and leaves the areas as they were.
 TEST_F(CutSetStoreTest, CutSetSetupStoreInAnExhaustedArea) {
+  const WorkAreasAtInitialCapacity bounded;
   int mark = 0;
   const int r0 = GTFRRV(mark);
   const int i0 = GTFRIV(mark);

@@ -311,6 +311,7 @@ TEST_F(EventSetupTest, EventSetupVariableSequenceOfEachCutSet) {
 
 // An integer area too small: status 2 and nothing kept.
 TEST_F(EventSetupTest, EventSetupExhaustedWorkSpaceGivesEverythingBack) {
+  const WorkAreasAtInitialCapacity bounded;
   single("A", "X", "<", 0.0);
   single("B", "X", ">", 1.0);
   single("C", "Y", "<", 2.0);

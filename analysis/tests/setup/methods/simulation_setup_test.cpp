@@ -351,6 +351,7 @@ TEST_F(SimulationSetupTest, SimulationSetupDeterministicModel) {
 
 // Context counts, and the context flags taken afresh and zeroed.
 TEST_F(SimulationSetupTest, SimulationSetupContextCountsAndFlags) {
+  const WorkAreasAtInitialCapacity bounded;
   const int e = twoVariableEvent();
   ASSERT_EQ(initialise("PROB", e, 1), 0) << flatMessages();
   EXPECT_EQ(GTCXCT(1), 0);

@@ -361,31 +361,25 @@ TEST_F(FunctionDialogsTest, IllegalActionTexts) {
   }
 }
 
-// The work area of the formula page holds 104N + 7L + 1 positions at most:
-// N arguments, L = lines x longest line. The cases sit on both sides of the
-// limit and on the stages that fill it.
-TEST_F(FunctionDialogsTest, FormulaWorkAreaLimitIsExact) {
+// The formula page's work areas grow to the formula: many arguments, long
+// lines and many lines are verified, stored and evaluated alike.
+TEST_F(FunctionDialogsTest, FormulasOfAnySizeAreVerified) {
   struct Case {
     int nargs;
     int lines;
     int width;
   };
   const std::vector<Case> cases = {
-      {2, 1, 2113},  // 15000
-      {2, 1, 2114},  // 15007
-      {1, 1, 2127},  // 14994
-      {1, 1, 2128},  // 15001
-      {144, 1, 2},   // 14991
-      {145, 1, 2},   // the descriptions already do not fit
-      {1, 3, 700},   // 14805
-      {1, 4, 700},   // 19705
+      {2, 1, 2114},   // one long line
+      {145, 1, 2},    // many arguments
+      {1200, 1, 2},   // more arguments than a fixed area of 15000 could hold
+      {1, 40, 700},   // many lines
+      {300, 30, 90},  // both
   };
   int made = 0;
   for (const Case& c : cases) {
-    const long long need = 104LL * c.nargs + 7LL * c.lines * c.width + 1;
-    const bool fits = need <= 15000;
     SCOPED_TRACE(std::to_string(c.nargs) + " arguments, " + std::to_string(c.lines) + " x " +
-                 std::to_string(c.width) + ": " + std::to_string(need));
+                 std::to_string(c.width));
     std::vector<std::string> args;
     for (int i = 1; i <= c.nargs; ++i) args.push_back("A" + std::to_string(i));
     // A1 + A1 + ...: every line ends in a name, the blanks in front fill it.
@@ -396,37 +390,45 @@ TEST_F(FunctionDialogsTest, FormulaWorkAreaLimitIsExact) {
     }
     const std::string name = "W" + std::to_string(++made);
     clearMessages();
-    const int status = createFormula(name, args, formula);
-    if (fits) {
-      ASSERT_EQ(status, 0) << messages();
-      EXPECT_EQ(newTry(), 0);
-      std::vector<double> x(static_cast<std::size_t>(c.nargs), 0.0);
-      x[0] = 1.25;
-      EXPECT_DOUBLE_EQ(evaluate(name, x), 1.25 * c.lines);
-    } else {
-      EXPECT_EQ(status, 1);
-      EXPECT_EQ(newTry(), 1);
-      EXPECT_TRUE(
-          said("Not enough space on work array for verifying formula. Split your formula into smaller ones."))
-          << messages();
-      EXPECT_EQ(fnFindFunction(name), -1);
-    }
+    ASSERT_EQ(createFormula(name, args, formula), 0) << messages();
+    EXPECT_EQ(newTry(), 0);
+    std::vector<double> x(static_cast<std::size_t>(c.nargs), 0.0);
+    x[0] = 1.25;
+    EXPECT_DOUBLE_EQ(evaluate(name, x), 1.25 * c.lines);
   }
 }
 
-// The change dialog shows a stored formula within the same work area: its
-// names and descriptions laid out twice (172N + 1 positions) and the formula
-// text twice (2L + 1). Stored functions beyond that are refused with the
-// change page's space message, whatever made them.
-TEST_F(FunctionDialogsTest, ChangeDialogShowsStoredFormulasWithinTheWorkArea) {
+// The sum of a thousand arguments, written over many lines, takes every one
+// of them.
+TEST_F(FunctionDialogsTest, AFormulaOverAThousandArgumentsSumsThemAll) {
+  constexpr int kArgs = 1000;
+  std::vector<std::string> args;
+  std::vector<std::string> formula;
+  std::string line;
+  for (int i = 1; i <= kArgs; ++i) {
+    args.push_back("X" + std::to_string(i));
+    line += (i == 1 ? "" : "+") + args.back();
+    if (i % 20 == 0) {
+      formula.push_back(line);
+      line.clear();
+    }
+  }
+  ASSERT_EQ(createFormula("Sum", args, formula), 0) << messages();
+  // x_i = i: the sum is n (n + 1) / 2.
+  std::vector<double> x;
+  for (int i = 1; i <= kArgs; ++i) x.push_back(i);
+  EXPECT_DOUBLE_EQ(evaluate("Sum", x), kArgs * (kArgs + 1) / 2.0);
+}
+
+// The change dialog shows stored formulas of any size.
+TEST_F(FunctionDialogsTest, ChangeDialogShowsStoredFormulasOfAnySize) {
   struct Case {
     int nargs;
     int width;
   };
-  const std::vector<Case> cases = {{87, 2}, {88, 2}, {1, 7499}, {1, 7500}};
+  const std::vector<Case> cases = {{87, 2}, {1000, 2}, {1, 7500}};
   int made = 0;
   for (const Case& c : cases) {
-    const long long need = std::max(172LL * c.nargs + 1, 2LL * c.width + 1);
     SCOPED_TRACE(std::to_string(c.nargs) + " arguments, width " + std::to_string(c.width));
     SYMFDEF d;
     d.name = "S" + std::to_string(++made);
@@ -445,18 +447,9 @@ TEST_F(FunctionDialogsTest, ChangeDialogShowsStoredFormulasWithinTheWorkArea) {
     fresh();
     put("Name", d.name);
     clearMessages();
-    const int shown = call(CBCHFU, "Cha+Fun+Upd");
-    if (need <= 15000) {
-      EXPECT_EQ(shown, 0) << messages();
-      EXPECT_EQ(texts("ArgNam").size(), static_cast<std::size_t>(c.nargs));
-      EXPECT_EQ(texts("Formula"), std::vector<std::string>{line});
-    } else {
-      EXPECT_EQ(shown, 1);
-      EXPECT_TRUE(
-          said("Not enough space on work array for verifying formula. Notice: A symbolic formula can "
-               "reference a symbolic formula."))
-          << messages();
-    }
+    EXPECT_EQ(call(CBCHFU, "Cha+Fun+Upd"), 0) << messages();
+    EXPECT_EQ(texts("ArgNam").size(), static_cast<std::size_t>(c.nargs));
+    EXPECT_EQ(texts("Formula"), std::vector<std::string>{line});
   }
 }
 
@@ -592,7 +585,6 @@ TEST_F(FunctionDialogsTest, RefusedIntegralInputLeavesTheModelAsItWas) {
       {"LowBnd", 1, "Undefined lower bound"},
       {"Tol", 1, "Undefined tolerance"},
       {"IMt", 1, "Undefined method"},
-      {"", 145, "Not enough space on work array for array names and descriptions. Define fewer arguments."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -601,9 +593,9 @@ TEST_F(FunctionDialogsTest, RefusedIntegralInputLeavesTheModelAsItWas) {
     EXPECT_TRUE(said(c.message)) << messages();
     EXPECT_EQ(fnFindFunction("Area"), -1);
   }
-  // 144 arguments fit: 104 x 144 + 1 = 14977.
-  EXPECT_EQ(page("", 144), 0) << messages();
-  EXPECT_NEAR(evaluate("Area", std::vector<double>(144, 3.0)), 1.0, 1e-8);
+  // Any number of arguments fits.
+  EXPECT_EQ(page("", 400), 0) << messages();
+  EXPECT_NEAR(evaluate("Area", std::vector<double>(400, 3.0)), 1.0, 1e-8);
 }
 
 TEST_F(FunctionDialogsTest, IntegrandChoiceSwitchesTheValueItems) {
