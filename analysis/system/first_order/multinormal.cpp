@@ -317,18 +317,48 @@ void YCOVLC(int m, int n, std::span<double> c, std::span<double> r, int& status)
   Componenttable() = saved;
 }
 
-void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, int& info) {
+namespace {
+
+// Exactly parallel events would make the conditional spreads vanish; the
+// shrink keeps every block positive definite.
+void shrinkCorrelations(int n, std::span<double> r) {
   using multinormal::at;
-  info = 0;
-  ScopedAreaMarks marks("YNORE");
-  // Exactly parallel events would make the conditional spreads vanish; the
-  // shrink keeps every block positive definite.
   for (int j = 1; j < n; ++j) {
     for (int i = 0; i < j; ++i) {
       at(r, n, i, j) /= 1.000000000001;
       at(r, n, j, i) = at(r, n, i, j);
     }
   }
+}
+
+}  // namespace
+
+bool YNOREG(int n, std::span<double> r, std::span<double> c, double& lnp, std::span<double> gradient,
+            std::span<double> correlations, int& info) {
+  info = 0;
+  lnp = 0.0;
+  if (GTIOPT("MULPRB") == 1) {
+    YNORE(n, 0, r, c, lnp, info);
+    return false;
+  }
+  shrinkCorrelations(n, r);
+  int st = 0;
+  const bool carried = multinormalIntegralWithGradient(n, r, c, lnp, gradient, correlations, st);
+  if (st == RUN_INTERRUPTED) {
+    info = 11;
+  } else if (st != 0) {
+    debugLine("     ERROR IN *YNORH2* CALLED BY *YNORE*: INFO=" + fortranI(st, 5));
+    debugLine("  (NON FATAL FOR INFO < 1111)");
+    info = st >= kSystemNoSpace ? 6441 : 0;
+  }
+  return carried && info == 0;
+}
+
+void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, int& info) {
+  using multinormal::at;
+  info = 0;
+  ScopedAreaMarks marks("YNORE");
+  shrinkCorrelations(n, r);
   lnp = 0.0;
   if (m >= 2) {
     int pa = 0;

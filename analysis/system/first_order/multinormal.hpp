@@ -27,6 +27,15 @@ namespace kestra {
 // what it returned).
 void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, int& info);
 
+// YNORE of N inequalities (R and C overwritten alike), GRADIENT (N) :=
+// d lnP / d c_i and, unless empty, CORRELATIONS (N by N) := d ln P / d
+// rho_ij from the same integration where it carries them
+// (multinormalIntegralWithGradient); true then. False with both unset
+// otherwise (the successive conditioning, few or nearly certain events, a
+// failure), LNP and INFO being YNORE's.
+bool YNOREG(int n, std::span<double> r, std::span<double> c, double& lnp, std::span<double> gradient,
+            std::span<double> correlations, int& info);
+
 // The input of YNORE for cut set K with N linearised components: c_i = minus
 // the reliability index of linearisation entry i, R(i, j) the scalar product
 // of the unit normals of entries i and j (unit diagonal, leading dimension N).

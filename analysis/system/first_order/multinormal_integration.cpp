@@ -382,17 +382,63 @@ bool minimaxTilting(int n, const std::vector<double>& l, const std::vector<doubl
   return true;
 }
 
+// phi(x)/PHI(x) from ln PHI(x).
+double millsRatio(double x, double lnphi) { return std::exp(lnDensity(x) - lnphi); }
+
+// The sums of one shift of the lattice rule: the scaled sum of the samples
+// and, when the gradient is carried, the sums of the samples times their
+// derivatives, on the same scale.
+struct ShiftSums {
+  LogSum value;
+  std::vector<double> gradient;
+  // Sums of the sample times g_i·y_k (k < i, at i·n + k): the derivatives
+  // with respect to the factor's scaled entries.
+  std::vector<double> factor;
+  void add(double lnv, std::span<const double> g, std::span<const double> y) {
+    if (lnv == kMinusInfinity) return;
+    double scale = 1.0;
+    double e = 1.0;
+    if (lnv > value.ref) {
+      scale = value.ref == kMinusInfinity ? 0.0 : std::exp(value.ref - lnv);
+    } else {
+      e = std::exp(lnv - value.ref);
+    }
+    const std::size_t n = gradient.size();
+    for (std::size_t i = 0; i < n; ++i) gradient[i] = gradient[i] * scale + e * g[i];
+    if (!factor.empty()) {
+      for (std::size_t i = 1; i < n; ++i) {
+        const double gi = e * g[i];
+        double* row = factor.data() + i * n;
+        for (std::size_t k = 0; k < i; ++k) row[k] = row[k] * scale + gi * y[k];
+      }
+    }
+    value.add(lnv);
+  }
+};
+
 // ln P for N >= 4 events (correlations R, full, n by n; limits B) by
 // randomised lattice rules over Genz's separation of variables, the
 // variables ordered as Genz and Bretz order them. The rule stops when its
 // error is below 1e-5 of the smaller of P and 1 - P, so that the complement
 // of the intersection, a union, keeps that accuracy too.
-double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& status) {
+// With GRADIENT the same samples carry their derivatives with respect to
+// the limits (the integrand is smooth in them for fixed lattice points and
+// fixed tilting, so the mean of the derivatives is the derivative of the
+// mean): GRADIENT (n) := d ln P / d b_i, and the rule goes on until those
+// are known to 1e-4 of the largest of them too. GRADIENT is left empty when
+// the sampling is not tilted (a conditional spread of nearly 0).
+double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& status,
+                   std::vector<double>* gradient = nullptr, std::vector<double>* correlations = nullptr) {
   const std::size_t un = static_cast<std::size_t>(n);
   auto R = [&](std::size_t i, std::size_t j) -> double& { return r[j * un + i]; };
   std::vector<double> l(un * un, 0.0);
   auto L = [&](std::size_t i, std::size_t j) -> double& { return l[j * un + i]; };
   std::vector<double> mean(un, 0.0);
+  // The input index of the event at each place of the order.
+  std::vector<std::size_t> from(un);
+  std::iota(from.begin(), from.end(), std::size_t{0});
+  if (gradient != nullptr) gradient->clear();
+  if (correlations != nullptr) correlations->clear();
   constexpr double tiny = 1e-12;
   for (std::size_t i = 0; i < un; ++i) {
     std::size_t best = i;
@@ -417,6 +463,7 @@ double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& sta
     }
     if (bestLimit == kMinusInfinity) return kMinusInfinity;
     if (best != i) {
+      std::swap(from[i], from[best]);
       std::swap(b[i], b[best]);
       for (std::size_t k = 0; k < un; ++k) std::swap(R(i, k), R(best, k));
       for (std::size_t k = 0; k < un; ++k) std::swap(R(k, i), R(k, best));
@@ -437,7 +484,7 @@ double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& sta
   std::vector<double> shifts(static_cast<std::size_t>(kShifts * d));
   ShiftStream stream;
   for (double& x : shifts) x = stream.next();
-  std::array<LogSum, kShifts> sums{};
+  std::array<ShiftSums, kShifts> sums{};
   std::vector<double> y(un, 0.0);
   // With every conditional spread positive the coordinates are scaled to
   // unit spread and their sampling tilted; otherwise the plain separation.
@@ -453,6 +500,34 @@ double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& sta
     }
     minimaxTilting(n, unit, limit, mu);
   }
+  const bool carry = gradient != nullptr && tilted;
+  const bool carryFactor = carry && correlations != nullptr;
+  if (carry) {
+    for (ShiftSums& s : sums) {
+      s.gradient.assign(un, 0.0);
+      if (carryFactor) s.factor.assign(un * un, 0.0);
+    }
+  }
+  // Per sample: the tops and their ln PHI, ln PHI of the sampled deviates,
+  // and the derivatives of ln f with respect to the scaled limits.
+  std::vector<double> tops(un), lnTops(un), lnDeviates(un), g(un), adjoint(un);
+  // d ln f / d limit_i backwards through the samples: a top enters ln f
+  // through its own ln PHI and through the deviate drawn under it, which
+  // every later top and the tilting's likelihood ratio read.
+  const auto backward = [&](std::size_t count) {
+    std::fill_n(adjoint.begin(), count, 0.0);
+    for (std::size_t i = count; i-- > 0;) {
+      const double mills = millsRatio(tops[i], lnTops[i]);
+      double d = mills;
+      if (i + 1 < un) {
+        const double dy = adjoint[i] - mu[i];
+        const double z = y[i] - mu[i];
+        d += dy * mills / millsRatio(z, lnDeviates[i]);
+      }
+      g[i] = d;
+      for (std::size_t k = 0; k < i; ++k) adjoint[k] -= d * unit[k * un + i];
+    }
+  };
   const auto sample = [&](std::span<const double> w) {
     double lnf = 0.0;
     for (std::size_t i = 0; i < un; ++i) {
@@ -463,8 +538,11 @@ double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& sta
         const double le = lnPhi(top);
         if (le == kMinusInfinity) return le;
         lnf += le;
+        tops[i] = top;
+        lnTops[i] = le;
         if (i + 1 < un) {
-          y[i] = mu[i] + inverseOfLog(std::log(std::max(w[i], 1e-300)) + le);
+          lnDeviates[i] = std::log(std::max(w[i], 1e-300)) + le;
+          y[i] = mu[i] + inverseOfLog(lnDeviates[i]);
           lnf += mu[i] * (0.5 * mu[i] - y[i]);
         }
         continue;
@@ -483,7 +561,85 @@ double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& sta
   long long target = 1024;
   constexpr long long kLargest = 1LL << 18;
   constexpr double kAccuracy = 1e-5;
+  constexpr double kGradientAccuracy = 1e-4;
   double estimate = kMinusInfinity;
+  // CORRELATIONS (n by n, input order) := d ln P / d rho_ij from the sums of
+  // the factor's derivatives: to the factor's entries through the scaled
+  // limits b_i / L_ii and scaled entries L_ik / L_ii, then back through the
+  // Cholesky factorisation of the permuted matrix (its lower triangle).
+  const auto correlationsOf = [&](double probability, double top) {
+    std::vector<double> lbar(un * un, 0.0);
+    auto Lb = [&](std::size_t i, std::size_t j) -> double& { return lbar[j * un + i]; };
+    for (std::size_t m = 0; m < static_cast<std::size_t>(kShifts); ++m) {
+      const ShiftSums& shift = sums[m];
+      if (!(shift.value.sum > 0.0)) continue;
+      const double scale = std::exp(shift.value.ref - top) / static_cast<double>(done) / probability;
+      for (std::size_t i = 0; i < un; ++i) {
+        const double gi = scale * shift.gradient[i];
+        Lb(i, i) -= gi * b[i] / (L(i, i) * L(i, i));
+        for (std::size_t k = 0; k < i; ++k) {
+          const double h = scale * shift.factor[i * un + k];
+          // top_i = b_i/L_ii - mu_i - sum_k (L_ik/L_ii) y_k.
+          Lb(i, k) -= h / L(i, i);
+          Lb(i, i) += h * L(i, k) / (L(i, i) * L(i, i));
+        }
+      }
+    }
+    std::vector<double> rbar(un * un, 0.0);
+    auto Rb = [&](std::size_t i, std::size_t j) -> double& { return rbar[j * un + i]; };
+    for (std::size_t i = un; i-- > 0;) {
+      for (std::size_t m = un; m-- > i + 1;) {
+        const double t = Lb(m, i) / L(i, i);
+        Lb(i, i) -= Lb(m, i) * L(m, i) / L(i, i);
+        Rb(m, i) += t;
+        for (std::size_t k = 0; k < i; ++k) {
+          Lb(m, k) -= t * L(i, k);
+          Lb(i, k) -= t * L(m, k);
+        }
+      }
+      const double v = Lb(i, i) / (2.0 * L(i, i));
+      Rb(i, i) += v;
+      for (std::size_t k = 0; k < i; ++k) Lb(i, k) -= 2.0 * v * L(i, k);
+    }
+    correlations->assign(un * un, 0.0);
+    for (std::size_t i = 0; i < un; ++i) {
+      for (std::size_t k = 0; k < i; ++k) {
+        (*correlations)[from[k] * un + from[i]] = Rb(i, k);
+        (*correlations)[from[i] * un + from[k]] = Rb(i, k);
+      }
+    }
+  };
+  // GRADIENT from the sums so far (in the input order of the limits); true
+  // when three standard errors of every entry are below 1e-4 of the
+  // largest.
+  const auto gradientOf = [&](const std::array<double, kShifts>& lnMeans, double top) {
+    std::vector<double> total(un, 0.0);
+    std::vector<double> squares(un, 0.0);
+    double probability = 0.0;
+    for (std::size_t m = 0; m < kShifts; ++m) {
+      const ShiftSums& shift = sums[m];
+      if (!(shift.value.sum > 0.0)) continue;
+      probability += std::exp(lnMeans[m] - top);
+      const double scale = std::exp(shift.value.ref - top) / static_cast<double>(done);
+      for (std::size_t i = 0; i < un; ++i) {
+        const double v = scale * shift.gradient[i];
+        total[i] += v;
+        squares[i] += v * v;
+      }
+    }
+    gradient->assign(un, 0.0);
+    if (carryFactor) correlationsOf(probability, top);
+    double largest = 0.0;
+    double spread = 0.0;
+    for (std::size_t i = 0; i < un; ++i) {
+      const double avg = total[i] / kShifts;
+      spread = std::max(spread, std::max(squares[i] / kShifts - avg * avg, 0.0) / (kShifts - 1));
+      largest = std::max(largest, std::abs(avg));
+      // The scaled limit is b_i / L_ii.
+      (*gradient)[from[i]] = total[i] / probability / L(i, i);
+    }
+    return 3.0 * std::sqrt(spread) <= kGradientAccuracy * largest;
+  };
   while (true) {
     for (long long j = done + 1; j <= target; ++j) {
       for (int m = 0; m < kShifts; ++m) {
@@ -492,14 +648,16 @@ double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& sta
                            shifts[static_cast<std::size_t>(m * d + k)];
           w[static_cast<std::size_t>(k)] = std::abs(2.0 * (x - std::floor(x)) - 1.0);
         }
-        sums[static_cast<std::size_t>(m)].add(sample(w));
+        const double lnf = sample(w);
+        if (carry && lnf != kMinusInfinity) backward(un);
+        sums[static_cast<std::size_t>(m)].add(lnf, g, y);
       }
     }
     done = target;
     double top = kMinusInfinity;
     std::array<double, kShifts> lnMeans{};
     for (int m = 0; m < kShifts; ++m) {
-      const LogSum& a = sums[static_cast<std::size_t>(m)];
+      const LogSum& a = sums[static_cast<std::size_t>(m)].value;
       lnMeans[static_cast<std::size_t>(m)] =
           a.sum > 0.0 ? a.ref + std::log(a.sum / static_cast<double>(done)) : kMinusInfinity;
       top = std::max(top, lnMeans[static_cast<std::size_t>(m)]);
@@ -519,7 +677,8 @@ double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& sta
     // and 1 - P.
     const double p = std::exp(estimate);
     const double goal = kAccuracy * avg * (p > 0.5 ? (1.0 - p) / p : 1.0);
-    if (3.0 * std::sqrt(variance) <= goal) return estimate;
+    const bool gradientKnown = !carry || gradientOf(lnMeans, top);
+    if (3.0 * std::sqrt(variance) <= goal && gradientKnown) return estimate;
     if (target >= kLargest) {
       status = 50;
       return estimate;
@@ -532,6 +691,63 @@ double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& sta
   }
 }
 
+// ln phi2(h, k; rho).
+double lnDensity2(double h, double k, double rho) {
+  const double q = (1.0 - rho) * (1.0 + rho);
+  return -2.0 * math::kLnSqrt2Pi - 0.5 * std::log(q) - (h * h - 2.0 * rho * h * k + k * k) / (2.0 * q);
+}
+
+// The derivatives of ln P of one to three events (limits C, correlations R
+// full, COUNT by COUNT, ln P given) in closed forms: d P/d c_i is the
+// density of event i times the probability of the others conditioned on
+// it, d P/d rho_ij the density of the pair times the probability of the
+// third conditioned on both. False for a correlation of +-1.
+bool smallGradient(std::size_t count, const std::vector<double>& c, const std::vector<double>& r, double lnp,
+                   std::vector<double>& dc, std::vector<double>& drho) {
+  const auto rho = [&](std::size_t x, std::size_t y) { return r[y * count + x]; };
+  dc.assign(count, 0.0);
+  drho.assign(count * count, 0.0);
+  for (std::size_t i = 0; i < count; ++i) {
+    // The others conditioned on Y_i = c_i.
+    std::vector<double> limits;
+    std::vector<double> spreads;
+    std::vector<std::size_t> others;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k == i) continue;
+      const double s = std::sqrt((1.0 - rho(i, k)) * (1.0 + rho(i, k)));
+      if (!(s > 1e-12)) return false;
+      limits.push_back((c[k] - rho(i, k) * c[i]) / s);
+      spreads.push_back(s);
+      others.push_back(k);
+    }
+    double lnOthers = 0.0;
+    if (others.size() == 1) lnOthers = lnPhi(limits[0]);
+    if (others.size() == 2) {
+      const double conditional =
+          (rho(others[0], others[1]) - rho(i, others[0]) * rho(i, others[1])) / (spreads[0] * spreads[1]);
+      lnOthers = lnBivariate(limits[0], limits[1], std::clamp(conditional, -1.0, 1.0), 1e-13);
+    }
+    dc[i] = std::exp(lnDensity(c[i]) + lnOthers - lnp);
+    for (std::size_t j = i + 1; j < count; ++j) {
+      double lnThird = 0.0;
+      if (count == 3) {
+        // Y_k given Y_i = c_i and Y_j = c_j by its regression on the pair.
+        const std::size_t k = 3 - i - j;
+        const double q = (1.0 - rho(i, j)) * (1.0 + rho(i, j));
+        const double bi = (rho(k, i) - rho(i, j) * rho(k, j)) / q;
+        const double bj = (rho(k, j) - rho(i, j) * rho(k, i)) / q;
+        const double variance = 1.0 - bi * rho(k, i) - bj * rho(k, j);
+        if (!(variance > 1e-24)) return false;
+        lnThird = lnPhi((c[k] - bi * c[i] - bj * c[j]) / std::sqrt(variance));
+      }
+      const double v = std::exp(lnDensity2(c[i], c[j], rho(i, j)) + lnThird - lnp);
+      drho[j * count + i] = v;
+      drho[i * count + j] = v;
+    }
+  }
+  return true;
+}
+
 // ln P for N >= 4 nearly certain events (correlations R, full, n by n;
 // limits B): the complement, the union of the exceedances Y_i > b_i, as the
 // sum of its disjoint parts, exceedance j with none of the events before it
@@ -539,13 +755,26 @@ double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& sta
 // the quadratures and the tilted lattice rule integrate to 1e-5 of itself,
 // so the union keeps that relative accuracy where 1 - P taken from the
 // intersection would lose it.
-double lnByDisjointParts(int n, const std::vector<double>& r, const std::vector<double>& b, int& status) {
+// With GRADIENT (and CORRELATIONS) every part carries its derivatives, in
+// closed forms or from its lattice rule, and they add up as the parts do:
+// GRADIENT (n) := d ln P / d b_i, CORRELATIONS (n by n) := d ln P / d rho_ij;
+// both left empty when a part cannot carry them.
+double lnByDisjointParts(int n, const std::vector<double>& r, const std::vector<double>& b, int& status,
+                         std::vector<double>* gradient = nullptr,
+                         std::vector<double>* correlations = nullptr) {
   const std::size_t un = static_cast<std::size_t>(n);
   std::vector<std::size_t> order(un);
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::ranges::stable_sort(order, [&](std::size_t x, std::size_t y) { return b[x] < b[y]; });
   const auto rho = [&](std::size_t x, std::size_t y) { return r[y * un + x]; };
   LogSum parts;
+  bool carry = gradient != nullptr;
+  const bool pairs = carry && correlations != nullptr;
+  // The parts' derivatives on the scale of PARTS.
+  std::vector<double> union1(carry ? un : 0, 0.0);
+  std::vector<double> union2(pairs ? un * un : 0, 0.0);
+  if (gradient != nullptr) gradient->clear();
+  if (correlations != nullptr) correlations->clear();
   for (std::size_t j = 0; j < un; ++j) {
     // Events order[0 .. j], the last one reversed.
     const std::size_t count = j + 1;
@@ -560,6 +789,8 @@ double lnByDisjointParts(int n, const std::vector<double>& r, const std::vector<
       }
     }
     double part = kMinusInfinity;
+    std::vector<double> dl;
+    std::vector<double> dr;
     if (count == 1) {
       part = lnPhi(limits[0]);
     } else if (count == 2) {
@@ -569,31 +800,64 @@ double lnByDisjointParts(int n, const std::vector<double>& r, const std::vector<
                           {{{1.0, rr[3], rr[6]}, {rr[1], 1.0, rr[7]}, {rr[2], rr[5], 1.0}}});
     } else {
       int st = 0;
-      part = lnByLattice(static_cast<int>(count), std::move(rr), std::move(limits), st);
+      // Neither is read again: the closed forms serve three events or fewer.
+      part = lnByLattice(static_cast<int>(count), std::move(rr), std::move(limits), st, carry ? &dl : nullptr,
+                         pairs ? &dr : nullptr);
       if (st == 11) {
         status = st;
         return kMinusInfinity;
       }
       if (st != 0) status = st;
+      carry = carry && dl.size() == count && (!pairs || dr.size() == count * count);
     }
-    if (!std::isnan(part)) parts.add(part);
+    if (std::isnan(part) || part == kMinusInfinity) continue;
+    if (carry && count <= 3) carry = smallGradient(count, limits, rr, part, dl, dr);
+    if (carry) {
+      double scale = 1.0;
+      double e = 1.0;
+      if (part > parts.ref) {
+        scale = parts.ref == kMinusInfinity ? 0.0 : std::exp(parts.ref - part);
+      } else {
+        e = std::exp(part - parts.ref);
+      }
+      for (double& v : union1) v *= scale;
+      for (double& v : union2) v *= scale;
+      for (std::size_t x = 0; x < count; ++x) {
+        const double sx = x == j ? -1.0 : 1.0;
+        union1[order[x]] += e * sx * dl[x];
+        for (std::size_t y = 0; y < count && pairs; ++y) {
+          const double sy = y == j ? -1.0 : 1.0;
+          if (x != y) union2[order[y] * un + order[x]] += e * sx * sy * dr[y * count + x];
+        }
+      }
+    }
+    parts.add(part);
   }
   if (parts.sum <= 0.0) return 0.0;
   const double lnUnion = parts.ref + std::log(parts.sum);
-  return lnUnion >= 0.0 ? kMinusInfinity : std::log1p(-std::exp(lnUnion));
+  if (lnUnion >= 0.0) return kMinusInfinity;
+  if (carry) {
+    // ln P = ln(1 - U): d ln P = -(U/(1 - U)) d ln U.
+    const double factor = -std::exp(lnUnion) / -std::expm1(lnUnion) / parts.sum;
+    gradient->resize(un);
+    for (std::size_t i = 0; i < un; ++i) (*gradient)[i] = factor * union1[i];
+    if (pairs) {
+      correlations->resize(un * un);
+      for (std::size_t i = 0; i < un * un; ++i) (*correlations)[i] = factor * union2[i];
+    }
+  }
+  return std::log1p(-std::exp(lnUnion));
 }
 
-}  // namespace mvnintegral
-}  // namespace
-
-void multinormalIntegral(int n, std::span<const double> r, std::span<const double> c, double& lnp,
-                         int& status) {
-  using mvnintegral::kMinusInfinity;
+// multinormalIntegral, and with a non-empty GRADIENT (n) d ln P / d c_i
+// from the same lattice rule; true when the gradient was computed.
+bool integral(int n, std::span<const double> r, std::span<const double> c, double& lnp, int& status,
+              std::span<double> gradient, std::span<double> correlations) {
   status = 0;
   lnp = 0.0;
   if (n <= 0) {
     status = 4000;
-    return;
+    return false;
   }
   const std::size_t un = static_cast<std::size_t>(n);
   std::vector<double> sd(un);
@@ -601,7 +865,7 @@ void multinormalIntegral(int n, std::span<const double> r, std::span<const doubl
     const double v = r[i * un + i];
     if (v < 0.0) {
       status = 9000 + static_cast<int>(i) + 1;
-      return;
+      return false;
     }
     sd[i] = std::sqrt(v);
   }
@@ -610,15 +874,18 @@ void multinormalIntegral(int n, std::span<const double> r, std::span<const doubl
   // The standardised limits of the events that count, and their correlations.
   std::vector<std::size_t> kept;
   std::vector<double> limits;
+  // The event whose limit a kept one holds (the smaller of a repeated pair).
+  std::vector<std::size_t> holder;
   for (std::size_t i = 0; i < un; ++i) {
     const double x =
         sd[i] > 0.0 ? c[i] / sd[i] : (c[i] >= 0.0 ? std::numeric_limits<double>::infinity() : kMinusInfinity);
     if (x <= -Mchcon()[MCHCON::SQRT_LARGE]) {
       lnp = impossible;
-      return;
+      return false;
     }
     if (x > cutoff) continue;
     kept.push_back(i);
+    holder.push_back(i);
     limits.push_back(x);
   }
   const auto correlation = [&](std::size_t a, std::size_t b) {
@@ -630,12 +897,14 @@ void multinormalIntegral(int n, std::span<const double> r, std::span<const doubl
   // correlations leaves it (1 - 1e-12): the lattice rule would otherwise
   // sample a conditional spread of 1e-6, while the quadratures of two and
   // three events resolve it.
-  const double parallel = kept.size() > 3 ? 1.0 - 1e-11 : mvnintegral::kParallel;
+  const double parallel = kept.size() > 3 ? 1.0 - 1e-11 : kParallel;
   for (std::size_t a = 0; a < kept.size(); ++a) {
     for (std::size_t b = a + 1; b < kept.size();) {
       if (correlation(kept[a], kept[b]) >= parallel) {
+        if (limits[b] < limits[a]) holder[a] = holder[b];
         limits[a] = std::min(limits[a], limits[b]);
         kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(b));
+        holder.erase(holder.begin() + static_cast<std::ptrdiff_t>(b));
         limits.erase(limits.begin() + static_cast<std::ptrdiff_t>(b));
       } else {
         ++b;
@@ -644,15 +913,16 @@ void multinormalIntegral(int n, std::span<const double> r, std::span<const doubl
   }
   const std::size_t m = kept.size();
   double result = 0.0;
+  bool carried = false;
   if (m == 1) {
-    result = mvnintegral::lnPhi(limits[0]);
+    result = lnPhi(limits[0]);
   } else if (m == 2) {
-    result = mvnintegral::lnBivariate(limits[0], limits[1], correlation(kept[0], kept[1]), 1e-13);
+    result = lnBivariate(limits[0], limits[1], correlation(kept[0], kept[1]), 1e-13);
   } else if (m == 3) {
     std::array<std::array<double, 3>, 3> rr{};
     for (std::size_t i = 0; i < 3; ++i)
       for (std::size_t j = 0; j < 3; ++j) rr[i][j] = i == j ? 1.0 : correlation(kept[i], kept[j]);
-    result = mvnintegral::lnTrivariate({limits[0], limits[1], limits[2]}, rr);
+    result = lnTrivariate({limits[0], limits[1], limits[2]}, rr);
   } else if (m > 3) {
     std::vector<double> rr(m * m);
     for (std::size_t i = 0; i < m; ++i)
@@ -660,11 +930,49 @@ void multinormalIntegral(int n, std::span<const double> r, std::span<const doubl
     // Nearly certain (the exceedances add up to less than one half): its
     // complement summed from its parts keeps a union's accuracy.
     double exceedances = 0.0;
-    for (const double x : limits) exceedances += std::exp(mvnintegral::lnPhi(-x));
-    result = exceedances < 0.5 ? mvnintegral::lnByDisjointParts(static_cast<int>(m), rr, limits, status)
-                               : mvnintegral::lnByLattice(static_cast<int>(m), std::move(rr), limits, status);
+    for (const double x : limits) exceedances += std::exp(lnPhi(-x));
+    if (gradient.empty()) {
+      result = exceedances < 0.5 ? lnByDisjointParts(static_cast<int>(m), rr, limits, status)
+                                 : lnByLattice(static_cast<int>(m), std::move(rr), limits, status);
+    } else {
+      std::vector<double> scaled;
+      std::vector<double> pairs;
+      const bool both = !correlations.empty();
+      result = exceedances < 0.5 ? lnByDisjointParts(static_cast<int>(m), rr, limits, status, &scaled,
+                                                     both ? &pairs : nullptr)
+                                 : lnByLattice(static_cast<int>(m), std::move(rr), limits, status, &scaled,
+                                               both ? &pairs : nullptr);
+      carried = scaled.size() == m && (!both || pairs.size() == m * m) && std::isfinite(result) &&
+                result > impossible;
+      if (carried) {
+        // Events dropped above the cut-off or as repetitions do not move P.
+        std::fill(gradient.begin(), gradient.end(), 0.0);
+        for (std::size_t i = 0; i < m; ++i) gradient[holder[i]] = scaled[i] / sd[holder[i]];
+        if (both) std::fill(correlations.begin(), correlations.end(), 0.0);
+        for (std::size_t i = 0; i < m && both; ++i) {
+          for (std::size_t j = 0; j < m; ++j) {
+            if (i != j) correlations[holder[j] * un + holder[i]] = pairs[j * m + i];
+          }
+        }
+      }
+    }
   }
   lnp = result == kMinusInfinity || std::isnan(result) ? impossible : std::max(result, impossible);
+  return carried;
+}
+
+}  // namespace mvnintegral
+}  // namespace
+
+void multinormalIntegral(int n, std::span<const double> r, std::span<const double> c, double& lnp,
+                         int& status) {
+  mvnintegral::integral(n, r, c, lnp, status, {}, {});
+}
+
+bool multinormalIntegralWithGradient(int n, std::span<const double> r, std::span<const double> c, double& lnp,
+                                     std::span<double> gradient, std::span<double> correlations,
+                                     int& status) {
+  return mvnintegral::integral(n, r, c, lnp, status, gradient, correlations);
 }
 
 }  // namespace kestra

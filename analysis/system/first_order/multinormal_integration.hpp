@@ -40,4 +40,18 @@ namespace kestra {
 void multinormalIntegral(int n, std::span<const double> r, std::span<const double> c, double& lnp,
                          int& status);
 
+// ln P as multinormalIntegral gives it, GRADIENT (n) := d ln P / d c_i and,
+// when CORRELATIONS (n by n) is not empty, CORRELATIONS(i, j) := d ln P /
+// d rho_ij (zero diagonal), all from one lattice rule whose samples carry
+// their derivatives with respect to the limits and to the Cholesky factor
+// (the integrand is smooth in both for fixed lattice points, so the mean of
+// the derivatives is the derivative of the mean): so neither the density of
+// one event times the others' conditional probability nor that of a pair
+// costs an integration of its own; the disjoint parts of nearly certain
+// events carry theirs, in closed forms for up to three events. True when
+// they were computed: four or more events, each with a conditional spread;
+// otherwise they are unset and LNP and STATUS are multinormalIntegral's.
+bool multinormalIntegralWithGradient(int n, std::span<const double> r, std::span<const double> c, double& lnp,
+                                     std::span<double> gradient, std::span<double> correlations, int& status);
+
 }  // namespace kestra

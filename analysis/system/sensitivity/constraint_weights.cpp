@@ -67,6 +67,33 @@ void YDINVR(int n, std::span<const double> p, int l, int m, std::span<double> d)
   }
 }
 
+bool XFSWGC(bool pairs, int n, std::span<const double> x, std::span<const double> r, double& lnp,
+            std::span<double> w, std::span<double> wpair, int& status) {
+  status = 0;
+  ScopedRealMark work("XFSWGC");
+  const std::span<double> rr = work.take(n * n);
+  const std::span<double> xx = work.take(n);
+  const std::span<double> limits = work.take(n);
+  if (!work.ok()) {
+    status = 2;
+    return false;
+  }
+  std::copy_n(r.begin(), pos(n) * pos(n), rr.begin());
+  std::copy_n(x.begin(), pos(n), xx.begin());
+  if (pairs) std::fill_n(wpair.begin(), pos(n) * pos(n), 0.0);
+  int info = 0;
+  const bool carried =
+      YNOREG(n, rr, xx, lnp, limits, pairs ? wpair.first(pos(n) * pos(n)) : std::span<double>{}, info);
+  if (info > 0) {
+    status = probabilityStatus(info);
+    return false;
+  }
+  // d ln P/d beta_m = -d ln P/d x_m.
+  if (carried)
+    for (int m = 0; m < n; ++m) w[pos(m)] = -limits[pos(m)];
+  return carried;
+}
+
 void XFSWGT(int mode, int n, std::span<const double> x, std::span<const double> r, double& lnp,
             std::span<double> w, std::span<double> wpair, int& status) {
   status = 0;
@@ -81,6 +108,11 @@ void XFSWGT(int mode, int n, std::span<const double> x, std::span<const double> 
     std::copy_n(r.begin(), pos(n) * pos(n), rr.begin());
     std::copy_n(x.begin(), pos(n), xx.begin());
   };
+  const bool firstOrder = mode == kWeightsFirstOrder || mode == kWeightsBothOrders;
+  const bool secondOrder = mode == kWeightsSecondOrder || mode == kWeightsBothOrders;
+  // Where the intersection is integrated by the lattice rule, one
+  // integration gives ln P and every weight.
+  if (XFSWGC(secondOrder, n, x, r, lnp, w, wpair, status) || status > 0) return;
   int info = 0;
   load();
   YNORE(n, 0, rr, xx, lnp, info);
@@ -88,7 +120,7 @@ void XFSWGT(int mode, int n, std::span<const double> x, std::span<const double> 
     status = probabilityStatus(info);
     return;
   }
-  if (mode == kWeightsFirstOrder || mode == kWeightsBothOrders) {
+  if (firstOrder) {
     // d P/d x_m is the density of constraint m times the conditional
     // probability of the others: YNORE with constraint m moved first as an
     // equality.
@@ -104,8 +136,7 @@ void XFSWGT(int mode, int n, std::span<const double> x, std::span<const double> 
       w[pos(m - 1)] = -std::exp(q - lnp);
     }
   }
-  if (mode == kWeightsSecondOrder || mode == kWeightsBothOrders) {
-    std::fill_n(wpair.begin(), pos(n) * pos(n), 0.0);
+  if (secondOrder) {
     for (int i = 1; i <= n; ++i) {
       for (int j = i + 1; j <= n; ++j) {
         load();

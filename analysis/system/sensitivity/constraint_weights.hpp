@@ -59,6 +59,15 @@ void DNMDXR(int mode, std::span<const double> r, std::span<const double> x, int 
 void XFSWGT(int mode, int n, std::span<const double> x, std::span<const double> r, double& lnp,
             std::span<double> w, std::span<double> wpair, int& status);
 
+// The weights of XFSWGT (both orders with PAIRS, else the first) from one
+// integration whose samples carry the derivatives of P with respect to the
+// limits and the correlations: true when the integration took the lattice
+// rule that carries them (multinormalIntegralWithGradient), LNP and the
+// weights set; false otherwise, with STATUS 0 (nothing set) or that of a
+// failed integration.
+bool XFSWGC(bool pairs, int n, std::span<const double> x, std::span<const double> r, double& lnp,
+            std::span<double> w, std::span<double> wpair, int& status);
+
 // Only equalities: the derivatives of ln phi_n(x; R): w = R^-1 x and
 // W_LN = -0.5·x' dP x - P_LN for P = R^-1. FACTOR 1 factors R here into
 // RINV and DET; FACTOR 3 takes them as given. W has leading dimension LDW,

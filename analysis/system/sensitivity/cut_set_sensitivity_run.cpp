@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/debug/debug_output.hpp"
@@ -118,10 +119,36 @@ void XFSENX(int method, bool important, int npar, std::span<const int> params, i
   }
   XfsCutSet cs = XfsView(method, kcut, kact, neq, nlin, nu, nz, components, types, linidx, work);
   cs.weightsRoute = method == kSensitivityWithoutHessians || (kact >= 2 && kact - neq == 1);
-  if (cs.weightsRoute) {
-    // The weights of the correlations too under both methods: a parameter
-    // may turn the unit normals whatever the order of the limit states.
-    XFSWGH(1, kact, neq, nu, work.beta, work.alpha, work.w, work.wpair, status);
+  bool carried = false;
+  if (!cs.weightsRoute && neq == 0 && kact >= 2) {
+    // The log-probability route differentiates ln P along the changes of the
+    // indices and normals by integrating it twice per coordinate and
+    // parameter; where one integration carries the derivatives of ln P with
+    // respect to every index and correlation, the weights give the same
+    // derivatives by the chain rule.
+    int pst = 0;
+    std::vector<double> r(pos(kact) * pos(kact)), x(pos(kact));
+    YLINPR(kact, nu, work.beta, work.alpha, r, x);
+    carried = XFSWGC(true, kact, x, r, cs.lnp, work.w, work.wpair, pst);
+    if (pst == RUN_INTERRUPTED) {
+      status = pst;
+      return;
+    }
+    cs.weightsRoute = carried;
+    cs.lnp = 0.0;
+  }
+  if (carried) {
+    // The weights are in place.
+  } else if (cs.weightsRoute) {
+    // The weights of the correlations under both methods when parameters are
+    // asked for: a parameter may turn the unit normals whatever the order of
+    // the limit states. A shift of one coordinate turns them only through
+    // the Hessians, so that without them the importance factors read no
+    // weight of a pair, each of which would cost an integration.
+    const bool pairs = method == kSensitivityWithHessians || npar > 0;
+    if (!pairs) std::fill_n(work.wpair.begin(), pos(kact) * pos(kact), 0.0);
+    XFSWGH(pairs ? kSensitivityWithHessians : kSensitivityWithoutHessians, kact, neq, nu, work.beta,
+           work.alpha, work.w, work.wpair, status);
     if (status >= 1) {
       if (status != RUN_INTERRUPTED)
         issueSensitivityMessage({"FORM sensitivity: Could not calculate probability"});

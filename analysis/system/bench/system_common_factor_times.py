@@ -1,0 +1,84 @@
+#!/usr/bin/python3
+"""Times of FORM with importance factors on systems of many events.
+
+The series and parallel systems of app/tests/system_common_factor.py (linear
+events sharing one common factor), run by the program given, beside SciPy's
+multivariate_normal.cdf and OpenTURNS's Normal(n).computeCDF of the same
+multinormal probability (correlations a_i a_j, limits -beta_i for the
+parallel system; 1 - P(Y <= beta) for the series system). CPU seconds of
+the program's process (user + system), one core.
+
+  system_common_factor_times.py <kestra program> [n:kind ...]   (default 20:parallel 100:series)
+"""
+import os
+import resource
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+from scipy.stats import multivariate_normal
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "app", "tests"))
+import system_common_factor as scf  # noqa: E402
+
+
+def program_time(program, n, kind):
+    with tempfile.TemporaryDirectory() as work:
+        os.mkdir(os.path.join(work, "ini"))
+        with open(os.path.join(work, "commands.jnl"), "w") as f:
+            f.write(scf.commands(n, kind))
+        env = dict(os.environ, KESTRA_INI_DIR=os.path.join(work, "ini"))
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        out = subprocess.run([program, "/INTERFACE=LINE", "/NAME=m1", "/STATUS=NEW", "/COMMAND-FILE=commands.jnl"],
+                             cwd=work, env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True).stdout
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    line = next((l for l in out.splitlines() if "FORM  Probability:" in l), "FORM  Probability: (none)")
+    return after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime, line.split()[-1]
+
+
+def matrices(n, kind):
+    beta, a, _ = scf.members(n)
+    r = np.outer(a, a)
+    np.fill_diagonal(r, 1.0)
+    return r, (-beta if kind == "parallel" else beta)
+
+
+def scipy_time(n, kind):
+    r, limits = matrices(n, kind)
+    start = time.process_time()
+    p = multivariate_normal.cdf(limits, mean=np.zeros(n), cov=r)
+    return time.process_time() - start, p if kind == "parallel" else 1.0 - p
+
+
+def openturns_time(n, kind):
+    try:
+        import openturns as ot
+    except ImportError:
+        return None, None
+    r, limits = matrices(n, kind)
+    start = time.process_time()
+    p = ot.Normal([0.0] * n, ot.CorrelationMatrix(n, r.flatten().tolist())).computeCDF(limits.tolist())
+    return time.process_time() - start, p if kind == "parallel" else 1.0 - p
+
+
+def main():
+    program = sys.argv[1]
+    cases = sys.argv[2:] or ["20:parallel", "100:series"]
+    for case in cases:
+        n, kind = case.split(":")
+        n = int(n)
+        reference = scf.probability(n, kind, np.zeros(n + 1))
+        t, p = program_time(program, n, kind)
+        print("%3d-event %-8s quadrature P %.9e" % (n, kind, reference))
+        print("    KESTRA FORM + importance factors   %8.2f s   P %s" % (t, p))
+        t, p = scipy_time(n, kind)
+        print("    SciPy multivariate_normal.cdf      %8.2f s   P %.6e" % (t, p))
+        t, p = openturns_time(n, kind)
+        if t is not None:
+            print("    OpenTURNS Normal(n).computeCDF     %8.2f s   P %.6e" % (t, p))
+
+
+if __name__ == "__main__":
+    main()

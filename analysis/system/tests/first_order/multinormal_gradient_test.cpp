@@ -1,0 +1,126 @@
+// The derivatives of ln P that one lattice integration carries, with respect
+// to the limits and to the correlations, against quadrature references over
+// the factor of one-factor correlations (gen_multinormal_gradient.py), for
+// small probabilities and for nearly certain events, whose complement is
+// summed from disjoint parts: directly, and as the first- and second-order
+// weights of the constraints
+// (d ln P/d beta = -d ln P/d c, d ln P/d rho), which the importance factors
+// and sensitivities of a cut set are made of.
+#include "analysis/system/first_order/multinormal_integration.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "analysis/system/first_order/multinormal.hpp"
+#include "analysis/system/sensitivity/constraint_weights.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "work_areas/numeric_limits.hpp"
+#include "work_areas/work_areas.hpp"
+
+namespace {
+namespace mvngradienttest {
+
+#include "analysis/system/tests/multinormal_gradient_reference.inc"
+
+using namespace kestra;
+
+class MultinormalGradientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MCHINI();
+    STWKCP();
+    WkResetUse();
+    savedMethod_ = GTIOPT("MULPRB");
+    STIOPT("MULPRB", 2);
+  }
+  void TearDown() override { STIOPT("MULPRB", savedMethod_); }
+
+ private:
+  int savedMethod_ = 0;
+};
+
+std::vector<double> factorMatrix(const GradientCase& g) {
+  std::vector<double> r(static_cast<std::size_t>(g.n * g.n));
+  for (int i = 0; i < g.n; ++i)
+    for (int j = 0; j < g.n; ++j) r[static_cast<std::size_t>(j * g.n + i)] = i == j ? 1.0 : g.l[i] * g.l[j];
+  return r;
+}
+
+double largest(const double* v, int count) {
+  double m = 0.0;
+  for (int i = 0; i < count; ++i) m = std::max(m, std::abs(v[i]));
+  return m;
+}
+
+// The lattice rule integrates P to 1e-5 and its derivatives to 1e-4 of the
+// largest of them (three standard errors).
+TEST_F(MultinormalGradientTest, OneIntegrationCarriesTheDerivativesOfLnP) {
+  for (const GradientCase& g : kGradientCases) {
+    SCOPED_TRACE(g.n);
+    const std::size_t n = static_cast<std::size_t>(g.n);
+    const std::vector<double> r = factorMatrix(g);
+    const std::vector<double> c(g.c, g.c + n);
+    std::vector<double> dc(n, 9.0), drho(n * n, 9.0);
+    double lnp = 0.0;
+    int status = -1;
+    ASSERT_TRUE(multinormalIntegralWithGradient(g.n, r, c, lnp, dc, drho, status));
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(lnp, g.lnp, 1e-5);
+    const double scaleC = largest(g.dc, g.n);
+    const double scaleR = largest(g.drho, g.n * g.n);
+    for (std::size_t i = 0; i < n; ++i) {
+      EXPECT_NEAR(dc[i], g.dc[i], 2e-4 * scaleC) << i;
+      for (std::size_t j = 0; j < n; ++j)
+        EXPECT_NEAR(drho[j * n + i], g.drho[i * n + j], 5e-4 * scaleR) << i << j;
+    }
+    // The plain integration, which may stop earlier, agrees.
+    double plain = 0.0;
+    multinormalIntegral(g.n, r, c, plain, status);
+    EXPECT_NEAR(plain, g.lnp, 1e-5);
+  }
+}
+
+// Without the correlations' derivatives the limits' come alone; a problem
+// the lattice rule does not take (three events) carries none.
+TEST_F(MultinormalGradientTest, FewEventsCarryNoDerivatives) {
+  const GradientCase& g = kGradientCases[0];
+  const std::vector<double> r = factorMatrix(g);
+  const std::vector<double> c(g.c, g.c + g.n);
+  std::vector<double> dc(static_cast<std::size_t>(g.n));
+  double lnp = 0.0;
+  int status = 0;
+  ASSERT_TRUE(multinormalIntegralWithGradient(g.n, r, c, lnp, dc, {}, status));
+  for (int i = 0; i < g.n; ++i)
+    EXPECT_NEAR(dc[static_cast<std::size_t>(i)], g.dc[i], 2e-4 * largest(g.dc, g.n));
+  const std::vector<double> r3 = {1.0, 0.3, 0.2, 0.3, 1.0, 0.4, 0.2, 0.4, 1.0};
+  std::vector<double> d3(3, 7.0);
+  EXPECT_FALSE(
+      multinormalIntegralWithGradient(3, r3, std::vector<double>{-1.0, -0.5, -1.5}, lnp, d3, {}, status));
+  EXPECT_EQ(d3, std::vector<double>(3, 7.0));
+}
+
+// The weights of the constraints with beta_i = -c_i come from that one
+// integration: w = -d ln P/d c, W = d ln P/d rho.
+TEST_F(MultinormalGradientTest, WeightsOfManyConstraintsComeFromOneIntegration) {
+  const GradientCase& g = kGradientCases[1];
+  const std::size_t n = static_cast<std::size_t>(g.n);
+  const std::vector<double> r = factorMatrix(g);
+  const std::vector<double> x(g.c, g.c + n);
+  std::vector<double> w(n), wpair(n * n, 5.0);
+  double lnp = 0.0;
+  int status = -1;
+  XFSWGT(kWeightsBothOrders, g.n, x, r, lnp, w, wpair, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(lnp, g.lnp, 1e-5);
+  for (std::size_t i = 0; i < n; ++i) {
+    EXPECT_NEAR(w[i], -g.dc[i], 2e-4 * largest(g.dc, g.n)) << i;
+    for (std::size_t j = 0; j < n; ++j)
+      EXPECT_NEAR(wpair[j * n + i], g.drho[i * n + j], 5e-4 * largest(g.drho, g.n * g.n)) << i << j;
+  }
+}
+
+}  // namespace mvngradienttest
+}  // namespace
