@@ -174,18 +174,22 @@ std::string_view WiNoDisplayText() {
   return "No display is available for the windowed interface: start the program with /INTERFACE=LINE.";
 }
 
-void WiStart(int /*argc*/, char** /*argv*/) {
-  if (!WiDisplayAvailable()) return;
-  WiApplication();
-  QApplication::setWindowIcon(QIcon());
+QMainWindow* WiNewMainWindow() {
   auto* window = new MainWindow;
   window->setObjectName(QStringLiteral("MainWindow"));
   window->setWindowTitle(QStringLiteral("Tessel Application"));
   geometryFromScreen(window);
   WiSetMainWidget(window);
-  WiProbeMetrics();
   if (MenuItem* root = TsRootItem()) root->control = window;
   if (MenuItem* main = TsMainWindowItem()) main->control = window;
+  return window;
+}
+
+void WiStart(int /*argc*/, char** /*argv*/) {
+  if (!WiDisplayAvailable()) return;
+  WiApplication();
+  WiNewMainWindow();
+  WiProbeMetrics();
 
   // The menu types' presentation (the other rooms register theirs in
   // WiInstall) over the whole tree, now that it is read.

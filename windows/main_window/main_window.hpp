@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+class QMainWindow;
 class QWidget;
 
 namespace kestra {
@@ -61,6 +62,10 @@ struct WiMainWindowServices {
 };
 WiMainWindowServices& WiMainWindowHooks();
 
+// Makes the main window (hidden) with its title and place on the screen and
+// makes it the main window of the root and main-window items; the step of
+// WiStart that a measurement repeats.
+QMainWindow* WiNewMainWindow();
 // Creates the QApplication and the main window (hidden), probes the metrics,
 // enables the message boxes and creates the print window. Nothing where no
 // display is available.

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
 
 #include "app/shell/program_start.hpp"
@@ -48,7 +49,14 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 std::string testFolder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::current_path() / "windowed_runs" / name;
+  // A run under another platform (Xvfb) has a folder of its own, so that
+  // both may run at once.
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const std::string suffix =
+      platform != nullptr && platform[0] != '\0' && std::string_view(platform) != "offscreen"
+          ? "_" + std::string(platform)
+          : "";
+  const std::filesystem::path folder = std::filesystem::current_path() / "windowed_runs" / (name + suffix);
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder.string();
