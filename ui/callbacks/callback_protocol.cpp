@@ -367,6 +367,8 @@ CallbackFlags& TsCallbackFlags() { return cbk().flags; }
 
 void TsSetCallbackEnvironment(CallbackEnvironment environment) { cbk().environment = std::move(environment); }
 
+const CallbackEnvironment& TsCallbackEnvironment() { return cbk().environment; }
+
 void TsCallbackReset() { cbk() = CallbackState{}; }
 
 // ---- Events ---------------------------------------------------------------------------

@@ -156,6 +156,8 @@ struct CallbackEnvironment {
   std::function<void()> forcedExit;
 };
 void TsSetCallbackEnvironment(CallbackEnvironment environment);
+// The environment in force, so that a later layer can fill in its members.
+const CallbackEnvironment& TsCallbackEnvironment();
 
 // Start state: flags clear, no answers, trace level 0, line-mode environment.
 // The registry is left alone.
