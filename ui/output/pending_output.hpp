@@ -103,6 +103,13 @@ int TsOutSetArg(int level);
 // Installs the listener (an empty one removes it).
 void TsOutSetListener(TsOutListener listener);
 
+// The routine that shows a written text (class, owner, text): 1 when it took
+// the text, 0 when the text is to go to its standard stream. The windowed
+// interface installs its message boxes and console pane here; an empty
+// routine puts back the line-mode stand-in (lineModeShowMessage).
+using TsOutShowRoutine = std::function<int(int messageClass, int owner, std::string_view text)>;
+void TsOutSetShowRoutine(TsOutShowRoutine routine);
+
 // Puts the module into its start state: nothing pending, message output not
 // enabled, no title, owner 0, level -1, no listener.
 void TsOutReset();
