@@ -376,7 +376,7 @@ QWidget* WiDialogFrame(MenuItem* item) { return frameOf(TsEnclosingDialog(item))
 void WiDialogFit(MenuItem* dialog) {
   QWidget* frame = frameOf(dialog);
   if (frame == nullptr) return;
-  const WiMetrics& m = WiControlMetrics();
+  const WiControlMeasures& m = WiControlMetrics();
   const QPoint extent = WiExtent();
   WiFrameResize(frame,
                 QSize(extent.x() + m.spareWidth() + m.margin, extent.y() + m.spareHeight() + m.margin));
@@ -385,7 +385,7 @@ void WiDialogFit(MenuItem* dialog) {
 void WiDialogGrow(MenuItem* dialog, int right, int bottom) {
   QWidget* frame = frameOf(dialog);
   if (frame == nullptr) return;
-  const WiMetrics& m = WiControlMetrics();
+  const WiControlMeasures& m = WiControlMetrics();
   QSize size = frame->size();
   bool changed = false;
   if (size.width() < right + m.spareWidth()) {

@@ -152,7 +152,7 @@ void fieldCreate(MenuItem* field) {
   if (!field->posLab) TsMenuItemDefaultLabelPos(field);
   const MenuPos input =
       positionAttr(field, ATTR_POSINP).value_or(offset(*field->posLab, TsItemLabel(field).size() + 3.0, 0.0));
-  const WiMetrics& m = WiControlMetrics();
+  const WiControlMeasures& m = WiControlMetrics();
   const int width = integerAttr(field, ATTR_WIDTH, 20);
   const int height = static_cast<int>(m.lineHeight * m.rowFactor) + 2 * m.margin;
   QLineEdit* edit = WiEditNew(frame, WiControlRect(input, 2 * m.margin + width * m.charWidth, height),
@@ -344,7 +344,7 @@ void textEditCreate(MenuItem* item) {
   item->control2 = WiLabelWindow(item);
   if (!item->posLab) TsMenuItemDefaultLabelPos(item);
   const MenuPos input = positionAttr(item, ATTR_POSINP).value_or(offset(*item->posLab, 0.0, 0.85));
-  const WiMetrics& m = WiControlMetrics();
+  const WiControlMeasures& m = WiControlMetrics();
   const int width = integerAttr(item, ATTR_WIDTH, 40);
   const int height = integerAttr(item, ATTR_HEIGHT, 3);
   QPlainTextEdit* edit = WiTextEditNew(
@@ -392,7 +392,7 @@ void toggleCreate(MenuItem* item) {
   if (frame == nullptr || item->control != nullptr) return;
   TsMenuItemDefaultLabelPos(item);
   const QString text = WiQ(TsItemLabel(item));
-  const WiMetrics& m = WiControlMetrics();
+  const WiControlMeasures& m = WiControlMetrics();
   const int width =
       std::max(WiTextExtent(text), static_cast<int>(text.size()) * m.charWidth) + 3 * m.charWidth;
   QCheckBox* box = WiCheckBoxNew(frame, text, WiControlRect(*item->posLab, width, m.lineHeight));
@@ -445,7 +445,7 @@ void radioButtonCreate(MenuItem* button) {
     if (sibling->type == ITEM_RADIOBUTTON) ++earlier;
   MenuItem* lender = lentLabel(button);
   const QString text = WiQ(TsItemLabel(lender != nullptr ? lender : button));
-  const WiMetrics& m = WiControlMetrics();
+  const WiControlMeasures& m = WiControlMetrics();
   const int width =
       std::max(WiTextExtent(text), static_cast<int>(text.size()) * m.charWidth) + 3 * m.charWidth;
   button->posLab = offset(column, 0.0, -0.05 + 0.95 * earlier);
@@ -582,7 +582,7 @@ void optionMenuCreate(MenuItem* menu) {
   WiItemView& view = WiView(menu);
   menu->control2 = WiLabelWindow(menu);
   if (!menu->posLab) TsMenuItemDefaultLabelPos(menu);
-  const WiMetrics& m = WiControlMetrics();
+  const WiControlMeasures& m = WiControlMetrics();
   int options = 0;
   int longest = 0;
   int widest = 0;
@@ -690,7 +690,7 @@ void pushCreate(MenuItem* button) {
     label = "?Label?";
   }
   if (!button->posLab) TsMenuItemDefaultLabelPos(button);
-  const WiMetrics& m = WiControlMetrics();
+  const WiControlMeasures& m = WiControlMetrics();
   QPushButton* control = WiButtonNew(
       frame, WiQ(label),
       WiControlRect(*button->posLab, static_cast<int>(label.size()) * m.charWidth + 10, m.lineHeight));

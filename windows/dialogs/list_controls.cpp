@@ -117,7 +117,7 @@ void listCreate(MenuItem* item, bool extended) {
   }
   MenuPos listPos =
       data->posInp.value_or(TsPosNew(at.column, row + (item->control2 != nullptr ? 0.85 : 0.0)));
-  const WiMetrics& m = WiControlMetrics();
+  const WiControlMeasures& m = WiControlMetrics();
   const int width = data->width >= 1 ? WiScrollBarWidth() + 2 * m.margin + data->width * m.charWidth + 2 : 0;
   const int height = static_cast<int>(data->height * m.lineHeight * m.rowFactor) + 2 * m.margin;
   QListWidget* list = WiListNew(frame, WiControlRect(listPos, width, height), extended);
@@ -145,7 +145,7 @@ void listFill(MenuItem* item, const std::vector<std::string>& entries, bool mask
     longest = std::max(longest, static_cast<int>(entry.size()));
     ++added;
   }
-  const WiMetrics& m = WiControlMetrics();
+  const WiControlMeasures& m = WiControlMetrics();
   int width = list->width();
   if (data->width < 1) {
     width = longest * m.charWidth + 2 * m.margin + 2;
@@ -199,14 +199,19 @@ int rowOf(const MenuItem* item, const std::optional<std::string>& text) {
 void listBoxRefill(MenuItem* item) {
   ListData* data = listData(item);
   if (data == nullptr || listOf(item) == nullptr) return;
-  std::optional<std::string> value = TsListBoxValue(item);
-  if (value && std::find(data->values.begin(), data->values.end(), *value) == data->values.end()) {
-    value.reset();
-    if (item->lastAsDef != 0 && !data->values.empty()) value = data->values.front();
-    TsListBoxSetValue(item, value);
+  const std::optional<std::string> current = TsListBoxValue(item);
+  const bool listed =
+      current && std::find(data->values.begin(), data->values.end(), *current) != data->values.end();
+  if (current && !listed) {
+    // A value no longer offered is dropped; LastAsDef takes the first entry.
+    if (item->lastAsDef != 0 && !data->values.empty()) {
+      TsListBoxSetValue(item, data->values.front());
+    } else {
+      TsListBoxSetValue(item, std::nullopt);
+    }
   }
   listFill(item, data->values, true);
-  selectOnly(item, rowOf(item, value));
+  selectOnly(item, rowOf(item, TsListBoxValue(item)));
 }
 
 void listBoxStore(MenuItem* item) {

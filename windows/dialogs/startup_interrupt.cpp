@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <string>
 
+#include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "ui/line_mode_services.hpp"
@@ -51,19 +52,19 @@ InterruptBox& interruptBox() {
 
 MenuItem* finalButton(MenuItem* dialog, const std::string& label) {
   for (MenuItem* child = dialog->firstChild; child != nullptr; child = child->next) {
-    if (child->type == ITEM_PUSHBUTTON && TsItemLabel(child) == label) return child;
+    if (child->type == ITEM_PUSHBUTTON && SkTrimDup(TsItemLabel(child)).value_or(std::string()) == label)
+      return child;
     if (MenuItem* found = child->type == ITEM_FINALBUTTONS ? finalButton(child, label) : nullptr)
       return found;
   }
   return nullptr;
 }
 
-// The OK button: its accept runs; a refusal keeps the dialog open.
+// The OK button: its accept runs; a refusal keeps the dialog open. The main
+// loop opens the journal the accepted dialog names.
 bool startUpAccept(MenuItem* ok) {
   WiPushActivate(ok);
-  if ((!ok->cbkAcc.empty() || !ok->cbkUpd.empty()) && TsCallbackFlags().lastStatus != 0) return false;
-  if (TsJnlOpen(TsRootItem()) == 0) TsTerminate();
-  return true;
+  return !((!ok->cbkAcc.empty() || !ok->cbkUpd.empty()) && TsCallbackFlags().lastStatus != 0);
 }
 
 void startUpOk(MenuItem* ok) {
@@ -138,9 +139,14 @@ int TsCreateJnlDbs(std::string_view identification) {
     failed = true;
   }
   StartUp& state = startUp();
+  if (!failed && TsJnlDbsOptionsGiven()) {
+    // The command line gave the values: the dialog runs unseen, fed by them
+    // as in line mode, and its accept opens the model.
+    return TsRunJnlDbsLine() == 1 ? 1 : 0;
+  }
   state.running = true;
   if (!failed && TsActivate(1, dialog) != 0) failed = true;
-  if (!failed && !TsJnlDbsOptionsGiven()) {
+  if (!failed) {
     WiDialogCreate(dialog);
     QWidget* frame = WiDialogFrame(dialog);
     frame->setWindowTitle(WiQ(identification));
@@ -157,8 +163,6 @@ int TsCreateJnlDbs(std::string_view identification) {
     loop.exec();
     state.loop = nullptr;
     WiDialogClose(dialog);
-  } else if (!failed && (!startUpAccept(ok) || TsCallbackFlags().lastStatus != 0)) {
-    failed = true;
   }
   state.running = false;
   if (failed) {

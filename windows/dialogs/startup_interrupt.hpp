@@ -10,9 +10,10 @@
 namespace kestra {
 
 // Runs the journal and database dialog once at start: modal, unless the
-// command line gave its values (then its OK is pressed at once). 0 without
-// such a dialog, 1 when it was accepted. A failure says "Program aborted"
-// and ends the program; Cancel ends it with code 0.
+// command line gave its values (then it runs unseen, fed by them as in line
+// mode). 0 without such a dialog or when the unseen run was refused, 1 when
+// it was accepted. A failure of the modal dialog says "Program aborted" and
+// ends the program; Cancel ends it with code 0.
 int TsCreateJnlDbs(std::string_view identification);
 
 // The interrupt box: shown before a callback of an item with Interrupt (only

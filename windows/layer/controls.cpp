@@ -26,9 +26,9 @@ namespace kestra {
 
 namespace {
 
-const WiMetrics& measured() {
-  static const WiMetrics metrics = [] {
-    WiMetrics m;
+const WiControlMeasures& measured() {
+  static const WiControlMeasures metrics = [] {
+    WiControlMeasures m;
     // The average width of a sample of capitals and small letters, as wide
     // as the wider of the two fonts, so that a column holds a character of
     // either; the line height is that of a one-line combo box.
@@ -158,7 +158,7 @@ QPoint clampedTopLeft(const QRect& rect, const QRect& area) {
 
 }  // namespace
 
-const WiMetrics& WiControlMetrics() { return measured(); }
+const WiControlMeasures& WiControlMetrics() { return measured(); }
 
 QFont WiProportionalFont() { return QApplication::font(); }
 

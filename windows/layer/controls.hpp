@@ -34,7 +34,7 @@ namespace kestra {
 // The measures that every control is placed with. Character width and line
 // height are pixels; the row factor is the height of an edit or list row in
 // lines; the control margin is the border allowance added twice to a field.
-struct WiMetrics {
+struct WiControlMeasures {
   int charWidth = 7;
   int lineHeight = 21;
   double rowFactor = 0.6;
@@ -44,7 +44,7 @@ struct WiMetrics {
 };
 // Measures the proportional and the fixed font once (the item model is told
 // the character width and line height) and answers the measures.
-const WiMetrics& WiControlMetrics();
+const WiControlMeasures& WiControlMetrics();
 QFont WiProportionalFont();
 QFont WiFixedFont();
 // Pixels of a column and of a row in character units (truncated, at least 1).
