@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ui/session/session_environment.hpp"
+#include "windows/dialogs/dialogs_install.hpp"
 #include "windows/main_window/main_window.hpp"
 
 namespace kestra {
@@ -15,6 +16,7 @@ void WiInstall() {
   env.windowedStart = [](int argc, char** argv) { WiStart(argc, argv); };
   env.windowedMainLoop = [] { WiMainLoop(); };
   TsSetSessionEnvironment(std::move(env));
+  WiInstallDialogs();
 }
 
 }  // namespace kestra

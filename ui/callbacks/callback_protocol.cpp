@@ -631,7 +631,11 @@ int TsActivate(int lineMode, MenuItem* item) {
   if (!item->setState.empty()) TsSetState(item->setState, true);
   TsPagerReset();
   if (!item->cbkAcc.empty()) {
+    const bool interruptible = lineMode == 0 && !item->interrupt.empty();
+    if (interruptible && state.environment.showInterruptBox)
+      state.environment.showInterruptBox(item->interrupt);
     flags.lastStatus = TsCbkAccept(lineMode, item);
+    if (interruptible && state.environment.closeInterruptBox) state.environment.closeInterruptBox();
     if (flags.lastStatus != 0) {
       flags.validateWithMessages = false;
       return flags.lastStatus;
