@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ui/session/session_environment.hpp"
+#include "windows/console/console_install.hpp"
 
 namespace kestra {
 
@@ -10,6 +11,7 @@ void WiInstall() {
   SessionEnvironment env = TsSessionEnvironment();
   // Filled in by the main window: WiStart and WiMainLoop.
   TsSetSessionEnvironment(std::move(env));
+  WiConsoleInstall();
 }
 
 }  // namespace kestra

@@ -33,6 +33,7 @@ PendingOutput& pendingOutput() {
 struct PagerState {
   bool initialised = false;
   std::string title;
+  TsPrintWindowHooks window;
 };
 
 PagerState& pagerState() {
@@ -224,18 +225,23 @@ void TsOutReset() { pendingOutput() = PendingOutput{}; }
 
 const std::string& TsOutTitle() { return pendingOutput().title; }
 
-void TsPagerInit(SkText title, int /*mainWindow*/) {
+void TsPagerInit(SkText title, int mainWindow) {
   PagerState& p = pagerState();
   // The windowed interface opens its print window here, titled with the
   // title, four blanks and "Print"; line mode prints on standard output.
   p.title = std::string(title.view());
+  if (mainWindow != 0 && p.window.open) p.window.open(p.title);
   p.initialised = true;
 }
 
 void TsPagerReset() {
   // A stopped print window is shown again with the next printed text; line
   // mode has no print window, so there is nothing to clear.
+  const PagerState& p = pagerState();
+  if (p.window.reset) p.window.reset();
 }
+
+void TsSetPrintWindowHooks(TsPrintWindowHooks hooks) { pagerState().window = std::move(hooks); }
 
 bool TsPagerInitialised() { return pagerState().initialised; }
 

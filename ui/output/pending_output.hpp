@@ -118,7 +118,16 @@ const std::string& TsOutTitle();
 void TsPagerInit(SkText title, int mainWindow);
 void TsPagerReset();
 bool TsPagerInitialised();
-// Back to the start state (not initialised).
+// Back to the start state (not initialised, no print window hooks).
 void TsPagerStateReset();
+
+// The windowed print window behind the page-end hook: open (title) makes it
+// when TsPagerInit is given a main window; reset runs at every TsPagerReset
+// (it does nothing while there is no print window). Empty members: nothing.
+struct TsPrintWindowHooks {
+  std::function<void(std::string_view title)> open;
+  std::function<void()> reset;
+};
+void TsSetPrintWindowHooks(TsPrintWindowHooks hooks);
 
 }  // namespace kestra
