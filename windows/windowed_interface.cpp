@@ -4,12 +4,17 @@
 
 #include "ui/session/session_environment.hpp"
 #include "windows/console/console_install.hpp"
+#include "windows/main_window/main_window.hpp"
 
 namespace kestra {
 
 void WiInstall() {
   SessionEnvironment env = TsSessionEnvironment();
-  // Filled in by the main window: WiStart and WiMainLoop.
+  // The main window: WiStart from TsInit, WiMainLoop from TsStart. Where no
+  // display is available WiStart does nothing and WiMainLoop says how to
+  // start the program.
+  env.windowedStart = [](int argc, char** argv) { WiStart(argc, argv); };
+  env.windowedMainLoop = [] { WiMainLoop(); };
   TsSetSessionEnvironment(std::move(env));
   WiConsoleInstall();
 }

@@ -154,8 +154,13 @@ struct CallbackEnvironment {
   std::function<void(MenuItem* selection, MenuItem* button)> selectionAction;
   // The forced exit of an Exit item. Empty: TsTerminate.
   std::function<void()> forcedExit;
+  // The busy cursor while a callback runs (true) and the arrow after it
+  // (false); windowed only. Empty: nothing.
+  std::function<void(bool busy)> busyCursor;
 };
 void TsSetCallbackEnvironment(CallbackEnvironment environment);
+// The environment in force, for a presentation that completes it.
+const CallbackEnvironment& TsCallbackEnvironment();
 
 // Start state: flags clear, no answers, trace level 0, line-mode environment.
 // The registry is left alone.

@@ -30,6 +30,13 @@ PendingOutput& pendingOutput() {
   return state;
 }
 
+// Kept apart from the state TsOutReset clears: the presentation installs it
+// once at start-up.
+TsOutShowRoutine& showRoutine() {
+  static TsOutShowRoutine routine;
+  return routine;
+}
+
 struct PagerState {
   bool initialised = false;
   std::string title;
@@ -198,7 +205,19 @@ void TsOutWrite(int messageClass, int owner) {
   if (text.empty()) return;
   const bool logShowsOutput = logIsTerminalOutput();
   bool onTerminal = false;  // shown on the terminal other than through the log
-  if (s.messageOutput && lineModeShowMessage(messageClass, owner, text)) {
+  int shown = 0;
+  if (s.messageOutput) {
+    const TsOutShowRoutine routine = showRoutine();  // may replace itself
+    // A text the windowed interface shows (console pane, box) is not on the
+    // terminal: the standard streams keep their copy, as the callback trace
+    // keeps its own, so that a session started from a terminal is followed
+    // there too.
+    if (routine)
+      routine(messageClass, owner, text);
+    else
+      shown = lineModeShowMessage(messageClass, owner, text);
+  }
+  if (shown != 0) {
     onTerminal = true;
   } else if (std::FILE* stream = classStream(messageClass); stream != nullptr) {
     if (stream != stdout || !logShowsOutput) {
@@ -212,6 +231,8 @@ void TsOutWrite(int messageClass, int owner) {
     listener(s.journalLevel, text);
   }
 }
+
+void TsOutSetShowRoutine(TsOutShowRoutine routine) { showRoutine() = std::move(routine); }
 
 void TsOutSetOwner(int owner) { pendingOutput().owner = owner; }
 

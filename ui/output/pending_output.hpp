@@ -103,6 +103,14 @@ int TsOutSetArg(int level);
 // Installs the listener (an empty one removes it).
 void TsOutSetListener(TsOutListener listener);
 
+// The routine that shows a written text (class, owner, text): the windowed
+// interface installs its message boxes and console pane here; an empty
+// routine puts back the line-mode stand-in (lineModeShowMessage). A text the
+// windowed interface shows still goes to its standard stream (its answer is
+// not used), so that a session started from a terminal is followed there.
+using TsOutShowRoutine = std::function<int(int messageClass, int owner, std::string_view text)>;
+void TsOutSetShowRoutine(TsOutShowRoutine routine);
+
 // Puts the module into its start state: nothing pending, message output not
 // enabled, no title, owner 0, level -1, no listener.
 void TsOutReset();

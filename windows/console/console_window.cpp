@@ -29,6 +29,7 @@
 #include "windows/layer/file_dialogs.hpp"
 #include "windows/layer/fonts.hpp"
 #include "windows/layer/text_windows.hpp"
+#include "windows/main_window/main_window.hpp"
 
 namespace kestra {
 namespace {
@@ -356,11 +357,11 @@ void WiConsoleLayout() {
   m.client = {0, 0, host->width(), host->height(), true};
   m.buttonWidth = kBitmapSize;
   m.buttonHeight = kBitmapSize;
-  const WiCharExtent fixed = WiCharSize(WiSharedFixedFont());
-  const WiCharExtent prop = WiCharSize(WiSharedPropFont());
-  m.charWidth = std::max(fixed.width, prop.width);
-  m.lineHeight = std::max(fixed.height, prop.height) + 8;
-  m.rowFactor = static_cast<double>(std::max(fixed.height, prop.height) + 2) / m.lineHeight;
+  // The measures every control of the interface is placed with.
+  const WiMetrics& screen = WiScreenMetrics();
+  m.charWidth = screen.charWidth;
+  m.lineHeight = screen.lineHeight;
+  m.rowFactor = screen.rowFactor;
   m.inputMode = c.inputMode;
   m.fileOpen = fileOpen;
   m.graphics = c.parts.graphics != nullptr;
