@@ -208,6 +208,22 @@ void readCommandFile() {
   c.fileFolder = chosen->path.substr(0, static_cast<std::size_t>(chosen->separator));
 }
 
+// Cut (1), copy (2) or paste (3) on the text control that has the focus (the
+// toolbar's buttons do not take it), when it is visible and enabled.
+void clipCommand(int kind) {
+  QWidget* target = QApplication::focusWidget();
+  if (target == nullptr || !target->isVisible() || !target->isEnabled()) return;
+  if (auto* line = qobject_cast<QLineEdit*>(target)) {
+    if (kind == 1) line->cut();
+    if (kind == 2) line->copy();
+    if (kind == 3) line->paste();
+  } else if (auto* text = qobject_cast<QPlainTextEdit*>(target)) {
+    if (kind == 1) text->cut();
+    if (kind == 2) text->copy();
+    if (kind == 3) text->paste();
+  }
+}
+
 void runToolButton(int id) {
   Console& c = console();
   switch (id) {
@@ -229,7 +245,10 @@ void runToolButton(int id) {
     case WI_TOOL_CUT:
     case WI_TOOL_COPY:
     case WI_TOOL_PASTE:
-      if (c.services.clipCommand) c.services.clipCommand(id - WI_TOOL_CUT + 1);
+      if (c.services.clipCommand)
+        c.services.clipCommand(id - WI_TOOL_CUT + 1);
+      else
+        clipCommand(id - WI_TOOL_CUT + 1);
       break;
     default:
       break;

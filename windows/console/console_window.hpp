@@ -50,7 +50,8 @@ struct WiConsoleWindows {
 // What the console asks of the rest of the windowed interface; an empty
 // member does nothing.
 struct WiConsoleServices {
-  // The clipboard commands: 1 cut, 2 copy, 3 paste.
+  // The clipboard commands: 1 cut, 2 copy, 3 paste. Empty: on the text
+  // control that has the focus.
   std::function<void(int kind)> clipCommand;
   // The push buttons of the main window's ToolBar items, in order, for the
   // toolbar row (each shown only while its item is shown and enabled).

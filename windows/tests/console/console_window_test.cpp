@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,6 +277,27 @@ TEST_F(ConsoleWindowTest, TheToolbarFollowsTheApplicationStates) {
       EXPECT_EQ(b->geometry().top(), 7);
     }
   }
+}
+
+TEST_F(ConsoleWindowTest, TheClipboardButtonsActOnTheFocusedText) {
+  WiConsoleToggleInputMode();
+  QLineEdit* input = WiConsoleParts().input;
+  host->activateWindow();
+  QApplication::processEvents();
+  input->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), input);
+  input->setText(QStringLiteral("create event"));
+  input->setSelection(0, 6);
+  WiConsoleToolButton(WI_TOOL_CUT)->click();
+  EXPECT_EQ(plain(input->text()), " event");
+  EXPECT_EQ(plain(QApplication::clipboard()->text()), "create");
+  input->setCursorPosition(6);
+  WiConsoleToolButton(WI_TOOL_PASTE)->click();
+  EXPECT_EQ(plain(input->text()), " eventcreate");
+  input->selectAll();
+  WiConsoleToolButton(WI_TOOL_COPY)->click();
+  EXPECT_EQ(plain(QApplication::clipboard()->text()), " eventcreate");
 }
 
 TEST_F(ConsoleWindowTest, TheOutputPaneKeepsItsNewestText) {
