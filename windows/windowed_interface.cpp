@@ -4,6 +4,7 @@
 
 #include "ui/session/session_environment.hpp"
 #include "windows/dialogs/dialogs_install.hpp"
+#include "windows/console/console_install.hpp"
 #include "windows/main_window/main_window.hpp"
 
 namespace kestra {
@@ -17,6 +18,7 @@ void WiInstall() {
   env.windowedMainLoop = [] { WiMainLoop(); };
   TsSetSessionEnvironment(std::move(env));
   WiInstallDialogs();
+  WiConsoleInstall();
 }
 
 }  // namespace kestra

@@ -40,6 +40,7 @@ TsOutShowRoutine& showRoutine() {
 struct PagerState {
   bool initialised = false;
   std::string title;
+  TsPrintWindowHooks window;
 };
 
 PagerState& pagerState() {
@@ -207,7 +208,14 @@ void TsOutWrite(int messageClass, int owner) {
   int shown = 0;
   if (s.messageOutput) {
     const TsOutShowRoutine routine = showRoutine();  // may replace itself
-    shown = routine ? routine(messageClass, owner, text) : lineModeShowMessage(messageClass, owner, text);
+    // A text the windowed interface shows (console pane, box) is not on the
+    // terminal: the standard streams keep their copy, as the callback trace
+    // keeps its own, so that a session started from a terminal is followed
+    // there too.
+    if (routine)
+      routine(messageClass, owner, text);
+    else
+      shown = lineModeShowMessage(messageClass, owner, text);
   }
   if (shown != 0) {
     onTerminal = true;
@@ -238,18 +246,23 @@ void TsOutReset() { pendingOutput() = PendingOutput{}; }
 
 const std::string& TsOutTitle() { return pendingOutput().title; }
 
-void TsPagerInit(SkText title, int /*mainWindow*/) {
+void TsPagerInit(SkText title, int mainWindow) {
   PagerState& p = pagerState();
   // The windowed interface opens its print window here, titled with the
   // title, four blanks and "Print"; line mode prints on standard output.
   p.title = std::string(title.view());
+  if (mainWindow != 0 && p.window.open) p.window.open(p.title);
   p.initialised = true;
 }
 
 void TsPagerReset() {
   // A stopped print window is shown again with the next printed text; line
   // mode has no print window, so there is nothing to clear.
+  const PagerState& p = pagerState();
+  if (p.window.reset) p.window.reset();
 }
+
+void TsSetPrintWindowHooks(TsPrintWindowHooks hooks) { pagerState().window = std::move(hooks); }
 
 bool TsPagerInitialised() { return pagerState().initialised; }
 
