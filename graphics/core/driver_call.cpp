@@ -14,6 +14,7 @@
 #include "graphics/drivers/postscript.hpp"
 #include "graphics/drivers/hpgl2.hpp"
 #include "graphics/drivers/hpgl_pen.hpp"
+#include "graphics/drivers/window_layer.hpp"
 
 namespace kestra {
 namespace {
@@ -57,6 +58,10 @@ GripDriverEntry gripDriverEntry(int deviceNumber) {
   if (deviceNumber == 2) return {};
   if (deviceNumber == 9) return {DRVCMD, {}};
   if (deviceNumber == 56) return {DRVCGM, {}};
+  // The screen and the printer draw through the window system's layers and
+  // answer as dummies (under their tags) while none is installed.
+  if (deviceNumber == 57) return {DRVWIN, {}};
+  if (deviceNumber == 7) return {DRVPRT, {}};
   if (deviceNumber == 58) return {DRVPSC, {}};
   if (deviceNumber == 63) return {DRVHP2, {}};
   if (deviceNumber == 5 || deviceNumber == 10 || deviceNumber == 18 || deviceNumber == 44 ||

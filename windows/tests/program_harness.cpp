@@ -103,7 +103,7 @@ QMenu* openMenu(const QString& title) {
   if (window == nullptr) return nullptr;
   for (QAction* action : window->menuBar()->actions()) {
     if (action->menu() != nullptr && action->text() == title) {
-      emit action->menu()->aboutToShow();
+      Q_EMIT action->menu()->aboutToShow();
       return action->menu();
     }
   }
@@ -123,7 +123,7 @@ QAction* menuEntry(const QStringList& path) {
     if (k + 1 == path.size()) return found;
     if (found->menu() == nullptr) return nullptr;
     menu = found->menu();
-    emit menu->aboutToShow();
+    Q_EMIT menu->aboutToShow();
   }
   return menu->menuAction();
 }

@@ -1,0 +1,271 @@
+// The printer driver: the screen driver's item interpreter with the printed
+// page in place of the windows, drawn through the printer back end that the
+// windowed interface installs.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "graphics/core/driver_call.hpp"
+#include "graphics/core/grip_state.hpp"
+#include "graphics/drivers/grip_drivers.hpp"
+#include "graphics/drivers/window_interpreter.hpp"
+#include "graphics/drivers/window_layer.hpp"
+
+namespace kestra {
+namespace {
+
+// No printer: error 23, severity 4.
+constexpr int kNoPrinter = 234;
+
+class PrinterDriver final : public GripPixelInterpreter {
+ public:
+  int openStatus = 0;
+  int xmax = 0, ymax = 0;
+  double unit = 1.0;
+  bool pageEmpty = false;  // not reset by the open: the first clear begins a new document
+  int patternBase = 0;
+  std::array<float, 6> reals{1.0F, 1.0F, 10000.0F, 0.0F, 1.0F, 0.1F};
+
+  void open();
+  void deviceData();
+  void item();
+  void pictureBegin();
+  void clearPage();
+
+ protected:
+  void drawPolyline(std::span<const int> x, std::span<const int> y, const GripPen& pen) override {
+    gripPrinterLayer().polyline(x, y, pen);
+  }
+  void drawPolygon(std::span<const int> x, std::span<const int> y) override {
+    gripPrinterLayer().polygon(x, y, colour_, polygonMode_);
+  }
+  std::array<int, 2> drawText(std::string_view characters, const GripTextRecord& record, int angle,
+                              bool draw) override {
+    return gripPrinterLayer().text(characters, record, angle, draw);
+  }
+  void drawPixelRow(int x, int y, std::span<const int> values) override {
+    gripPrinterLayer().pixelRow(x, y, values);
+  }
+  void defineColours(int first, std::span<const int> rgb) override { gripPrinterLayer().colours(first, rgb); }
+  int backgroundColour() const override { return 0; }
+  void marked() override { pageEmpty = false; }
+};
+
+PrinterDriver& printer() {
+  static PrinterDriver driver;
+  return driver;
+}
+
+void PrinterDriver::open() {
+  GripControlArea& c = gripState().control;
+  variant_ = c.datum(3) & 255;
+  c.datum(4) = 4;
+  c.datum(5) = 289;
+  c.datum(6) = 35;
+  const std::array<int, 16> options = gripOpenIntegerOptions();
+  const GripPrinterLayer& layer = gripPrinterLayer();
+  layer.reset();
+  int status = 0;
+  const std::array<int, 5> answers = layer.open(options[9], options[8], status);
+  if (status != 0) {
+    openStatus = kNoPrinter;
+    return;
+  }
+  xmax = answers[0] - 1;
+  ymax = answers[1] - 1;
+  unit = std::max(1, std::min(xmax, ymax));
+  colourLimit_ = answers[3];
+  metresPerUnit_ = xmax > 0 ? answers[2] * unit / xmax / 1000.0 : 0.0;
+  reals = {static_cast<float>(xmax / unit),    static_cast<float>(ymax / unit), 10000.0F,
+           static_cast<float>(metresPerUnit_), static_cast<float>(1.0 / unit),  0.1F};
+  viewport_ = {1.0, 0.5, 1.0, 0.5};
+  window_ = {1.0, 0.5, 1.0, 0.5};
+  unit_ = unit;
+  transformationValid_ = false;
+  count_ = 0;
+  polygonMode_ = 0;
+  colourMode_ = 0;
+  picture_ = 0;
+  penUp_ = 0;
+  openStatus = 0;
+  font_ = 0;
+  pen_ = GripPen{-1, -1, -1};
+  layer.font();
+  if (colourLimit_ > 1) {
+    const int last = std::min(colourLimit_, 15);
+    std::array<int, 42> black{};
+    layer.colours(2, std::span<const int>(black).first(static_cast<std::size_t>(3 * (last - 1))));
+  }
+}
+
+void PrinterDriver::deviceData() {
+  GRIPSTATE& g = gripState();
+  const int n = std::clamp(g.control.datum(1), 0, 25);
+  const int m = std::clamp(g.control.datum(3), 0, 6);
+  const bool twoColours = colourLimit_ == 1;
+  const std::array<int, 25> answers{0,
+                                    0,
+                                    10,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    4,
+                                    1,
+                                    1,
+                                    1,
+                                    0,
+                                    33,
+                                    16,
+                                    1,
+                                    3,
+                                    twoColours ? 1 : 0,
+                                    colourLimit_,
+                                    twoColours ? 0 : 2,
+                                    2,
+                                    0,
+                                    0,
+                                    1,
+                                    4095,
+                                    1};
+  for (int i = 1; i <= n; ++i) g.item.word(i) = answers[static_cast<std::size_t>(i - 1)];
+  for (int i = 1; i <= m; ++i) g.item.setReal(i, reals[static_cast<std::size_t>(i - 1)]);
+}
+
+void PrinterDriver::pictureBegin() {
+  if (!transformationValid_) computeTransformation(unit);
+  lineType_ = 1;
+  lineWidth_ = 0;
+  colour_ = colourMode_ != 0 ? 0 : 1;
+}
+
+void PrinterDriver::clearPage() {
+  count_ = 0;
+  penUp_ = 2;
+  if (!pageEmpty) gripPrinterLayer().newPage();
+  pen_ = GripPen{-1, -1, -1};
+  pageEmpty = true;
+}
+
+void PrinterDriver::item() {
+  const auto [type, cls, value, picture] = gripItemHead();
+  // While erasing, the page's background is the only colour.
+  if (type == GRIP_ITEM_COLOUR && cls == 0 && colourMode_ != 0) return;
+  if (commonItem()) return;
+  switch (type) {
+    case GRIP_ITEM_SETTING:
+      if (cls == 4) {
+        if (value < 255)
+          clearPage();
+        else
+          pageEmpty = true;
+      } else if (cls == 11) {
+        pageEmpty = false;
+        if (polygonMode_ != 0) {
+          bringUpToDate();
+          return;
+        }
+        flushPolyline();
+        int style = 0;
+        if (value == 1 || (colourMode_ == 1 && value != 0 && value != 2)) {
+          style = 1;
+        } else if (value > 127 && colourMode_ == 0) {
+          const int n = std::min(colourLimit_, 26);
+          const int limit = n * (n + 1) / 2 * 24;
+          const int pattern = value + 128 * patternBase;
+          style = pattern - 127 <= limit ? pattern : 0;
+        }
+        polygonMode_ = style;
+      }
+      return;
+    case GRIP_ITEM_FILL:
+      if (cls == 1) patternBase = value >> 2;
+      return;
+    case GRIP_ITEM_PICTURE_BRACKET:
+      if (picture > 0) {
+        picture_ = picture;
+        pictureBegin();
+      } else {
+        flushPolyline();
+      }
+      return;
+    case GRIP_ITEM_REPLAY:
+      switch (cls) {
+        case 0:
+          clearPage();
+          break;
+        case 1:
+          flushPolyline();
+          pictureBegin();
+          pageEmpty = false;
+          penUp_ = 2;
+          break;
+        case 2:
+          if (value == 1) {
+            saveAttributes();
+          } else {
+            restoreAttributes();
+            pageEmpty = false;
+          }
+          break;
+        case 3:
+          colourMode_ = value;
+          flushPolyline();
+          break;
+        default:
+          break;  // no highlight on paper
+      }
+      return;
+    default:
+      return;  // device-window requests mean nothing on paper
+  }
+}
+
+}  // namespace
+
+void DRVPRT(int operation) {
+  if (!gripPrinterLayerInstalled()) {
+    DRVDUM(operation, "WPRN");
+    return;
+  }
+  PrinterDriver& d = printer();
+  GRIPSTATE& g = gripState();
+  switch (operation) {
+    case GRIP_OUTPUT:
+      d.item();
+      return;
+    case GRIP_CLOSE:
+      gripPrinterLayer().close();
+      return;
+    case GRIP_CONTROL:
+      break;
+    default:
+      return;
+  }
+  switch (g.control.controlWord & 63) {
+    case 0:
+      d.open();
+      break;
+    case 1:
+      d.deviceData();
+      break;
+    case 3:
+      g.control.datum(1) = d.openStatus;
+      d.openStatus = 0;
+      break;
+    case 7:
+      d.bringUpToDate();
+      break;
+    case 10: {
+      if (g.control.datum(1) > 0) break;
+      const std::array<int, 2> size = d.measureAdvance(d.unit);
+      g.control.setRealDatum(2, static_cast<float>(size[0] / d.unit));
+      g.control.setRealDatum(3, static_cast<float>(size[1] / d.unit));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace kestra

@@ -1,0 +1,37 @@
+// The window system's side of the graphics package's screen and printer
+// devices: graphics windows that keep their drawing in a back buffer
+// (repainted from it when uncovered or resized), and the printed page written
+// as a PDF file.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class QImage;
+class QWidget;
+
+namespace kestra {
+
+// Installs the screen window layer in the graphics package (the screen
+// device draws nowhere until this has run); the windowed interface does when
+// it starts.
+void WiInstallScreenLayers();
+// Installs the printer back end, which writes PDF files in every mode.
+void WiInstallPrinterLayer();
+
+// Told of every graphics window the screen device creates (its window
+// number and widget), so that the main window can keep track of it.
+void WiSetGraphicsWindowHook(std::function<void(int number, QWidget* window)> hook);
+
+// The graphics window of window number 1..30, or null.
+QWidget* WiGraphicsWindow(int number);
+// Its back buffer (what the window shows); null when there is no window.
+const QImage* WiGraphicsBackBuffer(int number);
+
+// The printer writes each print job into a PDF file: `stem` followed by the
+// job's number and ".pdf" (default: "KESTRA-PRINT" in the current folder,
+// the model's folder). The name of the last file written, "" before any.
+void WiSetPrinterFileStem(std::string stem);
+std::string WiLastPrinterFile();
+
+}  // namespace kestra

@@ -1,0 +1,159 @@
+// The screen device on real (offscreen) Qt windows: a normal density drawn
+// through the graphics package lands in the graphics window's back buffer
+// where the closed form puts it, survives a resize as the window layer's
+// rules say, and a picture sent to the printer device becomes a PDF page
+// that pdftoppm renders with ink where the picture was drawn.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <string>
+
+#include "graphics/core/devices.hpp"
+#include "graphics/core/grip_state.hpp"
+#include "graphics/core/pictures.hpp"
+#include "graphics/geometry/lines.hpp"
+#include "testsupport/temp_folder.hpp"
+#include "windows/screen/screen_layer.hpp"
+
+namespace kestra {
+namespace {
+
+constexpr int kScreen = 72;
+constexpr int kPrinter = 6;
+
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "kestra-windows-tests";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication application(argc, argv);
+  return application;
+}
+
+double density(double x) { return std::exp(-0.5 * x * x) / std::sqrt(2.0 * std::numbers::pi); }
+
+// The density of N(0, 1) over [-4, 4] drawn in the package's unit square:
+// x = (t + 4) / 8, y = 2 * phi(t).
+void drawDensity() {
+  BGNPIC(1);
+  for (int i = 0; i <= 160; ++i) {
+    const double t = -4.0 + i * 0.05;
+    LINE(static_cast<float>((t + 4.0) / 8.0), static_cast<float>(2.0 * density(t)), i == 0 ? 0 : 1);
+  }
+  ENDPIC();
+}
+
+bool inkedNear(const QImage& image, int x, int y, const QColor& background) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const QPoint p(x + dx, y + dy);
+      if (image.rect().contains(p) && image.pixelColor(p) != background) return true;
+    }
+  return false;
+}
+
+class ScreenDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    WiInstallScreenLayers();
+    WiInstallPrinterLayer();
+    GRIPRST();
+  }
+  void TearDown() override {
+    if (screenOpen_) {
+      CLRDEV(kScreen, 255);
+      RLSDEV(kScreen);
+    }
+  }
+  void openScreen() {
+    NITDEV(kScreen);
+    SELDEV(kScreen);
+    screenOpen_ = true;
+  }
+
+ private:
+  bool screenOpen_ = false;
+};
+
+TEST_F(ScreenDeviceTest, ADensityLandsWhereItsClosedFormPutsIt) {
+  openScreen();
+  drawDensity();
+  QApplication::processEvents();
+  const QImage* back = WiGraphicsBackBuffer(1);
+  ASSERT_NE(back, nullptr);
+  QWidget* window = WiGraphicsWindow(1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle().left(6), "GRIP-F");
+  const QColor background = back->pixelColor(back->width() - 1, 0);
+  // The unit square is the square of u pixels at the lower left corner.
+  const int u = std::min(back->width(), back->height()) - 1;
+  const int ymax = back->height() - 1;
+  for (double t : {-3.0, -1.0, 0.0, 0.5, 2.0}) {
+    const int x = static_cast<int>((t + 4.0) / 8.0 * u + 0.5);
+    const int y = ymax - static_cast<int>(2.0 * density(t) * u + 0.5);
+    EXPECT_TRUE(inkedNear(*back, x, y, background)) << "t = " << t;
+    // Well above the curve nothing is drawn.
+    EXPECT_FALSE(inkedNear(*back, x, y - u / 5, background)) << "t = " << t;
+  }
+  const std::string shots = "/work/wt/shots";
+  if (std::filesystem::is_directory(shots))
+    back->save(QString::fromStdString(shots + "/graphics_window_density.png"));
+}
+
+TEST_F(ScreenDeviceTest, AGrownWindowKeepsItsDrawingInTheTopLeftCorner) {
+  openScreen();
+  drawDensity();
+  QWidget* window = WiGraphicsWindow(1);
+  ASSERT_NE(window, nullptr);
+  const QImage before = *WiGraphicsBackBuffer(1);
+  window->resize(before.width() + 100, before.height() / 2);
+  QApplication::processEvents();
+  const QImage* after = WiGraphicsBackBuffer(1);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->width(), before.width() + 100);
+  EXPECT_EQ(after->copy(0, 0, before.width(), before.height() / 2),
+            before.copy(0, 0, before.width(), before.height() / 2));
+  // Smaller in both directions: the old buffer stays.
+  window->resize(before.width() / 2, before.height() / 4);
+  QApplication::processEvents();
+  EXPECT_EQ(WiGraphicsBackBuffer(1)->width(), before.width() + 100);
+}
+
+TEST_F(ScreenDeviceTest, ThePrinterWritesAPdfPageWithThePicture) {
+  testsupport::TempFolder folder{"printer"};
+  WiSetPrinterFileStem((folder / "print").string());
+  NITDEV(kPrinter);
+  SELDEV(kPrinter);
+  drawDensity();
+  CLRDEV(kPrinter, 255);
+  RLSDEV(kPrinter);
+  const std::string pdf = WiLastPrinterFile();
+  ASSERT_FALSE(pdf.empty());
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string png = (folder / "page").string();
+  const std::string command = "pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + png + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  QImage page(QString::fromStdString(png + ".png"));
+  ASSERT_FALSE(page.isNull());
+  // The unit square is the page's width less 1 mm margins; the top of the
+  // density (t = 0) sits at y = 2 phi(0) of that width above the bottom
+  // margin, i.e. in the lower part of the portrait page.
+  const double scale = page.width() / 210.0;  // pixels per mm
+  const double side = (210.0 - 2.0) * scale;
+  const int x = static_cast<int>(1.0 * scale + 0.5 * side);
+  const int y = static_cast<int>(page.height() - 1.0 * scale - 2.0 * density(0.0) * side);
+  EXPECT_TRUE(inkedNear(page, x, y, QColor(Qt::white)));
+  EXPECT_FALSE(inkedNear(page, x, y - static_cast<int>(0.2 * side), QColor(Qt::white)));
+  const std::string shots = "/work/wt/shots";
+  if (std::filesystem::is_directory(shots)) page.save(QString::fromStdString(shots + "/printer_density.png"));
+}
+
+}  // namespace
+}  // namespace kestra
