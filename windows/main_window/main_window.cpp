@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QString>
+#include <QTimer>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cstdio>
@@ -118,16 +119,32 @@ void showBox(QMessageBox::Icon icon, const QString& caption, std::string_view te
   box.exec();
 }
 
+// A callback may have changed what the conditions of the menus read (the
+// model's lists, states and flags): the menu bar is brought up to date once
+// the event that ran it is over, so that a pull-down greyed before (no event
+// yet) can be opened now.
+void scheduleMenuRefresh() {
+  static bool pending = false;
+  if (pending) return;
+  pending = true;
+  QTimer::singleShot(0, [] {
+    pending = false;
+    TsRefreshMenus();
+  });
+}
+
 // The windowed environment of the callback protocol: cursors, dialog show,
 // the main title.
 void completeCallbackEnvironment() {
   CallbackEnvironment callbacks = TsCallbackEnvironment();
   callbacks.windowed = true;
   callbacks.busyCursor = [](bool busy) {
-    if (busy)
+    if (busy) {
       WiWaitCursor();
-    else
+    } else {
       WiArrowCursor();
+      scheduleMenuRefresh();
+    }
   };
   callbacks.setMainTitle = [](const std::string& title) { WiSetMainTitle(title); };
   TsSetCallbackEnvironment(std::move(callbacks));

@@ -151,7 +151,7 @@ TEST_F(CreateVariableDialogTest, ChoosingAnOptionShowsItsFieldsAndFinalButtons) 
   const int fixed = type->findText("Fixed");
   ASSERT_GE(fixed, 0);
   type->setCurrentIndex(fixed);
-  emit type->activated(fixed);
+  Q_EMIT type->activated(fixed);
   EXPECT_EQ(TsItemChoice(item(ITEM_OPTIONMENU, "Type of Variable")), item(ITEM_OPTIONBUTTON, "Fixed"));
   EXPECT_TRUE(control<QLineEdit>("Fixed value")->isVisible());
   EXPECT_FALSE(frame->findChild<QListWidget*>("Distribution")->isVisible());
@@ -256,7 +256,7 @@ TEST_F(CreateVariableDialogTest, BadInputGivesTheLineModeMessageOnReturn) {
     if (*bad.option != '\0') {
       const int index = type->findText(bad.option);
       type->setCurrentIndex(index);
-      emit type->activated(index);
+      Q_EMIT type->activated(index);
     }
     MenuItem* field = item(ITEM_INPUTFIELD, bad.field);
     ASSERT_NE(field, nullptr);

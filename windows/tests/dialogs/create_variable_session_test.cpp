@@ -48,7 +48,7 @@ void chooseOption(QWidget* frame, const char* menu, const QString& option) {
   const int index = combo->findText(option);
   ASSERT_GE(index, 0) << option.toStdString();
   combo->setCurrentIndex(index);
-  emit combo->activated(index);
+  Q_EMIT combo->activated(index);
 }
 
 // The printed variables of a model, from the report's first line on.
