@@ -30,6 +30,7 @@ struct WiItemView {
   bool programFocus = false;          // Matrix: the program moves the focus
   MenuPos listPos;                    // list items: the list box's position
   std::vector<int> pairWidths;        // PFListBox: the prompt and value columns
+  MenuItem* lender = nullptr;         // Transparent RadioButton: the sub-item whose label it shows
 };
 
 WiItemView& WiView(const MenuItem* item);

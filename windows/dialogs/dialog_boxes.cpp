@@ -120,8 +120,22 @@ double layoutItem(MenuItem* item, double column, double row) {
         if (child->type == ITEM_RADIOBUTTON) ++buttons;
       below = top + 1.0 + 0.95 * buttons + 0.1;
       double end = below;
-      for (MenuItem* child = item->firstChild; child != nullptr; child = child->next)
-        end = std::max(end, layoutChildren(child, left + 2.0, below));
+      int rank = 0;
+      for (MenuItem* child = item->firstChild; child != nullptr; child = child->next, ++rank) {
+        // A Transparent button shows its first labelled sub-item's label,
+        // and that sub-item's field stands beside the button.
+        MenuItem* lender = nullptr;
+        if (TsItemTransparent(child) != 0)
+          for (MenuItem* sub = child->firstChild; sub != nullptr && lender == nullptr; sub = sub->next)
+            if (!TsItemLabel(sub).empty()) lender = sub;
+        WiView(child).lender = lender;
+        if (lender != nullptr)
+          lender->posLab =
+              MenuPos{static_cast<float>(left + 2.0), static_cast<float>(top + 0.95 + 0.95 * rank)};
+        for (MenuItem* sub = child->firstChild; sub != nullptr; sub = sub->next)
+          if (sub != lender && sub->type != ITEM_DIALOGBOX)
+            end = std::max(end, layoutItem(sub, left + 2.0, end));
+      }
       return end + ITEM_GAP;
     }
     case ITEM_SELECTION:
@@ -364,6 +378,10 @@ void WiAttOpen(MenuItem* item) {
 
 QLabel* WiLabelWindow(MenuItem* item) {
   if (TsMenuItemDefaultLabelPos(item) == 0) return nullptr;
+  // The Transparent radio button shows this item's label.
+  if (item->parent != nullptr && item->parent->type == ITEM_RADIOBUTTON &&
+      WiView(item->parent).lender == item)
+    return nullptr;
   QWidget* frame = WiDialogFrame(item);
   if (frame == nullptr) return nullptr;
   QLabel* label = WiLabelNew(frame, WiQ(TsItemLabel(item)), *item->posLab);

@@ -20,6 +20,7 @@
 #include "ui/items/input_field.hpp"
 #include "ui/items/selection_item.hpp"
 #include "ui/items/text_items.hpp"
+#include "ui/lists/graphics_pick.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_attributes.hpp"
 #include "ui/menu/structural_items.hpp"
@@ -265,7 +266,7 @@ void fieldHandler(MenuItem* field) {
     case WI_FOCUSIN:
       WiSelectTransparentRadio(field);
       flags.valueError = false;
-      if (!field->cbkPck.empty()) TsPickTargetSet(field);
+      if (!field->cbkPck.empty()) TsPickArm(field, PICK_GRAPHICS);
       break;
     case WI_FOCUSOUT:
       WiFieldValidate(field, false);
@@ -422,6 +423,7 @@ QRadioButton* radioOf(const MenuItem* item) { return dynamic_cast<QRadioButton*>
 // lends the button its label.
 MenuItem* lentLabel(MenuItem* button) {
   if (TsItemTransparent(button) == 0) return nullptr;
+  if (MenuItem* lender = WiView(button).lender) return lender;
   for (MenuItem* child = button->firstChild; child != nullptr; child = child->next) {
     if (!TsItemLabel(child).empty()) return child->posLab ? nullptr : child;
   }
@@ -452,6 +454,9 @@ void radioButtonCreate(MenuItem* button) {
   QRadioButton* radio = WiRadioNew(frame, text, WiControlRect(*button->posLab, width, m.lineHeight));
   radio->setObjectName(WiQ(TsItemLabel(button)));
   button->control = radio;
+  // The button carries its sub-item's label: the item model then shows that
+  // sub-item whichever button is chosen.
+  if (lender != nullptr) button->control2 = radio;
   WiSetHook(TsEnclosingDialog(button), button, WI_CLICK, radioButtonHandler);
   QObject::connect(radio, &QRadioButton::clicked, [button] { WiFireHook(button, WI_CLICK); });
   watchHelp(button, false);

@@ -19,6 +19,7 @@
 #include "ui/lists/matrix_presentation.hpp"
 #include "ui/lists/mlist_box.hpp"
 #include "ui/menu/item_activity.hpp"
+#include "ui/output/pending_output.hpp"
 #include "windows/dialogs/control_views.hpp"
 #include "windows/dialogs/dialog_boxes.hpp"
 #include "windows/dialogs/dialog_controls.hpp"
@@ -480,10 +481,14 @@ void matrixAdd(MenuItem* matrix, int kind) {
 void matrixOverwrite(MenuItem* matrix) {
   std::vector<std::string> entries = entriesOf(matrix);
   const std::vector<int> selected = selectedRows(matrix);
-  // The warning of a wrong selection comes without the fields being read.
+  // The warning of a wrong selection comes in a box, without the fields
+  // being read.
+  const int owner = TsOutOwner();
+  TsOutSetOwner(OUT_UNOWNED_BOX);
   const MatrixEdit edit = TsMatrixOverwriteRow(
       matrix, entries,
       selected.size() == 1 ? columnValues(matrix) : std::vector<std::optional<std::string>>{}, selected);
+  TsOutSetOwner(owner);
   if (!edit.changed) return;
   matrixRefillEntries(matrix, entries);
   selectOnly(matrix, edit.select);

@@ -13,6 +13,7 @@
 #include "ui/callbacks/session_end.hpp"
 #include "ui/line_mode_services.hpp"
 #include "ui/menu/item_activity.hpp"
+#include "ui/menu/structural_items.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/session/jnldbs_dialog.hpp"
 #include "ui/session/tessel_frame.hpp"
@@ -177,6 +178,10 @@ int WiInterruptShow(std::string_view text) {
   InterruptBox& state = interruptBox();
   if (!state.offered || text.empty()) return 0;
   MenuItem* root = TsRootItem();
+  std::string name;
+  MenuItem* registered = nullptr;
+  // Before the start (the tests), the tree of the registered dialogs.
+  if (root == nullptr && TsDialogRegisterEntry(1, name, registered)) root = TsMenuItemRoot(registered);
   if (state.box == nullptr) {
     if (root == nullptr) return 0;
     state.box = TsMenuItemNew(root, ITEM_DIALOGBOX, 0);

@@ -121,6 +121,6 @@ inline std::string WiS(const QString& text) { return text.toStdString(); }
 
 // The widget kept in an item's control slot or label slot.
 inline QWidget* WiItemControl(const MenuItem* item) { return static_cast<QWidget*>(item->control); }
-inline QLabel* WiItemLabel(const MenuItem* item) { return static_cast<QLabel*>(item->control2); }
+inline QWidget* WiItemLabel(const MenuItem* item) { return static_cast<QWidget*>(item->control2); }
 
 }  // namespace kestra
