@@ -11,6 +11,8 @@
 
 #include "app/shell/program_start.hpp"
 #include "ui/session/tessel_frame.hpp"
+#include "ui/menu/structural_items.hpp"
+#include "windows/dialogs/dialog_boxes.hpp"
 #include "windows/layer/qt_application.hpp"
 #include "windows/main_window/main_window.hpp"
 #include "windows/main_window/menus.hpp"
@@ -72,6 +74,28 @@ void BM_OpenPullDown(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenPullDown)->Unit(benchmark::kMicrosecond);
+
+// A dialog of the menu description opened and closed: the first opening
+// builds its window and controls, later ones show it again.
+void BM_OpenDialog(benchmark::State& state) {
+  startProgram();
+  if (WiMainWidget() == nullptr) {
+    WiNewMainWindow();
+    WiCreateMenuBar();
+  }
+  MenuItem* dialog = TsDialogFind("FileExit");
+  if (dialog == nullptr) {
+    state.SkipWithError("no dialog FileExit");
+    return;
+  }
+  for (auto _ : state) {
+    WiDialogOpen(dialog);
+    QApplication::processEvents();
+    WiDialogClose(dialog);
+  }
+}
+BENCHMARK(BM_OpenDialog)->Name("BM_OpenDialogFirstTime")->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenDialog)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kestra
