@@ -16,6 +16,12 @@ bool& interruptRequest() {
   return requested;
 }
 
+using InterruptPoll = int (*)();
+InterruptPoll& interruptPoll() {
+  static InterruptPoll poll = nullptr;
+  return poll;
+}
+
 }  // namespace
 
 void LineModeMsgBox(int msgClass, std::string_view text) {
@@ -33,7 +39,12 @@ void LineModeMsgBox(int msgClass, std::string_view text) {
 
 int LineModePrintPager() { return TsInterrupted() != 0 ? PAGER_STOP : PAGER_CONTINUE; }
 
-int TsInterrupted() { return interruptRequest() ? 1 : 0; }
+int TsInterrupted() {
+  if (!interruptRequest() && interruptPoll() != nullptr && interruptPoll()() != 0) interruptRequest() = true;
+  return interruptRequest() ? 1 : 0;
+}
+
+void TsSetInterruptPoll(int (*poll)()) { interruptPoll() = poll; }
 void TsSetInterrupted() { interruptRequest() = true; }
 void TsClearInterrupted() { interruptRequest() = false; }
 

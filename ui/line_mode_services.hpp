@@ -26,6 +26,10 @@ int LineModePrintPager();
 int TsInterrupted();
 void TsSetInterrupted();
 void TsClearInterrupted();
+// What else watches for the user's interrupt while no request is latched
+// (the windowed interrupt box): 1 when the user asked for one. None by
+// default.
+void TsSetInterruptPoll(int (*poll)());
 
 // Installs the line-mode message box and pager as the base services' hooks.
 void installUiServices();

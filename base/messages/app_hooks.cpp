@@ -46,6 +46,8 @@ void setAppHooks(AppHooks installed) {
 
 void AppHooksReset() { appHooks() = appDefaults(); }
 
+AppHooks AppHooksInstalled() { return appHooks(); }
+
 void AppMsgLine(int code, int owner, std::string_view text) { appHooks().msgLine(code, owner, text); }
 
 void AppBannerLine(int code, std::string_view text) { appHooks().bannerLine(code, text); }

@@ -35,6 +35,9 @@ struct AppHooks {
 void setAppHooks(AppHooks hooks);
 // Puts every hook back to its plain default.
 void AppHooksReset();
+// The hooks installed now (a presentation that takes over one hook keeps the
+// others).
+AppHooks AppHooksInstalled();
 
 // Message line writer. Code -1: one line of a message being shown. Codes 0, 1,
 // 2 (information, warning, error), 100, 101, 102 (the same, shown

@@ -38,6 +38,8 @@ void setUiHooks(UiHooks installed) {
 
 void UiHooksReset() { uiHooks() = uiDefaults(); }
 
+UiHooks UiHooksInstalled() { return uiHooks(); }
+
 std::string_view WiMsgBoxCaption(int msgClass) {
   switch (msgClass) {
     case MSGBOX_INFORMATION:

@@ -33,6 +33,9 @@ struct UiHooks {
 void setUiHooks(UiHooks hooks);
 // Puts every hook back to its plain default.
 void UiHooksReset();
+// The hooks installed now (a presentation that takes over one hook keeps the
+// other).
+UiHooks UiHooksInstalled();
 
 // The caption of a message-box class: "Information", "Warning", "Error",
 // "Help"; "" for any other class.

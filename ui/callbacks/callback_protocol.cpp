@@ -257,9 +257,12 @@ int TsCallByName(std::string_view name, std::string_view actionText) {
     traceCopy("Calling: " + call + "\n");
   }
   int status = 0;
+  const bool busyCursor = state.environment.windowed && state.environment.busyCursor;
+  if (busyCursor) state.environment.busyCursor(true);
   state.flags.callbackRunning = true;
   const int found = name.empty() ? 1 : IvkCallByName(std::string(name), std::string(actionText), status);
   state.flags.callbackRunning = false;
+  if (busyCursor) state.environment.busyCursor(false);
   if (found != 0) {
     const std::string text = "Unknown: " + call + ". Not installed.\n";
     say(OUT_WARNING, text);
@@ -366,6 +369,8 @@ const CallbackAnswers& TsCallbackAnswers() { return cbk().answers; }
 CallbackFlags& TsCallbackFlags() { return cbk().flags; }
 
 void TsSetCallbackEnvironment(CallbackEnvironment environment) { cbk().environment = std::move(environment); }
+
+const CallbackEnvironment& TsCallbackEnvironment() { return cbk().environment; }
 
 void TsCallbackReset() { cbk() = CallbackState{}; }
 
@@ -626,7 +631,11 @@ int TsActivate(int lineMode, MenuItem* item) {
   if (!item->setState.empty()) TsSetState(item->setState, true);
   TsPagerReset();
   if (!item->cbkAcc.empty()) {
+    const bool interruptible = lineMode == 0 && !item->interrupt.empty();
+    if (interruptible && state.environment.showInterruptBox)
+      state.environment.showInterruptBox(item->interrupt);
     flags.lastStatus = TsCbkAccept(lineMode, item);
+    if (interruptible && state.environment.closeInterruptBox) state.environment.closeInterruptBox();
     if (flags.lastStatus != 0) {
       flags.validateWithMessages = false;
       return flags.lastStatus;

@@ -154,8 +154,18 @@ struct CallbackEnvironment {
   std::function<void(MenuItem* selection, MenuItem* button)> selectionAction;
   // The forced exit of an Exit item. Empty: TsTerminate.
   std::function<void()> forcedExit;
+  // The interrupt box around the accept callback of an item with Interrupt
+  // (windowed): shown with the item's text before it, closed after it.
+  // Empty: none.
+  std::function<void(const std::string& text)> showInterruptBox;
+  std::function<void()> closeInterruptBox;
+  // The busy cursor while a callback runs (true) and the arrow after it
+  // (false); windowed only. Empty: nothing.
+  std::function<void(bool busy)> busyCursor;
 };
 void TsSetCallbackEnvironment(CallbackEnvironment environment);
+// The environment in force, for a presentation that completes it.
+const CallbackEnvironment& TsCallbackEnvironment();
 
 // Start state: flags clear, no answers, trace level 0, line-mode environment.
 // The registry is left alone.

@@ -3,8 +3,9 @@
 // help and calculator, the callback protocol's services of the walker, the
 // journal, the graphics pick and the selection, and the item modules.
 //
-// The windowed presentation is not part of this build, so the services are
-// those of the line mode (child mode being line mode with a parent link).
+// The services are those of the line mode (child mode being line mode with a
+// parent link); the windowed presentation (windows/) completes them where it
+// is built.
 #pragma once
 
 #include "ui/menu/menu_reader.hpp"

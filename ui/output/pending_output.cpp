@@ -30,9 +30,17 @@ PendingOutput& pendingOutput() {
   return state;
 }
 
+// Kept apart from the state TsOutReset clears: the presentation installs it
+// once at start-up.
+TsOutShowRoutine& showRoutine() {
+  static TsOutShowRoutine routine;
+  return routine;
+}
+
 struct PagerState {
   bool initialised = false;
   std::string title;
+  TsPrintWindowHooks window;
 };
 
 PagerState& pagerState() {
@@ -197,7 +205,19 @@ void TsOutWrite(int messageClass, int owner) {
   if (text.empty()) return;
   const bool logShowsOutput = logIsTerminalOutput();
   bool onTerminal = false;  // shown on the terminal other than through the log
-  if (s.messageOutput && lineModeShowMessage(messageClass, owner, text)) {
+  int shown = 0;
+  if (s.messageOutput) {
+    const TsOutShowRoutine routine = showRoutine();  // may replace itself
+    // A text the windowed interface shows (console pane, box) is not on the
+    // terminal: the standard streams keep their copy, as the callback trace
+    // keeps its own, so that a session started from a terminal is followed
+    // there too.
+    if (routine)
+      routine(messageClass, owner, text);
+    else
+      shown = lineModeShowMessage(messageClass, owner, text);
+  }
+  if (shown != 0) {
     onTerminal = true;
   } else if (std::FILE* stream = classStream(messageClass); stream != nullptr) {
     if (stream != stdout || !logShowsOutput) {
@@ -212,6 +232,8 @@ void TsOutWrite(int messageClass, int owner) {
   }
 }
 
+void TsOutSetShowRoutine(TsOutShowRoutine routine) { showRoutine() = std::move(routine); }
+
 void TsOutSetOwner(int owner) { pendingOutput().owner = owner; }
 
 int TsOutOwner() { return pendingOutput().owner; }
@@ -224,18 +246,23 @@ void TsOutReset() { pendingOutput() = PendingOutput{}; }
 
 const std::string& TsOutTitle() { return pendingOutput().title; }
 
-void TsPagerInit(SkText title, int /*mainWindow*/) {
+void TsPagerInit(SkText title, int mainWindow) {
   PagerState& p = pagerState();
   // The windowed interface opens its print window here, titled with the
   // title, four blanks and "Print"; line mode prints on standard output.
   p.title = std::string(title.view());
+  if (mainWindow != 0 && p.window.open) p.window.open(p.title);
   p.initialised = true;
 }
 
 void TsPagerReset() {
   // A stopped print window is shown again with the next printed text; line
   // mode has no print window, so there is nothing to clear.
+  const PagerState& p = pagerState();
+  if (p.window.reset) p.window.reset();
 }
+
+void TsSetPrintWindowHooks(TsPrintWindowHooks hooks) { pagerState().window = std::move(hooks); }
 
 bool TsPagerInitialised() { return pagerState().initialised; }
 

@@ -103,6 +103,14 @@ int TsOutSetArg(int level);
 // Installs the listener (an empty one removes it).
 void TsOutSetListener(TsOutListener listener);
 
+// The routine that shows a written text (class, owner, text): the windowed
+// interface installs its message boxes and console pane here; an empty
+// routine puts back the line-mode stand-in (lineModeShowMessage). A text the
+// windowed interface shows still goes to its standard stream (its answer is
+// not used), so that a session started from a terminal is followed there.
+using TsOutShowRoutine = std::function<int(int messageClass, int owner, std::string_view text)>;
+void TsOutSetShowRoutine(TsOutShowRoutine routine);
+
 // Puts the module into its start state: nothing pending, message output not
 // enabled, no title, owner 0, level -1, no listener.
 void TsOutReset();
@@ -118,7 +126,16 @@ const std::string& TsOutTitle();
 void TsPagerInit(SkText title, int mainWindow);
 void TsPagerReset();
 bool TsPagerInitialised();
-// Back to the start state (not initialised).
+// Back to the start state (not initialised, no print window hooks).
 void TsPagerStateReset();
+
+// The windowed print window behind the page-end hook: open (title) makes it
+// when TsPagerInit is given a main window; reset runs at every TsPagerReset
+// (it does nothing while there is no print window). Empty members: nothing.
+struct TsPrintWindowHooks {
+  std::function<void(std::string_view title)> open;
+  std::function<void()> reset;
+};
+void TsSetPrintWindowHooks(TsPrintWindowHooks hooks);
 
 }  // namespace kestra

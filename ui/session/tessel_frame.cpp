@@ -237,6 +237,9 @@ void TsStart(int /*argc*/, char** /*argv*/) {
     if (env.lineModeStart) env.lineModeStart();
   } else if (env.windowedMainLoop) {
     env.windowedMainLoop();
+    // The loop ends when the session has ended and the exit hook let the
+    // process go on (a test that runs the program in its own process).
+    if (TsTerminated()) return;
   } else {
     std::fputs(
         "The windowed interface is not available in this build of the program: "

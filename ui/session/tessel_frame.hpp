@@ -8,10 +8,10 @@
 // Interface modes: windowed (the default) or line mode (option INTERFACE
 // abbreviating LINE, or PARENT-NETADDR given at all). Child mode is line mode
 // with the parent link configured (PARENT-NETADDR read as an integer and
-// PARENT-NODE given). The windowed presentation is not part of this build:
-// TsStart in the windowed mode says so on standard error and ends the process
-// with code 1 unless a windowed message loop is installed
-// (ui/session/session_environment.hpp).
+// PARENT-NODE given). The windowed presentation (windows/) installs its start
+// and message loop in the session environment where it is built
+// (ui/session/session_environment.hpp); without them TsStart in the windowed
+// mode says so on standard error and ends the process with code 1.
 //
 // Module information: kept texts taken from the buffer "Tessel" under these
 // keys (a version record fills them; else the application's STARTUPINFO

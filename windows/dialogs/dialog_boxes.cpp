@@ -1,0 +1,499 @@
+#include "windows/dialogs/dialog_boxes.hpp"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ui/callbacks/callback_protocol.hpp"
+#include "ui/lists/list_boxes.hpp"
+#include "ui/lists/list_data.hpp"
+#include "ui/lists/matrix_item.hpp"
+#include "ui/menu/item_activity.hpp"
+#include "ui/menu/structural_items.hpp"
+#include "windows/dialogs/control_views.hpp"
+#include "windows/dialogs/event_hooks.hpp"
+#include "windows/layer/controls.hpp"
+
+namespace kestra {
+
+namespace {
+
+struct DialogState {
+  std::function<QWidget*()> owner;
+  std::vector<QWidget*> frames;  // every frame made, deleted by the reset
+  std::unordered_map<const MenuItem*, std::unique_ptr<WiItemView>> views;
+  std::unordered_map<const QWidget*, MenuItem*> activeDefault;  // per frame
+};
+
+DialogState& dialogs() {
+  static DialogState state;
+  return state;
+}
+
+bool isDialogBox(const MenuItem* item) { return item != nullptr && item->type == ITEM_DIALOGBOX; }
+bool isAttached(const MenuItem* item) { return item != nullptr && item->type == ITEM_ATTDIALOGBOX; }
+
+QWidget* frameOf(const MenuItem* dialog) { return dialog == nullptr ? nullptr : WiItemControl(dialog); }
+
+// ---- Layout of items without a position -------------------------------------------
+//
+// The program's own menu description gives its items no positions, so the
+// presentation stacks them: one item under the other in the order of the
+// description, the sub-items of each choice (option, radio button) in the
+// same place below it, since only the chosen one's are shown at a time.
+
+constexpr double ITEM_GAP = 0.25;
+
+double listHeight(const MenuItem* item, const ListData* data) {
+  const int rows = data != nullptr ? data->height : 6;
+  double lines = rows * WiControlMetrics().rowFactor + 0.35;
+  if (data == nullptr || data->noLabel == 0) lines += 0.85;
+  if (data != nullptr && data->maskField) lines += 1.0;
+  (void)item;
+  return lines;
+}
+
+double layoutChildren(MenuItem* container, double column, double row);
+
+// A description that places none of a dialog's items leaves the layout to
+// the presentation; the item model's own start positions (1, 1) do not
+// count as placing.
+bool describedLayout(const MenuItem* item) {
+  for (const MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+    if (child->type == ITEM_DIALOGBOX) continue;
+    if (child->posLab && (child->posLab->column != 1.0f || child->posLab->row != 1.0f)) return true;
+    if (describedLayout(child)) return true;
+  }
+  return false;
+}
+
+// Places the item and answers the row below it.
+double layoutItem(MenuItem* item, double column, double row) {
+  item->posLab = MenuPos{static_cast<float>(column), static_cast<float>(row)};
+  const double top = item->posLab->row;
+  const double left = item->posLab->column;
+  double below = top + 1.0;
+  switch (item->type) {
+    case ITEM_INPUTFIELD:
+    case ITEM_OPTIONMENU:
+      below = top + 1.1;
+      break;
+    case ITEM_TOGGLEBUTTON:
+    case ITEM_LABEL:
+      below = top + 1.0;
+      break;
+    case ITEM_PUSHBUTTON:
+    case ITEM_FINALBUTTONS:
+      below = top + 1.4;
+      break;
+    case ITEM_TEXTEDIT: {
+      AttrValue height;
+      const int lines = TsMenuItemGetAttrib(item, ATTR_HEIGHT, height) == 1 ? std::max(height.integer, 1) : 3;
+      below = top + 0.85 + lines * WiControlMetrics().rowFactor + 0.4;
+      break;
+    }
+    case ITEM_LISTBOX:
+    case ITEM_MLISTBOX:
+      below = top + listHeight(item, TsListBoxData(item));
+      break;
+    case ITEM_PFLISTBOX: {
+      below = top + listHeight(item, TsListBoxData(item)) + 1.2;
+      break;
+    }
+    case ITEM_MATRIX: {
+      TsMatrixBuild(item);
+      const MatrixPart* part = TsMatrixPart(item);
+      AttrValue heightValue;
+      const int rows = TsMenuItemGetAttrib(item, ATTR_HEIGHT, heightValue) == 1 ? heightValue.integer : 6;
+      const int columns = part != nullptr ? part->columns : 1;
+      below = top + rows * WiControlMetrics().rowFactor + columns + 0.5 + WiControlMetrics().rowFactor + 1.1 +
+              1.3;
+      break;
+    }
+    case ITEM_RADIOBOX: {
+      int buttons = 0;
+      for (MenuItem* child = item->firstChild; child != nullptr; child = child->next)
+        if (child->type == ITEM_RADIOBUTTON) ++buttons;
+      below = top + 1.0 + 0.95 * buttons + 0.1;
+      double end = below;
+      int rank = 0;
+      for (MenuItem* child = item->firstChild; child != nullptr; child = child->next, ++rank) {
+        // A Transparent button shows its first labelled sub-item's label,
+        // and that sub-item's field stands beside the button.
+        MenuItem* lender = nullptr;
+        if (TsItemTransparent(child) != 0)
+          for (MenuItem* sub = child->firstChild; sub != nullptr && lender == nullptr; sub = sub->next)
+            if (!TsItemLabel(sub).empty()) lender = sub;
+        WiView(child).lender = lender;
+        if (lender != nullptr)
+          lender->posLab =
+              MenuPos{static_cast<float>(left + 2.0), static_cast<float>(top + 0.95 + 0.95 * rank)};
+        for (MenuItem* sub = child->firstChild; sub != nullptr; sub = sub->next)
+          if (sub != lender && sub->type != ITEM_DIALOGBOX)
+            end = std::max(end, layoutItem(sub, left + 2.0, end));
+      }
+      return end + ITEM_GAP;
+    }
+    case ITEM_SELECTION:
+      below = top + 2.4;
+      break;
+    default:
+      break;
+  }
+  if (item->type == ITEM_OPTIONMENU) {
+    double end = below + ITEM_GAP;
+    for (MenuItem* option = item->firstChild; option != nullptr; option = option->next)
+      end = std::max(end, layoutChildren(option, left, below + ITEM_GAP));
+    return end;
+  }
+  if (item->type == ITEM_ATTDIALOGBOX) return layoutChildren(item, left, top);
+  return std::max(below + ITEM_GAP, row);
+}
+
+double layoutChildren(MenuItem* container, double column, double row) {
+  for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
+    if (isDialogBox(child)) continue;
+    row = layoutItem(child, column, row);
+  }
+  return row;
+}
+
+void setActiveDefault(MenuItem* dialog, MenuItem* button) {
+  QWidget* frame = frameOf(dialog);
+  if (frame == nullptr) return;
+  MenuItem*& active = dialogs().activeDefault[frame];
+  if (active == button) return;
+  if (active != nullptr)
+    if (auto* old = dynamic_cast<QPushButton*>(WiItemControl(active))) old->setDefault(false);
+  active = button;
+  if (button != nullptr)
+    if (auto* now = dynamic_cast<QPushButton*>(WiItemControl(button))) now->setDefault(true);
+}
+
+// Return in a dialog presses its default button, unless a field has just
+// refused its text: that refusal stops this event (the user is reading the
+// field's message, not asking for the action).
+void returnInDialog(MenuItem* dialog) {
+  CallbackFlags& flags = TsCallbackFlags();
+  if (flags.valueError) {
+    flags.valueError = false;
+    return;
+  }
+  WiPressDefault(dialog);
+}
+
+// ---- AttDialogBox operations --------------------------------------------------------
+
+void attCreate(MenuItem* box) {
+  if (box->control != nullptr) return;
+  box->control = WiDialogFrame(box->parent);
+  TsMenuItemCreateChildren(box);
+}
+
+void attShow(MenuItem* box) {
+  // The attached box's controls appear only while it is open.
+  if (WiView(box).attachedOpen) {
+    TsMenuItemUpdateChildren(box);
+  } else {
+    TsMenuItemRemoveChildren(box);
+  }
+}
+
+void attHide(MenuItem* box) {
+  WiView(box).attachedOpen = false;
+  TsMenuItemRemoveChildren(box);
+}
+
+// ---- FinalButtons operations --------------------------------------------------------
+
+void finalCreate(MenuItem* buttons) {
+  TsMenuItemDefaultLabelPos(buttons);
+  MenuPos row = *buttons->posLab;
+  auto* part = buttons->partAs<FinalButtonsPart>();
+  if (part != nullptr && part->posInp) {
+    row = *part->posInp;
+  } else {
+    row.row += 0.2f;
+  }
+  for (MenuItem* child = buttons->firstChild; child != nullptr; child = child->next) {
+    if (child->type != ITEM_PUSHBUTTON || child->posLab) break;
+    child->posLab = row;
+    row.column += static_cast<float>(TsItemLabel(child).size() + 6);
+  }
+  TsMenuItemCreateChildren(buttons);
+}
+
+void finalShow(MenuItem* buttons) {
+  if (TsMenuItemShown(buttons) == 0) {
+    TsMenuItemRemoveChildren(buttons);
+    return;
+  }
+  for (MenuItem* child = buttons->firstChild; child != nullptr; child = child->next)
+    TsMenuItemTakeValidation(child, buttons);
+}
+
+void finalHide(MenuItem* buttons) { TsMenuItemRemoveChildren(buttons); }
+
+void setEnabledWithLabel(MenuItem* item, bool enabled) {
+  if (QWidget* control = WiItemControl(item); control != nullptr && !isAttached(item) && !isDialogBox(item))
+    control->setEnabled(enabled);
+  if (QWidget* label = WiItemLabel(item); label != nullptr) label->setEnabled(enabled);
+}
+
+}  // namespace
+
+// ---- Views --------------------------------------------------------------------------
+
+WiItemView& WiView(const MenuItem* item) {
+  std::unique_ptr<WiItemView>& view = dialogs().views[item];
+  if (!view) view = std::make_unique<WiItemView>();
+  return *view;
+}
+
+MenuItem* WiOwnItem(MenuItem* item, int type, int fieldType) {
+  std::unique_ptr<MenuItem> own = TsMenuItemNewDetached(item, type, fieldType);
+  if (!own) return nullptr;
+  MenuItem* result = own.get();
+  WiView(item).ownItems.push_back(std::move(own));
+  WiAttachPresentation(result);
+  return result;
+}
+
+void WiViewsReset() { dialogs().views.clear(); }
+
+void WiAttachPresentation(MenuItem* item) {
+  if (item == nullptr) return;
+  switch (item->type) {
+    case ITEM_DIALOGBOX:
+      item->winCreate = WiDialogCreate;
+      item->winShow = WiDialogShow;
+      item->winHide = WiDialogClose;
+      break;
+    case ITEM_ATTDIALOGBOX:
+      item->winCreate = attCreate;
+      item->winShow = attShow;
+      item->winHide = attHide;
+      break;
+    case ITEM_FINALBUTTONS:
+      item->winCreate = finalCreate;
+      item->winShow = finalShow;
+      item->winHide = finalHide;
+      break;
+    default:
+      if (!WiAttachControlSlots(item)) WiAttachListSlots(item);
+      break;
+  }
+  for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) WiAttachPresentation(child);
+}
+
+// ---- Dialog boxes -------------------------------------------------------------------
+
+int WiDialogOpen(MenuItem* item) {
+  if (!isDialogBox(item)) return 0;
+  if (item->control == nullptr) {
+    WiDialogCreate(item);
+  } else {
+    WiOpenDialogSet(item, true);
+  }
+  return TsActivate(0, item);
+}
+
+void WiDialogCreate(MenuItem* dialog) {
+  if (!isDialogBox(dialog) || dialog->control != nullptr) return;
+  DialogState& state = dialogs();
+  auto* part = dialog->partAs<DialogBoxPart>();
+  const std::string& caption =
+      part != nullptr && !part->topLabel.empty() ? part->topLabel : TsItemLabel(dialog);
+  QWidget* frame = WiFrameNew(state.owner ? state.owner() : nullptr, WiQ(caption),
+                              {[dialog] { WiDialogClose(dialog); }, [dialog] { returnInDialog(dialog); }});
+  frame->setObjectName(WiQ(TsItemLabel(dialog)));
+  state.frames.push_back(frame);
+  dialog->control = frame;
+  if (part != nullptr)
+    WiFrameMove(frame, QPoint(static_cast<int>(part->posGlob.column), static_cast<int>(part->posGlob.row)));
+  WiOpenDialogSet(dialog, true);
+  WiAttachPresentation(dialog);
+  if (!describedLayout(dialog)) layoutChildren(dialog, 1.0, 0.6);
+  TsMenuItemCreateChildren(dialog);
+  if (MenuItem* button = WiView(dialog).defaultButton) setActiveDefault(dialog, button);
+}
+
+void WiDialogShow(MenuItem* dialog) {
+  if (frameOf(dialog) == nullptr) return;
+  if (TsMenuItemShown(dialog) == 0) {
+    WiDialogClose(dialog);
+    return;
+  }
+  WiResetExtent();
+  TsMenuItemUpdateChildren(dialog);
+  WiDialogFit(dialog);
+  QWidget* frame = frameOf(dialog);
+  frame->setVisible(true);
+  frame->setEnabled(true);
+  frame->raise();
+  frame->update();
+  TsPickTargetFollow(dialog);
+}
+
+void WiDialogClose(MenuItem* item) {
+  MenuItem* dialog = TsEnclosingDialog(item);
+  MenuItem* inner = TsEnclosingDialogOrAtt(item);
+  if (dialog == nullptr || dialog->control == nullptr) return;
+  TsMenuItemRemoveChildren(dialog);
+  if (inner == dialog || inner == nullptr) {
+    frameOf(dialog)->setVisible(false);
+    WiOpenDialogSet(dialog, false);
+    return;
+  }
+  WiEnableItems(dialog);
+  for (MenuItem* box = inner; box != nullptr && box != dialog; box = box->parent)
+    if (isAttached(box) && box->winHide != nullptr) box->winHide(box);
+  if (dialog->winShow != nullptr) dialog->winShow(dialog);
+  setActiveDefault(dialog, WiView(dialog).defaultButton);
+}
+
+void WiAttOpen(MenuItem* item) {
+  if (!isAttached(item)) return;
+  if (item->control == nullptr) {
+    WiAttachPresentation(item);
+    attCreate(item);
+  }
+  MenuItem* surrounding = TsEnclosingDialogOrAtt(item->parent);
+  if (TsActivate(0, item) != 0) {
+    WiDialogClose(item);
+    return;
+  }
+  WiView(item).attachedOpen = true;
+  WiSetDefaultButton(item, true);
+  if (surrounding != nullptr) {
+    WiDisableItems(surrounding);
+    if (surrounding->winShow != nullptr) surrounding->winShow(surrounding);
+  }
+  attShow(item);
+}
+
+QLabel* WiLabelWindow(MenuItem* item) {
+  if (TsMenuItemDefaultLabelPos(item) == 0) return nullptr;
+  // The Transparent radio button shows this item's label.
+  if (item->parent != nullptr && item->parent->type == ITEM_RADIOBUTTON &&
+      WiView(item->parent).lender == item)
+    return nullptr;
+  QWidget* frame = WiDialogFrame(item);
+  if (frame == nullptr) return nullptr;
+  QLabel* label = WiLabelNew(frame, WiQ(TsItemLabel(item)), *item->posLab);
+  label->setObjectName(WiQ(TsItemLabel(item) + ":label"));
+  return label;
+}
+
+QWidget* WiDialogFrame(MenuItem* item) { return frameOf(TsEnclosingDialog(item)); }
+
+void WiDialogFit(MenuItem* dialog) {
+  QWidget* frame = frameOf(dialog);
+  if (frame == nullptr) return;
+  const WiControlMeasures& m = WiControlMetrics();
+  const QPoint extent = WiExtent();
+  WiFrameResize(frame,
+                QSize(extent.x() + m.spareWidth() + m.margin, extent.y() + m.spareHeight() + m.margin));
+}
+
+void WiDialogGrow(MenuItem* dialog, int right, int bottom) {
+  QWidget* frame = frameOf(dialog);
+  if (frame == nullptr) return;
+  const WiControlMeasures& m = WiControlMetrics();
+  QSize size = frame->size();
+  bool changed = false;
+  if (size.width() < right + m.spareWidth()) {
+    size.setWidth(right + m.spareWidth());
+    changed = true;
+  }
+  if (size.height() < bottom + m.spareHeight()) {
+    size.setHeight(bottom + m.spareHeight());
+    changed = true;
+  }
+  if (changed) WiFrameResize(frame, size);
+}
+
+QRect WiItemRect(MenuItem* item) {
+  if (isDialogBox(item)) return frameOf(item) != nullptr ? frameOf(item)->frameGeometry() : QRect();
+  QWidget* control = WiItemControl(item);
+  if (control == nullptr || WiDialogFrame(item) == nullptr) return {};
+  return control->geometry();
+}
+
+void WiSetDefaultButton(MenuItem* item, bool on) {
+  MenuItem* dialog = TsEnclosingDialog(item);
+  MenuItem* inner = TsEnclosingDialogOrAtt(item);
+  if (dialog == nullptr || inner == nullptr) return;
+  setActiveDefault(dialog, on ? WiView(inner).defaultButton : nullptr);
+}
+
+MenuItem* WiDefaultButton(MenuItem* dialog) {
+  const auto found = dialogs().activeDefault.find(frameOf(TsEnclosingDialog(dialog)));
+  return found == dialogs().activeDefault.end() ? nullptr : found->second;
+}
+
+void WiPressDefault(MenuItem* item) {
+  MenuItem* button = WiDefaultButton(item);
+  if (button == nullptr) return;
+  if (auto* control = dynamic_cast<QAbstractButton*>(WiItemControl(button));
+      control != nullptr && control->isVisible() && control->isEnabled()) {
+    control->click();
+  }
+}
+
+void WiMakeDefault(MenuItem* button) {
+  MenuItem* inner = TsEnclosingDialogOrAtt(button);
+  if (inner == nullptr) return;
+  WiView(inner).defaultButton = button;
+  if (isDialogBox(inner)) {
+    setActiveDefault(inner, button);
+  } else {
+    WiSetDefaultButton(button, true);
+  }
+}
+
+void WiDisableItems(MenuItem* container) {
+  for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
+    if (child->control == nullptr || isDialogBox(child) || isAttached(child)) break;
+    WiDisableItems(child);
+    child->presentationDisabled = 1;
+    setEnabledWithLabel(child, false);
+  }
+}
+
+void WiEnableItems(MenuItem* container) {
+  for (MenuItem* child = container->firstChild; child != nullptr && child->control != nullptr;
+       child = child->next) {
+    WiEnableItems(child);
+    if (isAttached(child)) continue;
+    child->presentationDisabled = 0;
+    setEnabledWithLabel(child, true);
+  }
+}
+
+void WiDialogTip(MenuItem* item, std::string_view text) {
+  if (WiDialogFrame(item) == nullptr) return;
+  WiControlTip(WiItemControl(item), WiQ(text));
+}
+
+void WiSetDialogOwner(std::function<QWidget*()> owner) { dialogs().owner = std::move(owner); }
+
+bool WiDialogVisible(const MenuItem* dialog) {
+  const QWidget* frame = frameOf(dialog);
+  return frame != nullptr && frame->isVisible();
+}
+
+void WiDialogsReset() {
+  DialogState& state = dialogs();
+  for (QWidget* frame : state.frames) delete frame;
+  state.frames.clear();
+  state.activeDefault.clear();
+  state.views.clear();
+  WiEventHooksReset();
+}
+
+}  // namespace kestra

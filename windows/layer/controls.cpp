@@ -1,0 +1,318 @@
+#include "windows/layer/controls.hpp"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QValidator>
+#include <algorithm>
+#include <utility>
+
+#include "ui/menu/item_activity.hpp"
+
+namespace kestra {
+
+namespace {
+
+const WiControlMeasures& measured() {
+  static const WiControlMeasures metrics = [] {
+    WiControlMeasures m;
+    // The average width of a sample of capitals and small letters, as wide
+    // as the wider of the two fonts, so that a column holds a character of
+    // either; the line height is that of a one-line combo box.
+    const QString sample = QStringLiteral("abcdefghIJKLMNOP");
+    const QFontMetrics proportional(WiProportionalFont());
+    const QFontMetrics fixed(WiFixedFont());
+    const int widthP = (proportional.horizontalAdvance(sample) + 15) / 16;
+    const int widthF = (fixed.horizontalAdvance(sample) + 15) / 16;
+    m.charWidth = std::max({widthP, widthF, 1});
+    QComboBox probe;
+    probe.setFont(WiProportionalFont());
+    m.lineHeight = std::max(probe.sizeHint().height(), proportional.height() + 2) + 1;
+    m.rowFactor = static_cast<double>(std::max(proportional.height(), fixed.height()) + 2) / m.lineHeight;
+    return m;
+  }();
+  // The item model converts positions with these measures; it is told them
+  // again each time, as its own start state knows only the defaults.
+  TsSetCharacterMetrics(metrics.charWidth, metrics.lineHeight);
+  return metrics;
+}
+
+struct Extent {
+  int right = 0;
+  int bottom = 0;
+};
+Extent& extent() {
+  static Extent e;
+  return e;
+}
+
+// The frame: its close box and Return key go to the dialog's own handlers.
+class FrameWindow : public QWidget {
+ public:
+  FrameWindow(QWidget* owner, WiFrameHandlers handlers)
+      : QWidget(owner,
+                Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+        handlers_(std::move(handlers)) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    // The window is kept for the next opening: the dialog hides it itself.
+    event->ignore();
+    if (handlers_.close) handlers_.close();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && handlers_.returnKey) {
+      handlers_.returnKey();
+      return;
+    }
+    if (event->key() == Qt::Key_Escape && handlers_.close) {
+      handlers_.close();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+
+ private:
+  WiFrameHandlers handlers_;
+};
+
+class KeyWatch : public QObject {
+ public:
+  KeyWatch(QObject* parent, bool watchReturn, std::function<void(int)> handler)
+      : QObject(parent), watchReturn_(watchReturn), handler_(std::move(handler)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_F1) {
+      handler_(Qt::Key_F1);
+      return true;
+    }
+    if (watchReturn_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+      handler_(Qt::Key_Return);
+      // The frame's Return (the default button) follows.
+      return false;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool watchReturn_;
+  std::function<void(int)> handler_;
+};
+
+class FocusWatch : public QObject {
+ public:
+  FocusWatch(QObject* parent, std::function<void(bool)> handler)
+      : QObject(parent), handler_(std::move(handler)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) handler_(true);
+    if (event->type() == QEvent::FocusOut) handler_(false);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void(bool)> handler_;
+};
+
+// Capitals as they are typed.
+class UpperCaseValidator : public QValidator {
+ public:
+  explicit UpperCaseValidator(QObject* parent) : QValidator(parent) {}
+  State validate(QString& input, int&) const override {
+    input = input.toUpper();
+    return Acceptable;
+  }
+};
+
+QRect screenArea(const QWidget* frame) {
+  const QScreen* screen = frame->screen() != nullptr ? frame->screen() : QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// Pulls the rectangle back into the area: beyond the right or bottom edge it
+// moves left or up, but never beyond the left or top edge.
+QPoint clampedTopLeft(const QRect& rect, const QRect& area) {
+  int x = rect.x();
+  int y = rect.y();
+  if (x + rect.width() > area.right() + 1) x = area.right() + 1 - rect.width();
+  if (y + rect.height() > area.bottom() + 1) y = area.bottom() + 1 - rect.height();
+  return {std::max(x, area.left()), std::max(y, area.top())};
+}
+
+}  // namespace
+
+const WiControlMeasures& WiControlMetrics() { return measured(); }
+
+QFont WiProportionalFont() { return QApplication::font(); }
+
+QFont WiFixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+
+int WiColumnPixels(double column) {
+  measured();
+  return TsPosColumnPixels(TsPosNew(column, 0.0));
+}
+
+int WiRowPixels(double row) {
+  measured();
+  return TsPosRowPixels(TsPosNew(0.0, row));
+}
+
+int WiTextExtent(const QString& text) { return QFontMetrics(WiProportionalFont()).horizontalAdvance(text); }
+
+int WiScrollBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+
+QWidget* WiFrameNew(QWidget* owner, const QString& caption, WiFrameHandlers handlers) {
+  auto* frame = new FrameWindow(owner, std::move(handlers));
+  frame->setWindowTitle(caption);
+  frame->setFont(WiProportionalFont());
+  frame->setAutoFillBackground(true);
+  QPalette palette = frame->palette();
+  palette.setColor(QPalette::Window, QColor(192, 192, 192));
+  frame->setPalette(palette);
+  frame->resize(86 * 2, 33 * 2);
+  return frame;
+}
+
+void WiFrameMove(QWidget* frame, QPoint topLeft) {
+  frame->move(clampedTopLeft(QRect(topLeft, frame->frameGeometry().size()), screenArea(frame)));
+}
+
+void WiFrameResize(QWidget* frame, QSize size) {
+  frame->resize(size);
+  WiFrameMove(frame, frame->pos());
+}
+
+void WiResetExtent() { extent() = Extent{}; }
+
+void WiShowControl(QWidget* control, bool enabled) {
+  if (control == nullptr) return;
+  const QRect rect = control->geometry();
+  Extent& e = extent();
+  if (rect.right() + 1 >= e.right) e.right = rect.right() + 1;
+  if (rect.bottom() + 1 >= e.bottom) e.bottom = rect.bottom() + 1;
+  control->setVisible(true);
+  control->setEnabled(enabled);
+}
+
+void WiHideControl(QWidget* control) {
+  if (control != nullptr) control->setVisible(false);
+}
+
+QPoint WiExtent() { return {extent().right, extent().bottom}; }
+
+QRect WiControlRect(const MenuPos& position, int width, int height) {
+  return {WiColumnPixels(position.column), WiRowPixels(position.row), std::max(width, 1),
+          std::max(height, 1)};
+}
+
+QLabel* WiLabelNew(QWidget* frame, const QString& text, const MenuPos& position) {
+  auto* label = new QLabel(text, frame);
+  label->setFont(WiProportionalFont());
+  label->hide();
+  WiLabelSetText(label, text, position);
+  return label;
+}
+
+void WiLabelSetText(QLabel* label, const QString& text, const MenuPos& position) {
+  const int width = std::max(WiTextExtent(text), static_cast<int>(text.size()) * measured().charWidth);
+  label->setText(text);
+  label->setGeometry(WiControlRect(position, width, measured().lineHeight));
+}
+
+QLineEdit* WiEditNew(QWidget* frame, const QRect& rect, bool upperCase) {
+  auto* edit = new QLineEdit(frame);
+  edit->setFont(WiFixedFont());
+  edit->setGeometry(rect);
+  if (upperCase) edit->setValidator(new UpperCaseValidator(edit));
+  edit->hide();
+  return edit;
+}
+
+QPlainTextEdit* WiTextEditNew(QWidget* frame, const QRect& rect) {
+  auto* edit = new QPlainTextEdit(frame);
+  edit->setFont(WiProportionalFont());
+  edit->setGeometry(rect);
+  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  edit->hide();
+  return edit;
+}
+
+QPushButton* WiButtonNew(QWidget* frame, const QString& text, const QRect& rect) {
+  auto* button = new QPushButton(text, frame);
+  button->setFont(WiProportionalFont());
+  button->setAutoDefault(false);
+  button->setGeometry(rect);
+  button->hide();
+  return button;
+}
+
+QCheckBox* WiCheckBoxNew(QWidget* frame, const QString& text, const QRect& rect) {
+  auto* box = new QCheckBox(text, frame);
+  box->setFont(WiProportionalFont());
+  box->setGeometry(rect);
+  box->hide();
+  return box;
+}
+
+QRadioButton* WiRadioNew(QWidget* frame, const QString& text, const QRect& rect) {
+  auto* button = new QRadioButton(text, frame);
+  button->setFont(WiProportionalFont());
+  // The box decides which button is checked.
+  button->setAutoExclusive(false);
+  button->setGeometry(rect);
+  button->hide();
+  return button;
+}
+
+QComboBox* WiComboNew(QWidget* frame, const QRect& rect) {
+  auto* combo = new QComboBox(frame);
+  combo->setFont(WiProportionalFont());
+  combo->setGeometry(rect.x(), rect.y(), rect.width(), measured().lineHeight);
+  combo->setMaxVisibleItems(std::max(1, rect.height() / std::max(1, measured().lineHeight)));
+  combo->hide();
+  return combo;
+}
+
+QListWidget* WiListNew(QWidget* frame, const QRect& rect, bool extended) {
+  auto* list = new QListWidget(frame);
+  list->setFont(WiFixedFont());
+  list->setSelectionMode(extended ? QAbstractItemView::ExtendedSelection
+                                  : QAbstractItemView::SingleSelection);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  list->setGeometry(rect);
+  list->hide();
+  return list;
+}
+
+void WiControlTip(QWidget* control, const QString& text) {
+  if (control != nullptr && !text.isEmpty()) control->setToolTip(text);
+}
+
+void WiWatchControlKeys(QWidget* control, bool watchReturn, std::function<void(int key)> handler) {
+  if (control == nullptr || !handler) return;
+  control->installEventFilter(new KeyWatch(control, watchReturn, std::move(handler)));
+}
+
+void WiWatchFocus(QWidget* control, std::function<void(bool in)> handler) {
+  if (control == nullptr || !handler) return;
+  control->installEventFilter(new FocusWatch(control, std::move(handler)));
+}
+
+}  // namespace kestra

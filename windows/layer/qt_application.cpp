@@ -1,0 +1,84 @@
+#include "windows/layer/qt_application.hpp"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <cstdlib>
+#include <string_view>
+
+namespace kestra {
+namespace {
+
+struct QtState {
+  QApplication* application = nullptr;
+  QMainWindow* mainWindow = nullptr;
+};
+
+QtState& qtState() {
+  static QtState state;
+  return state;
+}
+
+bool named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
+}
+
+}  // namespace
+
+bool WiDisplayAvailable() {
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  const std::string_view platform = chosen != nullptr ? chosen : "";
+  if (platform.starts_with("xcb")) return named("DISPLAY");
+  if (platform.starts_with("wayland")) return named("WAYLAND_DISPLAY");
+  if (!platform.empty()) return true;
+  return named("DISPLAY") || named("WAYLAND_DISPLAY");
+}
+
+QApplication* WiApplication() {
+  QtState& state = qtState();
+  if (state.application == nullptr) {
+    // Qt keeps the argument count and vector for the application's life.
+    // The program's own options (/NAME=...) are not Qt's, so Qt is given
+    // the program's name only.
+    static int argc = 1;
+    static char name[] = "kestra";
+    static char* argv[] = {name, nullptr};
+    state.application = new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+  return state.application;
+}
+
+bool WiApplicationMade() { return qtState().application != nullptr; }
+
+QMainWindow* WiMainWidget() { return qtState().mainWindow; }
+
+void WiSetMainWidget(QMainWindow* window) { qtState().mainWindow = window; }
+
+}  // namespace kestra
+
+// LeakSanitizer (the sanitizer build): Qt, fontconfig, GLib, D-Bus and the X
+// libraries keep caches and singletons to the end of the process, which the
+// leak check would report at every windowed run. Their allocations are
+// suppressed by the library they were made in, so a leak of the program's
+// own (a window or buffer made and lost by our code) is still reported. One
+// definition for the program and the tests: this object is linked wherever
+// the windowed interface is.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libQt6Core.so\n"
+         "leak:libQt6Gui.so\n"
+         "leak:libQt6Widgets.so\n"
+         "leak:libQt6Test.so\n"
+         "leak:libqoffscreen.so\n"
+         "leak:libqxcb.so\n"
+         "leak:libQt6XcbQpa.so\n"
+         "leak:libfontconfig.so\n"
+         "leak:libfreetype.so\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\n"
+         "leak:libdbus-1.so\n"
+         "leak:libxcb\n"
+         "leak:libX11.so\n"
+         "leak:libEGL\n"
+         "leak:libGLX\n";
+}

@@ -1,0 +1,26 @@
+// The one QApplication of the program and the main window widget that the
+// rest of the windowed interface hangs its windows from.
+#pragma once
+
+class QApplication;
+class QMainWindow;
+
+namespace kestra {
+
+// A display can be used: a windowing platform is chosen that needs no
+// server (QT_QPA_PLATFORM offscreen, minimal, vnc, ...), or the X server
+// (DISPLAY) or Wayland compositor (WAYLAND_DISPLAY) that the platform needs
+// is named.
+bool WiDisplayAvailable();
+
+// The program's QApplication, made on first use (only where a display is
+// available); it lives until the process ends.
+QApplication* WiApplication();
+// True once the QApplication exists.
+bool WiApplicationMade();
+
+// The main window (nullptr before WiStart made it).
+QMainWindow* WiMainWidget();
+void WiSetMainWidget(QMainWindow* window);
+
+}  // namespace kestra

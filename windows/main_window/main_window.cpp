@@ -1,0 +1,364 @@
+#include "windows/main_window/main_window.hpp"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QScreen>
+#include <QString>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "base/command_line.hpp"
+#include "base/messages/ui_hooks.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/text/string_kit.hpp"
+#include "ui/callbacks/callback_protocol.hpp"
+#include "ui/callbacks/session_end.hpp"
+#include "ui/line_mode_services.hpp"
+#include "ui/menu/item_activity.hpp"
+#include "ui/output/pending_output.hpp"
+#include "ui/session/jnldbs_dialog.hpp"
+#include "ui/session/session_environment.hpp"
+#include "ui/session/tessel_frame.hpp"
+#include "windows/layer/item_presentation.hpp"
+#include "windows/layer/qt_application.hpp"
+#include "windows/main_window/menus.hpp"
+
+namespace kestra {
+namespace {
+
+struct MainWindowState {
+  WiMetrics metrics;
+  int controlId = 10000;
+  bool boxesEnabled = false;
+  bool busy = false;
+  std::function<void(std::string_view)> outputHook;
+  WiMainWindowServices services;
+};
+
+MainWindowState& mainState() {
+  static MainWindowState state;
+  return state;
+}
+
+// The main window: closing it is a forced exit, unless a callback (an
+// analysis) runs, in which case the interrupt box asks whether to stop it.
+class MainWindow : public QMainWindow {
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    // The program decides when the window goes: at the end of the session.
+    event->ignore();
+    if (TsCallbackFlags().callbackRunning) {
+      const std::string text = "An analysis is running. Stop it before the program ends.";
+      const WiMainWindowServices& services = mainState().services;
+      if (services.offerInterrupt)
+        services.offerInterrupt(text);
+      else
+        TsSetInterrupted();
+      return;
+    }
+    TsForcedExit();
+  }
+
+  void changeEvent(QEvent* event) override {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized)) layoutConsole();
+  }
+
+  void resizeEvent(QResizeEvent* event) override {
+    QMainWindow::resizeEvent(event);
+    layoutConsole();
+  }
+
+ private:
+  static void layoutConsole() {
+    const WiMainWindowServices& services = mainState().services;
+    if (services.layoutConsole) services.layoutConsole();
+  }
+};
+
+QMessageBox::Icon boxIcon(int severity) {
+  switch (severity) {
+    case OUT_BOX_INFORMATION:
+      return QMessageBox::Information;
+    case OUT_BOX_WARNING:
+      return QMessageBox::Warning;
+    case OUT_BOX_ERROR:
+      return QMessageBox::Critical;
+    default:
+      return QMessageBox::Question;
+  }
+}
+
+// The box adds its own line end.
+std::string_view withoutTrailingSpace(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == '\t' ||
+                   text[n - 1] == '\0'))
+    --n;
+  return text.substr(0, n);
+}
+
+void showBox(QMessageBox::Icon icon, const QString& caption, std::string_view text, QWidget* owner) {
+  QMessageBox box(icon, caption, QString::fromStdString(std::string(withoutTrailingSpace(text))),
+                  QMessageBox::Ok, owner);
+  box.setObjectName(QStringLiteral("MessageBox"));
+  // Task-modal where it has no owner: the whole program waits for it.
+  if (owner == nullptr) box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+// A callback may have changed what the conditions of the menus read (the
+// model's lists, states and flags): the menu bar is brought up to date once
+// the event that ran it is over, so that a pull-down greyed before (no event
+// yet) can be opened now.
+void scheduleMenuRefresh() {
+  static bool pending = false;
+  if (pending) return;
+  pending = true;
+  QTimer::singleShot(0, [] {
+    pending = false;
+    TsRefreshMenus();
+  });
+}
+
+// The windowed environment of the callback protocol: cursors, dialog show,
+// the main title.
+void completeCallbackEnvironment() {
+  CallbackEnvironment callbacks = TsCallbackEnvironment();
+  callbacks.windowed = true;
+  callbacks.busyCursor = [](bool busy) {
+    if (busy) {
+      WiWaitCursor();
+    } else {
+      WiArrowCursor();
+      scheduleMenuRefresh();
+    }
+  };
+  callbacks.setMainTitle = [](const std::string& title) { WiSetMainTitle(title); };
+  TsSetCallbackEnvironment(std::move(callbacks));
+
+  UiHooks hooks;
+  hooks.msgBox = [](int msgClass, std::string_view text) {
+    showBox(boxIcon(msgClass),
+            QString::fromUtf8(WiMsgBoxCaption(msgClass).data(),
+                              static_cast<int>(WiMsgBoxCaption(msgClass).size())),
+            text, WiMainWidget());
+  };
+  setUiHooks(std::move(hooks));
+}
+
+// The start-up dialog of the line mode fed by the options, standing in where
+// the windowed one is not installed.
+int lineStartupDialog() { return TsRunJnlDbsLine() == 0 ? 0 : 1; }
+
+void geometryFromScreen(QMainWindow* window) {
+  QRect screen(0, 0, 1024, 768);
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry();
+  int left = 204;
+  int width = 600;
+  int height = 350;
+  if (screen.width() < 800) {
+    left = 104;
+    width = std::min(screen.width() - 104, 600);
+    height = 300;
+  } else if (screen.width() < 1024) {
+    left = 154;
+  }
+  window->setGeometry(screen.left() + left, screen.top(), std::max(width, 1), height);
+}
+
+}  // namespace
+
+const WiMetrics& WiScreenMetrics() { return mainState().metrics; }
+
+int WiNextControlId() { return ++mainState().controlId; }
+
+WiMainWindowServices& WiMainWindowHooks() { return mainState().services; }
+
+std::string_view WiNoDisplayText() {
+  return "No display is available for the windowed interface: start the program with /INTERFACE=LINE.";
+}
+
+QMainWindow* WiNewMainWindow() {
+  auto* window = new MainWindow;
+  window->setObjectName(QStringLiteral("MainWindow"));
+  window->setWindowTitle(QStringLiteral("Tessel Application"));
+  geometryFromScreen(window);
+  WiSetMainWidget(window);
+  if (MenuItem* root = TsRootItem()) root->control = window;
+  if (MenuItem* main = TsMainWindowItem()) main->control = window;
+  return window;
+}
+
+void WiStart(int /*argc*/, char** /*argv*/) {
+  if (!WiDisplayAvailable()) return;
+  WiApplication();
+  WiNewMainWindow();
+  WiProbeMetrics();
+
+  // The menu types' presentation (the other rooms register theirs in
+  // WiInstall) over the whole tree, now that it is read.
+  WiInstallMenuPresentation();
+  WiInstallPresentation(TsRootItem());
+  completeCallbackEnvironment();
+
+  const std::string& identification = TsIdentification();
+  TsOutInit(identification, 1);
+  mainState().boxesEnabled = true;
+  TsOutSetShowRoutine(
+      [](int severity, int owner, std::string_view text) { return WiShowMsg(severity, owner, text); });
+  const WiMainWindowServices& services = mainState().services;
+  if (services.createPrintWindow) services.createPrintWindow(identification);
+}
+
+void WiMainLoop() {
+  QMainWindow* window = WiMainWidget();
+  if (window == nullptr) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(WiNoDisplayText().size()), WiNoDisplayText().data());
+    std::fflush(stderr);
+    TsExit(1);
+    return;
+  }
+  const WiMainWindowServices& services = mainState().services;
+  WiCreateMenuBar();
+  if (services.createConsole) services.createConsole();
+  WiSetMainTitle("");
+  if (services.placeTextWindows) services.placeTextWindows();
+  TsMainWinShow();
+
+  // The journal and database dialog; its accept opens the model.
+  const int accepted = services.startupDialog ? services.startupDialog() : lineStartupDialog();
+  if (TsTerminated()) return;
+  if (accepted == 0 || TsJnlOpen(TsRootItem()) != 1) {
+    TsSetExitCode(1);
+    TsTerminate();
+    return;
+  }
+  if (TsStartApplication() != 0) {
+    TsExit(1);
+    return;
+  }
+  TsFillFlagLists(0);
+  TsRefreshMenus();
+  int status = 0;
+  const std::optional<std::string> file = CmdArgGetText("COMMAND-FILE", status);
+  if (status == 0 && file && !file->empty()) {
+    const std::string line = "@" + *file + "\r\n";
+    if (services.executeCommand) {
+      services.executeCommand(line);
+    } else if (const SessionEnvironment& env = TsSessionEnvironment(); env.processLine) {
+      env.processLine("@" + *file);
+    }
+  }
+  if (TsTerminated()) return;
+  status = 0;
+  const std::optional<std::string> forced = CmdArgGetText("FORCED-EXIT", status);
+  if (status == 0 && forced && SkEqualNoCase(trimBlanks(*forced), "ON") != 0) {
+    TsForcedExit();
+    if (TsTerminated()) return;
+  }
+  QApplication::exec();
+}
+
+void WiProbeMetrics() {
+  WiMetrics& metrics = mainState().metrics;
+  QComboBox probe(WiMainWidget());
+  probe.setVisible(false);
+  probe.resize(1, 1);
+  WiNextControlId();
+  const QFont proportional = QApplication::font();
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QString sample = QStringLiteral("abcdefghIJKLMNOP");
+  const QFontMetrics proportionalMetrics(proportional);
+  const QFontMetrics fixedMetrics(fixed);
+  probe.setFont(proportional);
+  const int width = (proportionalMetrics.horizontalAdvance(sample) + 8) / 16;
+  metrics.lineHeight = probe.sizeHint().height() + 1;
+  probe.setFont(fixed);
+  metrics.charWidth = std::max({width, (fixedMetrics.horizontalAdvance(sample) + 8) / 16, 1});
+  metrics.rowFactor = static_cast<double>(std::max(proportionalMetrics.height(), fixedMetrics.height()) + 2) /
+                      metrics.lineHeight;
+  metrics.spareWidth = metrics.charWidth + metrics.controlMargin;
+  metrics.spareHeight = metrics.lineHeight + metrics.controlMargin;
+  TsSetCharacterMetrics(metrics.charWidth, metrics.lineHeight);
+}
+
+int WiShowMsg(int severity, int owner, std::string_view text) {
+  MainWindowState& state = mainState();
+  if (!state.boxesEnabled) return 0;
+  if (state.outputHook) {
+    const auto hook = state.outputHook;  // may replace itself
+    hook(text);
+  } else if (owner == OUT_NO_OWNER) {
+    return 0;  // no console pane: the text goes to its standard stream
+  }
+  if (owner == OUT_NO_OWNER) return 1;
+  QWidget* ownerWindow = owner == OUT_UNOWNED_BOX ? nullptr : QApplication::activeWindow();
+  switch (severity) {
+    case OUT_BOX_ERROR:
+      TsMainWinShow();
+      [[fallthrough]];
+    case OUT_BOX_INFORMATION:
+    case OUT_BOX_WARNING:
+    case OUT_HELP:
+      showBox(boxIcon(severity), QString(), text, ownerWindow);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+void WiSetOutputHook(std::function<void(std::string_view text)> hook) {
+  mainState().outputHook = std::move(hook);
+}
+
+void WiSetMainTitle(std::string_view text) {
+  QMainWindow* window = WiMainWidget();
+  if (window == nullptr) return;
+  std::string title = TsIdentification();
+  if (SkIsBlank(text) == 0) title += "  " + std::string(text);
+  window->setWindowTitle(QString::fromStdString(title));
+}
+
+void TsMainWinShow() {
+  const MenuItem* root = TsRootItem();
+  const MenuItem* main = TsMainWindowItem();
+  if (root == nullptr || main == nullptr || main->control == nullptr) return;
+  if (QMainWindow* window = WiMainWidget()) window->showNormal();
+}
+
+void WiWaitCursor() {
+  MainWindowState& state = mainState();
+  if (state.busy || !WiApplicationMade()) return;
+  state.busy = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void WiArrowCursor() {
+  MainWindowState& state = mainState();
+  if (!state.busy) return;
+  state.busy = false;
+  QApplication::restoreOverrideCursor();
+}
+
+void WiCloseDown() {}
+
+void WiAddTip(QWidget* button, std::string_view text) {
+  if (button == nullptr || WiMainWidget() == nullptr) return;
+  button->setToolTip(QString::fromStdString(std::string(text)));
+}
+
+}  // namespace kestra

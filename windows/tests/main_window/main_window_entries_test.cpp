@@ -1,0 +1,140 @@
+// The main window's behaviour inside a running program: entries that come and
+// go with the conditions (in the order of the description, with new command
+// numbers, the old number then doing nothing), a menu command that opens its
+// dialog, the window's place on the screen, the message boxes and the
+// console-only messages, and closing the window while an analysis runs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStringList>
+#include <string>
+#include <utility>
+
+#include "ui/callbacks/callback_protocol.hpp"
+#include "ui/callbacks/session_end.hpp"
+#include "ui/menu/item_activity.hpp"
+#include "ui/output/pending_output.hpp"
+#include "ui/session/session_environment.hpp"
+#include "windows/layer/qt_application.hpp"
+#include "windows/main_window/main_window.hpp"
+#include "windows/main_window/menus.hpp"
+#include "windows/tests/program_harness.hpp"
+
+namespace kestra {
+namespace {
+
+QStringList entryTexts(QMenu* menu) {
+  QStringList texts;
+  if (menu == nullptr) return texts;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) texts << action->text().trimmed();
+  return texts;
+}
+
+TEST(MainWindowEntries, FollowTheConditionsAndTheDescription) {
+  const std::string folder = wintest::testFolder("main_window_entries");
+  const int code = wintest::runProgram({"/PREFIX=" + folder + "/", "/NAME=entries", "/STATUS=NEW"}, [&] {
+    QMainWindow* window = WiMainWidget();
+    ASSERT_NE(window, nullptr);
+
+    // The window's place follows the screen's width.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int left = screen.width() >= 1024 ? 204 : screen.width() >= 800 ? 154 : 104;
+    EXPECT_EQ(window->geometry().left(), screen.left() + left);
+    EXPECT_EQ(window->geometry().width(), screen.width() >= 800 ? 600 : std::min(screen.width() - 104, 600));
+
+    // An entry whose application state comes and goes: inserted after the
+    // earlier entries of the description, with a new number each time.
+    TsSetAppStates({"NoLinemodeToolbar"}, false);
+    QStringList file = entryTexts(wintest::openMenu("File"));
+    ASSERT_TRUE(file.contains("Enable Command Line Input")) << file.join("|").toStdString();
+    EXPECT_EQ(file.indexOf("Enable Command Line Input"), file.indexOf("Select Printer...") + 1);
+    QAction* first = wintest::menuEntry({"File", "Enable Command Line Input"});
+    ASSERT_NE(first, nullptr);
+    const int firstNumber = first->data().toInt();
+    EXPECT_GT(firstNumber, 10000);
+
+    TsClrAppStates({"NoLinemodeToolbar"}, false);
+    file = entryTexts(wintest::openMenu("File"));
+    EXPECT_FALSE(file.contains("Enable Command Line Input"));
+    EXPECT_FALSE(WiMenuCommand(firstNumber));  // a removed entry's number does nothing
+
+    TsSetAppStates({"NoLinemodeToolbar"}, false);
+    QAction* again = wintest::menuEntry({"File", "Enable Command Line Input"});
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->data().toInt(), firstNumber);
+    // Its command clears the state; the entry then goes at the next opening.
+    again->trigger();
+    EXPECT_EQ(wintest::menuEntry({"File", "Enable Command Line Input"}), nullptr);
+
+    // A pull-down whose condition fails is greyed: no variable, no event.
+    QMenu* events = wintest::openMenu("Event");
+    ASSERT_NE(events, nullptr);
+    EXPECT_FALSE(events->menuAction()->isEnabled());
+
+    // A menu entry that leads to a dialog asks the dialogs to open it.
+    MenuItem* opened = nullptr;
+    SessionEnvironment env = TsSessionEnvironment();
+    const SessionEnvironment kept = env;
+    env.openDialog = [&opened](MenuItem* dialog) { opened = dialog; };
+    TsSetSessionEnvironment(std::move(env));
+    EXPECT_TRUE(wintest::chooseMenu({"Function", "Create Function..."}));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->type, ITEM_DIALOGBOX);
+    TsSetSessionEnvironment(kept);
+
+    // With an output hook, a message without an owner goes to it only; a box
+    // class with an owner also shows a box with an empty caption.
+    std::string console;
+    WiSetOutputHook([&console](std::string_view text) { console += text; });
+    TsOutAdd("A note for the console\n");
+    TsOutWrite(OUT_BOX_WARNING, OUT_NO_OWNER);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_NE(console.find("A note for the console"), std::string::npos);
+    QString boxText;
+    QString boxCaption = "unset";
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    wintest::onNextModal([&](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        boxText = box->text();
+        boxCaption = box->windowTitle();
+        boxIcon = box->icon();
+        box->accept();
+      }
+    });
+    TsOutAdd("Check the bounds   \n");
+    TsOutWrite(OUT_BOX_WARNING, OUT_UNOWNED_BOX);
+    EXPECT_EQ(boxText, "Check the bounds");
+    EXPECT_EQ(boxCaption, "");
+    EXPECT_EQ(boxIcon, QMessageBox::Warning);
+    EXPECT_NE(console.find("Check the bounds"), std::string::npos);
+    WiSetOutputHook(nullptr);
+
+    // Closing the main window while an analysis runs asks through the
+    // interrupt box; nothing ends.
+    std::string offered;
+    WiMainWindowHooks().offerInterrupt = [&offered](const std::string& text) { offered = text; };
+    TsCallbackFlags().callbackRunning = true;
+    window->close();
+    TsCallbackFlags().callbackRunning = false;
+    WiMainWindowHooks().offerInterrupt = nullptr;
+    EXPECT_FALSE(offered.empty());
+    EXPECT_FALSE(TsTerminated());
+    EXPECT_TRUE(window->isVisible());
+  });
+  // The script's end closes the window: a forced exit with the model saved.
+  EXPECT_EQ(code, 0);
+  int lineCode = -1;
+  const std::string reopened =
+      wintest::runLineMode(folder, {"/NAME=entries", "/STATUS=OLD"}, "exit\n", &lineCode);
+  EXPECT_EQ(lineCode, 0) << reopened;
+}
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,203 @@
+#include "windows/tests/program_harness.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QColor>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <unistd.h>
+
+#include "app/shell/program_start.hpp"
+#include "ui/callbacks/session_end.hpp"
+#include "ui/session/tessel_frame.hpp"
+#include "windows/layer/qt_application.hpp"
+#include "windows/windowed_interface.hpp"
+
+#ifndef KESTRA_PROGRAM
+#error "KESTRA_PROGRAM names the program the tests run"
+#endif
+
+namespace kestra::wintest {
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+}  // namespace
+
+std::string testFolder(const std::string& name) {
+  // A run under another platform (Xvfb) has a folder of its own, so that
+  // both may run at once.
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const std::string suffix =
+      platform != nullptr && platform[0] != '\0' && std::string_view(platform) != "offscreen"
+          ? "_" + std::string(platform)
+          : "";
+  const std::filesystem::path folder = std::filesystem::current_path() / "windowed_runs" / (name + suffix);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+std::string programPath() { return KESTRA_PROGRAM; }
+
+int runProgram(const std::vector<std::string>& options, const std::function<void()>& script) {
+  // No X server: the offscreen platform, unless the test chose one (the
+  // run under Xvfb).
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static std::vector<std::string> args;
+  args = {"kestra"};
+  args.insert(args.end(), options.begin(), options.end());
+  static std::vector<char*> argv;
+  argv.clear();
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(args.size());
+
+  static std::optional<int> exitCode;
+  exitCode.reset();
+  // The program's end ends the message loop instead of the process.
+  TsSetExitHook([](int code) {
+    if (!exitCode) exitCode = code;
+    QCoreApplication::exit(code);
+  });
+  KestraPrepareRun(argc, argv.data());
+  WiInstall();
+  TsInit(argc, argv.data());
+  if (WiApplicationMade()) {
+    QTimer::singleShot(0, [script] {
+      if (script) script();
+      if (!TsTerminated())
+        if (QMainWindow* window = WiMainWidget()) window->close();
+    });
+  }
+  TsStart(argc, argv.data());
+  return exitCode.value_or(-1);
+}
+
+QMenu* openMenu(const QString& title) {
+  QMainWindow* window = WiMainWidget();
+  if (window == nullptr) return nullptr;
+  for (QAction* action : window->menuBar()->actions()) {
+    if (action->menu() != nullptr && action->text() == title) {
+      Q_EMIT action->menu()->aboutToShow();
+      return action->menu();
+    }
+  }
+  return nullptr;
+}
+
+QAction* menuEntry(const QStringList& path) {
+  if (path.isEmpty()) return nullptr;
+  QMenu* menu = openMenu(path.front());
+  if (menu == nullptr) return nullptr;
+  for (qsizetype k = 1; k < path.size(); ++k) {
+    QAction* found = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->text().trimmed() == path[k].trimmed()) found = action;
+    }
+    if (found == nullptr) return nullptr;
+    if (k + 1 == path.size()) return found;
+    if (found->menu() == nullptr) return nullptr;
+    menu = found->menu();
+    Q_EMIT menu->aboutToShow();
+  }
+  return menu->menuAction();
+}
+
+bool chooseMenu(const QStringList& path) {
+  QAction* entry = menuEntry(path);
+  if (entry == nullptr || !entry->isEnabled()) return false;
+  entry->trigger();
+  return true;
+}
+
+void onNextModal(std::function<void(QWidget*)> routine, int waitMs) {
+  auto timer = std::make_shared<QElapsedTimer>();
+  timer->start();
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [routine = std::move(routine), timer, poll, waitMs] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) {
+      routine(modal);
+      *poll = nullptr;  // the poll ends here; its last copy goes with the timer's
+      return;
+    }
+    if (timer->elapsed() > waitMs) {
+      std::fputs("onNextModal: no modal window came up\n", stderr);
+      return;
+    }
+    QTimer::singleShot(20, [poll] {
+      if (*poll) (*poll)();
+    });
+  };
+  QTimer::singleShot(0, [poll] { (*poll)(); });
+}
+
+QImage screenshot(QWidget* widget, const std::string& file) {
+  const QImage picture = widget->grab().toImage();
+  picture.save(QString::fromStdString(file));
+  if (const char* shots = std::getenv("KESTRA_SHOTS"); shots != nullptr && shots[0] != '\0') {
+    const std::filesystem::path to = std::filesystem::path(shots) / std::filesystem::path(file).filename();
+    std::error_code ignored;
+    std::filesystem::create_directories(shots, ignored);
+    std::filesystem::copy_file(file, to, std::filesystem::copy_options::overwrite_existing, ignored);
+  }
+  return picture;
+}
+
+double inkedShare(const QImage& picture) {
+  if (picture.isNull()) return 0.0;
+  std::map<QRgb, long> counts;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, y)];
+  long most = 0;
+  for (const auto& [colour, count] : counts) most = std::max(most, count);
+  const double total = static_cast<double>(picture.width()) * picture.height();
+  return (total - static_cast<double>(most)) / total;
+}
+
+std::string runLineMode(const std::string& folder, const std::vector<std::string>& options,
+                        const std::string& input, int* exitCode) {
+  const std::string inputFile = folder + "/line_input.txt";
+  if (std::FILE* in = std::fopen(inputFile.c_str(), "w")) {
+    std::fputs(input.c_str(), in);
+    std::fclose(in);
+  }
+  std::string command = "cd " + quoted(folder) + " && " + quoted(programPath()) + " /INTERFACE=LINE";
+  for (const std::string& option : options) command += " " + quoted(option);
+  command += " <" + quoted(inputFile) + " 2>&1";
+  std::string output;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  const int status = pclose(pipe);
+  if (exitCode != nullptr) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
+}
+
+}  // namespace kestra::wintest

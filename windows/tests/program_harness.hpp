@@ -1,0 +1,58 @@
+// Drives the real program in the test's own process: the program's start-up
+// sequence (as its entry runs it) with the offscreen platform, a script run
+// inside the message loop through the program's own menus and dialogs, and
+// the program itself in line mode to read back the model it made.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QImage;
+class QMenu;
+class QWidget;
+
+namespace kestra::wintest {
+
+// A fresh folder under the build's temporary folder, named after the test;
+// it is kept for looking at the screenshots.
+std::string testFolder(const std::string& name);
+
+// Runs the program's start-up (KestraPrepareRun, WiInstall, TsInit) with the
+// options, then TsStart, with the script queued to run in the message loop
+// once the main window is up. The script ends the session (a forced exit, the
+// File menu's Exit, closing the main window); a script that returns without
+// ending it is followed by closing the main window. Gives the exit code the
+// program ended with. Once per process.
+int runProgram(const std::vector<std::string>& options, const std::function<void()>& script);
+
+// The menu bar's pull-down with the title (opened first, as the menu bar
+// does before it shows it), or nullptr.
+QMenu* openMenu(const QString& title);
+// The entry of the menu path ("File", "Exit..."): the pull-downs on the way
+// are opened; nullptr when an entry is missing.
+QAction* menuEntry(const QStringList& path);
+// Triggers the entry of the menu path; false when it is missing or greyed.
+bool chooseMenu(const QStringList& path);
+
+// Runs the routine on the next modal window (a message box, a modal dialog)
+// as soon as it is shown; waits at most the given milliseconds.
+void onNextModal(std::function<void(QWidget*)> routine, int waitMs = 20000);
+
+// Grabs the widget into the file (PNG) and gives the picture; the file is
+// copied to the folder named by KESTRA_SHOTS when that is set.
+QImage screenshot(QWidget* widget, const std::string& file);
+// The share of the picture's pixels that differ from its most common colour.
+double inkedShare(const QImage& picture);
+
+// Runs the program in line mode in the folder with the options and the
+// input; gives standard output and error together.
+std::string runLineMode(const std::string& folder, const std::vector<std::string>& options,
+                        const std::string& input, int* exitCode = nullptr);
+// The program's file.
+std::string programPath();
+
+}  // namespace kestra::wintest
