@@ -1,10 +1,11 @@
 #include "windows/layer/controls.hpp"
 
+#include "windows/layer/fonts.hpp"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,13 +34,13 @@ const WiControlMeasures& measured() {
     // as the wider of the two fonts, so that a column holds a character of
     // either; the line height is that of a one-line combo box.
     const QString sample = QStringLiteral("abcdefghIJKLMNOP");
-    const QFontMetrics proportional(WiProportionalFont());
-    const QFontMetrics fixed(WiFixedFont());
+    const QFontMetrics proportional(WiSharedPropFont());
+    const QFontMetrics fixed(WiSharedFixedFont());
     const int widthP = (proportional.horizontalAdvance(sample) + 15) / 16;
     const int widthF = (fixed.horizontalAdvance(sample) + 15) / 16;
     m.charWidth = std::max({widthP, widthF, 1});
     QComboBox probe;
-    probe.setFont(WiProportionalFont());
+    probe.setFont(WiSharedPropFont());
     m.lineHeight = std::max(probe.sizeHint().height(), proportional.height() + 2) + 1;
     m.rowFactor = static_cast<double>(std::max(proportional.height(), fixed.height()) + 2) / m.lineHeight;
     return m;
@@ -160,10 +161,6 @@ QPoint clampedTopLeft(const QRect& rect, const QRect& area) {
 
 const WiControlMeasures& WiControlMetrics() { return measured(); }
 
-QFont WiProportionalFont() { return QApplication::font(); }
-
-QFont WiFixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
-
 int WiColumnPixels(double column) {
   measured();
   return TsPosColumnPixels(TsPosNew(column, 0.0));
@@ -174,14 +171,14 @@ int WiRowPixels(double row) {
   return TsPosRowPixels(TsPosNew(0.0, row));
 }
 
-int WiTextExtent(const QString& text) { return QFontMetrics(WiProportionalFont()).horizontalAdvance(text); }
+int WiTextExtent(const QString& text) { return QFontMetrics(WiSharedPropFont()).horizontalAdvance(text); }
 
 int WiScrollBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 
 QWidget* WiFrameNew(QWidget* owner, const QString& caption, WiFrameHandlers handlers) {
   auto* frame = new FrameWindow(owner, std::move(handlers));
   frame->setWindowTitle(caption);
-  frame->setFont(WiProportionalFont());
+  frame->setFont(WiSharedPropFont());
   frame->setAutoFillBackground(true);
   QPalette palette = frame->palette();
   palette.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -224,7 +221,7 @@ QRect WiControlRect(const MenuPos& position, int width, int height) {
 
 QLabel* WiLabelNew(QWidget* frame, const QString& text, const MenuPos& position) {
   auto* label = new QLabel(text, frame);
-  label->setFont(WiProportionalFont());
+  label->setFont(WiSharedPropFont());
   label->hide();
   WiLabelSetText(label, text, position);
   return label;
@@ -238,7 +235,7 @@ void WiLabelSetText(QLabel* label, const QString& text, const MenuPos& position)
 
 QLineEdit* WiEditNew(QWidget* frame, const QRect& rect, bool upperCase) {
   auto* edit = new QLineEdit(frame);
-  edit->setFont(WiFixedFont());
+  edit->setFont(WiSharedFixedFont());
   edit->setGeometry(rect);
   if (upperCase) edit->setValidator(new UpperCaseValidator(edit));
   edit->hide();
@@ -247,7 +244,7 @@ QLineEdit* WiEditNew(QWidget* frame, const QRect& rect, bool upperCase) {
 
 QPlainTextEdit* WiTextEditNew(QWidget* frame, const QRect& rect) {
   auto* edit = new QPlainTextEdit(frame);
-  edit->setFont(WiProportionalFont());
+  edit->setFont(WiSharedPropFont());
   edit->setGeometry(rect);
   edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   edit->hide();
@@ -256,7 +253,7 @@ QPlainTextEdit* WiTextEditNew(QWidget* frame, const QRect& rect) {
 
 QPushButton* WiButtonNew(QWidget* frame, const QString& text, const QRect& rect) {
   auto* button = new QPushButton(text, frame);
-  button->setFont(WiProportionalFont());
+  button->setFont(WiSharedPropFont());
   button->setAutoDefault(false);
   button->setGeometry(rect);
   button->hide();
@@ -265,7 +262,7 @@ QPushButton* WiButtonNew(QWidget* frame, const QString& text, const QRect& rect)
 
 QCheckBox* WiCheckBoxNew(QWidget* frame, const QString& text, const QRect& rect) {
   auto* box = new QCheckBox(text, frame);
-  box->setFont(WiProportionalFont());
+  box->setFont(WiSharedPropFont());
   box->setGeometry(rect);
   box->hide();
   return box;
@@ -273,7 +270,7 @@ QCheckBox* WiCheckBoxNew(QWidget* frame, const QString& text, const QRect& rect)
 
 QRadioButton* WiRadioNew(QWidget* frame, const QString& text, const QRect& rect) {
   auto* button = new QRadioButton(text, frame);
-  button->setFont(WiProportionalFont());
+  button->setFont(WiSharedPropFont());
   // The box decides which button is checked.
   button->setAutoExclusive(false);
   button->setGeometry(rect);
@@ -283,7 +280,7 @@ QRadioButton* WiRadioNew(QWidget* frame, const QString& text, const QRect& rect)
 
 QComboBox* WiComboNew(QWidget* frame, const QRect& rect) {
   auto* combo = new QComboBox(frame);
-  combo->setFont(WiProportionalFont());
+  combo->setFont(WiSharedPropFont());
   combo->setGeometry(rect.x(), rect.y(), rect.width(), measured().lineHeight);
   combo->setMaxVisibleItems(std::max(1, rect.height() / std::max(1, measured().lineHeight)));
   combo->hide();
@@ -292,7 +289,7 @@ QComboBox* WiComboNew(QWidget* frame, const QRect& rect) {
 
 QListWidget* WiListNew(QWidget* frame, const QRect& rect, bool extended) {
   auto* list = new QListWidget(frame);
-  list->setFont(WiFixedFont());
+  list->setFont(WiSharedFixedFont());
   list->setSelectionMode(extended ? QAbstractItemView::ExtendedSelection
                                   : QAbstractItemView::SingleSelection);
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

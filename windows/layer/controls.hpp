@@ -42,11 +42,9 @@ struct WiControlMeasures {
   int spareWidth() const { return charWidth + margin; }
   int spareHeight() const { return lineHeight + margin; }
 };
-// Measures the proportional and the fixed font once (the item model is told
+// Measures the shared proportional and fixed fonts once (the item model is told
 // the character width and line height) and answers the measures.
 const WiControlMeasures& WiControlMetrics();
-QFont WiProportionalFont();
-QFont WiFixedFont();
 // Pixels of a column and of a row in character units (truncated, at least 1).
 int WiColumnPixels(double column);
 int WiRowPixels(double row);
