@@ -3,7 +3,7 @@
 // above the console's output pane; the main window made room for the pane by
 // its sizing rule, a second announcement changes nothing, a resize keeps the
 // pane square with the drawing in it, and the pane's tooltip tells what a
-// click is for while a pick waits.
+// click is for while a pick waits; clicks in it pick points.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,10 +12,20 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QScreen>
+#include <QTest>
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/registry.hpp"
+#include "ui/callbacks/callback_protocol.hpp"
+#include "ui/output/field_types.hpp"
+#include "ui/output/value_transfer.hpp"
 
 #include "ui/lists/graphics_pick.hpp"
 #include "ui/menu/menu_item.hpp"
@@ -35,6 +45,30 @@ struct Curve {
   QRect box;
   int peakX = -1;
 };
+
+// The picks the application's pick callback saw: keys held and the point.
+std::vector<std::string>& picks() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+
+void recordPick(std::string_view /*action*/, int& status) {
+  int x = 0;
+  int y = 0;
+  std::optional<std::string> keys;
+  TsAiGetInt("PickX", x);
+  TsAiGetInt("PickY", y);
+  TsAiGetTxt("PickKeyboard", keys);
+  picks().push_back(keys.value_or("-") + " " + std::to_string(x) + "," + std::to_string(y));
+  status = 0;
+}
+
+// Presses at `at` and releases `moved` pixels to the right, with the keys.
+void click(QWidget* window, QPoint at, int moved, Qt::KeyboardModifiers press,
+           Qt::KeyboardModifiers release) {
+  QTest::mousePress(window, Qt::LeftButton, press, at);
+  QTest::mouseRelease(window, Qt::LeftButton, release, at + QPoint(moved, 0));
+}
 
 Curve yellowCurve(const QImage& image) {
   Curve curve;
@@ -59,6 +93,7 @@ TEST(GraphicsPane, ADisplayIsDrawnInTheMainWindowsSquarePane) {
   bool inside = false;
   bool secondIgnored = false;
   QString tip;
+  int pickHeight = 0;
   QSize wideSide;
   QSize tallSide;
   int wideExpected = 0;
@@ -126,6 +161,27 @@ TEST(GraphicsPane, ADisplayIsDrawnInTheMainWindowsSquarePane) {
     tip = QToolTip::text();
     if (tip.isEmpty()) tip = WiGraphicsTip(graphics);
     TsPickRearm(0);
+
+    // Clicks in the pane pick points for a field armed for a pick: moved
+    // less than 3 pixels, with the same keys at press and release; y counts
+    // from the pane's bottom.
+    std::unique_ptr<MenuItem> field(TsMenuItemNew(nullptr, ITEM_INPUTFIELD, FIELD_TEXT));
+    ASSERT_NE(field, nullptr);
+    field->ident = {"PT"};
+    field->cbkPck = "PANEPICK";
+    int kind = 1;
+    AIRGCB(kind, IvkRoutine(IvkTextRoutineF(recordPick)), "PANEPICK");
+    TsPickArm(field.get(), PICK_GRAPHICS);
+    const int h = graphics->height();
+    click(graphics, QPoint(40, 50), 2, Qt::NoModifier, Qt::NoModifier);
+    click(graphics, QPoint(40, 50), 3, Qt::NoModifier, Qt::NoModifier);
+    click(graphics, QPoint(60, 70), 0, Qt::ShiftModifier, Qt::NoModifier);
+    click(graphics, QPoint(60, 70), 1, Qt::ShiftModifier, Qt::ShiftModifier);
+    click(graphics, QPoint(80, 90), 0, Qt::ControlModifier, Qt::ControlModifier);
+    pickHeight = h;
+    // The field goes: the pick forgets it.
+    TsPickArm(armed, PICK_GRAPHICS);
+    TsPickRearm(0);
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(inside);
@@ -153,6 +209,10 @@ TEST(GraphicsPane, ADisplayIsDrawnInTheMainWindowsSquarePane) {
   ASSERT_LT(tallExpected, pane.width());
   EXPECT_EQ(tall, pane.copy(0, 0, tallExpected, tallExpected));
   EXPECT_TRUE(tip.startsWith("Click a point for ")) << tip.toStdString();
+  const std::vector<std::string> expectedPicks = {"None 42," + std::to_string(pickHeight - 50),
+                                                  "Shift 61," + std::to_string(pickHeight - 70),
+                                                  "Ctrl 80," + std::to_string(pickHeight - 90)};
+  EXPECT_EQ(picks(), expectedPicks);
 }
 
 }  // namespace wmainpane
