@@ -81,6 +81,7 @@ void WiConsoleInstall() {
   };
   services.placeTextWindows = WiTextWinPlaceAll;
   services.executeCommand = [](const std::string& line) { WiConsoleExecute(false, line); };
+  services.graphicsPane = WiConsoleSetGraphicsPane;
 
   SessionEnvironment env = TsSessionEnvironment();
   env.selectPrinter = [](MenuItem* /*mainWindow*/) { WiPrinterSetupDlg(WiMainWidget()); };

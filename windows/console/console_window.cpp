@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -208,24 +209,27 @@ void readCommandFile() {
   c.fileFolder = chosen->path.substr(0, static_cast<std::size_t>(chosen->separator));
 }
 
-// Cut (1), copy (2) or paste (3) on the text control that has the focus (the
-// toolbar's buttons do not take it), when it is visible and enabled.
-void clipCommand(int kind) {
-  QWidget* target = QApplication::focusWidget();
-  if (target == nullptr || !target->isVisible() || !target->isEnabled()) return;
-  if (auto* line = qobject_cast<QLineEdit*>(target)) {
-    if (kind == 1) line->cut();
-    if (kind == 2) line->copy();
-    if (kind == 3) line->paste();
-  } else if (auto* text = qobject_cast<QPlainTextEdit*>(target)) {
-    if (kind == 1) text->cut();
-    if (kind == 2) text->copy();
-    if (kind == 3) text->paste();
+// A left-button press inside the input line or the output pane makes it the
+// clipboard target. The output pane's presses arrive at its viewport.
+class ClipTargetWatch : public QObject {
+ public:
+  ClipTargetWatch(QObject* parent, QWidget* pane) : QObject(parent), pane_(pane) {}
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+      WiSetClipTarget(pane_, nullptr);
+    return false;
   }
+
+ private:
+  QWidget* pane_;
+};
+
+void watchClicks(QWidget* pane, QWidget* receiver) {
+  receiver->installEventFilter(new ClipTargetWatch(pane, pane));
 }
 
 void runToolButton(int id) {
-  Console& c = console();
   switch (id) {
     case WI_TOOL_INPUT_MODE:
       WiConsoleToggleInputMode();
@@ -245,10 +249,7 @@ void runToolButton(int id) {
     case WI_TOOL_CUT:
     case WI_TOOL_COPY:
     case WI_TOOL_PASTE:
-      if (c.services.clipCommand)
-        c.services.clipCommand(id - WI_TOOL_CUT + 1);
-      else
-        clipCommand(id - WI_TOOL_CUT + 1);
+      WiClipCommand(id - WI_TOOL_CUT + 1);
       break;
     default:
       break;
@@ -291,6 +292,7 @@ void createInputWindows() {
   c.parts.input->setObjectName(QStringLiteral("InputLine"));
   c.parts.input->setProperty("controlId", 992);
   WiSetFixedFont(c.parts.input, 'C');
+  watchClicks(c.parts.input, c.parts.input);
   QObject::connect(c.parts.input, &QLineEdit::returnPressed, [] {
     const std::string line = console().parts.input->text().toLatin1().toStdString() + "\r\n";
     consoleEcho(line);
@@ -357,6 +359,7 @@ void WiConsoleSetup(QWidget* host, std::string_view programName, WiConsoleServic
   c.parts.output->setLineWrapMode(QPlainTextEdit::NoWrap);
   c.parts.output->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   WiSetFixedFont(c.parts.output, 'C');
+  watchClicks(c.parts.output, c.parts.output->viewport());
   c.resizeWatch = new ResizeWatch(host);
   host->installEventFilter(c.resizeWatch);
   TsSetToolbarRefresh(WiConsoleLayout);

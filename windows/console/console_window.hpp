@@ -9,13 +9,14 @@
 // mode (TsProcessLine), so that a command typed here does what it does there.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QWidget;
 class QPlainTextEdit;
 class QLabel;
 class QLineEdit;
@@ -44,15 +45,12 @@ struct WiConsoleWindows {
   QListWidget* choices = nullptr;
   std::array<QAbstractButton*, 8> commands{};
   std::vector<QAbstractButton*> toolbar;  // in creation order
-  QWidget* graphics = nullptr;
+  QPointer<QWidget> graphics;             // none again once the window is gone
 };
 
 // What the console asks of the rest of the windowed interface; an empty
 // member does nothing.
 struct WiConsoleServices {
-  // The clipboard commands: 1 cut, 2 copy, 3 paste. Empty: on the text
-  // control that has the focus.
-  std::function<void(int kind)> clipCommand;
   // The push buttons of the main window's ToolBar items, in order, for the
   // toolbar row (each shown only while its item is shown and enabled).
   std::function<std::vector<QWidget*>()> toolbarItems;
@@ -77,7 +75,8 @@ void WiConsolePrompt(std::string_view prompt);
 // Command input mode, as button 979 switches it.
 void WiConsoleToggleInputMode();
 bool WiConsoleInputMode();
-// The graphics window's pane (at most one; later ones are ignored).
+// The graphics window's pane (at most one: later ones are ignored while it
+// exists).
 void WiConsoleSetGraphicsPane(QWidget* pane);
 // The folder the command-input-file dialog starts in.
 void WiConsoleSetFileFolder(std::string_view folder);

@@ -29,6 +29,7 @@
 #include "windows/dialogs/dialog_boxes.hpp"
 #include "windows/dialogs/event_hooks.hpp"
 #include "windows/layer/controls.hpp"
+#include "windows/main_window/main_window.hpp"
 
 namespace kestra {
 
@@ -267,6 +268,7 @@ void fieldHandler(MenuItem* field) {
       WiSelectTransparentRadio(field);
       flags.valueError = false;
       if (!field->cbkPck.empty()) TsPickArm(field, PICK_GRAPHICS);
+      WiSetClipTarget(editOf(field), field);
       break;
     case WI_FOCUSOUT:
       WiFieldValidate(field, false);
@@ -336,7 +338,9 @@ QPlainTextEdit* textEditOf(const MenuItem* item) {
 void textEditStore(MenuItem* item);
 
 void textEditHandler(MenuItem* item) {
-  if (WiLastHookKind() == WI_FOCUSIN) WiSelectTransparentRadio(item);
+  if (WiLastHookKind() != WI_FOCUSIN) return;
+  WiSelectTransparentRadio(item);
+  WiSetClipTarget(textEditOf(item), item);
 }
 
 void textEditCreate(MenuItem* item) {

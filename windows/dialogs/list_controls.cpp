@@ -25,6 +25,7 @@
 #include "windows/dialogs/dialog_controls.hpp"
 #include "windows/dialogs/event_hooks.hpp"
 #include "windows/layer/controls.hpp"
+#include "windows/main_window/main_window.hpp"
 
 namespace kestra {
 
@@ -525,7 +526,10 @@ void matrixColumnHandler(MenuItem* field) {
   if (kind == WI_FOCUSIN || kind == WI_FOCUSOUT) {
     if (view.programFocus) return;
     WiSetDefaultButton(matrix, kind == WI_FOCUSOUT);
-    if (kind == WI_FOCUSIN) WiHookResult(0);
+    if (kind == WI_FOCUSIN) {
+      WiSetClipTarget(WiItemControl(field), field);
+      WiHookResult(0);
+    }
     return;
   }
   if (kind != WI_RETURNKEY) return;

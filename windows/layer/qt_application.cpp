@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPointer>
+#include <QWidget>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace kestra {
 namespace {
@@ -11,6 +14,7 @@ namespace {
 struct QtState {
   QApplication* application = nullptr;
   QMainWindow* mainWindow = nullptr;
+  std::vector<QPointer<QWidget>> handles;  // handle k names handles[k - 1]
 };
 
 QtState& qtState() {
@@ -54,6 +58,21 @@ bool WiApplicationMade() { return qtState().application != nullptr; }
 QMainWindow* WiMainWidget() { return qtState().mainWindow; }
 
 void WiSetMainWidget(QMainWindow* window) { qtState().mainWindow = window; }
+
+int WiWindowHandle(QWidget* window) {
+  if (window == nullptr) return 0;
+  std::vector<QPointer<QWidget>>& handles = qtState().handles;
+  for (std::size_t k = 0; k < handles.size(); ++k)
+    if (handles[k] == window) return static_cast<int>(k + 1);
+  handles.emplace_back(window);
+  return static_cast<int>(handles.size());
+}
+
+QWidget* WiWindowOfHandle(int handle) {
+  const std::vector<QPointer<QWidget>>& handles = qtState().handles;
+  if (handle < 1 || static_cast<std::size_t>(handle) > handles.size()) return nullptr;
+  return handles[static_cast<std::size_t>(handle - 1)];
+}
 
 }  // namespace kestra
 

@@ -4,6 +4,7 @@
 
 class QApplication;
 class QMainWindow;
+class QWidget;
 
 namespace kestra {
 
@@ -22,5 +23,11 @@ bool WiApplicationMade();
 // The main window (nullptr before WiStart made it).
 QMainWindow* WiMainWidget();
 void WiSetMainWidget(QMainWindow* window);
+
+// Windows named by an integer handle, as the graphics package's device
+// options and window layer name them (0: none). A window gets its handle on
+// the first ask and keeps it; the handle of a window that is gone names none.
+int WiWindowHandle(QWidget* window);
+QWidget* WiWindowOfHandle(int handle);
 
 }  // namespace kestra

@@ -20,6 +20,8 @@ class QWidget;
 
 namespace kestra {
 
+struct MenuItem;
+
 // Screen metrics (pixels), set once by WiStart.
 struct WiMetrics {
   int charWidth = 7;
@@ -59,6 +61,9 @@ struct WiMainWindowServices {
   // user asked to close the main window). Empty: the interrupt request is
   // set, so that the analysis stops at its next poll.
   std::function<void(const std::string& text)> offerInterrupt;
+  // Gives the graphics window its square pane in the console and lays the
+  // console out.
+  std::function<void(QWidget* window)> graphicsPane;
 };
 WiMainWindowServices& WiMainWindowHooks();
 
@@ -96,6 +101,26 @@ void WiArrowCursor();
 void WiCloseDown();
 // The tooltip of a main-window toolbar button.
 void WiAddTip(QWidget* button, std::string_view text);
+
+// The clipboard target: the text control that cut, copy and paste act on,
+// with its item (none for the console's panes). A console pane becomes the
+// target when clicked, a dialog's input field, text edit or matrix field when
+// it gains the focus.
+void WiSetClipTarget(QWidget* control, MenuItem* item);
+QWidget* WiClipTarget();
+// Cut (1), copy (2) or paste (3) on the clipboard target, when it is visible
+// and enabled; paste only when the clipboard holds text.
+void WiClipCommand(int kind);
+
+// A graphics window announces itself to the main window: the first one is
+// recorded (later ones change nothing while it exists), the main window is
+// sized to make room for a square pane beside the console, the window gets
+// the graphics hook and its pane.
+void WiGraphicsAnnounced(QWidget* window);
+// The graphics hook: picked points (a left click, the pointer moved less
+// than 3 pixels between press and release, the same keys held) go to the
+// armed item; the window's tooltip tells what a click is for.
+void WiHookGraphics(QWidget* window);
 
 // The message that a program started without a display gives before it ends.
 std::string_view WiNoDisplayText();

@@ -11,7 +11,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMouseEvent>
+#include <QMainWindow>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
@@ -28,6 +28,7 @@
 
 #include "graphics/drivers/window_layer.hpp"
 #include "ui/lists/graphics_pick.hpp"
+#include "windows/layer/qt_application.hpp"
 #include "windows/screen/page_painting.hpp"
 
 namespace kestra {
@@ -51,47 +52,10 @@ class GraphicsWindow final : public QWidget {
   // The user's close request leaves a graphics window on the screen: the
   // program releases it when the display ends.
   void closeEvent(QCloseEvent* event) override { event->ignore(); }
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   int number_;
 };
-
-// A left click picks a point: press and release with the same keys held and
-// the pointer moved less than 3 pixels either way. Shift makes kind 2,
-// Control kind 3, else 1.
-struct PressState {
-  QPoint at;
-  int kind = 0;
-};
-
-PressState& press() {
-  static PressState p;
-  return p;
-}
-
-int pickKind(Qt::KeyboardModifiers keys) {
-  if (keys & Qt::ShiftModifier) return 2;
-  if (keys & Qt::ControlModifier) return 3;
-  return 1;
-}
-
-void GraphicsWindow::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  press() = PressState{event->position().toPoint(), pickKind(event->modifiers())};
-}
-
-void GraphicsWindow::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  const QPoint at = event->position().toPoint();
-  const PressState was = press();
-  press() = PressState{};
-  if (was.kind != pickKind(event->modifiers())) return;
-  if (std::abs(at.x() - was.at.x()) >= 3 || std::abs(at.y() - was.at.y()) >= 3) return;
-  // y counts from the bottom, as the package's pixels do.
-  TsGraPointPicked(number_, at.x(), height() - at.y(), 1, was.kind);
-}
 
 struct WindowSlot {
   QPointer<GraphicsWindow> window;
@@ -107,7 +71,7 @@ struct ScreenLayerState {
   GripFontCache fonts;
   int forced = -1;
   int mainWindow = 0;
-  std::function<void(int, QWidget*)> created;
+  std::function<void(int, QWidget*)> announce;
 };
 
 ScreenLayerState& state() {
@@ -144,6 +108,14 @@ void GraphicsWindow::resizeEvent(QResizeEvent* event) {
     painter.end();
     slot.back = std::move(grown);
   }
+}
+
+// The client area of a window: a main window's is its central widget (the
+// menu bar stands outside it).
+QWidget* clientArea(QWidget* window) {
+  if (auto* main = qobject_cast<QMainWindow*>(window); main != nullptr && main->centralWidget() != nullptr)
+    return main->centralWidget();
+  return window;
 }
 
 // Client y grows downwards from the top; the package's y grows upwards.
@@ -192,9 +164,7 @@ GripWindowLayer makeLayer() {
     if (w < 1 || w > 10) return;
     WindowSlot& slot = s.windows[static_cast<std::size_t>(w)];
     delete slot.window.data();
-    QWidget* owner = nullptr;
-    if (mode == 3 && parent != 0 && parent <= kSlots)
-      owner = s.windows[static_cast<std::size_t>(parent)].window;
+    QWidget* owner = mode == 3 ? clientArea(WiWindowOfHandle(parent)) : nullptr;
     auto* window = new GraphicsWindow(w, owner, owner != nullptr ? Qt::Widget : Qt::Window);
     window->setWindowTitle(QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size())));
     const int width = std::max(1, d[4]);
@@ -208,7 +178,13 @@ GripWindowLayer makeLayer() {
     slot.xmax = width - 1;
     slot.ymax = height - 1;
     if (mode == 1) s.current = w;
-    if (s.created) s.created(w, window);
+    // The window announces itself to its parent, a top-level one to the main
+    // window, before it is shown: the main window may make room for it.
+    const int receiver = mode == 1 ? s.mainWindow : parent;
+    if (s.announce && receiver != 0) {
+      const auto announce = s.announce;
+      announce(receiver, window);
+    }
     if (d[0] == 0) window->show();
   };
   layer.select = [](int w) {
@@ -226,14 +202,12 @@ GripWindowLayer makeLayer() {
   layer.extent = [](bool byHandle, int w, bool store) {
     ScreenLayerState& s = state();
     if (byHandle) {
-      // Outside windows are known by number here too; 0 is the screen.
-      const QWidget* window = w >= 1 && w <= kSlots ? s.windows[static_cast<std::size_t>(w)].window : nullptr;
-      if (window == nullptr) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect g = screen != nullptr ? screen->geometry() : QRect(0, 0, 1280, 1024);
-        return std::array<int, 2>{g.width() - 1, g.height() - 1};
-      }
-      return std::array<int, 2>{window->width() - 1, window->height() - 1};
+      // The client area of the window with the handle; with none, the screen.
+      if (const QWidget* window = clientArea(WiWindowOfHandle(w)))
+        return std::array<int, 2>{window->width() - 1, window->height() - 1};
+      const QScreen* screen = QGuiApplication::primaryScreen();
+      const QRect g = screen != nullptr ? screen->geometry() : QRect(0, 0, 1280, 1024);
+      return std::array<int, 2>{g.width() - 1, g.height() - 1};
     }
     if (w < 1 || w > kSlots) return std::array<int, 2>{0, 0};
     WindowSlot& slot = s.windows[static_cast<std::size_t>(w)];
@@ -304,8 +278,14 @@ void WiInstallScreenLayers() { gripSetWindowLayer(makeLayer()); }
 
 void WiInstallPrinterLayer() { gripSetPrinterLayer(makePdfPrinterLayer()); }
 
-void WiSetGraphicsWindowHook(std::function<void(int number, QWidget* window)> hook) {
-  state().created = std::move(hook);
+void WiSetGraphicsWindowHook(std::function<void(int receiver, QWidget* window)> hook) {
+  state().announce = std::move(hook);
+}
+
+QString WiGraphicsTip(const QWidget* /*window*/) {
+  const MenuItem* armed = TsPickArmed();
+  if (armed == nullptr || TsPickMode() != PICK_GRAPHICS) return {};
+  return QStringLiteral("Click a point for ") + QString::fromStdString(TsItemLabel(armed));
 }
 
 QWidget* WiGraphicsWindow(int number) {

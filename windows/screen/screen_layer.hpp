@@ -8,6 +8,7 @@
 #include <string>
 
 class QImage;
+class QString;
 class QWidget;
 
 namespace kestra {
@@ -19,9 +20,14 @@ void WiInstallScreenLayers();
 // Installs the printer back end, which writes PDF files in every mode.
 void WiInstallPrinterLayer();
 
-// Told of every graphics window the screen device creates (its window
-// number and widget), so that the main window can keep track of it.
-void WiSetGraphicsWindowHook(std::function<void(int number, QWidget* window)> hook);
+// Told of every graphics window the screen device creates, before it is
+// shown: the handle of the window it announces itself to (its parent; the
+// main window recorded when the device opened for a top-level one) and the
+// new window. The main window takes the one announced to it into its pane.
+void WiSetGraphicsWindowHook(std::function<void(int receiver, QWidget* window)> hook);
+// The text a graphics window gives its tooltip: while a dialog's item waits
+// for a point picked in the graphics, what the click is for; else none.
+QString WiGraphicsTip(const QWidget* window);
 
 // The graphics window of window number 1..30, or null.
 QWidget* WiGraphicsWindow(int number);

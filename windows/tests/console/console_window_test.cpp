@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QWidget>
 #include <fstream>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "ui/output/field_types.hpp"
 #include "ui/output/pending_output.hpp"
 #include "windows/layer/text_windows.hpp"
+#include "windows/main_window/main_window.hpp"
 #include "windows/tests/console/console_test_app.hpp"
 
 namespace kestra {
@@ -279,14 +281,13 @@ TEST_F(ConsoleWindowTest, TheToolbarFollowsTheApplicationStates) {
   }
 }
 
-TEST_F(ConsoleWindowTest, TheClipboardButtonsActOnTheFocusedText) {
+// The clipboard buttons act on the pane clicked last, wherever the focus is.
+TEST_F(ConsoleWindowTest, TheClipboardButtonsActOnTheClickedPane) {
   WiConsoleToggleInputMode();
   QLineEdit* input = WiConsoleParts().input;
-  host->activateWindow();
-  QApplication::processEvents();
-  input->setFocus();
-  QApplication::processEvents();
-  ASSERT_EQ(QApplication::focusWidget(), input);
+  QPlainTextEdit* output = WiConsoleParts().output;
+  QTest::mouseClick(input, Qt::LeftButton);
+  ASSERT_EQ(WiClipTarget(), input);
   input->setText(QStringLiteral("create event"));
   input->setSelection(0, 6);
   WiConsoleToolButton(WI_TOOL_CUT)->click();
@@ -298,6 +299,22 @@ TEST_F(ConsoleWindowTest, TheClipboardButtonsActOnTheFocusedText) {
   input->selectAll();
   WiConsoleToolButton(WI_TOOL_COPY)->click();
   EXPECT_EQ(plain(QApplication::clipboard()->text()), " eventcreate");
+
+  // The output pane clicked: copy takes its selection; it cannot be cut or
+  // pasted into, and the input line is left alone.
+  WiConsoleOutput("message line");
+  QTest::mouseClick(output->viewport(), Qt::LeftButton);
+  ASSERT_EQ(WiClipTarget(), output);
+  input->setFocus();
+  const std::string shown = plain(output->toPlainText());
+  ASSERT_NE(shown.find("message line"), std::string::npos);
+  output->selectAll();
+  WiConsoleToolButton(WI_TOOL_COPY)->click();
+  EXPECT_EQ(plain(QApplication::clipboard()->text()), shown);
+  WiConsoleToolButton(WI_TOOL_CUT)->click();
+  WiConsoleToolButton(WI_TOOL_PASTE)->click();
+  EXPECT_EQ(plain(output->toPlainText()), shown);
+  EXPECT_EQ(plain(input->text()), " eventcreate");
 }
 
 TEST_F(ConsoleWindowTest, TheOutputPaneKeepsItsNewestText) {

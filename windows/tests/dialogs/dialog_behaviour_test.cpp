@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,6 +36,8 @@
 #include "windows/dialogs/event_hooks.hpp"
 #include "windows/dialogs/startup_interrupt.hpp"
 #include "windows/layer/controls.hpp"
+#include "windows/layer/text_windows.hpp"
+#include "windows/main_window/main_window.hpp"
 
 namespace kestra {
 namespace {
@@ -249,6 +252,49 @@ TEST_F(DialogBehaviourTest, HelpInAMatrixFieldLeavesOutTheDefaultButton) {
   WiFireHook(WiView(matrix).helpButton, WI_CLICK);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].text.find("Matrix with 2 columns"), std::string::npos) << shown[0].text;
+}
+
+// Cut, copy and paste act on the dialog field that took the focus last, also
+// while the print window has the focus with its own text selected, and leave
+// a closed dialog's field alone. A matrix field is a target too.
+TEST_F(DialogBehaviourTest, ClipboardCommandsActOnTheFieldFocusedLast) {
+  QWidget* frame = open("Placed");
+  auto* n = frame->findChild<QLineEdit*>("n");
+  ASSERT_NE(n, nullptr);
+  QFocusEvent focus(QEvent::FocusIn);
+  QApplication::sendEvent(n, &focus);
+  EXPECT_EQ(WiClipTarget(), n);
+  n->setText(QStringLiteral("12345"));
+  n->setSelection(1, 3);
+
+  WiPrintWinOpen("KESTRA", true);
+  WiTextWinAppend("Probability of failure   2.77283E-03");
+  WiTextWindow* print = WiPrintWindow();
+  ASSERT_TRUE(print != nullptr && print->textArea != nullptr);
+  print->textArea->setFocus();
+  print->textArea->selectAll();
+  const QString printed = print->textArea->toPlainText();
+
+  WiClipCommand(2);
+  EXPECT_EQ(QApplication::clipboard()->text(), "234");
+  WiClipCommand(1);
+  EXPECT_EQ(n->text(), "15");
+  n->setCursorPosition(1);
+  WiClipCommand(3);
+  EXPECT_EQ(n->text(), "12345");
+  EXPECT_EQ(print->textArea->toPlainText(), printed);
+  EXPECT_EQ(QApplication::clipboard()->text(), "234");
+
+  frame->hide();
+  WiClipCommand(3);
+  EXPECT_EQ(n->text(), "12345");
+  WiTextWinResetAll();
+
+  open("Edit");
+  MenuItem* column = TsMatrixPart(item("Edit", ITEM_MATRIX, "Points"))->fields[0].get();
+  auto* x = static_cast<QWidget*>(column->control);
+  QApplication::sendEvent(x, &focus);
+  EXPECT_EQ(WiClipTarget(), x);
 }
 
 TEST_F(DialogBehaviourTest, PFListBoxReturnTransfersAndMovesToTheNextEntryWrappingAround) {
