@@ -8,5 +8,8 @@ namespace kestra {
 // Installs the windowed start, message loop and presentation services in the
 // session environment (TsInstallInterface must have run first).
 void WiInstall();
+// The graphics pick's services (part of WiInstall): a picked line runs in the
+// console, a dialog named by the pick callback opens.
+void WiInstallPickServices();
 
 }  // namespace kestra

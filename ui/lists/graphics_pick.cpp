@@ -114,6 +114,9 @@ void TsGraPointPicked(int window, int x, int y, int button, int keyboard) {
   st.keyboard = keyboard;
   if (TsCbkPick(0, item) != 0) return;
   const std::vector<std::string> values = st.hitValues;
+  // The pick callback's own answer: a line run below runs callbacks of its
+  // own, which clear the answers before they call.
+  const std::string dialog = TsCallbackAnswers().openDialog;
   if (!values.empty()) {
     TsOutAdd("Picked: " + (st.hitDescriptions.empty() ? values.front() : st.hitDescriptions.front()) + "\n");
     TsOutFlush(OUT_INFORMATION);
@@ -136,7 +139,6 @@ void TsGraPointPicked(int window, int x, int y, int button, int keyboard) {
   } else if (!values.empty() && st.services.windowed && st.services.windowed() && st.services.executeLine) {
     st.services.executeLine(values.front());
   }
-  const std::string& dialog = TsCallbackAnswers().openDialog;
   if (!dialog.empty() && st.services.openDialog) st.services.openDialog(dialog);
 }
 

@@ -208,9 +208,10 @@ int pickKind(Qt::KeyboardModifiers keys) {
   return 1;
 }
 
-// The graphics hook: the window handles every event first; a click that
-// hardly moved reports a picked point, y counted from the bottom as the
-// graphics package counts; the tooltip shows the text the window gives.
+// The graphics hook: the window handles every event first; a press moves
+// the focus to the console's input line; a click that hardly moved reports a
+// picked point, y counted from the bottom as the graphics package counts;
+// the tooltip shows the text the window gives.
 class GraphicsHook : public QObject {
  public:
   using QObject::QObject;
@@ -219,6 +220,10 @@ class GraphicsHook : public QObject {
     if (window == nullptr) return false;
     switch (event->type()) {
       case QEvent::MouseButtonPress: {
+        // A press in the pane gives the keyboard to the console's input
+        // line first, so that a line the pick runs, and what the user types
+        // next, land there.
+        if (QLineEdit* input = WiConsoleParts().input) input->setFocus(Qt::MouseFocusReason);
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton)
           press_ = {mouse->position().toPoint(), pickKind(mouse->modifiers())};

@@ -19,10 +19,11 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string_view>
+#include <vector>
 #include <unistd.h>
 
 #include "app/shell/program_start.hpp"
+#include "testsupport/temp_folder.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "ui/session/tessel_frame.hpp"
 #include "windows/layer/qt_application.hpp"
@@ -49,17 +50,16 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 std::string testFolder(const std::string& name) {
-  // A run under another platform (Xvfb) has a folder of its own, so that
-  // both may run at once.
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  const std::string suffix =
-      platform != nullptr && platform[0] != '\0' && std::string_view(platform) != "offscreen"
-          ? "_" + std::string(platform)
-          : "";
-  const std::filesystem::path folder = std::filesystem::current_path() / "windowed_runs" / (name + suffix);
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder.string();
+  // A fresh folder under TMPDIR, unique to the run, so that runs side by
+  // side (the run under Xvfb, other checkouts) never share one and nothing
+  // lands in the source or build tree; it goes with the process (the
+  // screenshots are kept in KESTRA_SHOTS when that is set).
+  static std::vector<std::unique_ptr<testsupport::TempFolder>> folders;
+  folders.push_back(std::make_unique<testsupport::TempFolder>("kestra_windowed_" + name));
+  // The program run in this process writes its message log into the
+  // current folder, as a user's run does: that is the test's folder too.
+  std::filesystem::current_path(folders.back()->path());
+  return folders.back()->string();
 }
 
 std::string programPath() { return KESTRA_PROGRAM; }

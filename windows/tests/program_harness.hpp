@@ -17,8 +17,9 @@ class QWidget;
 
 namespace kestra::wintest {
 
-// A fresh folder under the build's temporary folder, named after the test;
-// it is kept for looking at the screenshots.
+// A fresh folder under TMPDIR, named after the test, made the current folder
+// (the program's message log goes there) and removed when the process ends
+// (screenshot() copies the pictures to KESTRA_SHOTS).
 std::string testFolder(const std::string& name);
 
 // Runs the program's start-up (KestraPrepareRun, WiInstall, TsInit) with the

@@ -21,6 +21,7 @@ struct PickCall {
   std::string keys;
   std::vector<std::string> values;
   std::vector<std::string> descriptions;
+  std::string dialog;  // answered in OpenDialog when not empty
 };
 PickCall g_pickCall;
 
@@ -39,6 +40,7 @@ void pickCallback(std::string_view, int& status) {
                     std::to_string(x) + "," + std::to_string(y) + " " + text("PickMode");
   TsAiPutTvc("PickHitValue", g_pickCall.values);
   if (!g_pickCall.descriptions.empty()) TsAiPutTvc("PickHitDesc", g_pickCall.descriptions);
+  if (!g_pickCall.dialog.empty()) TsAiPutTxt("OpenDialog", g_pickCall.dialog);
   status = 0;
 }
 
@@ -126,6 +128,28 @@ TEST_F(GraphicsPickTest, LinePickRunsTheValueAndRearmGoesBack) {
   TsPickArm(first, PICK_GRAPHICS);
   TsGraPointPicked(0, 1, 2, PICK_LEFT, PICK_KEYS_NONE);
   EXPECT_EQ(g_pickCall.keys, "");
+}
+
+// The dialog the pick callback names opens after the picked line ran, even
+// though the line's own callbacks cleared the answers before they called.
+TEST_F(GraphicsPickTest, TheDialogNamedByThePickOpensAfterThePickedLine) {
+  std::vector<std::string> steps;
+  TsInstallPick({[] { return true; },
+                 [&](const std::string& line) {
+                   TsPutCallbackKeys(first);
+                   steps.push_back("line " + line);
+                 },
+                 [&](const std::string& name) { steps.push_back("dialog " + name); }});
+  g_pickCall.values = {"PLOT N3"};
+  g_pickCall.dialog = "PlotSetup";
+  TsPickArm(second, PICK_LINE);
+  TsGraPointPicked(3, 1, 2, PICK_LEFT, PICK_KEYS_NONE);
+  EXPECT_EQ(steps, (std::vector<std::string>{"line PLOT N3", "dialog PlotSetup"}));
+  // Without an answer naming one, no dialog opens.
+  steps.clear();
+  g_pickCall.dialog.clear();
+  TsGraPointPicked(3, 1, 2, PICK_LEFT, PICK_KEYS_NONE);
+  EXPECT_EQ(steps, (std::vector<std::string>{"line PLOT N3"}));
 }
 
 TEST_F(GraphicsPickTest, ArmedItemOfAnotherTypeIsReported) {

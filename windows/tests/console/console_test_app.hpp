@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -11,9 +12,15 @@
 
 namespace kestra::wcontest {
 
-// Where the screenshots are kept for looking at: the tests' build folder.
+// Where the screenshots are kept for looking at: the folder named by
+// KESTRA_SHOTS when that is set, else TMPDIR (never the source or build
+// tree).
 inline QString shotPath(const char* name) {
-  return QStringLiteral(QT_TESTCASE_BUILDDIR "/") + QString::fromLatin1(name);
+  const char* shots = std::getenv("KESTRA_SHOTS");
+  const QString folder =
+      shots != nullptr && shots[0] != '\0' ? QString::fromLocal8Bit(shots) : QDir::tempPath();
+  QDir().mkpath(folder);
+  return folder + QStringLiteral("/kestra_windows_") + QString::fromLatin1(name);
 }
 
 inline QApplication& application() {
