@@ -216,9 +216,15 @@ TEST(WindowedDialogsEndToEnd, FunctionEventAndFormThroughTheirDialogs) {
     auto* argument = qobject_cast<QLineEdit*>(WiItemControl(columns->fields[0].get()));
     auto* argumentText = qobject_cast<QLineEdit*>(WiItemControl(columns->fields[1].get()));
     ASSERT_TRUE(argument != nullptr && argumentText != nullptr);
+    // The user clicks into the columns: while they have the keyboard,
+    // Return adds the row and does not press the dialog's default button.
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
     for (const auto& [arg, text] : std::vector<std::pair<QString, QString>>{
              {"r", "resistance"}, {"s", "load effect"}, {"c", "constant"}}) {
+      argument->setFocus(Qt::MouseFocusReason);
       typeText(argument, arg);
+      argumentText->setFocus(Qt::MouseFocusReason);
       typeText(argumentText, text);
       QTest::keyClick(argumentText, Qt::Key_Return);
     }
@@ -303,6 +309,8 @@ TEST(WindowedDialogsEndToEnd, FunctionEventAndFormThroughTheirDialogs) {
   EXPECT_TRUE(eventClosed);
   EXPECT_TRUE(runChosen);
   EXPECT_EQ(output.find("rror"), std::string::npos) << output;
+  // The function was accepted once, with its formula.
+  EXPECT_EQ(output.find("No formula is defined"), std::string::npos) << output;
   // The FORM report: beta and the probability of failure, closed forms.
   EXPECT_NE(printed.find("2.7735"), std::string::npos) << printed;
   EXPECT_NE(printed.find("2.77283E-03"), std::string::npos) << printed;
