@@ -104,7 +104,8 @@ TEST(GraphicsPanePick, APressFocusesTheInputLineAndALinePickRunsInTheConsole) {
   EXPECT_TRUE(dialogOpened);
 
   // The picked line made the variable, as the same line typed would.
-  const std::string out = wintest::runLineMode(folder, {"/NAME=pick", "/STATUS=OLD"}, "print variable q\nexit\n");
+  const std::string out =
+      wintest::runLineMode(folder, {"/NAME=pick", "/STATUS=OLD"}, "print variable q\nexit\n");
   EXPECT_NE(out.find("picked"), std::string::npos) << out;
 }
 

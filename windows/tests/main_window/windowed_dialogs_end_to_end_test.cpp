@@ -73,7 +73,8 @@ MenuItem* dialogOf(QWidget* frame) {
 
 // The first item of the type and label below the item, depth first.
 MenuItem* findItem(MenuItem* from, int type, const std::string& label) {
-  for (MenuItem* child = from != nullptr ? from->firstChild : nullptr; child != nullptr; child = child->next) {
+  for (MenuItem* child = from != nullptr ? from->firstChild : nullptr; child != nullptr;
+       child = child->next) {
     if (child->type == type && TsItemLabel(child) == label) return child;
     if (MenuItem* found = findItem(child, type, label)) return found;
   }
@@ -117,10 +118,10 @@ std::string fileText(const std::string& file) {
 
 // What line mode prints of the model: its variables, function and event.
 std::string modelReport(const std::string& folder, const std::string& model) {
-  const std::string out = wintest::runLineMode(
-      folder, {"/NAME=" + model, "/STATUS=OLD"},
-      "print variable r\nprint variable s\nprint variable c\nprint variable m\n"
-      "print function formula margin\nprint event fail\nexit\n");
+  const std::string out =
+      wintest::runLineMode(folder, {"/NAME=" + model, "/STATUS=OLD"},
+                           "print variable r\nprint variable s\nprint variable c\nprint variable m\n"
+                           "print function formula margin\nprint event fail\nexit\n");
   const std::size_t from = out.find("Database contents");
   const std::size_t to = out.find("Database file closed");
   return from == std::string::npos || to == std::string::npos ? out : out.substr(from, to - from);
@@ -180,7 +181,8 @@ TEST(WindowedDialogsEndToEnd, FunctionEventAndFormThroughTheirDialogs) {
     type->setCurrentIndex(fixed);
     Q_EMIT type->activated(fixed);
     typeText(frame->findChild<QLineEdit*>("Fixed value"), "0");
-    shots.variableDialog = wintest::inkedShare(wintest::screenshot(frame, folder + "/create_variable_dialog.png"));
+    shots.variableDialog =
+        wintest::inkedShare(wintest::screenshot(frame, folder + "/create_variable_dialog.png"));
     ASSERT_TRUE(applyAndClose(frame, variableStatus));
 
     // R and S typed into the console's input line.
@@ -335,7 +337,8 @@ TEST(WindowedDialogsEndToEnd, FunctionEventAndFormThroughTheirDialogs) {
   int replayCode = -1;
   const std::string replay = wintest::runLineMode(
       folder, {"/NAME=replay", "/STATUS=NEW"},
-      "set display destination file\nset plot format postscript\n@" + folder + "/dlg.jnl\nexit\n", &replayCode);
+      "set display destination file\nset plot format postscript\n@" + folder + "/dlg.jnl\nexit\n",
+      &replayCode);
   EXPECT_EQ(replayCode, 0) << replay;
   EXPECT_NE(replay.find("FORM  Reliability index:       2.7735"), std::string::npos) << replay;
   EXPECT_EQ(modelReport(folder, "replay"), windowed) << "journal:\n" << journal;
