@@ -182,6 +182,10 @@ QWidget* WiFrameNew(QWidget* owner, const QString& caption, WiFrameHandlers hand
   frame->setAutoFillBackground(true);
   QPalette palette = frame->palette();
   palette.setColor(QPalette::Window, QColor(192, 192, 192));
+  // Greyed controls in mid grey: the style's own disabled text is as light
+  // as the dialog's background, and a greyed label would vanish.
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
   frame->setPalette(palette);
   frame->resize(86 * 2, 33 * 2);
   return frame;

@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextCursor>
 #include <fstream>
@@ -160,6 +162,8 @@ TEST(WindowedDialogsEndToEnd, FunctionEventAndFormThroughTheirDialogs) {
   bool eventChosen = false;
   bool runChosen = false;
   bool graphicsShown = false;
+  bool intersectionGreyed = false;
+  int greyedInk = 0;
   std::string printed;
   std::string output;
   const int code = wintest::runProgram({"/PREFIX=" + folder + "/", "/NAME=dlg", "/STATUS=NEW"}, [&] {
@@ -253,7 +257,22 @@ TEST(WindowedDialogsEndToEnd, FunctionEventAndFormThroughTheirDialogs) {
     if (auto* single = frame->findChild<QRadioButton*>("Single"); single != nullptr && !single->isChecked())
       single->click();
     eventChosen = selectRow(frame, "1D Variable", "m");
-    shots.eventDialog = wintest::inkedShare(wintest::screenshot(frame, folder + "/create_event_dialog.png"));
+    const QImage eventShot = wintest::screenshot(frame, folder + "/create_event_dialog.png");
+    shots.eventDialog = wintest::inkedShare(eventShot);
+    // Intersection needs two events: greyed, and still readable.
+    if (auto* intersection = frame->findChild<QRadioButton*>("Intersection")) {
+      intersectionGreyed = !intersection->isEnabled();
+      // The label beside the indicator.
+      QStyleOptionButton option;
+      option.initFrom(intersection);
+      option.text = intersection->text();
+      const QRect label =
+          intersection->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, intersection);
+      const QRect box = label.translated(intersection->mapTo(frame, QPoint(0, 0)));
+      for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+          if (eventShot.rect().contains(x, y) && qGray(eventShot.pixel(x, y)) < 160) ++greyedInk;
+    }
     eventClosed = applyAndClose(frame, eventStatus);
 
     // FORM through the Run Probability Analysis dialog, on the named event.
@@ -308,6 +327,8 @@ TEST(WindowedDialogsEndToEnd, FunctionEventAndFormThroughTheirDialogs) {
   EXPECT_TRUE(functionClosed);
   EXPECT_TRUE(eventChosen);
   EXPECT_EQ(eventStatus, 0);
+  EXPECT_TRUE(intersectionGreyed);
+  EXPECT_GT(greyedInk, 20);
   EXPECT_TRUE(eventClosed);
   EXPECT_TRUE(runChosen);
   EXPECT_EQ(output.find("rror"), std::string::npos) << output;
