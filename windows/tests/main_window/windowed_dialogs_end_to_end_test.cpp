@@ -162,6 +162,7 @@ TEST(WindowedDialogsEndToEnd, FunctionEventAndFormThroughTheirDialogs) {
   bool eventChosen = false;
   bool runChosen = false;
   bool graphicsShown = false;
+  bool activeDialog = false;
   bool intersectionGreyed = false;
   int greyedInk = 0;
   std::string printed;
@@ -225,7 +226,7 @@ TEST(WindowedDialogsEndToEnd, FunctionEventAndFormThroughTheirDialogs) {
     // The user clicks into the columns: while they have the keyboard,
     // Return adds the row and does not press the dialog's default button.
     frame->activateWindow();
-    QApplication::setActiveWindow(frame);
+    activeDialog = QTest::qWaitForWindowActive(frame, 2000);
     for (const auto& [arg, text] : std::vector<std::pair<QString, QString>>{
              {"r", "resistance"}, {"s", "load effect"}, {"c", "constant"}}) {
       argument->setFocus(Qt::MouseFocusReason);
@@ -323,6 +324,7 @@ TEST(WindowedDialogsEndToEnd, FunctionEventAndFormThroughTheirDialogs) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(variableStatus, 0);
+  EXPECT_TRUE(activeDialog);
   EXPECT_EQ(functionStatus, 0);
   EXPECT_TRUE(functionClosed);
   EXPECT_TRUE(eventChosen);
