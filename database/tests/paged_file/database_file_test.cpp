@@ -334,7 +334,8 @@ TEST_F(DsTest, DatabaseOnlyAChangedFileIsWrittenAndAnUnclosedOneIsReported) {
   clearLines();
   reopen();
   EXPECT_NE(messages().find("has previously NOT BEEN CLOSED properly"), std::string::npos) << messages();
-  EXPECT_NE(messages().find("No. times opened =      2 and closed =      1"), std::string::npos) << messages();
+  EXPECT_NE(messages().find("No. times opened =      2 and closed =      1"), std::string::npos)
+      << messages();
   a = -1;
   DSADAD(t, JALLNX, a);
   EXPECT_EQ(dsGetInt(t, a, f), 8);
