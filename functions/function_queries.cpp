@@ -229,6 +229,19 @@ void PDCRFUOPT(std::string_view MODE, std::string_view NAME1, std::string_view N
   fnPutInt(fopField, OWNER, a);
 }
 
+bool fnOptionsAreLibraryDefaults(int FUN, int N) {
+  const int fop = fnGetInt("FUNCTION.FOP", FUN);
+  if (!fnIsRecordOf("FUNCOPT", fop) || fnGetInt("FUNCOPT.TYPE", fop) != 1 ||
+      fnGetInt("FUNCOPT.PARENT", fop) != FUN)
+    return false;
+  int status = 0;
+  const OptionArrays defaults =
+      libraryDefaults(fnGetInt("FUNCTION.SUBLIB", FUN), fnGetInt("FUNCTION.FUNCNO", FUN), N, status);
+  const OptionArrays stored = storedOptions(fop);
+  return status == 0 && stored.types == defaults.types && stored.ints == defaults.ints &&
+         stored.dbls == defaults.dbls && stored.texts == defaults.texts;
+}
+
 int functionOptionCount(int FUN) {
   const int fop = fnGetInt("FUNCTION.FOP", FUN);
   if (fnIsRecordOf("FUNCOPT", fop)) return static_cast<int>(fnGetInts("FUNCOPT.OPTTYP", fop).size());

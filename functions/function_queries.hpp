@@ -56,6 +56,11 @@ void PIGEFUOPT(std::string_view TYPE, std::string_view NAME, int RECORD, int& ST
 void PDCRFUOPT(std::string_view MODE, std::string_view NAME1, std::string_view NAME2, int OWNER, int N,
                int& STATUS);
 
+// Whether library function FUN has the option record PDCRFUOPT "FUNCTION"
+// makes for its N options: of type 1, owned by FUN, holding the library's
+// defaults.
+bool fnOptionsAreLibraryDefaults(int FUN, int N);
+
 // The number of options of the function of FUNCTION record FUN: those of
 // its option record, else the library's "NOPT" answer (0 for user functions).
 int functionOptionCount(int FUN);

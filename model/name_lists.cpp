@@ -205,11 +205,30 @@ void append(std::string_view text) {
 
 std::string copyKey(std::string_view id) { return pdFixed("TXTVEC " + std::string(id), 24); }
 
+// Whether the kept copy under KEY holds exactly the entries of the list area.
+bool copyHoldsList(const std::string& key) {
+  const int n = static_cast<int>(g_area.entries.size());
+  if (!DAEXIST("TA", key) || DANVTA(key) != n) return false;
+  if (n == 0) return true;
+  std::vector<std::string> held(static_cast<std::size_t>(n), std::string(kListWidth, ' '));
+  int got = 0;
+  int status = 0;
+  DAGETA(key, 1, got, held, kListWidth, status);
+  if (status != 0 || got != n) return false;
+  for (std::size_t i = 0; i < held.size(); ++i)
+    if (pdFixed(held[i], kListWidth) != pdFixed(g_area.entries[i], kListWidth)) return false;
+  return true;
+}
+
 void writeCopy(const ListRule& r, std::string_view id) {
   const std::string key = copyKey(id);
-  DADELTA(key);
-  int status = 0;
-  DAPUTA(key, g_area.entries, kListWidth, 1, status);
+  // A list that has not changed is not stored again: a model only looked at
+  // is not written.
+  if (!copyHoldsList(key)) {
+    DADELTA(key);
+    int status = 0;
+    DAPUTA(key, g_area.entries, kListWidth, 1, status);
+  }
   if (id != "VarDis1D" && DAEXIST("IC", id)) DACHIC(id, 1);
   (void)r;
 }
@@ -310,6 +329,13 @@ void PDLSFL(int MODE, int IDTAB, int IAREC, int& STATUS) {
   else if (g_rule->table == "RESULT")
     name = &g_resName;
   append(pdGetText(*name, IAREC, kListWidth));
+}
+
+void pdRefreshListCopies() {
+  const LISTAREA kept = g_area;
+  for (const ListRule& rule : kRules)
+    if (rule.copy != Copy::None) PIFLNA("UPDATE", rule.id);
+  g_area = kept;
 }
 
 void PIFLNA(std::string_view OPTION, std::string_view LISTID) {

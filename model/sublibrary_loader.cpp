@@ -99,9 +99,32 @@ void deleteLibraryRecords() {
     if (fnGetInt("FUNCTION.SUBLIB", r) >= 1) PDDERE(functions, r);
 }
 
-// The state of one load: the first error stops all writing.
+// What a load writes, in the order it writes it.
+struct PlannedSublibrary {
+  std::string name;
+  std::string desc;
+  int number = 0;
+  int select = 0;
+  std::vector<std::string> names;
+};
+struct PlannedFunction {
+  std::string name;
+  std::string desc;
+  int dim = 0;
+  int sublib = 0;
+  int funcno = 0;
+  int narg = 0;
+  int nopt = 0;
+};
+
+// The state of one load: the first error stops all writing. A load that
+// only plans asks the library everything and checks it the same way, but
+// keeps what it would write instead of writing it.
 struct Load {
   int status = 0;
+  bool planOnly = false;
+  std::vector<PlannedSublibrary> sublibraries;
+  std::vector<PlannedFunction> functions;
   void error(int severity = 5) {
     MSGUSE(severity);
     status = -1;
@@ -280,6 +303,10 @@ void loadFunction(Load& load, int k, const std::string& sublName, int f, std::ve
     }
   }
   if (load.status != 0) return;
+  if (load.planOnly) {
+    load.functions.push_back({trimmed(name), desc, dim, k, f, narg, nopt});
+    return;
+  }
   int status = 0;
   PDCRLIBFU(trimmed(name), desc, dim, k, f, narg, nopt, status);
   if (status != 0) load.status = -1;
@@ -319,27 +346,16 @@ void loadSublibrary(Load& load, int k) {
   for (int f = 1; f <= nfunc; ++f) loadFunction(load, k, name, f, names);
   if (load.status != 0) return;
   const int select = name == "Distribution" || name == "KESTRAVerify" ? 0 : 1;
+  if (load.planOnly) {
+    load.sublibraries.push_back({name, desc, k, select, names});
+    return;
+  }
   int status = 0;
   PDCRSUBL(name, desc, k, select, names, status);
   if (status != 0) load.status = -1;
 }
 
-}  // namespace
-
-void PDLDFULIB(int NEWDB, int& STATUS) {
-  Load load;
-  FNTABON() = 0;
-  std::vector<std::string> selected;
-  std::vector<LibraryReference> refs;
-  const bool existing = (NEWDB & 1) == 0;
-  if (existing) {
-    PIFLNA(" ", "SUBLIB");
-    const LISTAREA& list = pdListArea();
-    for (int i = 0; i < list.count && i < static_cast<int>(list.entries.size()); ++i)
-      selected.push_back(trimmed(list.entries[static_cast<std::size_t>(i)]));
-    refs = libraryReferences();
-    deleteLibraryRecords();
-  }
+void loadLibrary(Load& load) {
   const int count = askInteger("NSUBLIB", 0, 0, kUndefined);
   if (count == kUndefined) {
     MSGPUT("The number of sublibraries in EVALDL is not defined");
@@ -352,8 +368,86 @@ void PDLDFULIB(int NEWDB, int& STATUS) {
   } else {
     for (int k = 1; k <= count; ++k) loadSublibrary(load, k);
   }
-  funOptBuf().count = 0;
+}
+
+// Whether the model already holds exactly what the planned LOAD would
+// write after deleting the library's records: the same sublibraries and
+// library functions, in the same order, the library functions last, each
+// with its options at their library defaults (the selection of the
+// sublibraries is compared too when SELECTION, since a reload without a
+// selection to restore leaves each at its default). Then the reload would
+// change nothing but record numbers, and is left out.
+bool libraryAsPlanned(const Load& load, bool selection) {
+  const std::vector<int> sublibs = recordsOf("SUBLIB");
+  if (sublibs.size() != load.sublibraries.size()) return false;
+  for (std::size_t i = 0; i < sublibs.size(); ++i) {
+    const int r = sublibs[i];
+    const PlannedSublibrary& p = load.sublibraries[i];
+    std::vector<std::string> names;
+    for (const std::string& n : p.names) names.push_back(fixed(n, kSublibraryNameWidth));
+    if (fnGetText("SUBLIB.CKEY", r, 12) != fixed(fnKey(p.name), 12) ||
+        fnGetText("SUBLIB.NAME", r, 12) != fixed(p.name, 12) ||
+        fnGetText("SUBLIB.DESC", r, kDescWidth) != fixed(p.desc, kDescWidth) ||
+        fnGetInt("SUBLIB.NUMBER", r) != p.number || (selection && fnGetInt("SUBLIB.SELECT", r) != p.select) ||
+        fnGetTexts("SUBLIB.FUNNAM", r, kSublibraryNameWidth) != names)
+      return false;
+  }
+  const std::vector<int> functions = recordsOf("FUNCTION");
+  std::vector<int> library;
+  for (const int r : functions) {
+    if (fnGetInt("FUNCTION.SUBLIB", r) < 1) {
+      if (!library.empty()) return false;  // a user's function after the library's
+      continue;
+    }
+    library.push_back(r);
+  }
+  if (library.size() != load.functions.size()) return false;
+  for (std::size_t i = 0; i < library.size(); ++i) {
+    const int r = library[i];
+    const PlannedFunction& p = load.functions[i];
+    if (fnGetText("FUNCTION.CKEY", r, 12) != fixed(fnKey(p.name), 12) ||
+        fnGetText("FUNCTION.NAME", r, 12) != fixed(p.name, 12) ||
+        fnGetText("FUNCTION.DESC", r, kDescWidth) != fixed(p.desc, kDescWidth) ||
+        fnGetInt("FUNCTION.REC", r) != r || fnGetInt("FUNCTION.DIM", r) != p.dim ||
+        fnGetInt("FUNCTION.SUBLIB", r) != p.sublib || fnGetInt("FUNCTION.FUNCNO", r) != p.funcno ||
+        fnGetInt("FUNCTION.NARG", r) != p.narg)
+      return false;
+    if (p.nopt < 1 ? fnGetInt("FUNCTION.FOP", r) != -1 : !fnOptionsAreLibraryDefaults(r, p.nopt))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void PDLDFULIB(int NEWDB, int& STATUS) {
+  Load load;
+  FNTABON() = 0;
+  std::vector<std::string> selected;
+  std::vector<LibraryReference> refs;
+  const bool existing = (NEWDB & 1) == 0;
+  bool reload = true;
   if (existing) {
+    PIFLNA(" ", "SUBLIB");
+    const LISTAREA& list = pdListArea();
+    for (int i = 0; i < list.count && i < static_cast<int>(list.entries.size()); ++i)
+      selected.push_back(trimmed(list.entries[static_cast<std::size_t>(i)]));
+    // The library is asked first: a model that already holds what it offers
+    // is not written (an opening that changes nothing leaves the file as it
+    // was). A library in error is said once, and the opening fails as it
+    // would after a reload.
+    load.planOnly = true;
+    loadLibrary(load);
+    reload = load.status == 0 && !libraryAsPlanned(load, selected.empty());
+    if (reload) {
+      load = Load{};
+      refs = libraryReferences();
+      deleteLibraryRecords();
+    }
+  }
+  if (reload) loadLibrary(load);
+  funOptBuf().count = 0;
+  if (existing && (reload || load.status == 0)) {
     restoreReferences(refs);
     if (!selected.empty()) {
       int missing = 0;

@@ -59,8 +59,10 @@
 #include "reports/analysis_settings_report.hpp"
 #include "base/version_records.hpp"
 #include "database/paged_file/database_file.hpp"
+#include "database/paged_file/directories.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "model/list_callback.hpp"
+#include "model/name_lists.hpp"
 #include "model/variables/function_option_assignments.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "numerics/machine_constants.hpp"
@@ -262,6 +264,9 @@ void PRGEXI() {
   if (modelDatabaseOpen()) {
     int unit = kModelUnit;
     DAGEIC("FIL DBS UNIT", unit);
+    // A model that is saved anyway keeps its name lists current, so that
+    // its next opening, which fills them, finds nothing to change.
+    if (dsFileChanged(unit)) pdRefreshListCopies();
     int ierr = 0;
     DSDBFS(unit, 1, ierr);
     if (ierr != 0) status = ierr;

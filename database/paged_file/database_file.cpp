@@ -27,10 +27,19 @@ const std::array<int, JLNPAG> kZeroPage{};
 struct FileLayerState {
   std::array<int, JLNPAG> readScratch{};
   std::array<int, JLNPAG> writeScratch{};
-  // Header words of files opened for reading whose opening count and repair
-  // are not written until the file is first claimed for writing: until then
-  // the header reads as if they had been.
-  std::map<int, std::array<int, kHdrWords>> pendingHeader;
+  // Header words of opened files whose raised opening count (and repair)
+  // are not written yet: until then the header reads as if they had been.
+  // A repair is written when the file is claimed for writing; the opening
+  // count only with the run's first change, so that a run that changes
+  // nothing leaves the file as it found it.
+  struct PendingHeader {
+    std::array<int, kHdrWords> words{};
+    bool repair = false;
+  };
+  std::map<int, PendingHeader> pendingHeader;
+  // Page 1 while the pending header words are put into it (the two scratch
+  // pages may hold a page half way through its own transfer).
+  std::array<int, JLNPAG> headerScratch{};
 };
 FileLayerState g_file;
 
@@ -62,9 +71,13 @@ int readPage(int unit, int page, int* words) {
   return st;
 }
 
+int writePendingHeader(int unit);
+
 int writePage(int unit, int page, const int* words) {
   int st = 0;
   if (page < 1) return kFileOutside;
+  st = writePendingHeader(unit);
+  if (st != 0) return st;
   const std::array<int, 1> pages = {page};
   st = dsJournalBeforeWrite(unit, pages);
   if (st != 0) return st;
@@ -74,11 +87,41 @@ int writePage(int unit, int page, const int* words) {
   return st;
 }
 
+// The raised opening count (and a repair not yet written) of a file claimed
+// for writing reach page 1 before the first page of the run is changed:
+// the counters on the file differ from then on until the orderly close, so
+// a crash after any change is found by the next opening, while a run that
+// changes nothing writes nothing. Page 1 is the file's own page: a directory
+// closed without a save does not take it back.
+int writePendingHeader(int unit) {
+  auto it = g_file.pendingHeader.find(unit);
+  if (it == g_file.pendingHeader.end() || !dsJournalWriter(unit)) return 0;
+  const FileLayerState::PendingHeader pending = it->second;
+  g_file.pendingHeader.erase(it);
+  const DsJournalOwner fileOwned(0);
+  int* page = g_file.headerScratch.data();
+  int st = readPage(unit, 1, page);
+  if (st == 0) {
+    page[kHdrOpenCount] = pending.words[kHdrOpenCount];
+    page[kHdrCloseCount] = pending.words[kHdrCloseCount];
+    page[kHdrLastPage] = pending.words[kHdrLastPage];
+    st = writePage(unit, 1, page);
+  }
+  if (st != 0) g_file.pendingHeader[unit] = pending;
+  return st;
+}
+
 // Moves words W1..W2 of the run of pages from page P with base word number B
 // between the file and AREA (AREA[w - W1] is word w).
 int transferRun(bool read, int unit, int P, long long B, long long W1, long long W2, int* area) {
   if (W2 < W1) return 0;
   if (W1 < B || P < 1) return kFileOutside;
+  // A partly written page is read first: it must read with the header
+  // words already in place.
+  if (!read) {
+    const int st = writePendingHeader(unit);
+    if (st != 0) return st;
+  }
   const long long q1 = P + (W1 - B) / JLNPAG;
   const long long q2 = P + (W2 - B) / JLNPAG;
   if (q2 > INT_MAX) return kFileOutside;
@@ -255,9 +298,9 @@ int dsReadHeader(int DBUNI, std::span<int, kHdrWords> header) {
   const int st = transferRun(true, DBUNI, 1, 1, 1, kHdrWords, header.data());
   auto it = g_file.pendingHeader.find(DBUNI);
   if (st == 0 && it != g_file.pendingHeader.end()) {
-    header[kHdrOpenCount] = it->second[kHdrOpenCount];
-    header[kHdrCloseCount] = it->second[kHdrCloseCount];
-    header[kHdrLastPage] = it->second[kHdrLastPage];
+    header[kHdrOpenCount] = it->second.words[kHdrOpenCount];
+    header[kHdrCloseCount] = it->second.words[kHdrCloseCount];
+    header[kHdrLastPage] = it->second.words[kHdrLastPage];
   }
   return st;
 }
@@ -286,6 +329,14 @@ void dsReportDamaged(int DBUNI, std::string_view routine, std::string_view what)
 void dsClaimForWriting(int DBUNI, int& IERR) {
   IERR = 0;
   if (!dsJournalWriter(DBUNI)) {
+    // The claim itself writes nothing, yet every later write needs the
+    // journal beside the file: a folder where it cannot be made refuses the
+    // opening now rather than the first change, when work would be lost.
+    if (!platform::unitFolderNotWritable(DBUNI).empty()) {
+      IERR = platform::IOS_ACCESS_NOT_ALLOWED;
+      dsReportWriteFailed(DBUNI, IERR, "DSDIRO");
+      return;
+    }
     const int st = dsJournalClaim(DBUNI);
     if (st != 0) {
       IERR = st;
@@ -296,24 +347,16 @@ void dsClaimForWriting(int DBUNI, int& IERR) {
       return;
     }
   }
-  // The raised opening count (and a repair) reach the file now; until they
-  // have, the claim is tried again by the next opening for writing.
+  // A repair reaches the file now; until it has, the claim is tried again
+  // by the next opening for writing. The raised opening count alone waits
+  // for the first change (writePendingHeader).
   auto it = g_file.pendingHeader.find(DBUNI);
-  if (it == g_file.pendingHeader.end()) return;
-  std::array<int, kHdrWords> h{};
-  IERR = transferRun(true, DBUNI, 1, 1, 1, kHdrWords, h.data());
-  if (IERR == 0) {
-    h[kHdrOpenCount] = it->second[kHdrOpenCount];
-    h[kHdrCloseCount] = it->second[kHdrCloseCount];
-    h[kHdrLastPage] = it->second[kHdrLastPage];
-    IERR = transferRun(false, DBUNI, 1, 1, 1, kHdrWords, h.data());
-  }
-  if (IERR != 0) {
-    dsReportWriteFailed(DBUNI, IERR, "DSDIRO");
-    return;
-  }
-  g_file.pendingHeader.erase(it);
+  if (it == g_file.pendingHeader.end() || !it->second.repair) return;
+  IERR = writePendingHeader(DBUNI);
+  if (IERR != 0) dsReportWriteFailed(DBUNI, IERR, "DSDIRO");
 }
+
+int dsWritePendingHeader(int DBUNI) { return writePendingHeader(DBUNI); }
 
 void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   IERR = 0;
@@ -431,7 +474,8 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
     fail(kDsOpenFailed);
     return;
   }
-  if (h[kHdrOpenCount] != h[kHdrCloseCount]) {
+  const bool repair = h[kHdrOpenCount] != h[kHdrCloseCount];
+  if (repair) {
     // A journal returns the file to its last completed save, which is
     // complete: that is all there is to say (said above).
     if (!dsJournalFound(DBUNI)) {
@@ -453,10 +497,10 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   }
   h[kHdrOpenCount] = h[kHdrOpenCount] >= INT_MAX - 1 ? 1 : h[kHdrOpenCount] + 1;
   if (h[kHdrOpenCount] == 1) h[kHdrCloseCount] = 0;
-  // The raised opening count (and the repair) reach the file only when a
-  // directory is opened for writing: an opening that only reads never
-  // changes the file.
-  g_file.pendingHeader[DBUNI] = h;
+  // The raised opening count reaches the file with the run's first change,
+  // the repair when a directory is opened for writing: an opening that only
+  // reads, or that changes nothing, leaves the file as it was.
+  g_file.pendingHeader[DBUNI] = {h, repair};
   MXDIR = mxdir;
   IERR = 0;
 }

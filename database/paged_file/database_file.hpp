@@ -137,11 +137,20 @@ void dsAbandonFile(int DBUNI, bool REMOVE, int& IERR);
 
 // Claims the file on DBUNI for writing when a directory of it is opened for
 // writing and has passed every check: the file is locked against every
-// other opening, a journal left by a crash is played back, and the header's
-// opening count is raised. IERR 0, or the status of the refusal (already
-// reported, naming the file): IOS_FILE_LOCKED, IOS_ACCESS_NOT_ALLOWED (the
-// file has several names: hard links) or the file layer's status.
+// other opening, a journal left by a crash is played back, and a repair of
+// the header is written. The raised opening count is written with the
+// first change of the file (before any page of it is changed), so a run
+// that changes nothing writes nothing. IERR 0, or the status of the refusal
+// (already reported, naming the file): IOS_FILE_LOCKED,
+// IOS_ACCESS_NOT_ALLOWED (the file has several names: hard links, or its
+// folder is not writable, so no journal can be made) or the file layer's
+// status.
 void dsClaimForWriting(int DBUNI, int& IERR);
+
+// Writes the raised opening count of the file on DBUNI now, if it is
+// claimed for writing and has not been written yet (every write of a page
+// does so first). Returns 0 or the file layer's status.
+int dsWritePendingHeader(int DBUNI);
 
 // Reports the failed write of the file on DBUNI (kDsWriteFailed naming the
 // file and the cause, the input/output status STATUS) for ROUTINE.

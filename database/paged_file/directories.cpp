@@ -28,6 +28,45 @@ void stampNow(int dctWord) {
   icPackText(static_cast<long long>(IC(kOFDCT)) + dctWord, 5, date + " " + time);
 }
 
+// Whether the file already holds everything a save of the directory in SLOT
+// (the current one, K + 1 data pages at most) would write: no page of the
+// file overwritten since its last commit, every dirty block as its pages
+// on the file, the control area as on the file but for what only reading
+// changes (its save and opening times and each table's count of record
+// accesses), the directory's entry and the file's last page the same.
+bool savedAsItIs(int slot, int DBUNI, int IDDIR, long long k) {
+  if (dsJournalHoldsChanges(DBUNI) || !dsDirtyBlocksMatchFile(slot)) return false;
+  const long long cm = CMDIR(slot);
+  const long long words = SZDDT(slot) + k + 1;
+  std::vector<int> onFile(static_cast<std::size_t>(words));
+  int ierr = 0;
+  DSIFRA(DBUNI, JLNPAG, DBDIR(slot), cm, cm, cm + words - 1, onFile, ierr);
+  if (ierr != 0) return false;
+  const long long dct = IC(kOFDCT);
+  const long long rca = IC(kOFRCA);
+  const long long mxtab = DCT(kMXTAB);
+  const auto readingOnly = [&](long long at) {
+    if ((at >= dct + kWTIME && at < dct + kWTIME + 5) || (at >= dct + kRTIME && at < dct + kRTIME + 5))
+      return true;
+    const long long r = at - rca;
+    return r >= 10 && r < 10 * (mxtab + 1) && r % 10 == kNAREC;
+  };
+  for (long long w = 0; w < words; ++w) {
+    const long long at = cm + w;
+    if (onFile[static_cast<std::size_t>(w)] != IC(at) && !readingOnly(at)) return false;
+  }
+  std::string title;
+  int e1 = 0;
+  int e2 = 0;
+  int e3 = 0;
+  DSIFDE(1, DBUNI, IDDIR, title, e1, e2, e3, ierr);
+  if (ierr != 0 || e1 != DBDIR(slot) || e2 != SZDDT(slot) || e3 != MSDIR(slot) ||
+      dsTrim(title) != dsTrim(icUnpackText(TXDIRBASE(slot) + 1, 20)))
+    return false;
+  std::array<int, kHdrWords> h{};
+  return dsReadHeader(DBUNI, h) == 0 && h[kHdrLastPage] == LSTRC(slot);
+}
+
 void directoryReportDamaged(int DBUNI, int IDDIR, std::string_view what) {
   dsReportDamaged(DBUNI, "DSDIRO", "Directory " + std::to_string(IDDIR) + ": " + std::string(what));
 }
@@ -424,15 +463,10 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
       return;
     }
   }
+  // The time of this opening is kept with the control table and reaches
+  // the file with its next save: an opening that changes nothing writes
+  // nothing.
   stampNow(kRTIME);
-  if (DOSTA_ != JOLDR) {
-    dsWriteRunFromCommon(DBUNI, dbdir, first, first, first + 29, first, IERR);
-    if (IERR != 0) {
-      dsReportWriteFailed(DBUNI, IERR, "DSDIRO");
-      dropRefusedDirectory(DBUNI, IDDIR, previous);
-      return;
-    }
-  }
   TXDIR = title;
   MXTAB = static_cast<int>(mxtab);
   MXFLD = static_cast<int>(mxfld);
@@ -460,7 +494,13 @@ void DSDIRS(int DBUNI, int IDDIR, int CODE, int& IERR) {
     if (previous > 0 && previous <= IC(kMCDIR) && IDDIRS(previous) != 0) DSICUR(previous);
     dsRaise(kDsReadOnly, "DSDIRS", {DBUNI, IDDIR});
   }
-  if (CODE <= 2 && !readOnly) {
+  // A save of a directory that holds nothing the file does not is left
+  // out: a model opened and closed without a change is not written.
+  if (CODE <= 2 && !readOnly && savedAsItIs(slot, DBUNI, IDDIR, k)) {
+    dsMarkBlocksClean(slot);
+  } else if (CODE <= 2 && !readOnly) {
+    // The raised opening count goes first, as the file's own page.
+    IERR = dsWritePendingHeader(DBUNI);
     const DsJournalOwner owner(slot);
     // Every page the save overwrites has its saved content journalled
     // first, with one sync: the data blocks, the control area, the header
@@ -474,7 +514,7 @@ void DSDIRS(int DBUNI, int IDDIR, int CODE, int& IERR) {
     pages.push_back(static_cast<int>((28LL + 23LL * (IDDIR - 1)) / JLNPAG + 1));
     // A failure stops the save at once: when the journal could not be
     // written, no page of the file has been touched.
-    IERR = dsJournalBeforeWrite(DBUNI, pages);
+    if (IERR == 0) IERR = dsJournalBeforeWrite(DBUNI, pages);
     if (IERR == 0) IERR = dsWriteDirtyBlocks(slot);
     if (IERR == 0) {
       stampNow(kWTIME);
@@ -529,6 +569,18 @@ void DSDIRS(int DBUNI, int IDDIR, int CODE, int& IERR) {
     }
   }
   if (previous > 0 && previous <= IC(kMCDIR) && IDDIRS(previous) != 0) DSICUR(previous);
+}
+
+bool dsFileChanged(int DBUNI) {
+  const int previous = IC(kCCDIR);
+  bool changed = false;
+  for (int s = 1; s <= IC(kMCDIR) && !changed; ++s) {
+    if (IDDIRS(s) == 0 || UNDIR(s) != DBUNI || DOSTA(s) == JOLDR) continue;
+    DSICUR(s);
+    changed = !savedAsItIs(s, DBUNI, IDDIRS(s), (static_cast<long long>(MSDIR(s)) - 1) / JLNPAG);
+  }
+  if (previous > 0 && previous <= IC(kMCDIR) && IDDIRS(previous) != 0) DSICUR(previous);
+  return changed;
 }
 
 void DSDIRU(int DBUNI, int IDDIR, int CODE, std::string_view TEXT, int& IERR) {

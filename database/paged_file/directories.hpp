@@ -51,11 +51,18 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA, int XXUNI, int PMDIR, std::string& 
 // close without a save and delete the directory from the file (refused for a
 // read-only directory: kDsReadOnly stops). Other CODE values stop with
 // kDsBadStatus; DBUNI must be above 0 for CODE 0 to 2. A read-only directory
-// saves nothing. A save journals every page it overwrites first and commits
-// when everything is written. The current directory stays current unless it
-// is the one closed. IERR: 0; kDsDirectoryNotOpen stops; a file-layer status
-// of the save (the journal keeps the last completed save).
+// saves nothing, and neither does a save of a directory whose file already
+// holds everything it would write (dsFileChanged). A save journals every
+// page it overwrites first and commits when everything is written. The current directory stays current unless
+// it is the one closed. IERR: 0; kDsDirectoryNotOpen stops; a file-layer status of the save (the journal
+// keeps the last completed save).
 void DSDIRS(int DBUNI, int IDDIR, int CODE, int& IERR);
+
+// Whether a save of a directory of the file on DBUNI opened for writing
+// would write anything: a directory whose file already holds all it would
+// save is not saved again, so a run that changes nothing leaves the file
+// as it was.
+bool dsFileChanged(int DBUNI);
 
 // Ends the definition phase of directory IDDIR on DBUNI (CODE must be 0,
 // else kDsBadStatus stops; TEXT is not used). IERR: 0; kDsDescriptionErrors

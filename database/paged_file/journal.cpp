@@ -398,6 +398,12 @@ int dsJournalCommit(int unit, int slot) {
   return 0;
 }
 
+bool dsJournalHoldsChanges(int unit) {
+  const UnitJournal* u = find(unit);
+  if (u == nullptr || u->name.empty()) return true;
+  return !u->entries.empty() || u->grown || u->file.isOpen();
+}
+
 int dsJournalRollBack(int unit, int slot) {
   UnitJournal* u = find(unit);
   if (u == nullptr || !u->writer || slot == 0) return 0;

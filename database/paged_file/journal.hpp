@@ -80,6 +80,9 @@ int dsJournalBeforeWrite(int unit, std::span<const int> pages);
 // still has overwritten, unsaved pages. On a failure the journal's entries
 // stay as they were, so the save can still be rolled back.
 int dsJournalCommit(int unit, int slot);
+// Whether a page of UNIT may have been written since its last commit (true
+// for a unit whose writes are not journalled: a scratch file).
+bool dsJournalHoldsChanges(int unit);
 // Puts back the saved content of the pages that SLOT overwrote since the
 // last commit (the directory is being closed without a save).
 int dsJournalRollBack(int unit, int slot);

@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/unit_files.hpp"
@@ -90,7 +91,8 @@ long long groupEnd(long long j) {
 // several blocks (a multi-page free block split in place), so the blocks are
 // found by walking their headers page by page; a page whose map entry does not
 // point here is skipped. Returns 0 or the first failing status.
-int writeGroup(int slot, long long j, long long end, bool forget, std::vector<int>* collect = nullptr) {
+int writeGroup(int slot, long long j, long long end, bool forget,
+               std::vector<std::pair<int, long long>>* collect = nullptr) {
   const SlotMaps m = slotMaps(slot);
   const DsJournalOwner owner(slot);
   // A directory opened for reading only never writes its file.
@@ -115,7 +117,8 @@ int writeGroup(int slot, long long j, long long end, bool forget, std::vector<in
         if (UNDIR(slot) <= 0 || dba < 1) {
           ierr = kFileOutside;
         } else if (collect != nullptr) {
-          for (long long q = 0; q < pages; ++q) collect->push_back(dba + static_cast<int>(q));
+          for (long long q = 0; q < pages; ++q)
+            collect->emplace_back(dba + static_cast<int>(q), base + q * JLNPAG);
         } else {
           DSIFWP(UNDIR(slot), JLNPAG, dba, static_cast<int>(pages), base, ierr);
         }
@@ -513,10 +516,36 @@ void DSIFRE(int COUNT, int OWNER, int FIRST) {
   }
 }
 
-void dsDirtyBlockPages(int slot, std::vector<int>& pages) {
+// The file page and the common index of the frame of every page that a
+// write of the dirty blocks of SLOT would write; false when a dirty block
+// has no page on the file.
+bool dirtyPages(int slot, std::vector<std::pair<int, long long>>& pages) {
   const long long np = IC(kMXPAG);
+  bool placed = true;
   for (long long f = 0; f < np; ++f)
-    if (ALPAG(f) == slot && TMPAG(f) > 0) writeGroup(slot, f, groupEnd(f), false, &pages);
+    if (ALPAG(f) == slot && TMPAG(f) > 0)
+      placed = writeGroup(slot, f, groupEnd(f), false, &pages) == 0 && placed;
+  return placed;
+}
+
+void dsDirtyBlockPages(int slot, std::vector<int>& pages) {
+  std::vector<std::pair<int, long long>> found;
+  dirtyPages(slot, found);
+  for (const auto& [page, base] : found) pages.push_back(page);
+}
+
+bool dsDirtyBlocksMatchFile(int slot) {
+  std::vector<std::pair<int, long long>> found;
+  if (UNDIR(slot) <= 0 || !dirtyPages(slot, found)) return false;
+  std::vector<int> onFile(JLNPAG);
+  for (const auto& [page, base] : found) {
+    int ierr = 0;
+    DSIFRA(UNDIR(slot), JLNPAG, page, 1, 1, JLNPAG, onFile, ierr);
+    if (ierr != 0) return false;
+    for (long long w = 0; w < JLNPAG; ++w)
+      if (onFile[static_cast<std::size_t>(w)] != IC(base + w)) return false;
+  }
+  return true;
 }
 
 int dsWriteDirtyBlocks(int slot) {

@@ -54,6 +54,10 @@ void dsDirtyBlockPages(int slot, std::vector<int>& pages);
 // failing status.
 int dsWriteDirtyBlocks(int slot);
 
+// Whether every dirty block of the directory in SLOT holds what its pages on
+// the file hold (a block rewritten with what it had, or no dirty block).
+bool dsDirtyBlocksMatchFile(int slot);
+
 // Marks every data frame of the directory in SLOT clean: a completed save
 // has written them, so the next save writes only what changes after it.
 void dsMarkBlocksClean(int slot);

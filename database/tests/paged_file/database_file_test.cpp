@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -255,13 +256,18 @@ TEST_F(DsTest, ClosingWithCodeOneEqualisesTheCountersAcrossReopening) {
   newDatabase();
   endSchema();
   const std::string name = path("db.dat");
+  std::vector<std::int32_t> first;
   for (int round = 0; round < 2; ++round) {
     int ierr = -9;
     DSDBFS(kUnit, 1, ierr);
     EXPECT_EQ(ierr, 0);
     const std::vector<std::int32_t> w = fileWords(name);
-    EXPECT_EQ(w[4], round + 1);  // opened
-    EXPECT_EQ(w[5], round + 1);  // closed
+    // The reopening changed nothing: the file, counters included, is as
+    // the first close left it.
+    EXPECT_EQ(w[4], 1);  // opened
+    EXPECT_EQ(w[5], 1);  // closed
+    if (round == 0) first = w;
+    EXPECT_TRUE(w == first);
     clearLines();
     reopen();
     EXPECT_EQ(messages().find("NOT BEEN CLOSED"), std::string::npos) << messages();
@@ -271,6 +277,74 @@ TEST_F(DsTest, ClosingWithCodeOneEqualisesTheCountersAcrossReopening) {
   DSDBFS(kUnit, 5, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+// A file opened and closed without a change is not written at all (its
+// bytes and time of change stay); a change raises the opening count on the
+// file before any of its pages changes, so a run that saved a change and
+// ended without closing the file is reported by the next opening, and one
+// that changed a value back to what the file holds writes nothing.
+TEST_F(DsTest, DatabaseOnlyAChangedFileIsWrittenAndAnUnclosedOneIsReported) {
+  newDatabase();
+  int t = 0;
+  DSTAB(t, "T", JINIT, "");
+  int f = 0;
+  int none = JNONE;
+  DSFLD(f, "T.V", JIVAR, none, JNONE, JNONE, JNONE, "");
+  endSchema();
+  int a = -1;
+  int ierr = 0;
+  DSRECN(t, a, ierr);
+  ASSERT_EQ(ierr, 0);
+  dsPutInt(t, a, f, 7);
+  closeFile();
+  const std::string name = path("db.dat");
+  const std::vector<std::int32_t> saved = fileWords(name);
+  const auto stamp = std::filesystem::last_write_time(name);
+  const long long writes = dsPageWrites();
+  struct Case {
+    const char* what;
+    int value;  // written into the record; 7 is what the file holds
+  };
+  for (const Case c : {Case{"nothing changed", 0}, Case{"a value put back as it was", 7}}) {
+    SCOPED_TRACE(c.what);
+    reopen();
+    a = -1;
+    DSADAD(t, JALLNX, a);
+    ASSERT_NE(a, -1);
+    if (c.value != 0) dsPutInt(t, a, f, c.value);
+    closeFile();
+    EXPECT_TRUE(fileWords(name) == saved);
+    EXPECT_TRUE(std::filesystem::last_write_time(name) == stamp);
+    EXPECT_EQ(dsPageWrites(), writes);
+    EXPECT_FALSE(std::filesystem::exists(name + "-journal"));
+  }
+  // A change, saved, then the run ends without closing the file.
+  reopen();
+  a = -1;
+  DSADAD(t, JALLNX, a);
+  dsPutInt(t, a, f, 8);
+  DSDBFS(kUnit, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<std::int32_t> w = fileWords(name);
+  EXPECT_EQ(w[4], 2);  // opened
+  EXPECT_EQ(w[5], 1);  // closed
+  platform::unitClose(kUnit);
+  DSINIT(1, 4, 4, 8, 5, 6, 14, 0);
+  clearLines();
+  reopen();
+  EXPECT_NE(messages().find("has previously NOT BEEN CLOSED properly"), std::string::npos) << messages();
+  EXPECT_NE(messages().find("No. times opened =      2 and closed =      1"), std::string::npos)
+      << messages();
+  a = -1;
+  DSADAD(t, JALLNX, a);
+  EXPECT_EQ(dsGetInt(t, a, f), 8);
+  // The repair is written by the opening for writing; an orderly close then
+  // leaves equal counters.
+  closeFile();
+  w = fileWords(name);
+  EXPECT_EQ(w[4], 3);
+  EXPECT_EQ(w[5], 3);
 }
 
 TEST_F(DsTest, ClosingEveryFileSavesEachDirectoryAndClosesTheFileOnce) {

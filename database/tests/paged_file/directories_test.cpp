@@ -153,7 +153,8 @@ TEST_F(DirectoryTest, EverySaveWritesOnlyWhatChangedSinceTheLast) {
   for (int k = 0; k < 1000; ++k) {
     // Records spread over every data page, one changed per save.
     const int a = recs[static_cast<std::size_t>((k * 7919) % 3000)];
-    dsSetBlockWord(a, FLD(f, kIOFLD), k);
+    // (k + 1: a record that keeps its value is not a change)
+    dsSetBlockWord(a, FLD(f, kIOFLD), k + 1);
     const long long before = dsPageWrites();
     DSDIRS(kUnit, 1, 2, ierr);
     ASSERT_EQ(ierr, 0);

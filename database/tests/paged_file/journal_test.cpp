@@ -706,12 +706,19 @@ TEST_F(DatabaseJournalTest, ARefusedWritingOpeningWritesNothing) {
          return openHeader() != 0 ? -1 : openDirectory(1);
        },
        platform::IOS_FILE_LOCKED, "in use by another process"},
+      // The opening itself writes nothing: the first save of a change is
+      // refused.
       {"no room for the journal", false,
        [&] {
          platform::fileSetFaultCheck([](const std::string&, platform::FileOperation op) {
            return op == platform::FileOperation::Write ? platform::IOS_NO_SPACE : platform::IOS_OK;
          });
-         return openHeader() != 0 ? -1 : openDirectory(1);
+         int ierr = 0;
+         if (openHeader() != 0 || openDirectory(1) != 0) return -1;
+         DSIDFND(ierr);
+         if (ierr != 0 || !add(900, 1)) return -1;
+         DSDIRS(kUnit, 1, 2, ierr);
+         return ierr;
        },
        platform::IOS_NO_SPACE, "NO SPACE LEFT ON DEVICE"},
   };
