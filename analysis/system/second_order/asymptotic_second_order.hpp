@@ -21,9 +21,13 @@ namespace kestra {
 // QMAT's lower triangle restored on return, its strict upper triangle used as
 // work space). The second-order method word of the system options selects psi,
 // 0 meaning no correction. A negative BETA is handled with |BETA| and the
-// probability complemented. IER 0; 9611 a curvature at or below -1/psi; 9612
-// the determinant failed; 9613 the determinant is not positive (each with a
-// message; ALOGP and ALOGCF not set); 1111 no work space.
+// probability complemented. A factor 1 + psi·kappa at or below 0.01 cannot be
+// told from 0 at the accuracy of the curvatures and is refused as one that is
+// not positive. IER 0; 9611 a curvature whose factor is refused; 9612 the
+// determinant failed; 9613 the determinant is not positive or I + sign(BETA)·
+// psi·QMAT has a refused factor (each with a message, which says so when the
+// design point is no minimum of the distance; ALOGP and ALOGCF not set); 1111
+// no work space.
 void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double> eigvec, double& alogp,
             double& alogcf, int lg, int& ier);
 
