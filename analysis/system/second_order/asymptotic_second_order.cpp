@@ -242,7 +242,8 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
       }
     }
     for (int i = 0; i < n1 && ier != 0; ++i)
-      notMinimum = notMinimum || !(1.0 + b * sigma * eigvec[static_cast<std::size_t>(i)] > asymptotic::kFactorFloor);
+      notMinimum =
+          notMinimum || !(1.0 + b * sigma * eigvec[static_cast<std::size_t>(i)] > asymptotic::kFactorFloor);
   } else if (n1 > 0) {
     ScopedRealMark mark("YPARQU END");
     int p = 0;
