@@ -11,7 +11,8 @@ while 1 + 3 kappa > 0, that is 2 c beta < 1:
 - c = 0.25 (2 c beta = 1.5): the vertex is a saddle of the distance; the
   nearest points form a sphere (a ring in three dimensions) at
   u1 = 1 / (2c), u2^2 + u3^2 + u4^2 = (3 - 1/(2c)) / c, at the distance
-  sqrt(1/(4 c^2) + (3 - 1/(2c)) / c), a closed form.
+  sqrt(1/(4 c^2) + (3 - 1/(2c)) / c), a closed form, and FORM there is
+  Phi of minus that distance.
 
 For both, the exact probability of the paraboloid (what the parabolic SORM
 gives at the vertex, where the fitted paraboloid is the limit state itself):
@@ -35,4 +36,5 @@ for c in (0.15, 0.25):
     else:
         ring = math.sqrt(1.0 / (4.0 * c * c) + (beta - 1.0 / (2.0 * c)) / c)
         print(f"  distance of the ring            {ring:.10f}")
+        print(f"  FORM probability on the ring    {stats.norm.cdf(-ring):.10e}")
     print(f"  exact (parabolic)               {exact:.10e}  (quadrature error {err:.1e})")

@@ -40,23 +40,13 @@ void unpackLower(int n, std::span<const double> packed, std::span<double> m) {
 
 std::string e12(double x, int d) { return fortranE(x, 12, d, 0, 1); }
 
-// The smallest factor 1 + psi·kappa the formula accepts. The curvatures
-// come from differences of the limit state, good to about a part in a
-// thousand, at a design point the search finds to its own tolerance; where
-// the nearest points of a limit state form a ring (a paraboloid bent towards
-// the origin more than the sphere through its vertex), one curvature is -1/beta
-// exactly and its factor comes out as +-1e-3. A factor that small cannot be
-// told from 0, and the formula would multiply the probability by 10 or more
-// for it: the value would be noise, above 1 at times.
-constexpr double kFactorFloor = 1e-2;
-
 // True when every factor 1 + c·q_i of the symmetric QMAT (lower triangle
 // read) lies above the floor: I + c·QMAT - floor·I is positive definite.
 bool factorsAboveFloor(int n, std::span<const double> qmat, double c) {
   std::vector<double> m(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
   for (int j = 1; j <= n; ++j) {
     for (int i = 1; i <= j; ++i) m[oneBased(n, i, j)] = c * qmat[oneBased(n, j, i)];
-    m[oneBased(n, j, j)] += 1.0 - kFactorFloor;
+    m[oneBased(n, j, j)] += 1.0 - kSormFactorFloor;
   }
   int info = 0;
   SVCHOLFA(m, n, n, info);
@@ -234,7 +224,7 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
     for (int i = 0; i < n1 && ier == 0; ++i) {
       const double kappa = sigma * eigvec[static_cast<std::size_t>(i)];
       const double factor = 1.0 + psi * kappa;
-      if (!(factor > asymptotic::kFactorFloor)) {
+      if (!(factor > kSormFactorFloor)) {
         ier = 9611;
         offending = kappa;
       } else {
@@ -242,8 +232,7 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
       }
     }
     for (int i = 0; i < n1 && ier != 0; ++i)
-      notMinimum =
-          notMinimum || !(1.0 + b * sigma * eigvec[static_cast<std::size_t>(i)] > asymptotic::kFactorFloor);
+      notMinimum = notMinimum || !(1.0 + b * sigma * eigvec[static_cast<std::size_t>(i)] > kSormFactorFloor);
   } else if (n1 > 0) {
     ScopedRealMark mark("YPARQU END");
     int p = 0;
