@@ -205,23 +205,29 @@ int PIRSNP(std::string_view KEY) {
   return PIRSPD() == 2 && m >= 1 ? n * m : n;
 }
 
+int studyStep(int parameters, std::span<const double> firsts, std::span<const double> seconds, double first,
+              double second) {
+  const int n = static_cast<int>(firsts.size());
+  if (parameters == 1) {
+    for (int i = 0; i < n; ++i)
+      if (firsts[static_cast<std::size_t>(i)] == first) return i + 1;
+    return 0;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (firsts[static_cast<std::size_t>(i)] != first) continue;
+    for (std::size_t j = 0; j < seconds.size(); ++j)
+      if (seconds[j] == second) return i + 1 + n * static_cast<int>(j);
+  }
+  return 0;
+}
+
 int PIRSPV(std::string_view KEY, double FIRST, double SECOND) {
   const int p = PIRSPD();
   bool ok = false;
   const std::vector<double> first = readDoubles(KEY, "Param Study Value", ok);
-  const int n = static_cast<int>(first.size());
-  if (p == 1) {
-    for (int i = 0; i < n; ++i)
-      if (first[static_cast<std::size_t>(i)] == FIRST) return i + 1;
-    return 0;
-  }
-  const std::vector<double> second = readDoubles(KEY, "Para2 Study Value", ok);
-  for (int i = 0; i < n; ++i) {
-    if (first[static_cast<std::size_t>(i)] != FIRST) continue;
-    for (std::size_t j = 0; j < second.size(); ++j)
-      if (second[j] == SECOND) return i + 1 + n * static_cast<int>(j);
-  }
-  return 0;
+  const std::vector<double> second =
+      p == 1 ? std::vector<double>{} : readDoubles(KEY, "Para2 Study Value", ok);
+  return studyStep(p, first, second, FIRST, SECOND);
 }
 
 void PIRSPC(std::string_view KEY, int POINT, int& NPAR, double& FIRST, double& SECOND, int& STATUS) {

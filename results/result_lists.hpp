@@ -52,6 +52,13 @@ int PIRSNP(std::string_view KEY);
 // parameters), the first parameter varying fastest; 0 when there is none.
 int PIRSPV(std::string_view KEY, double FIRST, double SECOND);
 
+// PIRSPV's answer from the study's value lists already read (FIRSTS the
+// "Param Study Value", SECONDS the "Para2 Study Value" list, PARAMETERS from
+// PIRSPD), for a caller that looks up many points of one study: PIRSPV reads
+// both lists again for every point.
+int studyStep(int parameters, std::span<const double> firsts, std::span<const double> seconds, double first,
+              double second);
+
 // The values of study point POINT: NPAR the number of parameters, FIRST and
 // SECOND (0 for one parameter). STATUS 0, or 1 when the lists cannot be read
 // or POINT lies outside them.

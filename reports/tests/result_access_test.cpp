@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +134,33 @@ TEST_F(ResultAccessTest, ResultAccessStudyGridRunsTheFirstParameterFastest) {
   EXPECT_EQ(a, 3.0);
   EXPECT_EQ(b, 0.0);
   EXPECT_EQ(PIRSPV(common, 3.0, 99.0), 3);
+  // The lookup from lists already read gives PIRSPV's answer at every point.
+  for (const int parameters : {1, 2}) {
+    DACHIC("PST TYP ACT", parameters);
+    for (const double u : {1.0, 2.0, 3.0, 4.0})
+      for (const double v : {10.0, 20.0, 30.0})
+        EXPECT_EQ(studyStep(parameters, first, second, u, v), PIRSPV(common, u, v)) << u << " " << v;
+  }
+}
+
+TEST_F(ResultAccessTest, ResultAccessStudyStepFromListsAlreadyRead) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> first = {1.0, 2.0, 2.0, 3.0}, second = {10.0, 20.0, 10.0};
+  struct Case {
+    int parameters;
+    double a, b;
+    int step;
+  };
+  const Case cases[] = {
+      {2, 1.0, 10.0, 1}, {2, 3.0, 20.0, 8}, {2, 2.0, 10.0, 2},  // a repeated value: its first place
+      {2, 3.0, 30.0, 0}, {2, 5.0, 10.0, 0}, {2, nan, 10.0, 0}, {2, 1.0, nan, 0},
+      {1, 3.0, 99.0, 4}, {1, 2.0, 0.0, 2},  {1, 4.0, 10.0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(studyStep(c.parameters, first, second, c.a, c.b), c.step)
+        << c.parameters << " " << c.a << " " << c.b;
+  EXPECT_EQ(studyStep(2, first, {}, 1.0, 10.0), 0);  // no second list
+  EXPECT_EQ(studyStep(1, {}, {}, 1.0, 0.0), 0);
 }
 
 }  // namespace resultaccess

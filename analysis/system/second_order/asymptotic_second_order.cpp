@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
@@ -14,6 +15,7 @@
 #include "base/text/fortran_format.hpp"
 #include "base/messages/messages.hpp"
 #include "numerics/linear_algebra/eigen_symmetric.hpp"
+#include "numerics/linear_algebra/linear_equations.hpp"
 
 namespace kestra {
 
@@ -38,12 +40,33 @@ void unpackLower(int n, std::span<const double> packed, std::span<double> m) {
 
 std::string e12(double x, int d) { return fortranE(x, 12, d, 0, 1); }
 
-void curvatureMessage(int ier, double kappa, double limit) {
-  std::string lines[3] = {" Error in second order reliability calculation:", " Routine: YPARQU", ""};
+// True when every factor 1 + c·q_i of the symmetric QMAT (lower triangle
+// read) lies above the floor: I + c·QMAT - floor·I is positive definite.
+bool factorsAboveFloor(int n, std::span<const double> qmat, double c) {
+  std::vector<double> m(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= j; ++i) m[oneBased(n, i, j)] = c * qmat[oneBased(n, j, i)];
+    m[oneBased(n, j, j)] += 1.0 - kSormFactorFloor;
+  }
+  int info = 0;
+  SVCHOLFA(m, n, n, info);
+  return info == 0;
+}
+
+// NOTMINIMUM: with psi = beta the factors are those of the second-order
+// condition of the nearest point, so a factor at the floor says that the
+// design point is no minimum of the distance, and the user reads why.
+void curvatureMessage(int ier, double kappa, double limit, bool notMinimum) {
+  std::vector<std::string> lines = {" Error in second order reliability calculation:", " Routine: YPARQU"};
   if (ier == 9611) {
-    lines[2] = " A curvature: " + e12(kappa, 5) + " violates the lower limit:" + e12(limit, 5);
+    lines.push_back(" A curvature: " + e12(kappa, 5) + " violates the lower limit:" + e12(limit, 5));
   } else {
-    lines[2] = " A curvature violates the lower limit:" + e12(limit, 5);
+    lines.push_back(" A curvature violates the lower limit:" + e12(limit, 5));
+  }
+  if (notMinimum) {
+    lines.emplace_back(" The design point is not a minimum of the distance to the");
+    lines.emplace_back(" origin (its nearest points may form a ring): the asymptotic");
+    lines.emplace_back(" formula does not apply.");
   }
   const bool debug = GTCXDB(2) > 0;
   for (std::string& line : lines) {
@@ -196,17 +219,20 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
   const double psi = method == kSormAsymptoticBeta ? b : YEXPSF(YLNQPD(-b, selector) - l0);
   double product = 1.0;
   double offending = 0.0;
+  bool notMinimum = false;
   if (lg == 1) {
     for (int i = 0; i < n1 && ier == 0; ++i) {
       const double kappa = sigma * eigvec[static_cast<std::size_t>(i)];
       const double factor = 1.0 + psi * kappa;
-      if (!(factor > 0.0)) {
+      if (!(factor > kSormFactorFloor)) {
         ier = 9611;
         offending = kappa;
       } else {
         product *= factor;
       }
     }
+    for (int i = 0; i < n1 && ier != 0; ++i)
+      notMinimum = notMinimum || !(1.0 + b * sigma * eigvec[static_cast<std::size_t>(i)] > kSormFactorFloor);
   } else if (n1 > 0) {
     ScopedRealMark mark("YPARQU END");
     int p = 0;
@@ -229,9 +255,12 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
       ier = 9613;
     }
     asymptotic::unpackLower(n1, packed, qmat);
+    // A positive determinant may still hold a factor at the floor.
+    if (ier == 0 && !asymptotic::factorsAboveFloor(n1, qmat, c)) ier = 9613;
+    if (ier != 0) notMinimum = !asymptotic::factorsAboveFloor(n1, qmat, sigma * b);
   }
   if (ier != 0) {
-    asymptotic::curvatureMessage(ier, offending, -1.0 / psi);
+    asymptotic::curvatureMessage(ier, offending, -1.0 / psi, notMinimum);
     return;
   }
   alogcf = -0.5 * std::log(product);

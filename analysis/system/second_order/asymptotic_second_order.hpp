@@ -16,14 +16,29 @@
 
 namespace kestra {
 
+// The smallest factor 1 + psi·kappa that the asymptotic formula accepts, and
+// with psi = beta the margin by which a design point must be a minimum of the
+// distance. The curvatures come from differences of the limit state, good to
+// about a part in a thousand, at a design point the search finds to its own
+// tolerance; where the nearest points of a limit state form a ring (a
+// paraboloid bent towards the origin more than the sphere through its vertex),
+// one curvature is -1/beta exactly and its factor comes out as +-1e-3. A
+// factor that small cannot be told from 0, and the formula would multiply the
+// probability by 10 or more for it: the value would be noise, above 1 at times.
+inline constexpr double kSormFactorFloor = 1e-2;
+
 // ALOGP := ln P2, ALOGCF := ln P2 - ln PHI(-BETA), from the N1 curvatures in
 // EIGVEC (LG 1) or from the determinant of I + sign(BETA)·psi·QMAT (LG 0,
 // QMAT's lower triangle restored on return, its strict upper triangle used as
 // work space). The second-order method word of the system options selects psi,
 // 0 meaning no correction. A negative BETA is handled with |BETA| and the
-// probability complemented. IER 0; 9611 a curvature at or below -1/psi; 9612
-// the determinant failed; 9613 the determinant is not positive (each with a
-// message; ALOGP and ALOGCF not set); 1111 no work space.
+// probability complemented. A factor 1 + psi·kappa at or below 0.01 cannot be
+// told from 0 at the accuracy of the curvatures and is refused as one that is
+// not positive. IER 0; 9611 a curvature whose factor is refused; 9612 the
+// determinant failed; 9613 the determinant is not positive or I + sign(BETA)·
+// psi·QMAT has a refused factor (each with a message, which says so when the
+// design point is no minimum of the distance; ALOGP and ALOGCF not set); 1111
+// no work space.
 void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double> eigvec, double& alogp,
             double& alogcf, int lg, int& ier);
 

@@ -18,6 +18,7 @@
 #include "analysis/debug/routine_helpers.hpp"
 #include "work_areas/work_areas.hpp"
 #include "analysis/run/dispatcher.hpp"
+#include "base/messages/messages.hpp"
 #include "base/text/fortran_format.hpp"
 
 namespace kestra {
@@ -62,6 +63,27 @@ class MethodWordRestore {
  private:
   int saved_;
 };
+
+// The fitted paraboloid's probability is defined wherever the search stops,
+// but at a point that is no minimum of the distance (a saddle, or a point of
+// a ring of nearest points) it is not the limit state's: the user is told.
+// EIGVEC holds the M eigenvalues of the paraboloid's half curvatures.
+void notMinimumWarning(int m, double beta, std::span<const double> eigvec) {
+  const double sigma = beta >= 0.0 ? 1.0 : -1.0;
+  bool minimum = true;
+  for (int i = 0; i < m; ++i)
+    minimum = minimum && 1.0 + 2.0 * std::fabs(beta) * sigma * eigvec[lengthOf(i)] > kSormFactorFloor;
+  if (minimum) return;
+  const std::string lines[] = {" Warning from second order reliability calculation:",
+                               " The design point is not a minimum of the distance to the",
+                               " origin (its nearest points may form a ring): the result is",
+                               " the probability of the paraboloid fitted there."};
+  for (const std::string& line : lines) {
+    MSGPUT(line);
+    if (Yoptns().debugLevel > 0) debugLine(line);
+  }
+  MSGUSE(-1);
+}
 
 }  // namespace
 
@@ -375,7 +397,10 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
       alogcf = r - lnpf;
     else
       alogcf = r + 0.5 * (beta * beta + std::log(2.0 * std::numbers::pi));
-    if (form == 2) eigvec[lengthOf(nu - 1)] = 0.0;
+    if (form == 2) {
+      eigvec[lengthOf(nu - 1)] = 0.0;
+      notMinimumWarning(m, beta, eigvec);
+    }
   }
   if (level >= 5)
     debugLine("     OUTPUT FROM *YAPPC1* : ALOGP=" + fortranE(lnpf, 12, 4) +

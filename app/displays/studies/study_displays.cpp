@@ -184,9 +184,12 @@ void DISPLPS2(std::string_view KIND, std::string_view NAME, int, std::span<const
   const std::size_t p = a.size(), q = b.size();
   std::vector<double> r(p * q, 0.0);
   std::vector<int> present(p * q, 0);
+  // The steps of the combinations from the lists read above: PIRSPV would
+  // read both lists again for each of the p·q combinations.
+  const int parameters = PIRSPD();
   for (std::size_t j = 0; j < q; ++j) {
     for (std::size_t i = 0; i < p; ++i) {
-      const int step = PIRSPV(key, a[i], b[j]);
+      const int step = studyStep(parameters, a, b, a[i], b[j]);
       if (step < 1 || step > static_cast<int>(std::min(VALUES.size(), FLAGS.size()))) continue;
       if (FLAGS[static_cast<std::size_t>(step - 1)] == 0) continue;
       r[i + j * p] = VALUES[static_cast<std::size_t>(step - 1)];

@@ -139,6 +139,67 @@ TEST_F(SormAsymptotic, CurvatureAtTheLowerLimitIsRefusedWithAMessage) {
   EXPECT_EQ(q[0], -0.5);  // restored
 }
 
+TEST_F(SormAsymptotic, AFactorThatCannotBeToldFromZeroIsRefused) {
+  // A ring of nearest points leaves one factor 1 + beta kappa at 0 give or
+  // take the differences' error: at or below 0.01 it is refused like 0 (9611, or 9612 or 9613 in the
+  // determinant form), and with psi = beta the message says the design point is no minimum. Each matrix is
+  // diag(kappa, 0.1) turned by 30 degrees, so that the determinant form meets the small factor inside a full
+  // matrix.
+  struct Case {
+    int method;
+    double factor;  // 1 + 3 kappa of the small curvature
+    bool refused;
+    bool notMinimum;
+  };
+  const Case cases[] = {
+      {1, 0.001, true, true},
+      {1, -0.001, true, true},
+      {1, 0.009, true, true},
+      {1, 0.02, false, false},
+      // psi = phi(3)/PHI(-3) = 3.2831...: 1 + psi kappa = -0.0022 at a design
+      // point that is a minimum, so the formula alone is refused.
+      {2, 0.08, true, false},
+      {2, 0.5, false, false},
+  };
+  const double c30 = std::cos(M_PI / 6.0), s30 = std::sin(M_PI / 6.0);
+  for (const Case& c : cases) {
+    capture_.clear();
+    kestra::Yoptns().sormVariant = c.method;
+    const double kappa = (c.factor - 1.0) / 3.0;
+    const std::vector<double> q = {kappa * c30 * c30 + 0.1 * s30 * s30, (kappa - 0.1) * c30 * s30,
+                                   (kappa - 0.1) * c30 * s30, kappa * s30 * s30 + 0.1 * c30 * c30};
+    const std::vector<double> eig = {kappa, 0.1};
+    for (int lg : {1, 0}) {
+      std::vector<double> m = q;
+      double lp = 7, cf = 7;
+      int ier = -1;
+      kestra::YPARQU(2, 3.0, m, eig, lp, cf, lg, ier);
+      if (!c.refused) {
+        ASSERT_EQ(ier, 0) << c.factor << " " << lg;
+        const double psi = c.method == 1 ? 3.0 : asotest::fx::kPhi3Density / asotest::fx::kPhiMinus3;
+        const double expected = asotest::fx::kPhiMinus3 / std::sqrt((1.0 + psi * kappa) * (1.0 + psi * 0.1));
+        EXPECT_NEAR(std::exp(lp), expected, 1e-12 * expected) << c.factor << " " << lg;
+        continue;
+      }
+      // The determinant form: a negative factor may already fail the determinant.
+      if (lg == 1)
+        EXPECT_EQ(ier, 9611) << c.factor;
+      else
+        EXPECT_TRUE(ier == 9612 || ier == 9613) << ier << " " << c.factor;
+      EXPECT_EQ(lp, 7.0);                                              // not set
+      for (const std::size_t i : {0U, 1U, 3U}) EXPECT_EQ(m[i], q[i]);  // the lower triangle restored
+    }
+    const std::string text = shown();
+    if (c.refused) {
+      EXPECT_NE(text.find("Error in second order reliability calculation:"), std::string::npos);
+    }
+    EXPECT_EQ(text.find("The design point is not a minimum of the distance to the") != std::string::npos,
+              c.notMinimum)
+        << c.method << " " << c.factor << "\n"
+        << text;
+  }
+}
+
 TEST_F(SormAsymptotic, DeterminantFormOfAFullMatrixMatchesItsEigenvalues) {
   kestra::Yoptns().sormVariant = 2;
   const int n = 3;
