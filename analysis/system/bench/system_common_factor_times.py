@@ -28,7 +28,7 @@ def program_time(program, n, kind):
     with tempfile.TemporaryDirectory() as work:
         os.mkdir(os.path.join(work, "ini"))
         with open(os.path.join(work, "commands.jnl"), "w") as f:
-            f.write(scf.commands(n, kind))
+            f.write(scf.commands(n, kind, sensitivities=False))
         env = dict(os.environ, KESTRA_INI_DIR=os.path.join(work, "ini"))
         before = resource.getrusage(resource.RUSAGE_CHILDREN)
         out = subprocess.run([program, "/INTERFACE=LINE", "/NAME=m1", "/STATUS=NEW", "/COMMAND-FILE=commands.jnl"],
