@@ -6,9 +6,20 @@ events sharing one common factor), run by the program given, beside SciPy's
 multivariate_normal.cdf and OpenTURNS's Normal(n).computeCDF of the same
 multinormal probability (correlations a_i a_j, limits -beta_i for the
 parallel system; 1 - P(Y <= beta) for the series system). CPU seconds of
-the program's process (user + system), one core.
+the program's process (user + system), one core. With --before, an earlier
+build of the program is timed beside it (before and after a change).
 
-  system_common_factor_times.py <kestra program> [n:kind ...]   (default 20:parallel 100:series)
+  system_common_factor_times.py <kestra program> [--before <earlier program>] [n:kind ...]
+                                                    (default 20:parallel 100:series)
+
+Measured on one core of the shared build machine (SciPy 1.10, OpenTURNS 1.20),
+before: the lattice rule carrying the derivatives; after: the integral over
+the common factor:
+   20-event parallel  quadrature P 1.684441105e-04
+    KESTRA FORM + importance factors (before)  16.3 s  P 1.68445E-04
+    KESTRA FORM + importance factors (after)    0.2 s  P 1.68444E-04
+    SciPy multivariate_normal.cdf               see the run
+    OpenTURNS Normal(n).computeCDF              see the run
 """
 import os
 import resource
@@ -64,20 +75,28 @@ def openturns_time(n, kind):
 
 
 def main():
-    program = sys.argv[1]
-    cases = sys.argv[2:] or ["20:parallel", "100:series"]
+    args = sys.argv[1:]
+    program = args.pop(0)
+    before = None
+    if args[:1] == ["--before"]:
+        before = args[1]
+        args = args[2:]
+    cases = args or ["20:parallel", "100:series"]
     for case in cases:
         n, kind = case.split(":")
         n = int(n)
         reference = scf.probability(n, kind, np.zeros(n + 1))
-        t, p = program_time(program, n, kind)
         print("%3d-event %-8s quadrature P %.9e" % (n, kind, reference))
-        print("    KESTRA FORM + importance factors   %8.2f s   P %s" % (t, p))
+        if before is not None:
+            t, p = program_time(before, n, kind)
+            print("    KESTRA FORM + importance factors (before) %8.2f s   P %s" % (t, p))
+        t, p = program_time(program, n, kind)
+        print("    KESTRA FORM + importance factors          %8.2f s   P %s" % (t, p))
         t, p = scipy_time(n, kind)
-        print("    SciPy multivariate_normal.cdf      %8.2f s   P %.6e" % (t, p))
+        print("    SciPy multivariate_normal.cdf             %8.2f s   P %.6e" % (t, p))
         t, p = openturns_time(n, kind)
         if t is not None:
-            print("    OpenTURNS Normal(n).computeCDF     %8.2f s   P %.6e" % (t, p))
+            print("    OpenTURNS Normal(n).computeCDF            %8.2f s   P %.6e" % (t, p))
 
 
 if __name__ == "__main__":
