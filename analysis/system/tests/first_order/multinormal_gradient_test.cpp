@@ -63,6 +63,25 @@ double largest(const double* v, int count) {
   return m;
 }
 
+// multinormalIntegralWithGradient of the case's limits under R, both
+// derivatives asked for.
+struct Carried {
+  bool carried = false;
+  double lnp = 0.0;
+  int status = -1;
+  std::vector<double> dc, drho;
+};
+template <class Case>
+Carried integrated(const Case& g, const std::vector<double>& r) {
+  const std::size_t n = static_cast<std::size_t>(g.n);
+  Carried out;
+  out.dc.assign(n, 9.0);
+  out.drho.assign(n * n, 9.0);
+  out.carried = multinormalIntegralWithGradient(g.n, r, std::vector<double>(g.c, g.c + n), out.lnp, out.dc,
+                                                out.drho, out.status);
+  return out;
+}
+
 // The lattice rule integrates P to 1e-5 and its derivatives to 1e-4 of the
 // largest of them (three standard errors). The correlations are tilted off
 // the common factor by 1e-7, far above rounding, so that the lattice rule
@@ -75,11 +94,10 @@ TEST_F(MultinormalGradientTest, OneIntegrationCarriesTheDerivativesOfLnP) {
     r[1] += 1e-7;
     r[n] += 1e-7;
     const std::vector<double> c(g.c, g.c + n);
-    std::vector<double> dc(n, 9.0), drho(n * n, 9.0);
-    double lnp = 0.0;
+    const auto [carried, lnp, status0, dc, drho] = integrated(g, r);
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(status0, 0);
     int status = -1;
-    ASSERT_TRUE(multinormalIntegralWithGradient(g.n, r, c, lnp, dc, drho, status));
-    EXPECT_EQ(status, 0);
     EXPECT_NEAR(lnp, g.lnp, 1e-5);
     // Not the integral over the factor, which is within 1e-9.
     EXPECT_GT(std::abs(lnp - g.lnp), 1e-9);
@@ -145,11 +163,10 @@ TEST_F(MultinormalGradientTest, OneIntegralOverTheFactorGivesPAndItsDerivatives)
     const std::size_t n = static_cast<std::size_t>(g.n);
     const std::vector<double> r = factorMatrix(g);
     const std::vector<double> c(g.c, g.c + n);
-    std::vector<double> dc(n, 9.0), drho(n * n, 9.0);
-    double lnp = 0.0;
+    const auto [carried, lnp, status0, dc, drho] = integrated(g, r);
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(status0, 0);
     int status = -1;
-    ASSERT_TRUE(multinormalIntegralWithGradient(g.n, r, c, lnp, dc, drho, status));
-    EXPECT_EQ(status, 0);
     EXPECT_NEAR(lnp, g.lnp, 1e-9 * std::max(1.0, std::abs(g.lnp)));
     if (g.lnq < -1.0) {
       EXPECT_NEAR(std::log(-std::expm1(lnp)), g.lnq, 1e-8);
