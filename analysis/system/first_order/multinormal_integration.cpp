@@ -927,9 +927,12 @@ class FactorIntegral {
     addSteps(breaks);
     const std::size_t width = gradient != nullptr ? n + 1 : 1;
     std::vector<double> mu(n);
+    // The integrand of P and of its derivatives is at most phi(z): only that
+    // of an intersection needs the scale of its peak.
+    const double fscale = complement_ ? 0.0 : scale_;
     const auto integrand = [&](double z, std::span<double> out) {
       const double lns = lnProduct(z, gradient != nullptr ? &mu : nullptr);
-      const double f = std::exp(lnDensity(z) + lns - scale_);
+      const double f = std::exp(lnDensity(z) + lns - fscale);
       out[0] = complement_ ? std::exp(lnDensity(z) - scale_) * -std::expm1(lns) : f;
       for (std::size_t i = 1; i < width; ++i) out[i] = f * mu[i - 1];
     };
@@ -941,7 +944,7 @@ class FactorIntegral {
     double p = 0.0;
     if (complement_) {
       lnp = std::log1p(-std::exp(scale_ + std::log(totals[0])));
-      p = std::exp(lnp - scale_);
+      p = std::exp(lnp);
     } else {
       lnp = scale_ + std::log(totals[0]);
       p = totals[0];
@@ -957,7 +960,7 @@ class FactorIntegral {
       const double half = 0.5 * (c - a);
       for (std::size_t j = 0; j < 15; ++j) {
         const double z = kronrodNode(j, centre, half);
-        const double f = std::exp(lnDensity(z) + lnProduct(z, &mu) - scale_) * kronrodWeight(j) * half / p;
+        const double f = std::exp(lnDensity(z) + lnProduct(z, &mu) - fscale) * kronrodWeight(j) * half / p;
         for (std::size_t x = 0; x < n; ++x) {
           const double fx = f * mu[x];
           double* column = correlations->data() + x * n;
@@ -1016,6 +1019,8 @@ class FactorIntegral {
       curvature = c;
       if (g == 0.0) break;
       (g > 0.0 ? lo : hi) = z;
+      // Newton's steps may close in from one side only.
+      if (std::abs(g / c) <= 1e-14 * (1.0 + std::abs(z))) break;
       double next = z - g / c;
       if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
       z = next;
