@@ -7,19 +7,24 @@ multivariate_normal.cdf and OpenTURNS's Normal(n).computeCDF of the same
 multinormal probability (correlations a_i a_j, limits -beta_i for the
 parallel system; 1 - P(Y <= beta) for the series system). CPU seconds of
 the program's process (user + system), one core. With --before, an earlier
-build of the program is timed beside it (before and after a change).
+build of the program (its libevaldl.so beside it) is timed beside it.
 
   system_common_factor_times.py <kestra program> [--before <earlier program>] [n:kind ...]
                                                     (default 20:parallel 100:series)
 
-Measured on one core of the shared build machine (SciPy 1.10, OpenTURNS 1.20),
-before: the lattice rule carrying the derivatives; after: the integral over
-the common factor:
-   20-event parallel  quadrature P 1.684441105e-04
-    KESTRA FORM + importance factors (before)  16.3 s  P 1.68445E-04
-    KESTRA FORM + importance factors (after)    0.2 s  P 1.68444E-04
-    SciPy multivariate_normal.cdf               see the run
-    OpenTURNS Normal(n).computeCDF              see the run
+Measured on the shared build machine (one core each, the machine loaded),
+SciPy 1.10, OpenTURNS 1.20; before: the lattice rule carrying the
+derivatives, after: the integral over the common factor:
+ 20-event parallel quadrature P 1.684441105e-04
+    KESTRA FORM + importance factors (before)    17.31 s   P 1.68445E-04
+    KESTRA FORM + importance factors              0.38 s   P 1.68444E-04
+    SciPy multivariate_normal.cdf                 0.05 s   P 1.684351e-04
+    OpenTURNS Normal(n).computeCDF                0.48 s   P 2.100000e-04  (Monte Carlo here, by its warning)
+100-event series   quadrature P 1.371786831e-01
+    KESTRA FORM + importance factors (before)   148.95 s   P 1.37184E-01
+    KESTRA FORM + importance factors              3.66 s   P 1.37179E-01
+    SciPy multivariate_normal.cdf               381.82 s   P 1.371864e-01
+    OpenTURNS Normal(n).computeCDF                2.11 s   P 1.362600e-01
 """
 import os
 import resource
