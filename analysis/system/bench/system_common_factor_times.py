@@ -6,9 +6,25 @@ events sharing one common factor), run by the program given, beside SciPy's
 multivariate_normal.cdf and OpenTURNS's Normal(n).computeCDF of the same
 multinormal probability (correlations a_i a_j, limits -beta_i for the
 parallel system; 1 - P(Y <= beta) for the series system). CPU seconds of
-the program's process (user + system), one core.
+the program's process (user + system), one core. With --before, an earlier
+build of the program (its libevaldl.so beside it) is timed beside it.
 
-  system_common_factor_times.py <kestra program> [n:kind ...]   (default 20:parallel 100:series)
+  system_common_factor_times.py <kestra program> [--before <earlier program>] [n:kind ...]
+                                                    (default 20:parallel 100:series)
+
+Measured on the shared build machine (one core each, the machine loaded),
+SciPy 1.10, OpenTURNS 1.20; before: the lattice rule carrying the
+derivatives, after: the integral over the common factor:
+ 20-event parallel quadrature P 1.684441105e-04
+    KESTRA FORM + importance factors (before)    17.31 s   P 1.68445E-04
+    KESTRA FORM + importance factors              0.38 s   P 1.68444E-04
+    SciPy multivariate_normal.cdf                 0.05 s   P 1.684351e-04
+    OpenTURNS Normal(n).computeCDF                0.48 s   P 2.100000e-04  (Monte Carlo here, by its warning)
+100-event series   quadrature P 1.371786831e-01
+    KESTRA FORM + importance factors (before)   148.95 s   P 1.37184E-01
+    KESTRA FORM + importance factors              3.66 s   P 1.37179E-01
+    SciPy multivariate_normal.cdf               381.82 s   P 1.371864e-01
+    OpenTURNS Normal(n).computeCDF                2.11 s   P 1.362600e-01
 """
 import os
 import resource
@@ -28,7 +44,7 @@ def program_time(program, n, kind):
     with tempfile.TemporaryDirectory() as work:
         os.mkdir(os.path.join(work, "ini"))
         with open(os.path.join(work, "commands.jnl"), "w") as f:
-            f.write(scf.commands(n, kind))
+            f.write(scf.commands(n, kind, sensitivities=False))
         env = dict(os.environ, KESTRA_INI_DIR=os.path.join(work, "ini"))
         before = resource.getrusage(resource.RUSAGE_CHILDREN)
         out = subprocess.run([program, "/INTERFACE=LINE", "/NAME=m1", "/STATUS=NEW", "/COMMAND-FILE=commands.jnl"],
@@ -64,20 +80,28 @@ def openturns_time(n, kind):
 
 
 def main():
-    program = sys.argv[1]
-    cases = sys.argv[2:] or ["20:parallel", "100:series"]
+    args = sys.argv[1:]
+    program = args.pop(0)
+    before = None
+    if args[:1] == ["--before"]:
+        before = args[1]
+        args = args[2:]
+    cases = args or ["20:parallel", "100:series"]
     for case in cases:
         n, kind = case.split(":")
         n = int(n)
         reference = scf.probability(n, kind, np.zeros(n + 1))
-        t, p = program_time(program, n, kind)
         print("%3d-event %-8s quadrature P %.9e" % (n, kind, reference))
-        print("    KESTRA FORM + importance factors   %8.2f s   P %s" % (t, p))
+        if before is not None:
+            t, p = program_time(before, n, kind)
+            print("    KESTRA FORM + importance factors (before) %8.2f s   P %s" % (t, p))
+        t, p = program_time(program, n, kind)
+        print("    KESTRA FORM + importance factors          %8.2f s   P %s" % (t, p))
         t, p = scipy_time(n, kind)
-        print("    SciPy multivariate_normal.cdf      %8.2f s   P %.6e" % (t, p))
+        print("    SciPy multivariate_normal.cdf             %8.2f s   P %.6e" % (t, p))
         t, p = openturns_time(n, kind)
         if t is not None:
-            print("    OpenTURNS Normal(n).computeCDF     %8.2f s   P %.6e" % (t, p))
+            print("    OpenTURNS Normal(n).computeCDF            %8.2f s   P %.6e" % (t, p))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,23 +40,58 @@ double inverseOfLog(double lnp) {
   return DISLPV(lnp);
 }
 
+// The Gauss-Kronrod 7/15 rule: the Kronrod abscissae (the odd ones the
+// Gauss points) and both sets of weights.
+constexpr std::array<double, 8> kXgk = {
+    0.991455371120812639206854697526329, 0.949107912342758524526189684047851,
+    0.864864423359769072789712788640926, 0.741531185599394439863864773280788,
+    0.586087235467691130294144845693013, 0.405845151377397166906606412076961,
+    0.207784955007898467600689403773245, 0.0};
+constexpr std::array<double, 8> kWgk = {
+    0.022935322010529224963732008058970, 0.063092092629978553290700663189204,
+    0.104790010322250183839876322541518, 0.140653259715525918745189590510238,
+    0.169004726639267902826583426598550, 0.190350578064785409913256402421014,
+    0.204432940075298892414161999234649, 0.209482141084727828012999174891714};
+constexpr std::array<double, 4> kWg = {
+    0.129484966168869693270611432679082, 0.279705391489276667901467771423780,
+    0.381830050505118944950369775488975, 0.417959183673469387755102040816327};
+
+// The node of place J (0 .. 14) of the rule over a piece of the given centre
+// and half-width, and its Kronrod weight.
+double kronrodNode(std::size_t j, double centre, double half) {
+  if (j == 7) return centre;
+  return j < 7 ? centre - half * kXgk[j] : centre + half * kXgk[14 - j];
+}
+double kronrodWeight(std::size_t j) { return kWgk[j <= 7 ? j : 14 - j]; }
+
+// The Kronrod estimate of one piece from the values at its 15 nodes (in
+// place order) and its error estimate, QUADPACK's.
+std::pair<double, double> kronrodEstimate(const std::array<double, 15>& values, double half) {
+  double kronrod = kWgk[7] * values[7];
+  double gauss = kWg[3] * values[7];
+  double absolute = std::abs(kronrod);
+  for (std::size_t j = 0; j < 7; ++j) {
+    const double pair = values[j] + values[14 - j];
+    kronrod += kWgk[j] * pair;
+    absolute += kWgk[j] * (std::abs(values[j]) + std::abs(values[14 - j]));
+    if (j % 2 == 1) gauss += kWg[j / 2] * pair;
+  }
+  const double mean = 0.5 * kronrod;
+  double spread = kWgk[7] * std::abs(values[7] - mean);
+  for (std::size_t j = 0; j < 7; ++j)
+    spread += kWgk[j] * (std::abs(values[j] - mean) + std::abs(values[14 - j] - mean));
+  double error = std::abs((kronrod - gauss) * half);
+  spread *= half;
+  if (spread != 0.0 && error != 0.0) error = spread * std::min(1.0, std::pow(200.0 * error / spread, 1.5));
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  error = std::max(error, 50.0 * eps * absolute * half);
+  return {kronrod * half, error};
+}
+
 // Adaptive Gauss-Kronrod (7/15 points) over [0, 1] with the given interior
-// breakpoints, to a relative tolerance; the error estimate is QUADPACK's.
+// breakpoints, to a relative tolerance.
 template <class F>
 double integrateUnit(const F& fn, std::vector<double> breaks, double rel) {
-  static constexpr std::array<double, 8> xgk = {
-      0.991455371120812639206854697526329, 0.949107912342758524526189684047851,
-      0.864864423359769072789712788640926, 0.741531185599394439863864773280788,
-      0.586087235467691130294144845693013, 0.405845151377397166906606412076961,
-      0.207784955007898467600689403773245, 0.0};
-  static constexpr std::array<double, 8> wgk = {
-      0.022935322010529224963732008058970, 0.063092092629978553290700663189204,
-      0.104790010322250183839876322541518, 0.140653259715525918745189590510238,
-      0.169004726639267902826583426598550, 0.190350578064785409913256402421014,
-      0.204432940075298892414161999234649, 0.209482141084727828012999174891714};
-  static constexpr std::array<double, 4> wg = {
-      0.129484966168869693270611432679082, 0.279705391489276667901467771423780,
-      0.381830050505118944950369775488975, 0.417959183673469387755102040816327};
   struct Piece {
     double a, b, value, error;
   };
@@ -63,30 +99,9 @@ double integrateUnit(const F& fn, std::vector<double> breaks, double rel) {
     const double centre = 0.5 * (a + b);
     const double half = 0.5 * (b - a);
     std::array<double, 15> values{};
-    values[7] = fn(centre);
-    for (std::size_t j = 0; j < 7; ++j) {
-      values[j] = fn(centre - half * xgk[j]);
-      values[14 - j] = fn(centre + half * xgk[j]);
-    }
-    double kronrod = wgk[7] * values[7];
-    double gauss = wg[3] * values[7];
-    double absolute = std::abs(kronrod);
-    for (std::size_t j = 0; j < 7; ++j) {
-      const double pair = values[j] + values[14 - j];
-      kronrod += wgk[j] * pair;
-      absolute += wgk[j] * (std::abs(values[j]) + std::abs(values[14 - j]));
-      if (j % 2 == 1) gauss += wg[j / 2] * pair;
-    }
-    const double mean = 0.5 * kronrod;
-    double spread = wgk[7] * std::abs(values[7] - mean);
-    for (std::size_t j = 0; j < 7; ++j)
-      spread += wgk[j] * (std::abs(values[j] - mean) + std::abs(values[14 - j] - mean));
-    double error = std::abs((kronrod - gauss) * half);
-    spread *= half;
-    if (spread != 0.0 && error != 0.0) error = spread * std::min(1.0, std::pow(200.0 * error / spread, 1.5));
-    constexpr double eps = std::numeric_limits<double>::epsilon();
-    error = std::max(error, 50.0 * eps * absolute * half);
-    return Piece{a, b, kronrod * half, error};
+    for (std::size_t j = 0; j < 15; ++j) values[j] = fn(kronrodNode(j, centre, half));
+    const auto [value, error] = kronrodEstimate(values, half);
+    return Piece{a, b, value, error};
   };
   breaks.push_back(0.0);
   breaks.push_back(1.0);
@@ -849,6 +864,310 @@ double lnByDisjointParts(int n, const std::vector<double>& r, const std::vector<
   return std::log1p(-std::exp(lnUnion));
 }
 
+// Correlations with one common factor, rho_ij = lambda_i lambda_j (i != j)
+// and |lambda_i| < 1, as a system of events that share one load has them:
+// LAMBDA from the largest correlation and the largest one beside it, then
+// every correlation checked against the products to rounding. False for
+// fewer than three events or any other structure.
+bool commonFactor(std::size_t m, const std::vector<double>& rr, std::vector<double>& lambda) {
+  if (m < 3) return false;
+  const auto rho = [&](std::size_t x, std::size_t y) { return rr[y * m + x]; };
+  std::size_t j = 0;
+  std::size_t k = 1;
+  for (std::size_t x = 0; x < m; ++x)
+    for (std::size_t y = x + 1; y < m; ++y)
+      if (std::abs(rho(x, y)) > std::abs(rho(j, k))) std::tie(j, k) = std::pair{x, y};
+  std::size_t i = j == 0 || k == 0 ? (j == 1 || k == 1 ? 2 : 1) : 0;
+  for (std::size_t x = 0; x < m; ++x)
+    if (x != j && x != k && std::abs(rho(x, j)) > std::abs(rho(i, j))) i = x;
+  // Below this the third loading is too small to fix the first two apart.
+  constexpr double kIdentifiable = 1e-3;
+  constexpr double kRounding = 1e-12;
+  if (!(std::abs(rho(i, k)) >= kIdentifiable)) return false;
+  const double squared = rho(i, j) * rho(j, k) / rho(i, k);
+  if (!(squared > 0.0 && squared < 1.0)) return false;
+  lambda.assign(m, 0.0);
+  lambda[j] = std::sqrt(squared);
+  for (std::size_t x = 0; x < m; ++x)
+    if (x != j) lambda[x] = rho(x, j) / lambda[j];
+  for (std::size_t x = 0; x < m; ++x) {
+    if (!(std::abs(lambda[x]) < 1.0)) return false;
+    for (std::size_t y = x + 1; y < m; ++y)
+      if (!(std::abs(rho(x, y) - lambda[x] * lambda[y]) <= kRounding)) return false;
+  }
+  return true;
+}
+
+// P(Y <= b) for correlations with one common factor: given the factor Z = z
+// the events are independent (Dunnett and Sobel), so
+//   P = int phi(z) prod_i PHI(a_i(z)) dz,  a_i(z) = (b_i - lambda_i z) / s_i,
+// s_i = sqrt(1 - lambda_i^2), one integral, and so are its derivatives:
+// d P / d b_i carries the factor mu_i = M(a_i) / s_i (M = phi / PHI), and
+// d P / d rho_ij = d2 P / d b_i d b_j (Plackett's identity) the factor
+// mu_i mu_j. The integrals are adaptive Gauss-Kronrod quadrature to 1e-10
+// relative, every derivative refined with the probability.
+class FactorIntegral {
+ public:
+  FactorIntegral(std::vector<double> lambda, std::vector<double> b)
+      : lambda_(std::move(lambda)), b_(std::move(b)) {
+    for (const double l : lambda_) s_.push_back(std::sqrt((1.0 - l) * (1.0 + l)));
+  }
+
+  // ln P; GRADIENT (n) := d ln P / d b_i and CORRELATIONS (n by n) := d ln
+  // P / d rho_ij when asked for.
+  double lnProbability(std::vector<double>* gradient, std::vector<double>* correlations) {
+    const std::size_t n = b_.size();
+    double exceedances = 0.0;
+    for (const double x : b_) exceedances += std::exp(lnPhi(-x));
+    // Nearly certain (as the lattice rule decides it): the complement is
+    // integrated, so that 1 - P, a union, keeps the relative accuracy.
+    complement_ = exceedances < 0.5;
+    std::vector<double> breaks = complement_ ? complementRange() : modeRange();
+    if (breaks.empty()) return kMinusInfinity;
+    addSteps(breaks);
+    const std::size_t width = gradient != nullptr ? n + 1 : 1;
+    std::vector<double> mu(n);
+    // The integrand of P and of its derivatives is at most phi(z): only that
+    // of an intersection needs the scale of its peak.
+    const double fscale = complement_ ? 0.0 : scale_;
+    const auto integrand = [&](double z, std::span<double> out) {
+      const double lns = lnProduct(z, gradient != nullptr ? &mu : nullptr);
+      const double f = std::exp(lnDensity(z) + lns - fscale);
+      out[0] = complement_ ? std::exp(lnDensity(z) - scale_) * -std::expm1(lns) : f;
+      for (std::size_t i = 1; i < width; ++i) out[i] = f * mu[i - 1];
+    };
+    std::vector<double> totals;
+    const std::vector<std::pair<double, double>> pieces = integrate(integrand, width, breaks, totals);
+    if (!(totals[0] > 0.0)) return complement_ ? 0.0 : kMinusInfinity;
+    // P on the scale of the derivatives' integrals.
+    double lnp = 0.0;
+    double p = 0.0;
+    if (complement_) {
+      lnp = std::log1p(-std::exp(scale_ + std::log(totals[0])));
+      p = std::exp(lnp);
+    } else {
+      lnp = scale_ + std::log(totals[0]);
+      p = totals[0];
+    }
+    if (gradient == nullptr) return lnp;
+    gradient->assign(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) (*gradient)[i] = totals[i + 1] / p;
+    if (correlations == nullptr) return lnp;
+    // The pairs' integrands on the nodes of the probability's pieces.
+    correlations->assign(n * n, 0.0);
+    for (const auto& [a, c] : pieces) {
+      const double centre = 0.5 * (a + c);
+      const double half = 0.5 * (c - a);
+      for (std::size_t j = 0; j < 15; ++j) {
+        const double z = kronrodNode(j, centre, half);
+        const double f = std::exp(lnDensity(z) + lnProduct(z, &mu) - fscale) * kronrodWeight(j) * half / p;
+        for (std::size_t x = 0; x < n; ++x) {
+          const double fx = f * mu[x];
+          double* column = correlations->data() + x * n;
+          for (std::size_t y = 0; y < x; ++y) column[y] += fx * mu[y];
+        }
+      }
+    }
+    for (std::size_t x = 0; x < n; ++x)
+      for (std::size_t y = 0; y < x; ++y) (*correlations)[y * n + x] = (*correlations)[x * n + y];
+    return lnp;
+  }
+
+ private:
+  // ln prod PHI(a_i(z)); MU (when given) := M(a_i) / s_i.
+  double lnProduct(double z, std::vector<double>* mu) const {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < b_.size(); ++i) {
+      const double a = (b_[i] - lambda_[i] * z) / s_[i];
+      const double le = lnPhi(a);
+      sum += le;
+      if (mu != nullptr) (*mu)[i] = millsOf(a, le) / s_[i];
+    }
+    return sum;
+  }
+
+  static double millsOf(double a, double lnphi) { return std::exp(lnDensity(a) - lnphi); }
+
+  // The slope and curvature of h(z) = ln phi(z) + ln prod PHI(a_i(z)).
+  std::pair<double, double> slopes(double z) const {
+    double d1 = -z;
+    double d2 = -1.0;
+    for (std::size_t i = 0; i < b_.size(); ++i) {
+      const double a = (b_[i] - lambda_[i] * z) / s_[i];
+      const double mills = millsOf(a, lnPhi(a));
+      const double t = lambda_[i] / s_[i];
+      d1 -= t * mills;
+      // -d2 ln PHI / da2 = M (a + M), in (0, 1).
+      d2 -= t * t * std::clamp(mills * (a + mills), 0.0, 1.0);
+    }
+    return {d1, d2};
+  }
+
+  // The breakpoints of the intersection's integrand, log-concave with a
+  // curvature of at least 1: its mode by Newton's method safeguarded by
+  // bisection (between 0 and h'(0)), then steps out from it by multiples
+  // of its width until the integrand is below e^-80 of its peak, which
+  // scales it.
+  std::vector<double> modeRange() {
+    const auto [g0, c0] = slopes(0.0);
+    double lo = std::min(0.0, g0);
+    double hi = std::max(0.0, g0);
+    double z = 0.0;
+    double curvature = c0;
+    for (int iteration = 0; iteration < 200 && hi - lo > 1e-12 * (1.0 + std::abs(z)); ++iteration) {
+      const auto [g, c] = slopes(z);
+      curvature = c;
+      if (g == 0.0) break;
+      (g > 0.0 ? lo : hi) = z;
+      // Newton's steps may close in from one side only.
+      if (std::abs(g / c) <= 1e-14 * (1.0 + std::abs(z))) break;
+      double next = z - g / c;
+      if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+      z = next;
+    }
+    curvature = slopes(z).second;
+    const double peak = lnDensity(z) + lnProduct(z, nullptr);
+    if (peak == kMinusInfinity || std::isnan(peak)) return {};
+    scale_ = peak;
+    const double sigma = 1.0 / std::sqrt(-curvature);
+    std::vector<double> breaks = {z};
+    for (const double side : {-1.0, 1.0}) {
+      for (double d = 0.5 * sigma;; d *= 2.0) {
+        const double x = z + side * d;
+        breaks.push_back(x);
+        if (lnDensity(x) + lnProduct(x, nullptr) < peak - 80.0 || d > 40.0) break;
+      }
+    }
+    std::ranges::sort(breaks);
+    return breaks;
+  }
+
+  // The breakpoints of the complement's integrand phi(z) (1 - prod PHI):
+  // a scan of the factor's range by quarters finds its peak, which scales
+  // it, and the range where it is above e^-80 of that; breakpoints every
+  // unit across it.
+  std::vector<double> complementRange() {
+    constexpr double kStep = 0.25;
+    constexpr int kHalfCount = 154;
+    std::vector<double> lnq;
+    double peak = kMinusInfinity;
+    for (int k = -kHalfCount; k <= kHalfCount; ++k) {
+      const double z = k * kStep;
+      const double lns = lnProduct(z, nullptr);
+      const double miss = lns > -math::kLn2 ? std::log(-std::expm1(lns)) : std::log1p(-std::exp(lns));
+      lnq.push_back(lnDensity(z) + miss);
+      peak = std::max(peak, lnq.back());
+    }
+    if (peak == kMinusInfinity || std::isnan(peak)) return {};
+    scale_ = peak;
+    int first = 0;
+    int last = 2 * kHalfCount;
+    while (first < last && lnq[static_cast<std::size_t>(first)] < peak - 80.0) ++first;
+    while (last > first && lnq[static_cast<std::size_t>(last)] < peak - 80.0) --last;
+    first = std::max(first - 1, 0);
+    last = std::min(last + 1, 2 * kHalfCount);
+    std::vector<double> breaks;
+    for (int k = first; k <= last; ++k)
+      if ((k - first) % 4 == 0 || k == last) breaks.push_back((k - kHalfCount) * kStep);
+    return breaks;
+  }
+
+  // The steps of the conditional probabilities narrower than the rule's
+  // nodes would see (a loading near +-1), inside the range.
+  void addSteps(std::vector<double>& breaks) const {
+    const double lo = breaks.front();
+    const double hi = breaks.back();
+    for (std::size_t i = 0; i < b_.size(); ++i) {
+      if (lambda_[i] == 0.0) continue;
+      const double width = s_[i] / std::abs(lambda_[i]);
+      if (!(width < 0.05)) continue;
+      for (const double d : {-16.0, -4.0, -1.0, 0.0, 1.0, 4.0, 16.0}) {
+        const double x = b_[i] / lambda_[i] + d * width;
+        if (x > lo && x < hi) breaks.push_back(x);
+      }
+    }
+    std::ranges::sort(breaks);
+  }
+
+  // Adaptive Gauss-Kronrod quadrature of the WIDTH integrands FN fills over
+  // the breakpoints' range: the piece of the largest error relative to its
+  // integrand's tolerance is halved until every integrand is within 1e-10
+  // of its total (the derivatives also within 1e-13 of the largest).
+  // TOTALS := the integrals; the pieces are returned.
+  template <class F>
+  std::vector<std::pair<double, double>> integrate(const F& fn, std::size_t width,
+                                                   const std::vector<double>& breaks,
+                                                   std::vector<double>& totals) const {
+    struct Piece {
+      double a, b;
+      std::vector<double> value, error;
+    };
+    std::vector<double> node(width);
+    std::vector<std::array<double, 15>> values(width);
+    const auto rule = [&](double a, double c) {
+      Piece p{a, c, std::vector<double>(width), std::vector<double>(width)};
+      const double centre = 0.5 * (a + c);
+      const double half = 0.5 * (c - a);
+      for (std::size_t j = 0; j < 15; ++j) {
+        fn(kronrodNode(j, centre, half), node);
+        for (std::size_t q = 0; q < width; ++q) values[q][j] = node[q];
+      }
+      for (std::size_t q = 0; q < width; ++q)
+        std::tie(p.value[q], p.error[q]) = kronrodEstimate(values[q], half);
+      return p;
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i + 1 < breaks.size(); ++i)
+      if (breaks[i + 1] > breaks[i]) pieces.push_back(rule(breaks[i], breaks[i + 1]));
+    constexpr std::size_t kMaxPieces = 4000;
+    constexpr double kRelative = 1e-10;
+    std::vector<double> errors(width);
+    std::vector<double> allowed(width);
+    while (true) {
+      totals.assign(width, 0.0);
+      std::ranges::fill(errors, 0.0);
+      for (const Piece& p : pieces) {
+        for (std::size_t q = 0; q < width; ++q) {
+          totals[q] += p.value[q];
+          errors[q] += p.error[q];
+        }
+      }
+      double largest = 0.0;
+      for (std::size_t q = 1; q < width; ++q) largest = std::max(largest, std::abs(totals[q]));
+      bool done = true;
+      for (std::size_t q = 0; q < width; ++q) {
+        allowed[q] = kRelative * std::abs(totals[q]) + (q > 0 ? 1e-13 * largest : 0.0);
+        done = done && errors[q] <= allowed[q];
+      }
+      if (done || pieces.size() >= kMaxPieces) break;
+      std::size_t worst = 0;
+      double worstRatio = -1.0;
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        for (std::size_t q = 0; q < width; ++q) {
+          const double ratio = allowed[q] > 0.0 ? pieces[i].error[q] / allowed[q] : pieces[i].error[q];
+          if (ratio > worstRatio) {
+            worstRatio = ratio;
+            worst = i;
+          }
+        }
+      }
+      const double a = pieces[worst].a;
+      const double c = pieces[worst].b;
+      const double mid = 0.5 * (a + c);
+      if (!(mid > a && mid < c)) break;
+      pieces[worst] = rule(a, mid);
+      pieces.push_back(rule(mid, c));
+    }
+    std::vector<std::pair<double, double>> ends;
+    for (const Piece& p : pieces) ends.emplace_back(p.a, p.b);
+    return ends;
+  }
+
+  std::vector<double> lambda_, b_, s_;
+  bool complement_ = false;
+  double scale_ = 0.0;
+};
+
 // multinormalIntegral, and with a non-empty GRADIENT (n) d ln P / d c_i
 // from the same lattice rule; true when the gradient was computed.
 bool integral(int n, std::span<const double> r, std::span<const double> c, double& lnp, int& status,
@@ -931,17 +1250,25 @@ bool integral(int n, std::span<const double> r, std::span<const double> c, doubl
     // complement summed from its parts keeps a union's accuracy.
     double exceedances = 0.0;
     for (const double x : limits) exceedances += std::exp(lnPhi(-x));
-    if (gradient.empty()) {
+    std::vector<double> lambda;
+    const bool factor = commonFactor(m, rr, lambda);
+    if (factor && gradient.empty()) {
+      result = FactorIntegral(std::move(lambda), limits).lnProbability(nullptr, nullptr);
+    } else if (gradient.empty()) {
       result = exceedances < 0.5 ? lnByDisjointParts(static_cast<int>(m), rr, limits, status)
                                  : lnByLattice(static_cast<int>(m), std::move(rr), limits, status);
     } else {
       std::vector<double> scaled;
       std::vector<double> pairs;
       const bool both = !correlations.empty();
-      result = exceedances < 0.5 ? lnByDisjointParts(static_cast<int>(m), rr, limits, status, &scaled,
-                                                     both ? &pairs : nullptr)
-                                 : lnByLattice(static_cast<int>(m), std::move(rr), limits, status, &scaled,
-                                               both ? &pairs : nullptr);
+      if (factor) {
+        result = FactorIntegral(std::move(lambda), limits).lnProbability(&scaled, both ? &pairs : nullptr);
+      } else {
+        result = exceedances < 0.5 ? lnByDisjointParts(static_cast<int>(m), rr, limits, status, &scaled,
+                                                       both ? &pairs : nullptr)
+                                   : lnByLattice(static_cast<int>(m), std::move(rr), limits, status, &scaled,
+                                                 both ? &pairs : nullptr);
+      }
       carried = scaled.size() == m && (!both || pairs.size() == m * m) && std::isfinite(result) &&
                 result > impossible;
       if (carried) {

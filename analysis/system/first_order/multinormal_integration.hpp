@@ -17,7 +17,11 @@
 // exceedances, as the sum of its disjoint parts (exceedance j and none
 // before it), each a small intersection integrated to 1e-5 of itself: so a
 // union, the complement of the intersection of its events' complements,
-// keeps 1e-5 relative. The integrands are carried as
+// keeps 1e-5 relative. Four or more events whose correlations have one
+// common factor (rho_ij = lambda_i lambda_j to rounding) are one integral
+// over the factor instead, by adaptive Gauss-Kronrod quadrature to 1e-10
+// relative (through the complement when nearly certain), and so are their
+// derivatives. The integrands are carried as
 // logarithms and scaled, so that nothing underflows where the probability
 // itself is within the range of its logarithm.
 #pragma once

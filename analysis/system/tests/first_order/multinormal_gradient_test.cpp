@@ -5,7 +5,12 @@
 // summed from disjoint parts: directly, and as the first- and second-order
 // weights of the constraints
 // (d ln P/d beta = -d ln P/d c, d ln P/d rho), which the importance factors
-// and sensitivities of a cut set are made of.
+// and sensitivities of a cut set are made of. Correlations with one common
+// factor exactly (to rounding) are integrated over the factor instead, to
+// 1e-10, against mpmath and SciPy quadrature
+// (gen_multinormal_common_factor.py): far in the tail, nearly certain (where
+// 1 - P, a union, keeps its relative accuracy), with loadings of both signs,
+// of nought and of 1 - 1e-6.
 #include "analysis/system/first_order/multinormal_integration.hpp"
 
 #include <gtest/gtest.h>
@@ -23,6 +28,7 @@
 namespace {
 namespace mvngradienttest {
 
+#include "analysis/system/tests/multinormal_common_factor_reference.inc"
 #include "analysis/system/tests/multinormal_gradient_reference.inc"
 
 using namespace kestra;
@@ -42,7 +48,9 @@ class MultinormalGradientTest : public ::testing::Test {
   int savedMethod_ = 0;
 };
 
-std::vector<double> factorMatrix(const GradientCase& g) {
+// Unit diagonal, rho_ij = l_i l_j.
+template <class Case>
+std::vector<double> factorMatrix(const Case& g) {
   std::vector<double> r(static_cast<std::size_t>(g.n * g.n));
   for (int i = 0; i < g.n; ++i)
     for (int j = 0; j < g.n; ++j) r[static_cast<std::size_t>(j * g.n + i)] = i == j ? 1.0 : g.l[i] * g.l[j];
@@ -55,20 +63,44 @@ double largest(const double* v, int count) {
   return m;
 }
 
+// multinormalIntegralWithGradient of the case's limits under R, both
+// derivatives asked for.
+struct Carried {
+  bool carried = false;
+  double lnp = 0.0;
+  int status = -1;
+  std::vector<double> dc, drho;
+};
+template <class Case>
+Carried integrated(const Case& g, const std::vector<double>& r) {
+  const std::size_t n = static_cast<std::size_t>(g.n);
+  Carried out;
+  out.dc.assign(n, 9.0);
+  out.drho.assign(n * n, 9.0);
+  out.carried = multinormalIntegralWithGradient(g.n, r, std::vector<double>(g.c, g.c + n), out.lnp, out.dc,
+                                                out.drho, out.status);
+  return out;
+}
+
 // The lattice rule integrates P to 1e-5 and its derivatives to 1e-4 of the
-// largest of them (three standard errors).
+// largest of them (three standard errors). The correlations are tilted off
+// the common factor by 1e-7, far above rounding, so that the lattice rule
+// takes them; the change of P from the tilt is below its accuracy.
 TEST_F(MultinormalGradientTest, OneIntegrationCarriesTheDerivativesOfLnP) {
   for (const GradientCase& g : kGradientCases) {
     SCOPED_TRACE(g.n);
     const std::size_t n = static_cast<std::size_t>(g.n);
-    const std::vector<double> r = factorMatrix(g);
+    std::vector<double> r = factorMatrix(g);
+    r[1] += 1e-7;
+    r[n] += 1e-7;
     const std::vector<double> c(g.c, g.c + n);
-    std::vector<double> dc(n, 9.0), drho(n * n, 9.0);
-    double lnp = 0.0;
+    const auto [carried, lnp, status0, dc, drho] = integrated(g, r);
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(status0, 0);
     int status = -1;
-    ASSERT_TRUE(multinormalIntegralWithGradient(g.n, r, c, lnp, dc, drho, status));
-    EXPECT_EQ(status, 0);
     EXPECT_NEAR(lnp, g.lnp, 1e-5);
+    // Not the integral over the factor, which is within 1e-9.
+    EXPECT_GT(std::abs(lnp - g.lnp), 1e-9);
     const double scaleC = largest(g.dc, g.n);
     const double scaleR = largest(g.drho, g.n * g.n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -120,6 +152,73 @@ TEST_F(MultinormalGradientTest, WeightsOfManyConstraintsComeFromOneIntegration) 
     for (std::size_t j = 0; j < n; ++j)
       EXPECT_NEAR(wpair[j * n + i], g.drho[i * n + j], 5e-4 * largest(g.drho, g.n * g.n)) << i << j;
   }
+}
+
+// ln P to 1e-9 and, where P is near 1, ln (1 - P) to 1e-8 (so a union of
+// nearly certain survivals keeps its digits); the derivatives to 1e-8 of
+// the largest of them.
+TEST_F(MultinormalGradientTest, OneIntegralOverTheFactorGivesPAndItsDerivatives) {
+  for (const CommonFactorCase& g : kCommonFactorCases) {
+    SCOPED_TRACE(g.name);
+    const std::size_t n = static_cast<std::size_t>(g.n);
+    const std::vector<double> r = factorMatrix(g);
+    const std::vector<double> c(g.c, g.c + n);
+    const auto [carried, lnp, status0, dc, drho] = integrated(g, r);
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(status0, 0);
+    int status = -1;
+    EXPECT_NEAR(lnp, g.lnp, 1e-9 * std::max(1.0, std::abs(g.lnp)));
+    if (g.lnq < -1.0) {
+      EXPECT_NEAR(std::log(-std::expm1(lnp)), g.lnq, 1e-8);
+    }
+    const double scaleC = largest(g.dc, g.n);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(dc[i], g.dc[i], 1e-8 * scaleC) << i;
+    double scaleR = 0.0;
+    for (int k = 0; k < g.pairs; ++k) scaleR = std::max(scaleR, std::abs(g.drho[k][2]));
+    for (int k = 0; k < g.pairs; ++k) {
+      const auto i = static_cast<std::size_t>(g.drho[k][0]);
+      const auto j = static_cast<std::size_t>(g.drho[k][1]);
+      EXPECT_NEAR(drho[j * n + i], g.drho[k][2], 1e-8 * scaleR) << i << ' ' << j;
+      EXPECT_EQ(drho[j * n + i], drho[i * n + j]);
+    }
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(drho[i * n + i], 0.0);
+    // Without the derivatives the same probability.
+    double plain = 0.0;
+    multinormalIntegral(g.n, r, c, plain, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(plain, g.lnp, 1e-9 * std::max(1.0, std::abs(g.lnp)));
+  }
+}
+
+// The intersection's routine YNORE with the successive conditioning off and
+// events given as a covariance form (standard deviations 2) reaches the
+// same integral; the method "Crude" still conditions successively, which
+// only approximates it.
+TEST_F(MultinormalGradientTest, CovarianceFormsAndTheCrudeMethod) {
+  const CommonFactorCase& g = kCommonFactorCases[0];
+  const std::size_t n = static_cast<std::size_t>(g.n);
+  std::vector<double> r = factorMatrix(g);
+  std::vector<double> c(g.c, g.c + n);
+  for (double& v : r) v *= 4.0;
+  for (double& v : c) v *= 2.0;
+  double lnp = 0.0;
+  int status = -1;
+  multinormalIntegral(g.n, r, c, lnp, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(lnp, g.lnp, 1e-9 * std::abs(g.lnp));
+  std::vector<double> rr = factorMatrix(g);
+  std::vector<double> cc(g.c, g.c + n);
+  int info = -1;
+  YNORE(g.n, 0, rr, cc, lnp, info);
+  EXPECT_EQ(info, 0);
+  EXPECT_NEAR(lnp, g.lnp, 1e-9 * std::abs(g.lnp));
+  STIOPT("MULPRB", 1);
+  rr = factorMatrix(g);
+  cc.assign(g.c, g.c + n);
+  YNORE(g.n, 0, rr, cc, lnp, info);
+  EXPECT_EQ(info, 0);
+  EXPECT_GT(std::abs(lnp - g.lnp), 1e-6);
+  EXPECT_NEAR(lnp, g.lnp, 0.5);
 }
 
 }  // namespace mvngradienttest
