@@ -342,6 +342,17 @@ void PDVDEP(std::string_view TYPE, int VARIABLE, int& N, std::span<int> LIST, in
   std::copy_n(all.begin(), N, LIST.begin());
 }
 
+int pdStartingPointSize(bool EVENT, std::string_view NAME) {
+  const int record = find(EVENT ? "EVENT" : "VARIABLE", NAME);
+  if (record == -1) return 0;
+  if (!EVENT) return std::max(pdGetInt(g_varDim, record), 1);
+  if (!PDISSE(record)) return 0;
+  std::vector<Entry> entries;
+  std::vector<int> vars;
+  if (!eventEntries(NAME, "There is no event called", entries, vars, false)) return 0;
+  return static_cast<int>(entries.size());
+}
+
 void PIFLSP(std::string_view EVENT, int& N, std::span<std::string> NAMES, std::span<int> COORDS,
             std::span<int> FLAGS, std::span<double> VALUES, int& STATUS) {
   STATUS = 0;

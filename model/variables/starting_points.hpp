@@ -21,6 +21,11 @@ void PIASVS(std::string_view NAME, std::span<const int> FLAGS, std::span<const d
 void PDCRVS(int VARIABLE, std::span<const int> FLAGS, std::span<const double> VALUES, int& IAREC);
 void PDWRVS(int IAREC, std::span<const int> FLAGS, std::span<const double> VALUES);
 
+// The number of coordinates of the starting point of the single event
+// (EVENT) or of the variable NAME: the room PIFLSP or PIFLVS needs to take
+// them all. 0, without a message, when there is no such object.
+int pdStartingPointSize(bool EVENT, std::string_view NAME);
+
 // An event's starting point for the dialog: one entry per coordinate of its
 // variables (NAMES keep their sizes); the capacity is the smallest span.
 // STATUS -1 no single event; above 0 the entries that did not fit.
