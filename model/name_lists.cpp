@@ -195,10 +195,6 @@ bool passes(std::string_view id, int a) {
 }
 
 void append(std::string_view text) {
-  if (g_area.count >= kListRoom) {
-    ++g_area.ignored;
-    return;
-  }
   g_area.entries.push_back(pdFixed(text, kListWidth));
   ++g_area.count;
 }
@@ -357,7 +353,7 @@ void PIFLNA(std::string_view OPTION, std::string_view LISTID) {
     if (trimBlanks(OPTION) == "UPDATE" && flag == 1) return;
     if (flag != 0) {
       const std::string key = copyKey(id);
-      const int n = std::min(DANVTA(key), kListRoom);
+      const int n = std::max(DANVTA(key), 0);
       g_area.entries.assign(static_cast<std::size_t>(n), std::string(kListWidth, ' '));
       int got = 0;
       int status = 0;
@@ -369,7 +365,6 @@ void PIFLNA(std::string_view OPTION, std::string_view LISTID) {
   }
   g_area.count = 0;
   g_area.entries.clear();
-  g_area.ignored = 0;
   ++g_nameListWalks.count;
   const std::string_view table = rule != nullptr ? rule->table : std::string_view("SUBLIB");
   const std::string keyName = std::string(table) + ".CKEY";
@@ -383,14 +378,6 @@ void PIFLNA(std::string_view OPTION, std::string_view LISTID) {
     g_area.count = -1;
     g_area.entries.clear();
     return;
-  }
-  if (g_area.ignored > 0) {
-    MSGPUT("");
-    MSGADDINT(0, g_area.ignored);
-    MSGADDTXT(1, "entries have been ignored. Value of MSELEC:");
-    MSGADDINT(1, kListRoom);
-    MSGADDTXT(1, "is too small.");
-    MSGUSE(2);
   }
   const int wanted = functionFilter(id);
   if (wanted != 1) {

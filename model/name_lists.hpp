@@ -8,16 +8,15 @@
 
 namespace kestra {
 
-inline constexpr int kListRoom = 5000;
 inline constexpr int kListWidth = 25;
 
 // The list area shared with the callers: the identifier filled last, the
 // count (-1 after an illegal identifier) and the entries (25 characters).
+// The entries grow to whatever the model holds: a list has no fixed room.
 struct LISTAREA {
   std::string id = std::string(12, ' ');
   int count = 0;
   std::vector<std::string> entries;
-  int ignored = 0;  // entries that did not fit into the room
 };
 LISTAREA& pdListArea();
 

@@ -12,9 +12,6 @@
 namespace kestra {
 namespace {
 
-// The most event numbers read for one linearisation point.
-constexpr int kMaxEventNumbers = 5000;
-
 using resultlists::sameName;
 
 // The context of the current result's main part: 1 for a global event, else 2.
@@ -64,7 +61,7 @@ void RSDSPT(std::string_view SPACE, int OBJECT, int INTERSECTION, std::string_vi
       return;
     }
     if (n == 0) continue;
-    const int stored = std::min(PIGEAL("INT", levelKey, "Event Numbers"), kMaxEventNumbers);
+    const int stored = PIGEAL("INT", levelKey, "Event Numbers");
     std::vector<int> numbers(static_cast<std::size_t>(std::max(stored, 0)));
     int got = stored;
     int st = 0;

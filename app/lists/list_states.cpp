@@ -463,7 +463,6 @@ void CBFILL(std::string_view OBJECT, std::string_view NAME, std::string_view IDE
     return;
   }
   for (std::string& n : names) n = pdFixed(n, kNameListWidth);
-  if (names.size() > static_cast<std::size_t>(kNameListRoom)) names.resize(kNameListRoom);
   int stored = 0, status = 0;
   XSPTVC(IDENT, names, stored, status);
   if (status == -3) {

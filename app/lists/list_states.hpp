@@ -41,8 +41,7 @@ void setNameListSource(std::string_view object, NameListSource source);
 // name is one of them.
 void installListWaiting();
 
-// The room of a name list and the width of its entries.
-inline constexpr int kNameListRoom = 5000;
+// The width of a name list's entries (a list holds as many as the model has).
 inline constexpr int kNameListWidth = 25;
 
 }  // namespace kestra

@@ -20,6 +20,8 @@
 #include "functions/function_option_reader.hpp"
 #include "functions/function_options.hpp"
 #include "model/object_queries.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
 #include "model_store/record_lookup.hpp"
 #include "model/settings_queries.hpp"
 #include "model/variables/distribution_data.hpp"
@@ -92,11 +94,15 @@ struct Values {
 
 Values readValues(std::string_view name, bool withNames) {
   Values v;
-  v.texts.assign(kReportListRoom, std::string(25, ' '));
+  // The room follows the variable: a function variable may take thousands
+  // of arguments.
+  const int x = pdFindVariable(name);
+  const int room = std::max(kReportListRoom, x == -1 ? 0 : pdCount(g_varVal, x));
+  v.texts.assign(static_cast<std::size_t>(room), std::string(25, ' '));
   int ierr = 0;
   PIFLVL(name, v.n, v.texts, ierr);
-  v.n = std::clamp(v.n, 0, kReportListRoom);
-  v.sens.assign(kReportListRoom, 0);
+  v.n = std::clamp(v.n, 0, room);
+  v.sens.assign(static_cast<std::size_t>(room), 0);
   int ns = 0;
   PIFLSN("GET", name, ns, v.sens, ierr);
   if (withNames)
@@ -297,12 +303,25 @@ int RPVFIX(VariableBlock& b) {
   return kDone;
 }
 
-// Conditioning variables four to a line, from column 5 in slots of 13.
-bool conditions(VariableBlock& b, bool leadingBlank) {
+// Every conditioning variable of NAME: a room too small for them is made
+// again from the count PIGECD gives.
+std::vector<std::string> conditionNames(std::string_view name) {
   std::vector<std::string> names(kReportListRoom, std::string(12, ' '));
   int count = 0, st = 0;
-  PIGECD(b.name, count, names, st);
-  if (st < 0 || count <= 0) return true;
+  PIGECD(name, count, names, st);
+  if (st > 0) {
+    names.assign(static_cast<std::size_t>(count + st), std::string(12, ' '));
+    PIGECD(name, count, names, st);
+  }
+  names.resize(st < 0 ? 0 : static_cast<std::size_t>(std::clamp(count, 0, static_cast<int>(names.size()))));
+  return names;
+}
+
+// Conditioning variables four to a line, from column 5 in slots of 13.
+bool conditions(VariableBlock& b, bool leadingBlank) {
+  const std::vector<std::string> names = conditionNames(b.name);
+  const int count = static_cast<int>(names.size());
+  if (count <= 0) return true;
   if (leadingBlank && (!b.ok(b.table.blank()) || !b.ok(b.table.write()))) return false;
   if (!b.ok(b.table.line("Conditioning Variables:")) || !b.ok(b.table.write())) return false;
   for (int i = 0; i < count; i += 4) {
@@ -318,12 +337,10 @@ bool conditions(VariableBlock& b, bool leadingBlank) {
 }
 
 int conditionCount(std::string_view name) {
-  std::vector<std::string> names(kReportListRoom, std::string(12, ' '));
-  int count = 0, st = 0;
   MSGLVL("OFF", 4);
-  PIGECD(name, count, names, st);
+  const std::vector<std::string> names = conditionNames(name);
   MSGLVL("ON", 4);
-  return std::max(count, 0);
+  return static_cast<int>(names.size());
 }
 
 int RPVPRB(VariableBlock& b) {

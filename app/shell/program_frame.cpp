@@ -161,9 +161,9 @@ void PRGINI() {
   variables.fill = CBFILL;
   variables.functionArguments = [](std::string_view variable, std::string_view function,
                                    std::vector<std::string>& names, int& status) {
-    names.assign(kNameListRoom, std::string(kNameListWidth, ' '));
+    names.clear();
     int count = 0;
-    PIFLAR(variable, function, " ", 0, names, count, status);
+    PIFLAR(variable, function, " ", 0, kNameListWidth, names, count, status);
     names.resize(status == 0 ? static_cast<std::size_t>(std::max(count, 0)) : 0);
   };
   variables.splineAccept = CBPUSV;
@@ -228,19 +228,17 @@ void PRGINI() {
     });
   }
   for (const char* object : {"FUNCTION-ARG", "FunArgRSuApp"}) {
-    setNameListSource(object,
-                      [](std::string_view kind, std::string_view name, std::vector<std::string>& names) {
-                        // The room is made once: the list is asked for on every
-                        // opening of Create Variable, and a room of 5 000 names
-                        // made anew each time cost more than the rest of the
-                        // definition.
-                        static std::vector<std::string> room(kNameListRoom, std::string(kNameListWidth, ' '));
-                        int count = 0, status = 0;
-                        PIFLAR(" ", name, kind == "FunArgRSuApp" ? "RSuApp" : " ", 0, room, count, status);
-                        const auto n = status == 0 ? std::clamp(count, 0, kNameListRoom) : 0;
-                        names.assign(room.begin(), room.begin() + n);
-                        return status;
-                      });
+    setNameListSource(
+        object, [](std::string_view kind, std::string_view name, std::vector<std::string>& names) {
+          // The list grows to the function's arguments: a room made
+          // for a fixed number of names on every opening of Create
+          // Variable cost more than the rest of the definition.
+          names.clear();
+          int count = 0, status = 0;
+          PIFLAR(" ", name, kind == "FunArgRSuApp" ? "RSuApp" : " ", 0, kNameListWidth, names, count, status);
+          names.resize(status == 0 ? static_cast<std::size_t>(std::max(count, 0)) : 0);
+          return status;
+        });
   }
 }
 

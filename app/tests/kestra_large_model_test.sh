@@ -14,11 +14,7 @@ n=${2:-1000}
 
 # The command file, ten names to a continued line.
 {
-  i=1
-  while [ $i -le "$n" ]; do
-    echo "create variable x$i 'load $i' distribution normal mean-std 0 1"
-    i=$((i + 1))
-  done
+  normal_variables "$n"
   printf "create function g 'margin' formula ( \\\\\n"
   i=1
   while [ $i -le "$n" ]; do
@@ -39,13 +35,8 @@ n=${2:-1000}
     i=$((i + 1))
   done
   printf ")\n"
-  printf "create variable m 'margin' function g"
-  i=1
-  while [ $i -le "$n" ]; do
-    printf " x%d" $i
-    [ $((i % 10)) -eq 0 ] && printf " \\\\\n"
-    i=$((i + 1))
-  done
+  printf "create variable m 'margin' function g "
+  continued_names "$n" "x%d"
   printf "\n"
   echo "create event fail 'sum exceeded' single m < 0"
   echo "run probability-analysis named-event fail"
@@ -62,12 +53,7 @@ expect_in run.out 'FORM  Probability:        1.34990E-03' "FORM probability"
 # Reopened: every variable is there and printed.
 {
   printf "print variable ( \\\\\n"
-  i=1
-  while [ $i -le "$n" ]; do
-    printf "x%d " $i
-    [ $((i % 10)) -eq 0 ] && printf "\\\\\n"
-    i=$((i + 1))
-  done
+  continued_names "$n" "x%d"
   printf ")\nexit\n"
 } >print.jnl
 "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD /COMMAND-FILE=print.jnl </dev/null >print.out 2>&1

@@ -218,7 +218,6 @@ void PIASCO(std::span<const std::string> NAMES, std::string_view KIND, bool ISNU
     return;
   }
   std::vector<int> accepted;
-  bool overflow = false;
   for (const std::string& given : NAMES) {
     const std::string name(trimBlanks(given));
     const int v = findVariable(name);
@@ -227,15 +226,6 @@ void PIASCO(std::span<const std::string> NAMES, std::string_view KIND, bool ISNU
       reason = name + " does not exist.";
     } else if (!PDISR1(v)) {
       reason = name + " is not a 1-dim distribution.";
-    } else if (static_cast<int>(accepted.size()) == kAssignRoom) {
-      if (!overflow) {
-        MSGPUT("Internal buffer overflow: Parameter");
-        MSGPUT("MSELEC in routine PIASCO. Cannot");
-        MSGPUT("handle so many variables at one time.");
-        MSGUSE(5);
-      }
-      overflow = true;
-      continue;
     } else if (kind == "BASIC" && PDISGN(v)) {
       reason = name + ": Correlation type BASIC is not permitted with generated distributions.";
     }
@@ -248,7 +238,6 @@ void PIASCO(std::span<const std::string> NAMES, std::string_view KIND, bool ISNU
     }
     accepted.push_back(v);
   }
-  if (overflow) STATUS += 2;
   if (accepted.size() == 1) {
     if (!none) {
       // Nothing was correlated: the caller must not confirm the command.
@@ -324,7 +313,6 @@ void PIASCN(std::string_view NAME, int& COUNT, std::span<std::string> NAMES, int
   }
   const int given = std::clamp(COUNT, 0, static_cast<int>(NAMES.size()));
   std::vector<int> list;
-  bool dropped = false;
   int stored = 0;
   for (int k = 0; k < given; ++k) {
     const std::string name(trimBlanks(NAMES[static_cast<std::size_t>(k)]));
@@ -338,23 +326,12 @@ void PIASCN(std::string_view NAME, int& COUNT, std::span<std::string> NAMES, int
       continue;
     }
     if (std::find(list.begin(), list.end(), c) != list.end()) continue;
-    if (static_cast<int>(list.size()) == kAssignRoom) {
-      if (!dropped) {
-        MSGPUT("Internal buffer overflow: Parameter");
-        MSGPUT("MSELEC in routine PIASCN. Cannot");
-        MSGPUT("handle so many variables at one time.");
-        MSGUSE(kRefusal);
-      }
-      dropped = true;
-      continue;
-    }
     list.push_back(c);
     std::string& place = NAMES[static_cast<std::size_t>(stored++)];
     const std::size_t width = place.size();
     place = name;
     place.resize(std::max(width, name.size()), ' ');
   }
-  if (dropped) STATUS += 2;
   pdPutIntArray(g_varCondit, v, list);
   COUNT = stored;
 }

@@ -23,15 +23,14 @@ void PIASEV(std::string_view NAME, int IEXT, int& STATUS);
 // joins not positive definite, is refused with a message and nothing
 // changes (STATUS 4). STATUS otherwise 0; 1 a name was rejected (the others
 // were treated), or only one variable is left to correlate (nothing
-// changes); 2 added when the 5000 places were exceeded.
+// changes). The list takes any number of variables.
 void PIASCO(std::span<const std::string> NAMES, std::string_view KIND, bool ISNUMBER,
             std::string_view VARNAME, int COORD, double VALUE, int& STATUS);
 
 // Replaces the conditioning variables of variable NAME by the named ones,
-// without repeats, at most 5000. NAMES and COUNT give back what was stored.
-// STATUS -1 nothing stored (no such variable, or one that cannot be
-// conditioned); else 0, plus 1 when a name was ignored, plus 2 when names
-// were dropped for want of room.
+// without repeats, as many as are named. NAMES and COUNT give back what was
+// stored. STATUS -1 nothing stored (no such variable, or one that cannot be
+// conditioned); else 0, plus 1 when a name was ignored.
 void PIASCN(std::string_view NAME, int& COUNT, std::span<std::string> NAMES, int& STATUS);
 
 // Stores the bounds of SPACE (1 model space, 2 u-space) of variable NAME and
@@ -49,7 +48,5 @@ void PIASOB(std::string_view NAME, int SPACE, bool LOWERON, double LOWER, bool U
 // setting not readable).
 void PIASTM(std::string_view PROCESS, bool GLOBAL, std::string_view QUANTITY, std::string_view NAME,
             bool ASSIGNED, bool NUMERICAL, std::string_view TEXT, double VALUE, int& STATUS);
-
-inline constexpr int kAssignRoom = 5000;
 
 }  // namespace kestra

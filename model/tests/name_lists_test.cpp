@@ -161,5 +161,23 @@ TEST_F(NameListsTest, MarksOfAnEvent) {
   EXPECT_EQ(getInt("EVENT-NOCOND"), 0);
 }
 
+// A list holds whatever the model holds: more names than the 5 000 a list
+// once took, walked and then read back from the kept copy. The sanitized
+// build takes the same path on fewer names, so that it runs in seconds.
+TEST_F(NameListsTest, VariableListGrowsWithTheModel) {
+  constexpr int kCount = dstest::kUnderSanitizers ? 1003 : 5003;
+  for (int k = 1; k <= kCount; ++k) makeNormal("x" + std::to_string(k), 0.0, 1.0);
+  clearMessages();
+  const long long walks = pdListWalks();
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::vector<std::string> names = fill("VarAll");
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(kCount)) << "pass " << pass;
+    EXPECT_NE(std::find(names.begin(), names.end(), "x" + std::to_string(kCount)), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "x1"), names.end());
+  }
+  EXPECT_EQ(pdListWalks(), walks + 1);  // the second fill read the copy
+  EXPECT_EQ(messages(), "");
+}
+
 }  // namespace
 }  // namespace kestra

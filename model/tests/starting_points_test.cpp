@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -117,6 +119,54 @@ TEST_F(StartingPointsTest, AssignReassignAndHandOut) {
   EXPECT_EQ(status, 2);
   DBSTPT(e + 8, 1, result, flags, values, status);
   EXPECT_EQ(status, 4);
+}
+
+// An event over more variables than the 5 000 places a starting point once
+// had: every variable is listed, and the last one's given value is handed
+// out to the analysis. The sanitized build takes the same path on fewer
+// variables, so that it runs in seconds.
+TEST_F(StartingPointsTest, AnEventOverThousandsOfVariablesKeepsThemAll) {
+  constexpr int kCount = dstest::kUnderSanitizers ? 1003 : 5003;
+  const std::string last = "x" + std::to_string(kCount);
+  makeFunction("Many", 1, kCount);
+  std::vector<std::string> args;
+  for (int k = 1; k <= kCount; ++k) {
+    args.push_back("x" + std::to_string(k));
+    makeNormal(args.back(), 0.0, 1.0);
+  }
+  int ierr = 0;
+  PICRFV("H", "many", "Many", 1, args, std::vector<int>(kCount, -1), std::vector<double>(kCount, 0.0), ierr);
+  ASSERT_EQ(ierr, 0) << messages();
+  std::vector<std::string> none;
+  PDCREV("SINGLE", "F", "many", "H", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
+  ASSERT_EQ(ierr, 0) << messages();
+  int status = 0;
+  PIASES("F", std::vector<std::string>{last}, std::vector<int>{-1}, std::vector<int>{1},
+         std::vector<double>{4.5}, status);
+  ASSERT_EQ(status, 0) << messages();
+  clearMessages();
+  Fill f;
+  f.names.assign(kCount, std::string(12, ' '));
+  f.coords.assign(kCount, -7);
+  f.flags.assign(kCount, -7);
+  f.values.assign(kCount, -7.0);
+  PIFLSP("F", f.n, f.names, f.coords, f.flags, f.values, f.status);
+  ASSERT_EQ(f.status, 0) << messages();
+  ASSERT_EQ(f.n, kCount);
+  EXPECT_EQ(f.flags[kCount - 1], 1);
+  EXPECT_EQ(f.values[kCount - 1], 4.5);
+  EXPECT_EQ(std::count(f.flags.begin(), f.flags.end(), 1), 1);
+  const int e = find("EVENT", "F");
+  int result = 0;
+  std::vector<int> flags(1);
+  std::vector<double> values(1);
+  DBSTPT(e, 0, result, flags, values, status);
+  EXPECT_EQ(status, 0) << messages();
+  EXPECT_EQ(result, 1);
+  DBSTPT(e, 1, result, flags, values, status);
+  EXPECT_EQ(result, find("VARIABLE", last));
+  EXPECT_EQ(values[0], 4.5);
+  EXPECT_EQ(messages(), "");
 }
 
 TEST_F(StartingPointsTest, CompoundEventsHaveNone) {

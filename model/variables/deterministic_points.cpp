@@ -56,6 +56,13 @@ void PIFLPN(int INSEQ, int DIM, std::span<int> NUMBERS, std::span<std::string> N
   }
 }
 
+int pdDeterministicPointCount(int RECORD) {
+  if (RECORD <= 0) return 0;
+  std::string object(12, ' ');
+  PDGERN(RECORD, object);
+  return std::max(DANVIA(pdFixed("DETV" + std::string(trimBlanks(object)), 16)), 0);
+}
+
 void PIDETV(std::string_view OPTION, std::string_view OBJECT, int& RECORD, std::string& POINTTYPE, int& N,
             std::span<std::string> NAMES, std::span<std::string> TEXTS, std::span<int> RECORDS,
             std::span<int> KINDS, std::span<double> VALUES, int& STATUS) {

@@ -25,5 +25,8 @@ void PIFLPN(int INSEQ, int DIM, std::span<int> NUMBERS, std::span<std::string> N
 void PIDETV(std::string_view OPTION, std::string_view OBJECT, int& RECORD, std::string& POINTTYPE, int& N,
             std::span<std::string> NAMES, std::span<std::string> TEXTS, std::span<int> RECORDS,
             std::span<int> KINDS, std::span<double> VALUES, int& STATUS);
+// The number of entries stored in the deterministic point of variable
+// RECORD: the room a "GETV" needs to take them all (0 when none is stored).
+int pdDeterministicPointCount(int RECORD);
 
 }  // namespace kestra

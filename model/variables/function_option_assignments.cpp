@@ -117,7 +117,7 @@ bool menuItems(const OptionOwner& o, int i, std::vector<std::string>& items) {
 int storedOptionCount(const OptionOwner& o) { return o.fop == -1 ? 0 : pdCount(g_optTyp, o.fop); }
 
 void addName(std::vector<std::string>& names, std::string_view name) {
-  if (names.size() < static_cast<std::size_t>(kListRoom)) names.push_back(pdFixed(name, kOptionNameWidth));
+  names.push_back(pdFixed(name, kOptionNameWidth));
 }
 
 // The owners of the option records of TYPE (1 functions, 2 variables) in

@@ -2,6 +2,8 @@
 #include "model/variables/starting_points.hpp"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/text/blank_text.hpp"
@@ -65,8 +67,7 @@ EventPoint storedEvent(int event) {
   p.coord = pdGetIntArray(g_spCoord, stp);
   p.spec = pdGetIntArray(g_spSpec, stp);
   p.dbl = pdGetDblArray(g_spDbl, stp);
-  const std::size_t n = std::min(
-      {p.rv.size(), p.coord.size(), p.spec.size(), p.dbl.size(), static_cast<std::size_t>(kStartRoom)});
+  const std::size_t n = std::min({p.rv.size(), p.coord.size(), p.spec.size(), p.dbl.size()});
   p.rv.resize(n);
   p.coord.resize(n);
   p.spec.resize(n);
@@ -85,8 +86,8 @@ struct Entry {
   double value;
   bool hasValue;
 };
-bool eventEntries(std::string_view event, const char* notFound, const char* workspace,
-                  std::vector<Entry>& out, std::vector<int>& vars, bool forAnalysis) {
+bool eventEntries(std::string_view event, const char* notFound, std::vector<Entry>& out,
+                  std::vector<int>& vars, bool forAnalysis) {
   const int e = find("EVENT", event);
   if (e == -1) {
     MSGPUT(notFound);
@@ -108,29 +109,41 @@ bool eventEntries(std::string_view event, const char* notFound, const char* work
   const int lhs = pdGetInt(g_eveLhs, e);
   const int start = lhs == -1 || !pdIsRecordOf(g_value, lhs) ? -1 : pdGetInt(g_valRecord, lhs);
   vars.clear();
-  if (start != -1 && pdIsRecordOf(g_variable, start)) {
-    std::vector<int> list(kStartRoom);
-    int n = 0;
-    int status = 0;
-    PDVDEP("DISTRIBUTION", start, n, list, status);
-    if (status == 1) {
-      MSGPUT(workspace);
-      MSGPUT("point may miss one or more coordinates.");
-      MSGUSE(2);
-    }
-    vars.assign(list.begin(), list.begin() + n);
-  }
+  // Every variable the event depends on: the list grows with the model.
+  if (start != -1 && pdIsRecordOf(g_variable, start)) vars = pdVariableDependencies("DISTRIBUTION", start);
+  // The first stored entry of each variable, found without a pass per variable.
+  std::unordered_map<int, std::size_t> firstEntry;
+  for (std::size_t k = 0; k < stored.rv.size(); ++k) firstEntry.emplace(stored.rv[k], k);
   for (int v : vars) {
     const int dim = pdGetInt(g_varDim, v);
-    const auto it = std::find(stored.rv.begin(), stored.rv.end(), v);
-    const std::size_t g = static_cast<std::size_t>(it - stored.rv.begin());
+    const auto it = firstEntry.find(v);
+    const bool hasEntries = it != firstEntry.end();
+    const std::size_t g = hasEntries ? it->second : stored.rv.size();
     for (int j = 1; j <= std::max(dim, 1); ++j) {
       const std::size_t at = g + static_cast<std::size_t>(j - 1);
-      const bool stored_ = it != stored.rv.end() && at < stored.rv.size() && stored.rv[at] == v;
+      const bool stored_ = hasEntries && at < stored.rv.size() && stored.rv[at] == v;
       Entry en{v, dim < 2 ? -1 : j, stored_ ? stored.spec[at] : 0, stored_ ? stored.dbl[at] : 0.0, false};
       en.hasValue = stored_ && en.flag != 0;
       out.push_back(en);
     }
+  }
+  return true;
+}
+
+// An event's starting point whole: its variables, their dimensions and one
+// flag and value per coordinate, in the variables' order. False after the
+// message when the event has none.
+bool wholeEventPoint(std::string_view EVENT, std::vector<int>& vars, std::vector<int>& dims,
+                     std::vector<int>& flags, std::vector<double>& values) {
+  std::vector<Entry> entries;
+  if (!eventEntries(EVENT, "There is no event with the name", entries, vars, true)) return false;
+  dims.clear();
+  for (int v : vars) dims.push_back(std::max(pdGetInt(g_varDim, v), 1));
+  flags.clear();
+  values.clear();
+  for (const Entry& en : entries) {
+    flags.push_back(en.flag);
+    values.push_back(en.hasValue ? en.value : 0.0);
   }
   return true;
 }
@@ -290,11 +303,11 @@ void PIASES(std::string_view EVENT, std::span<const std::string> NAMES, std::spa
   DACHIC("EVENT-STARTP", 0);
 }
 
-void PDVDEP(std::string_view TYPE, int VARIABLE, int& N, std::span<int> LIST, int& STATUS) {
-  STATUS = 0;
+std::vector<int> pdVariableDependencies(std::string_view TYPE, int VARIABLE) {
   std::vector<int> list = {VARIABLE};
-  const std::size_t room = LIST.size();
-  for (std::size_t k = 0; k < list.size() && STATUS == 0; ++k) {
+  // The variables met so far, so that a model of thousands is walked once.
+  std::unordered_set<int> met = {VARIABLE};
+  for (std::size_t k = 0; k < list.size(); ++k) {
     const int v = list[k];
     if (!pdIsRecordOf(g_variable, v)) continue;
     const std::string type = pdTrimmed(pdGetText(g_varType, v, 12));
@@ -308,24 +321,36 @@ void PDVDEP(std::string_view TYPE, int VARIABLE, int& N, std::span<int> LIST, in
           if (r != -1 && pdIsRecordOf(g_variable, r)) refs.push_back(r);
         }
     }
-    for (int r : refs) {
-      if (std::find(list.begin(), list.end(), r) != list.end()) continue;
-      if (list.size() >= room) {
-        STATUS = 1;
-        break;
-      }
-      list.push_back(r);
-    }
+    for (int r : refs)
+      if (met.insert(r).second) list.push_back(r);
   }
-  if (list.size() > room) list.resize(room);
   const std::string_view type = trimBlanks(TYPE);
-  N = 0;
+  std::vector<int> kept;
   for (int v : list) {
     const std::string t = pdTrimmed(pdGetText(g_varType, v, 12));
-    const bool keep =
-        type == "ALL" || t == type || (type == "DISTRIBUTION" && (t == "SPLINE DIST" || t == "DISFIT"));
-    if (keep) LIST[static_cast<std::size_t>(N++)] = v;
+    if (type == "ALL" || t == type || (type == "DISTRIBUTION" && (t == "SPLINE DIST" || t == "DISFIT")))
+      kept.push_back(v);
   }
+  return kept;
+}
+
+void PDVDEP(std::string_view TYPE, int VARIABLE, int& N, std::span<int> LIST, int& STATUS) {
+  STATUS = 0;
+  const std::vector<int> all = pdVariableDependencies(TYPE, VARIABLE);
+  N = static_cast<int>(std::min(all.size(), LIST.size()));
+  if (all.size() > LIST.size()) STATUS = 1;
+  std::copy_n(all.begin(), N, LIST.begin());
+}
+
+int pdStartingPointSize(bool EVENT, std::string_view NAME) {
+  const int record = find(EVENT ? "EVENT" : "VARIABLE", NAME);
+  if (record == -1) return 0;
+  if (!EVENT) return std::max(pdGetInt(g_varDim, record), 1);
+  if (!PDISSE(record)) return 0;
+  std::vector<Entry> entries;
+  std::vector<int> vars;
+  if (!eventEntries(NAME, "There is no event called", entries, vars, false)) return 0;
+  return static_cast<int>(entries.size());
 }
 
 void PIFLSP(std::string_view EVENT, int& N, std::span<std::string> NAMES, std::span<int> COORDS,
@@ -334,8 +359,7 @@ void PIFLSP(std::string_view EVENT, int& N, std::span<std::string> NAMES, std::s
   N = 0;
   std::vector<Entry> entries;
   std::vector<int> vars;
-  if (!eventEntries(EVENT, "There is no event called", "Internal workspace in PILFSP too small. Starting",
-                    entries, vars, false)) {
+  if (!eventEntries(EVENT, "There is no event called", entries, vars, false)) {
     STATUS = -1;
     return;
   }
@@ -396,8 +420,10 @@ void DBVSTP(int VARNO, bool& FOUND, std::span<int> FLAGS, std::span<double> VALU
     STATUS = 1;
     return;
   }
-  std::vector<int> flags(kStartRoom);
-  std::vector<double> values(kStartRoom);
+  // Room for every coordinate of the variable.
+  const std::size_t room = static_cast<std::size_t>(std::max(pdGetInt(g_varDim, v), 1));
+  std::vector<int> flags(room);
+  std::vector<double> values(room);
   int dim = 0;
   PIGEVS(v, FOUND, dim, flags, values, STATUS);
   if (STATUS != 0 || !FOUND) return;
@@ -413,37 +439,31 @@ void PIGESP(std::string_view EVENT, int& NVAR, std::span<int> VARS, std::span<in
   STATUS = 0;
   NVAR = 0;
   NCOORD = 0;
-  std::vector<Entry> entries;
-  std::vector<int> vars;
-  if (!eventEntries(EVENT, "There is no event with the name",
-                    "Internal workspace in PIGESP too small. Starting", entries, vars, true)) {
+  std::vector<int> vars, dims, flags;
+  std::vector<double> values;
+  if (!wholeEventPoint(EVENT, vars, dims, flags, values)) {
     STATUS = -1;
     return;
   }
+  // The coordinates follow the variables' order: those of the variables
+  // that fit are the first ones.
   const std::size_t varRoom = std::min(VARS.size(), DIMS.size());
-  for (int v : vars) {
-    if (static_cast<std::size_t>(NVAR) >= varRoom) {
-      STATUS += std::max(pdGetInt(g_varDim, v), 1);
+  int listedCoords = 0;
+  for (std::size_t k = 0; k < vars.size(); ++k) {
+    if (k >= varRoom) {
+      STATUS += dims[k];
       continue;
     }
-    VARS[static_cast<std::size_t>(NVAR)] = v;
-    DIMS[static_cast<std::size_t>(NVAR)] = std::max(pdGetInt(g_varDim, v), 1);
+    VARS[k] = vars[k];
+    DIMS[k] = dims[k];
+    listedCoords += dims[k];
     ++NVAR;
   }
   const std::size_t room = std::min(FLAGS.size(), VALUES.size());
-  int counted = 0;
-  for (const Entry& en : entries) {
-    const bool listed = std::find(VARS.begin(), VARS.begin() + NVAR, en.variable) != VARS.begin() + NVAR;
-    if (!listed) continue;
-    if (static_cast<std::size_t>(NCOORD) >= room) {
-      ++counted;
-      continue;
-    }
-    const std::size_t k = static_cast<std::size_t>(NCOORD++);
-    FLAGS[k] = en.flag;
-    VALUES[k] = en.hasValue ? en.value : 0.0;
-  }
-  STATUS += counted;
+  NCOORD = static_cast<int>(std::min({room, static_cast<std::size_t>(listedCoords), flags.size()}));
+  std::copy_n(flags.begin(), NCOORD, FLAGS.begin());
+  std::copy_n(values.begin(), NCOORD, VALUES.begin());
+  STATUS += listedCoords - NCOORD;
   if (STATUS > 0) skipped("PIGESP: Not enough room for all starting point", "values.", STATUS);
 }
 
@@ -470,23 +490,18 @@ void DBSTPT(int EVNTNO, int INDX, int& RESULT, std::span<int> FLAGS, std::span<d
       STATUS = 1;
       return;
     }
-    std::vector<int> vars(kStartRoom);
-    std::vector<int> dims(kStartRoom);
-    std::vector<int> flags(kStartRoom);
-    std::vector<double> values(kStartRoom);
-    int nvar = 0;
-    int ncoord = 0;
     std::string name(12, ' ');
     PDGERN(e, name);
-    // A failure of the event's point is passed on, never handed out as a
-    // point of this event.
-    PIGESP(name, nvar, vars, dims, ncoord, flags, values, STATUS);
-    if (STATUS < 0) return;
-    g_dbstpt.event = EVNTNO;
-    g_dbstpt.vars.assign(vars.begin(), vars.begin() + nvar);
-    g_dbstpt.dims.assign(dims.begin(), dims.begin() + nvar);
-    g_dbstpt.flags.assign(flags.begin(), flags.begin() + ncoord);
-    g_dbstpt.values.assign(values.begin(), values.begin() + ncoord);
+    // The whole point, however many variables the event has. A failure of
+    // the event's point is passed on, never handed out as a point of this
+    // event.
+    DbStptState whole;
+    if (!wholeEventPoint(name, whole.vars, whole.dims, whole.flags, whole.values)) {
+      STATUS = -1;
+      return;
+    }
+    whole.event = EVNTNO;
+    g_dbstpt = std::move(whole);
   }
   // Walk the variables' blocks of coordinates, counting those with a given one.
   int count = 0;

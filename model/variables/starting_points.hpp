@@ -7,10 +7,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestra {
-
-inline constexpr int kStartRoom = 5000;
 
 // A variable's starting point for the dialog: FLAGS and VALUES (their sizes
 // are the capacity) for coordinates 1..min(capacity, DIM). STATUS -1 no such
@@ -21,6 +20,11 @@ void PIFLVS(std::string_view NAME, int& DIM, std::span<int> FLAGS, std::span<dou
 void PIASVS(std::string_view NAME, std::span<const int> FLAGS, std::span<const double> VALUES, int& STATUS);
 void PDCRVS(int VARIABLE, std::span<const int> FLAGS, std::span<const double> VALUES, int& IAREC);
 void PDWRVS(int IAREC, std::span<const int> FLAGS, std::span<const double> VALUES);
+
+// The number of coordinates of the starting point of the single event
+// (EVENT) or of the variable NAME: the room PIFLSP or PIFLVS needs to take
+// them all. 0, without a message, when there is no such object.
+int pdStartingPointSize(bool EVENT, std::string_view NAME);
 
 // An event's starting point for the dialog: one entry per coordinate of its
 // variables (NAMES keep their sizes); the capacity is the smallest span.
@@ -39,6 +43,8 @@ void PDWRES(int IAREC, std::span<const int> RV, std::span<const int> COORDS, std
 // capacity); TYPE "ALL" or a TYPE to keep ("DISTRIBUTION" also keeps SPLINE
 // DIST and DISFIT). STATUS 1 when the capacity was reached.
 void PDVDEP(std::string_view TYPE, int VARIABLE, int& N, std::span<int> LIST, int& STATUS);
+// The same list whole, however many variables it holds.
+std::vector<int> pdVariableDependencies(std::string_view TYPE, int VARIABLE);
 
 // A variable's starting point for the analysis. STATUS 2 when the capacity
 // (the spans' size) is below the dimension.

@@ -193,6 +193,25 @@ void XSGVLD(std::string_view key, int& validation, int& status) {
   status = XS_OK;
 }
 
+void xsGetAllTexts(std::string_view key, int width, std::vector<std::string>& texts, int& status) {
+  int count = 0, longest = 0, inquiry = 0;
+  XSGNVL(key, count, longest, inquiry);
+  texts.assign(static_cast<std::size_t>(std::max(count, 1)),
+               std::string(static_cast<std::size_t>(width), ' '));
+  int fetched = 0;
+  XSGTVC(key, texts, fetched, status);
+  texts.resize(static_cast<std::size_t>(std::clamp(fetched, 0, static_cast<int>(texts.size()))));
+}
+
+void xsGetAllDoubles(std::string_view key, std::vector<double>& values, int& status) {
+  int count = 0, longest = 0, inquiry = 0;
+  XSGNVL(key, count, longest, inquiry);
+  values.assign(static_cast<std::size_t>(std::max(count, 1)), 0.0);
+  int fetched = 0;
+  XSGDVC(key, values, fetched, status);
+  values.resize(static_cast<std::size_t>(std::clamp(fetched, 0, static_cast<int>(values.size()))));
+}
+
 int XSINQR(std::string_view kind, std::string_view name) {
   const std::string k = upperCut(kind, 8);
   const std::string_view head = std::string_view(k).substr(0, std::min<std::size_t>(k.size(), 3));

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestra {
 
@@ -64,6 +65,11 @@ void XSGDVC(std::string_view key, std::span<double> values, int& fetched, int& s
 // count = the number of values under the key, longest = the length of its
 // longest text (0 unless a text); status 1 when the key holds no value.
 void XSGNVL(std::string_view key, int& count, int& longest, int& status);
+// The whole vector under the key, its room made from the stored count (texts
+// WIDTH characters each): a selection of any length comes whole. Statuses as
+// XSGTVC's and XSGDVC's (1 when the key holds no value, texts empty).
+void xsGetAllTexts(std::string_view key, int width, std::vector<std::string>& texts, int& status);
+void xsGetAllDoubles(std::string_view key, std::vector<double>& values, int& status);
 // validation = the integer under "TsValidate_" + key when that is present,
 // else -1 when the key is present, else 0; status 0.
 void XSGVLD(std::string_view key, int& validation, int& status);

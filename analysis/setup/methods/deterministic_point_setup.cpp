@@ -11,14 +11,12 @@
 #include "analysis/setup/working_model.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
+#include "model/variables/deterministic_points.hpp"
 
 namespace kestra {
 
 namespace {
 
-// Room of the fixed-variable lists; the setting's reader cuts a longer list
-// to it.
-constexpr int kFixedRoom = 5000;
 constexpr int kMaxMain = 20;
 constexpr int kPointTypeWidth = 25;
 
@@ -53,14 +51,14 @@ void DRDTPT(int& status) {
     marks.keep();
     return;
   }
+  // The lists take every fixed variable the point holds.
+  const int room = std::max(pdDeterministicPointCount(GTKNDN("DS")), 1);
   int pa = 0, pk = 0, pc = 0;
-  if (!IVEC(kFixedRoom, pa, "DRDTPT 1") || !IVEC(kFixedRoom, pk, "DRDTPT 2") ||
-      !RVEC(kFixedRoom, pc, "DRDTPT 3")) {
+  if (!IVEC(room, pa, "DRDTPT 1") || !IVEC(room, pk, "DRDTPT 2") || !RVEC(room, pc, "DRDTPT 3")) {
     status = 2;
     return;
   }
-  DTPTGT("VARIABLE", GTKNDN("DS"), type, n, IWS(pa, kFixedRoom), IWS(pk, kFixedRoom), RWS(pc, kFixedRoom),
-         status);
+  DTPTGT("VARIABLE", GTKNDN("DS"), type, n, IWS(pa, room), IWS(pk, room), RWS(pc, room), status);
   if (status != 0) {
     status = 1;
     return;
@@ -69,7 +67,7 @@ void DRDTPT(int& status) {
   const std::string_view t = trimBlanks(type);
   if (t == "Mean Based") pb.PNTTYP = 1;
   if (t == "Median Based") pb.PNTTYP = 4;
-  n = std::clamp(n, 0, kFixedRoom);
+  n = std::clamp(n, 0, room);
   int k = 0;
   for (int i = 0; i < n; ++i) {
     const int v = FNVREC(2, 0, IW(pa + i));

@@ -35,7 +35,8 @@ void CBASVS(std::string_view ACTION, int& STATUS);
 void CBASES(std::string_view ACTION, int& STATUS);
 void CBSLCM(std::string_view ACTION, int& STATUS);
 
-// The most coordinates a starting point dialog reads from the store.
+// The first room of a starting point dialog; a point of more coordinates
+// gets room for all of them.
 inline constexpr int kStartPointRoom = 820;
 
 }  // namespace kestra

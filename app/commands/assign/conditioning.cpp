@@ -1,5 +1,6 @@
 // The dialog "Conditioning": the random variables on which a probability or
 // generated variable is conditioned.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,17 @@ void CBASCN(std::string_view ACTION, int& STATUS) {
         MSGADDTXT(1, "cannot be assigned conditioning variable");
         MSGUSE(2);
       } else {
-        names.assign(kAssignRoom, std::string(25, ' '));
+        names.assign(1, std::string(25, ' '));
         int count = 0;
         int st = 0;
         PIGECD(name, count, names, st);
-        names.resize(static_cast<std::size_t>(st < 0 ? 0 : count));
+        // A room too small is made again from the count PIGECD gives.
+        if (st > 0) {
+          names.assign(static_cast<std::size_t>(count + st), std::string(25, ' '));
+          PIGECD(name, count, names, st);
+        }
+        names.resize(st < 0 ? 0
+                            : static_cast<std::size_t>(std::clamp(count, 0, static_cast<int>(names.size()))));
       }
     }
     if (names.empty()) {
@@ -48,15 +55,10 @@ void CBASCN(std::string_view ACTION, int& STATUS) {
     STATUS = 1;
     return;
   }
-  std::vector<std::string> names(kAssignRoom, std::string(25, ' '));
-  int count = 0;
-  XSGTVC("Cond", names, count, STATUS);
-  if (STATUS == -3) {
-    MSGPUT("Number of variables selected is greater");
-    MSGPUT("than number of variables allowed:");
-    MSGADDINT(1, kAssignRoom);
-    MSGUSE(102);
-  } else if (STATUS == 1) {
+  std::vector<std::string> names;
+  xsGetAllTexts("Cond", 25, names, STATUS);
+  int count = static_cast<int>(names.size());
+  if (STATUS == 1) {
     MSGPUT("No variables are selected");
     MSGUSE(102);
     count = 0;

@@ -2,8 +2,11 @@
 // and the parameters whose sensitivities are computed (CBASSC), the latter
 // kept both as the dialog's selection ("DEF AssSenVarPar") and as the
 // parameters' own flags, moved together.
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,7 +26,6 @@ namespace {
 using namespace studyframe;
 
 constexpr int kSensitivityNameWidth = 25;
-constexpr int kMaxSensitivityNames = 5000;
 
 // A variable-parameter text resolved into its variable and parameter number.
 struct SensitivityParameter {
@@ -58,19 +60,18 @@ void addSensitivityPieces(const SensitivityParameter& p) {
   MSGADDTXT(1, p.variable);
 }
 
-bool sameParameterName(std::string_view a, std::string_view b) {
-  a = trimBlanks(a);
-  b = trimBlanks(b);
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (std::toupper(static_cast<unsigned char>(a[k])) != std::toupper(static_cast<unsigned char>(b[k])))
-      return false;
-  return true;
+// A parameter name as the comparison of names sees it: trimmed, in capitals.
+std::string parameterKey(std::string_view name) {
+  std::string key(trimBlanks(name));
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
 }
 
+// The stored selection holds as many names as were selected.
 std::vector<std::string> storedSensitivitySelection() {
-  std::vector<std::string> names(kMaxSensitivityNames, std::string(kSensitivityNameWidth, ' '));
-  int n = kMaxSensitivityNames;
+  int n = std::max(DANVTA("DEF AssSenVarPar"), 0);
+  std::vector<std::string> names(static_cast<std::size_t>(std::max(n, 1)),
+                                 std::string(kSensitivityNameWidth, ' '));
   int status = 0;
   DAGETA("DEF AssSenVarPar", 1, n, names, kSensitivityNameWidth, status);
   if (status < 0) n = 0;
@@ -205,6 +206,10 @@ void CBASSC(std::string_view ACTION, int& STATUS) {
 
   const std::vector<std::string> stored = storedSensitivitySelection();
   std::vector<bool> kept(stored.size(), false);
+  // The stored names by their key, so that a selection of thousands is
+  // matched in one pass.
+  std::unordered_multimap<std::string, std::size_t> storedIndex;
+  for (std::size_t k = 0; k < stored.size(); ++k) storedIndex.emplace(parameterKey(stored[k]), k);
   int m = 0;
   int longest = 0;
   XSGNVL(ident, m, longest, STATUS);
@@ -231,13 +236,9 @@ void CBASSC(std::string_view ACTION, int& STATUS) {
     const std::string text(trimBlanks(entry));
     // Exact names only: an abbreviation would take another stored parameter
     // ("X-Mean" for "XY-Mean") for this one.
-    bool found = false;
-    for (std::size_t k = 0; k < stored.size(); ++k) {
-      if (!sameParameterName(text, stored[k])) continue;
-      kept[k] = true;
-      found = true;
-    }
-    if (found) continue;
+    const auto [first, last] = storedIndex.equal_range(parameterKey(text));
+    for (auto k = first; k != last; ++k) kept[k->second] = true;
+    if (first != last) continue;
     SensitivityParameter p;
     if (!resolveParameter(text, p)) {
       MSGPUT(text);
@@ -268,11 +269,9 @@ void CBASSC(std::string_view ACTION, int& STATUS) {
     addSensitivityPieces(p);
     MSGUSE(0);
   }
-  std::vector<std::string> selected(kMaxSensitivityNames, std::string(kSensitivityNameWidth, ' '));
-  int fetched = 0;
+  std::vector<std::string> selected;
   int s = 0;
-  XSGTVC(ident, selected, fetched, s);
-  selected.resize(static_cast<std::size_t>(std::max(fetched, 0)));
+  xsGetAllTexts(ident, kSensitivityNameWidth, selected, s);
   DADELTA("DEF AssSenVarPar");
   if (!selected.empty()) DAPUTA("DEF AssSenVarPar", selected, kSensitivityNameWidth, 1, s);
   STATUS = 0;

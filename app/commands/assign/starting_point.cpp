@@ -20,8 +20,6 @@ namespace kestra {
 
 namespace {
 
-constexpr int kTextRoom = 5000;
-
 struct Side {
   const char* name;
   const char* objectIdent;
@@ -47,19 +45,27 @@ constexpr Side kEventSide{"CBASES",
                           "CBASES: Unknown identifier:",
                           true};
 
-// The stored starting point of one object, at most kStartPointRoom
-// coordinates.
+// The stored starting point of one object, with room for every coordinate
+// (at least kStartPointRoom).
 struct Point {
   int n = 0;
   bool cut = false;  // the object has more coordinates than the room
-  std::vector<std::string> vars = std::vector<std::string>(kStartPointRoom, std::string(12, ' '));
-  std::vector<int> coords = std::vector<int>(kStartPointRoom, -1);
-  std::vector<int> flags = std::vector<int>(kStartPointRoom, 0);
-  std::vector<double> values = std::vector<double>(kStartPointRoom, 0.0);
+  std::vector<std::string> vars;
+  std::vector<int> coords;
+  std::vector<int> flags;
+  std::vector<double> values;
+  void makeRoom(std::size_t room) {
+    vars.assign(room, std::string(12, ' '));
+    coords.assign(room, -1);
+    flags.assign(room, 0);
+    values.assign(room, 0.0);
+  }
 };
 
 // Reads the point; false (status 1) when the fill routine failed.
 bool readPoint(const Side& side, std::string_view object, Point& p, int& status) {
+  const int room = std::max(kStartPointRoom, pdStartingPointSize(side.event, object));
+  p.makeRoom(static_cast<std::size_t>(room));
   int st = 0;
   if (side.event) {
     PIFLSP(object, p.n, p.vars, p.coords, p.flags, p.values, st);
@@ -72,8 +78,8 @@ bool readPoint(const Side& side, std::string_view object, Point& p, int& status)
   }
   // A point with more coordinates than the room is shown as far as it goes;
   // the arrays hold no more.
-  p.cut = st > 0 || p.n > kStartPointRoom;
-  p.n = std::clamp(p.n, 0, kStartPointRoom);
+  p.cut = st > 0 || p.n > room;
+  p.n = std::clamp(p.n, 0, room);
   status = 0;
   return true;
 }
@@ -135,23 +141,17 @@ void acceptPoint(AssignCall& call, const Side& side) {
     MSGPUT("The starting point of");
     MSGADDTXT(1, object);
     MSGADDTXT(1, "has more than");
-    MSGADDINT(1, kStartPointRoom);
+    MSGADDINT(1, static_cast<int>(p.flags.size()));
     MSGADDTXT(1, "coordinates.");
     MSGPUT("Starting point has not been changed.");
     MSGUSE(102);
     call.status = 1;
     return;
   }
-  std::vector<std::string> texts(kTextRoom, std::string(25, ' '));
-  int count = 0;
-  XSGTVC(side.pointIdent, texts, count, call.status);
-  if (call.status == -3) {
-    MSGPUT("Number of start points is greater than");
-    MSGPUT("number of start points allowed:");
-    MSGADDINT(1, count);
-    MSGUSE(102);
-    call.status = 0;
-  } else if (call.status == 1) {
+  std::vector<std::string> texts;
+  xsGetAllTexts(side.pointIdent, 25, texts, call.status);
+  const int count = static_cast<int>(texts.size());
+  if (call.status == 1) {
     return call.refuse("No start points are selected");
   } else if (call.status != 0) {
     return call.fail(side.unknownHead);

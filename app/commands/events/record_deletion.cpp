@@ -28,8 +28,6 @@ namespace {
 constexpr std::string_view kNotifications = "Notification texts";
 constexpr int kNotificationWidth = 79;
 constexpr int kNotificationNameWidth = 12;
-// The room of the shared name list a delete dialog's selection is read into.
-constexpr int kDeleteRoom = 5000;
 constexpr int kDeleteNameWidth = 25;
 
 struct DeletionState {
@@ -174,38 +172,18 @@ struct DeleteMember {
   std::string_view dialog;  // the dialog's ActTxt
   std::string_view type;
   bool protection;
-  std::string_view plural;  // "variables", in the message on too many names
-  bool numberInField;       // the number in a "$$$$$" field, else appended
   std::string_view noName;
   std::string_view deleted;
 };
 
 constexpr DeleteMember kDeleteVariable{
-    "CBDERV",          "Del+Var", "VARIABLE", true, "variables", false, "No variables are selected",
-    "Deleted variable"};
-constexpr DeleteMember kDeleteEvent{
-    "CBDEEV", "Del+Eve", "EVENT", true, "events", true, "No events are selected", "Deleted event"};
+    "CBDERV", "Del+Var", "VARIABLE", true, "No variables are selected", "Deleted variable"};
+constexpr DeleteMember kDeleteEvent{"CBDEEV",       "Del+Eve", "EVENT", true, "No events are selected",
+                                    "Deleted event"};
 constexpr DeleteMember kDeleteFunction{
-    "CBDESF",          "Del+Fun", "FUNCTION", true, "functions", true, "No functions are selected",
-    "Deleted function"};
-constexpr DeleteMember kDeleteResult{
-    "CBDERE", "Del+Res", "RESULT", false, "results", false, "No results are selected", "Deleted result"};
-
-void tooManySelected(const DeleteMember& m) {
-  MSGPUT("Number of");
-  MSGADDTXT(1, m.plural);
-  MSGADDTXT(1, "selected is greater");
-  MSGPUT("than number of");
-  MSGADDTXT(1, m.plural);
-  if (m.numberInField) {
-    MSGADDTXT(1, "allowed: $$$$$");
-    MSGFLDINT(kDeleteRoom);
-  } else {
-    MSGADDTXT(1, "allowed:");
-    MSGADDINT(1, kDeleteRoom);
-  }
-  MSGUSE(102);
-}
+    "CBDESF", "Del+Fun", "FUNCTION", true, "No functions are selected", "Deleted function"};
+constexpr DeleteMember kDeleteResult{"CBDERE",        "Del+Res", "RESULT", false, "No results are selected",
+                                     "Deleted result"};
 
 void checkCurrentResult() {
   std::string current(12, ' ');
@@ -233,13 +211,12 @@ void deleteDialog(const DeleteMember& m, std::string_view ACTION, int& STATUS) {
     STATUS = 1;
     return;
   }
-  std::vector<std::string> room(kDeleteRoom, std::string(kDeleteNameWidth, ' '));
-  int fetched = 0;
+  // The selection is read whole, however many names it holds.
+  std::vector<std::string> room;
   int status = 0;
-  XSGTVC("Name", room, fetched, status);
-  if (status == -3) {
-    tooManySelected(m);
-  } else if (status == 1) {
+  xsGetAllTexts("Name", kDeleteNameWidth, room, status);
+  const int fetched = static_cast<int>(room.size());
+  if (status == 1) {
     MSGPUT(m.noName);
     MSGUSE(102);
     XSNTRY(1);

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestra {
 
@@ -43,6 +44,9 @@ bool PIISFR(int IAREC);
 // function or no approximated function, -2 the library failed to give a name.
 void PIFLAR(std::string_view VARNAME, std::string_view FUNNAME, std::string_view KIND, int NDEF,
             std::span<std::string> NAMES, int& NCOUNT, int& STATUS);
+// The same, NAMES grown to hold every argument (new fields WIDTH characters).
+void PIFLAR(std::string_view VARNAME, std::string_view FUNNAME, std::string_view KIND, int NDEF, int WIDTH,
+            std::vector<std::string>& NAMES, int& NCOUNT, int& STATUS);
 
 // Puts the texts under KEY of "Tessel" as a text vector: PART "NAME" 12
 // characters each, "DESCRIPTION" 80, "FORMULA" LINLEN; any other part puts

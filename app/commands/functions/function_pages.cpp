@@ -31,11 +31,11 @@ FunctionListFillState g_listFill;
 // CBFILL gives them for the two objects of the pages.
 void fillThroughPIFLAR(std::string_view object, std::string_view name, std::string_view ident, int& STATUS) {
   STATUS = 0;
-  constexpr int kListRoom = 5000;
-  std::vector<std::string> names(kListRoom, std::string(fnpage::kValueWidth, ' '));
+  std::vector<std::string> names;
   int count = 0;
   int status = 0;
-  PIFLAR("", name, trimBlanks(object) == "FunArgRSuApp" ? "RSuApp" : "", 0, names, count, status);
+  PIFLAR("", name, trimBlanks(object) == "FunArgRSuApp" ? "RSuApp" : "", 0, fnpage::kValueWidth, names, count,
+         status);
   if (status != 0) {
     STATUS = 1;
     return;
@@ -80,8 +80,13 @@ void PIFUTXPUT(std::string_view PART, std::string_view KEY, std::span<const std:
   XSPTVC(KEY, texts, stored, STATUS);
 }
 
-void PIFLAR(std::string_view VARNAME, std::string_view FUNNAME, std::string_view KIND, int NDEF,
-            std::span<std::string> NAMES, int& NCOUNT, int& STATUS) {
+namespace {
+
+// PIFLAR's walk; with GROWING set, NAMES is that vector and grows to every
+// argument (new fields of WIDTH characters) instead of cutting the list.
+void argumentNames(std::string_view VARNAME, std::string_view FUNNAME, std::string_view KIND, int NDEF,
+                   std::span<std::string> NAMES, std::vector<std::string>* growing, int width, int& NCOUNT,
+                   int& STATUS) {
   STATUS = 0;
   NCOUNT = 0;
   const std::string_view fname = trimBlanks(FUNNAME);
@@ -148,6 +153,11 @@ void PIFLAR(std::string_view VARNAME, std::string_view FUNNAME, std::string_view
       PDLDFO(approximated ? "RSUFUNC" : "FUNCTION", fun);
     }
   }
+  if (growing != nullptr && n > static_cast<int>(growing->size())) {
+    growing->resize(static_cast<std::size_t>(n),
+                    std::string(static_cast<std::size_t>(std::max(width, 0)), ' '));
+    NAMES = *growing;
+  }
   const int room = static_cast<int>(NAMES.size());
   if (n > room) {
     MSGPUT("Not enough room for all argument names,");
@@ -169,6 +179,18 @@ void PIFLAR(std::string_view VARNAME, std::string_view FUNNAME, std::string_view
     NCOUNT = i;
   }
   NCOUNT = n;
+}
+
+}  // namespace
+
+void PIFLAR(std::string_view VARNAME, std::string_view FUNNAME, std::string_view KIND, int NDEF,
+            std::span<std::string> NAMES, int& NCOUNT, int& STATUS) {
+  argumentNames(VARNAME, FUNNAME, KIND, NDEF, NAMES, nullptr, 0, NCOUNT, STATUS);
+}
+
+void PIFLAR(std::string_view VARNAME, std::string_view FUNNAME, std::string_view KIND, int NDEF, int WIDTH,
+            std::vector<std::string>& NAMES, int& NCOUNT, int& STATUS) {
+  argumentNames(VARNAME, FUNNAME, KIND, NDEF, NAMES, &NAMES, WIDTH, NCOUNT, STATUS);
 }
 
 namespace fnpage {

@@ -22,7 +22,6 @@
 namespace kestra {
 namespace {
 
-constexpr int kListRoom = 5000;
 constexpr int kCorrelationRoom = 820;
 
 struct PrintCallbackState {
@@ -89,7 +88,7 @@ void prepareFunctionDialog(std::string_view ACTION, bool value, int& STATUS) {
   if (status != 0) return void(STATUS = 1);
 
   const std::string key = pointKey(name, value);
-  std::vector<double> points(kListRoom);
+  std::vector<double> points(static_cast<std::size_t>(std::max(DANVDA(key), 1)));
   int n = 0;
   DAGEDA(key, 1, n, points, status);
   if (status == 0 && n > 0 && n == narg) {
@@ -152,7 +151,7 @@ void computeAtPoint(std::string_view ACTION, bool value, int& STATUS) {
   std::vector<double> points;
   const NameListTexts texts{"No values are specified", "Number of values given is greater",
                             "than number of values allowed: $$$$$"};
-  if (!getDoubles("CBPRFU", ACTION, state == -1 ? "ValVec" : "ArgVec", kListRoom, texts, points, STATUS))
+  if (!getDoubles("CBPRFU", ACTION, state == -1 ? "ValVec" : "ArgVec", kWholeList, texts, points, STATUS))
     return;
 
   if (value) {
@@ -205,7 +204,7 @@ void CBPREV(std::string_view ACTION, int& STATUS) {
   if (ACTION == "Pri+Eve+Upd") return clearName(STATUS);
   if (ACTION != "Pri+Eve+Acc") return illegalAction("CBPREV", ACTION, STATUS);
   std::vector<std::string> names;
-  if (!getNameList("Name", kListRoom, 25, kEvents, names, STATUS)) return;
+  if (!getNameList("Name", kWholeList, 25, kEvents, names, STATUS)) return;
   listReport(g_print.reports.RPEVNT, "RPEVNT", names, STATUS);
 }
 
@@ -214,7 +213,7 @@ void CBPRRV(std::string_view ACTION, int& STATUS) {
   if (ACTION == "Pri+Var+Upd") return clearName(STATUS);
   if (ACTION != "Pri+Var+Acc") return illegalAction("CBPRRV", ACTION, STATUS);
   std::vector<std::string> names;
-  if (!getNameList("Name", kListRoom, 25, kVariables, names, STATUS)) return;
+  if (!getNameList("Name", kWholeList, 25, kVariables, names, STATUS)) return;
   RPVARS(names, STATUS);
 }
 
@@ -256,16 +255,16 @@ void CBPRFU(std::string_view ACTION, int& STATUS) {
     return clearName(STATUS);
   std::vector<std::string> names;
   if (ACTION == "Pri+Fun+Des+Acc") {
-    if (getNameList("Name", kListRoom, 25, kFunctions, names, STATUS)) RPFDES(names, STATUS);
+    if (getNameList("Name", kWholeList, 25, kFunctions, names, STATUS)) RPFDES(names, STATUS);
     return;
   }
   if (ACTION == "Pri+Fun+Lib+Acc") {
-    if (getNameList("Name", kListRoom, 25, kLibraries, names, STATUS))
+    if (getNameList("Name", kWholeList, 25, kLibraries, names, STATUS))
       listReport(g_print.reports.RPFLIB, "RPFLIB", names, STATUS);
     return;
   }
   if (ACTION == "Pri+Fun+For+Acc" || ACTION == "Pri+Fun+RSu+Acc") {
-    if (!getNameList("Name", kListRoom, 25, kFunctions, names, STATUS)) return;
+    if (!getNameList("Name", kWholeList, 25, kFunctions, names, STATUS)) return;
     // Characters 8 to 11 tell the formula report from the surface report.
     if (ACTION.substr(7, 4) == "+For")
       RPFFOR(names, STATUS);
@@ -283,11 +282,11 @@ void CBPRFU(std::string_view ACTION, int& STATUS) {
     const int ns = getText("CBPRFU", ACTION, "Name", 25, name, false);
     if (ns == kNoEntry) return;
     if (ns != 0) return void(STATUS = 1);
-    std::vector<std::string> args(kListRoom, std::string(12, ' '));
+    std::vector<std::string> args;
     int n = 0, status = 0;
-    PIFLAR("", name, "", 0, args, n, status);
+    PIFLAR("", name, "", 0, 12, args, n, status);
     if (status != 0) return void(STATUS = 1);
-    args.resize(static_cast<std::size_t>(std::clamp(n, 0, kListRoom)));
+    args.resize(static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(args.size()))));
     int stored = 0;
     XSPTVC("ArgVec", args, stored, status);
     if (status != 0) STATUS = 1;
@@ -306,7 +305,7 @@ void CBPRVS(std::string_view ACTION, int& STATUS) {
                             "Number of selected events with starting point is greater",
                             "than number of events allowed: $$$$$"};
   std::vector<std::string> names;
-  if (!getNameList("VName", kListRoom, 25, texts, names, STATUS)) return;
+  if (!getNameList("VName", kWholeList, 25, texts, names, STATUS)) return;
   RPVSTP(names, STATUS);
 }
 
@@ -318,7 +317,7 @@ void CBPRES(std::string_view ACTION, int& STATUS) {
                             "Number of selected events with starting point is greater",
                             "than number of events allowed: $$$$$"};
   std::vector<std::string> names;
-  if (!getNameList("Name", kListRoom, 25, texts, names, STATUS)) return;
+  if (!getNameList("Name", kWholeList, 25, texts, names, STATUS)) return;
   RPESTP(names, STATUS);
 }
 

@@ -68,10 +68,15 @@ int getInt(std::string_view callback, std::string_view action, std::string_view 
 
 bool getNameList(std::string_view ident, int room, int width, const NameListTexts& texts,
                  std::vector<std::string>& names, int& STATUS) {
-  names.assign(static_cast<std::size_t>(room), std::string(static_cast<std::size_t>(width), ' '));
-  int fetched = 0, status = 0;
-  XSGTVC(ident, names, fetched, status);
-  names.resize(static_cast<std::size_t>(std::clamp(fetched, 0, room)));
+  int status = 0;
+  if (room == kWholeList) {
+    xsGetAllTexts(ident, width, names, status);
+  } else {
+    names.assign(static_cast<std::size_t>(room), std::string(static_cast<std::size_t>(width), ' '));
+    int fetched = 0;
+    XSGTVC(ident, names, fetched, status);
+    names.resize(static_cast<std::size_t>(std::clamp(fetched, 0, room)));
+  }
   if (status == kNoEntry || (status == 0 && names.empty())) {
     STATUS = refuseWithNewTry(texts.none);
     return false;
@@ -87,10 +92,15 @@ bool getNameList(std::string_view ident, int room, int width, const NameListText
 
 bool getDoubles(std::string_view callback, std::string_view action, std::string_view ident, int room,
                 const NameListTexts& texts, std::vector<double>& values, int& STATUS) {
-  values.assign(static_cast<std::size_t>(room), 0.0);
-  int fetched = 0, status = 0;
-  XSGDVC(ident, values, fetched, status);
-  values.resize(static_cast<std::size_t>(std::clamp(fetched, 0, room)));
+  int status = 0;
+  if (room == kWholeList) {
+    xsGetAllDoubles(ident, values, status);
+  } else {
+    values.assign(static_cast<std::size_t>(room), 0.0);
+    int fetched = 0;
+    XSGDVC(ident, values, fetched, status);
+    values.resize(static_cast<std::size_t>(std::clamp(fetched, 0, room)));
+  }
   if (status == kNoEntry || (status == 0 && values.empty())) {
     STATUS = refuseWithNewTry(texts.none);
     return false;

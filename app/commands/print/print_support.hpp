@@ -37,13 +37,17 @@ int getText(std::string_view callback, std::string_view action, std::string_view
             std::string& text, bool reportMissing = true);
 int getInt(std::string_view callback, std::string_view action, std::string_view ident, int& value);
 
-// The names selected under IDENT (room ROOM, WIDTH characters each): true to
+// The room of a selection that takes every name the list holds.
+inline constexpr int kWholeList = 0;
+
+// The names selected under IDENT (room ROOM, or all of them with kWholeList;
+// WIDTH characters each): true to
 // run the report on NAMES (after the "more" message when they were cut);
 // false with STATUS 1 when none were selected (a new try asked for) or the
 // buffer failed.
 bool getNameList(std::string_view ident, int room, int width, const NameListTexts& texts,
                  std::vector<std::string>& names, int& STATUS);
-// The doubles under IDENT, at most ROOM, with the same answers (the "more"
+// The doubles under IDENT, at most ROOM (all with kWholeList), with the same answers (the "more"
 // lines carry the count fetched).
 bool getDoubles(std::string_view callback, std::string_view action, std::string_view ident, int room,
                 const NameListTexts& texts, std::vector<double>& values, int& STATUS);

@@ -191,8 +191,15 @@ void sensitivity(std::string_view action, int type, bool accept, bool fill, int&
   std::vector<int> positions(kListRoom, 0);
   int count = 0;
   int st = 0;
-  if (fill) {
+  // Every parameter of the result: a room too small is made again from the
+  // number RSSNSN could not deliver.
+  RSSNSN(count, names, positions, st);
+  if (st > 0) {
+    names.assign(static_cast<std::size_t>(count + st), std::string(25, ' '));
+    positions.assign(names.size(), 0);
     RSSNSN(count, names, positions, st);
+  }
+  if (fill) {
     putList("Par", std::span(names).first(static_cast<std::size_t>(count)),
             "Number of parameters available is  :", "Number of parameters transferred is:", status);
     return;
@@ -203,7 +210,6 @@ void sensitivity(std::string_view action, int type, bool accept, bool fill, int&
   if (!getText("Tar", 12, "No target is selected", action, target, status) ||
       !getText("Par", 25, "No parameter is selected", action, chosen, status))
     return;
-  RSSNSN(count, names, positions, st);
   const auto end = names.begin() + count;
   const auto it = std::find_if(names.begin(), end, [&](const std::string& n) { return sameText(n, chosen); });
   if (it == end) {
@@ -252,7 +258,7 @@ void designPoint(std::string_view action, std::string_view resultName, bool acce
     return;
   }
   auto textList = [&](std::string_view list) {
-    const int n = std::min(PIGEAL("TXT", common, list), kListRoom);
+    const int n = PIGEAL("TXT", common, list);
     std::vector<std::string> texts(static_cast<std::size_t>(std::max(n, 0)), std::string(80, ' '));
     int got = n;
     int st = 0;
@@ -270,7 +276,7 @@ void designPoint(std::string_view action, std::string_view resultName, bool acce
     } else if (g_get.unionResult) {
       std::string part(6, ' ');
       PIFIRI(resultName, "FORM/SORM UNION", 2, "", 0, 0, 0, part);
-      const int n = std::min(PIGEAL("INT", part, "Cut numbers"), kListRoom);
+      const int n = PIGEAL("INT", part, "Cut numbers");
       std::vector<int> cuts(static_cast<std::size_t>(std::max(n, 0)));
       int got = n;
       int st = 0;
@@ -361,12 +367,6 @@ void transformation(std::string_view action, bool toU, bool accept, bool update,
   int values = 0;
   XSGNVL("Val", values, longest, st);
   if (st != XS_OK) values = 0;
-  if (names > kValueRoom) {
-    MSGPUT("Number of coordinates specified is greater");
-    MSGPUT("than number of coordinates allowed: $$$$$");
-    MSGFLDINT(kValueRoom);
-    MSGUSE(2);
-  }
   if (names == 0) {
     issue("No coordinates are specified", 2);
     status = 1;
@@ -387,7 +387,7 @@ void transformation(std::string_view action, bool toU, bool accept, bool update,
     status = 1;
     return;
   }
-  const std::size_t n = static_cast<std::size_t>(std::min(names, kValueRoom));
+  const std::size_t n = static_cast<std::size_t>(names);
   std::vector<std::string> coordinates;
   std::vector<double> given;
   std::vector<double> computed;

@@ -190,6 +190,7 @@ std::string_view shownBasis(std::string_view stored) {
 }
 
 constexpr int kPointTypeWidth = 14;
+// The first room of a point read for the dialog (a larger point is read again).
 constexpr std::size_t kMatrixRoom = 5000;
 
 // The matrix column of values: texts as typed, or numbers when the column
@@ -275,6 +276,14 @@ void CBDETV(std::string_view actionText, std::string& name, int& status) {
     std::vector<std::string> texts(kMatrixRoom, std::string(kValueWidth, ' '));
     PIDETV("GETN", variable, record, type, n, names, texts, {}, {}, {}, got);
     if (got != 0) return;
+    // A point of more fixed variables than the first room is read again
+    // with room for all of them.
+    if (const int all = pdDeterministicPointCount(record); all > static_cast<int>(names.size())) {
+      names.assign(static_cast<std::size_t>(all), std::string(kValueWidth, ' '));
+      texts.assign(static_cast<std::size_t>(all), std::string(kValueWidth, ' '));
+      PIDETV("GETN", variable, record, type, n, names, texts, {}, {}, {}, got);
+      if (got != 0) return;
+    }
     // A variable never evaluated has no stored point.
     const std::string stored = trimBlanks(type).empty() ? "Undefined" : std::string(trimBlanks(type));
     int put = 0;
@@ -299,8 +308,7 @@ void CBDETV(std::string_view actionText, std::string& name, int& status) {
     XSGNVL("Var1d", count, longest, got);
     std::vector<std::string> names, texts;
     if (got == 0 && count > 0) {
-      names.assign(std::min<std::size_t>(static_cast<std::size_t>(count), kMatrixRoom),
-                   std::string(kValueWidth, ' '));
+      names.assign(static_cast<std::size_t>(count), std::string(kValueWidth, ' '));
       int fetched = 0;
       XSGTVC("Var1d", names, fetched, got);
       if (got != 0) return;

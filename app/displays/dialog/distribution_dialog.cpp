@@ -1,8 +1,10 @@
 #include "app/displays/dialog/distribution_dialog.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <string>
+#include <unordered_set>
 #include <string_view>
 #include <vector>
 
@@ -30,8 +32,6 @@ constexpr std::string_view kDialogRoutine = "CBPLDI";
 constexpr int kDialogNameWidth = 25;
 constexpr int kDialogFitWidth = 12;
 constexpr int kDialogTypeWidth = 50;
-// The most names a dialog list or a remembered list holds.
-constexpr int kDialogListRoom = 5000;
 
 bool has(std::string_view text, std::string_view fragment) {
   return text.find(fragment) != std::string_view::npos;
@@ -117,14 +117,20 @@ void update(DialogCall& call, int step) {
 // "Mean-V-FORM" of a mean-value FORM analysis); each name once.
 void fillNames(DialogCall& call) {
   std::vector<std::string> names = rememberedNames("DEF DisResDisNam");
-  const auto add = [&names](std::string_view name) {
+  // The names given so far, in capitals: a model of thousands of variables
+  // is listed in one pass, however long the list grows.
+  const auto key = [](std::string_view name) {
+    std::string k(trimBlanks(name));
+    for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return k;
+  };
+  std::unordered_set<std::string> given;
+  for (const std::string& n : names) given.insert(key(n));
+  const auto add = [&names, &given, &key](std::string_view name) {
     std::string entry(name.substr(0, std::min<std::size_t>(name.size(), 12)));
     entry.resize(12, ' ');
-    if (trimBlanks(entry).empty() || static_cast<int>(names.size()) >= kDialogListRoom) return;
-    const auto same = [&entry](const std::string& n) {
-      return SkEqualNoCase(trimBlanks(n), trimBlanks(entry)) != 0;
-    };
-    if (std::none_of(names.begin(), names.end(), same)) names.push_back(entry);
+    if (trimBlanks(entry).empty()) return;
+    if (given.insert(key(entry)).second) names.push_back(entry);
   };
   PIFLNA(" ", "VarDisUni");
   const LISTAREA& variables = pdListArea();
@@ -139,7 +145,7 @@ void fillNames(DialogCall& call) {
 }
 
 void fillCoordinates(DialogCall& call, int step) {
-  const int count = std::clamp(PIRSNC(step), 1, kDialogListRoom);
+  const int count = std::max(PIRSNC(step), 1);
   std::vector<std::string> names(static_cast<std::size_t>(count), std::string(kDialogNameWidth, ' '));
   std::string object(12, ' ');
   int status = 0;
@@ -158,7 +164,7 @@ std::vector<std::string> chosen(DialogCall& call, std::string_view ident, int wi
     call.status = 1;
     return {};
   }
-  std::vector<std::string> texts(static_cast<std::size_t>(std::min(count, kDialogListRoom)),
+  std::vector<std::string> texts(static_cast<std::size_t>(count),
                                  std::string(static_cast<std::size_t>(width), ' '));
   int fetched = 0;
   XSGTVC(ident, texts, fetched, status);

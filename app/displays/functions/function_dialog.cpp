@@ -26,7 +26,6 @@ namespace {
 constexpr std::string_view kFunctionRoutine = "CBPLFU";
 constexpr std::string_view kReplayFromKey = "CBPLFU FROM";
 // The most "from" values, coordinate and argument names taken.
-constexpr int kFunctionRoom = 5000;
 constexpr int kFunctionListWidth = 25;
 
 // What the callback keeps from one call to the next; the replay draws from it.
@@ -99,19 +98,22 @@ struct FunctionCall {
     if (st == XS_NO_KEY) n = 0;
     return st == XS_NO_KEY || ok(ident, st);
   }
-  // The "from" values under IDENT (at most kFunctionRoom).
+  // The "from" values under IDENT, one for every argument however many.
   bool fromValues(std::string_view ident, std::vector<double>& values) {
-    values.assign(kFunctionRoom, 0.0);
+    int stored = 0, longest = 0, inquiry = 0;
+    XSGNVL(ident, stored, longest, inquiry);
+    const int room = std::max(stored, 1);
+    values.assign(static_cast<std::size_t>(room), 0.0);
     int fetched = 0, st = 0;
     // The matrix of a function of any number of arguments holds numbers;
     // the entry list of a fixed number hands its values over as texts.
     if (ident == "ValVec") {
       XSGDVC(ident, values, fetched, st);
     } else {
-      std::vector<std::string> texts(kFunctionRoom, std::string(kFunctionListWidth, ' '));
+      std::vector<std::string> texts(static_cast<std::size_t>(room), std::string(kFunctionListWidth, ' '));
       XSGTVC(ident, texts, fetched, st);
       if (st == XS_TEXT_CUT || st == XS_TEXTS_CUT) st = XS_OK;
-      for (int k = 0; k < std::clamp(fetched, 0, kFunctionRoom); ++k) {
+      for (int k = 0; k < std::clamp(fetched, 0, room); ++k) {
         int read = 0;
         const std::string& t = texts[static_cast<std::size_t>(k)];
         values[static_cast<std::size_t>(k)] = STRRDDBL(t, read);
@@ -126,7 +128,7 @@ struct FunctionCall {
       }
     }
     if (st != XS_BAD_INDEX && !ok(ident, st)) return false;
-    values.resize(static_cast<std::size_t>(std::clamp(fetched, 0, kFunctionRoom)));
+    values.resize(static_cast<std::size_t>(std::clamp(fetched, 0, room)));
     return true;
   }
   bool readName() { return text("Name", state.name); }
@@ -221,10 +223,9 @@ void typeChosen(FunctionCall& call) {
   call.validity("TwoArg", n >= 2 ? -1 : 1);
 }
 
-// The coordinate names of the function (at most kFunctionRoom).
+// The coordinate names of the function.
 bool coordinateNames(FunctionCall& call, const FunctionId& id, std::vector<std::string>& names) {
-  names.assign(static_cast<std::size_t>(std::clamp(id.dim, 1, kFunctionRoom)),
-               std::string(kFunctionListWidth, ' '));
+  names.assign(static_cast<std::size_t>(std::max(id.dim, 1)), std::string(kFunctionListWidth, ' '));
   int n = 0, st = 0;
   PIFLFUCN("", trimBlanks(call.state.name), id.dim, names, n, st);
   if (st != 0) return void(call.status = 1), false;
@@ -234,10 +235,9 @@ bool coordinateNames(FunctionCall& call, const FunctionId& id, std::vector<std::
 
 // The argument names of the function taking NARG arguments.
 bool argumentNames(FunctionCall& call, int narg, std::vector<std::string>& names) {
-  names.assign(static_cast<std::size_t>(std::clamp(narg, 1, kFunctionRoom)),
-               std::string(kFunctionListWidth, ' '));
+  names.assign(static_cast<std::size_t>(std::max(narg, 1)), std::string(kFunctionListWidth, ' '));
   int n = 0, st = 0;
-  PIFLAR("", trimBlanks(call.state.name), "", narg, names, n, st);
+  PIFLAR("", trimBlanks(call.state.name), "", narg, kFunctionListWidth, names, n, st);
   if (st != 0) return void(call.status = 1), false;
   names.resize(static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(names.size()))));
   return true;

@@ -21,8 +21,6 @@ namespace importance_display {
 
 using namespace importance_pie;
 
-// Variables beyond this many are not read.
-constexpr int kMaxFactors = 5000;
 constexpr std::size_t kNameWidth = 25;
 constexpr std::size_t kObjectWidth = 80;
 constexpr std::size_t kStudyNameWidth = 60;
@@ -44,21 +42,26 @@ std::string firstText(std::string_view key, std::string_view list, std::size_t w
   return std::string(trimBlanks(one[0]));
 }
 
+// Every variable of the result is read, however many there are.
 std::vector<std::string> variableNames(std::string_view common) {
-  std::vector<std::string> names(kMaxFactors, std::string(kNameWidth, ' '));
-  int n = kMaxFactors;
+  const std::string key = resultListKey(common, "Importance");
+  const int room = std::max(DANVTA(key), 1);
+  std::vector<std::string> names(static_cast<std::size_t>(room), std::string(kNameWidth, ' '));
+  int n = 0;
   int status = 0;
-  DAGETA(resultListKey(common, "Importance"), 1, n, names, static_cast<int>(kNameWidth), status);
-  names.resize(status < 0 ? 0 : static_cast<std::size_t>(std::clamp(n, 0, kMaxFactors)));
+  DAGETA(key, 1, n, names, static_cast<int>(kNameWidth), status);
+  names.resize(status < 0 ? 0 : static_cast<std::size_t>(std::clamp(n, 0, room)));
   return names;
 }
 
 std::vector<double> factors(std::string_view key, std::string_view list) {
-  std::vector<double> values(kMaxFactors, 0.0);
-  int n = kMaxFactors;
+  const std::string at = resultListKey(key, list);
+  const int room = std::max(DANVDA(at), 1);
+  std::vector<double> values(static_cast<std::size_t>(room), 0.0);
+  int n = 0;
   int status = 0;
-  DAGEDA(resultListKey(key, list), 1, n, values, status);
-  values.resize(status < 0 ? 0 : static_cast<std::size_t>(std::clamp(n, 0, kMaxFactors)));
+  DAGEDA(at, 1, n, values, status);
+  values.resize(status < 0 ? 0 : static_cast<std::size_t>(std::clamp(n, 0, room)));
   return values;
 }
 

@@ -80,3 +80,22 @@ run_commands() {
   "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=NEW "/COMMAND-FILE=$name-commands.jnl" </dev/null >"$name.out" 2>&1
   rc=$?
 }
+# normal_variables <n>: the commands that create the standard normal
+# variables x1 .. xn, variable xi described 'load i', one to a line.
+normal_variables() {
+  i=1
+  while [ $i -le "$1" ]; do
+    echo "create variable x$i 'load $i' distribution normal mean-std 0 1"
+    i=$((i + 1))
+  done
+}
+# continued_names <n> <format>: the names the printf format makes of 1 .. n
+# (x%d: x1 .. xn), ten to a line, each line continued.
+continued_names() {
+  i=1
+  while [ $i -le "$1" ]; do
+    printf "$2 " $i
+    [ $((i % 10)) -eq 0 ] && printf "\\\\\n"
+    i=$((i + 1))
+  done
+}

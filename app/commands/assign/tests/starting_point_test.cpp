@@ -1,5 +1,6 @@
 // The dialog "Starting Point" (CBASSP with its sides CBASVS and CBASES) and
 // the starting points it stores, read back as the analysis reads them.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/commands/assign/tests/assign_fixture.hpp"
@@ -205,12 +206,13 @@ TEST_F(StartingPointTest, ActionTexts) {
   }
 }
 
-TEST_F(StartingPointTest, MoreCoordinatesThanTheRoom) {
-  // A variable of 821 coordinates is shown as far as the room goes, and an
-  // accept, which could store only part of it, is refused.
-  modeltest::makeFunction("Wide", kStartPointRoom + 1, 1);
+TEST_F(StartingPointTest, MoreCoordinatesThanTheFirstRoom) {
+  // A variable of one coordinate more than the dialog's first room is shown
+  // whole and stored whole.
+  constexpr int kWide = kStartPointRoom + 1;
+  modeltest::makeFunction("Wide", kWide, 1);
   int ierr = 0;
-  PICRFV("W", "wide", "Wide", kStartPointRoom + 1, std::vector<std::string>{"A"}, std::vector<int>{-1},
+  PICRFV("W", "wide", "Wide", kWide, std::vector<std::string>{"A"}, std::vector<int>{-1},
          std::vector<double>{0.0}, ierr);
   ASSERT_EQ(ierr, 0);
   putText("Variab", "W");
@@ -219,16 +221,24 @@ TEST_F(StartingPointTest, MoreCoordinatesThanTheRoom) {
   int longest = 0;
   int st = 0;
   XSGNVL("VPoint", n, longest, st);
-  EXPECT_EQ(n, kStartPointRoom);
+  EXPECT_EQ(n, kWide);
   fresh();
   putText("EvVar", "Variable");
   putText("Variab", "W");
-  putNames("VPoint", std::vector<std::string>(kStartPointRoom, "1"));
-  EXPECT_EQ(call(CBASSP, "Ass+StP+Acc"), 1);
-  EXPECT_TRUE(
-      shown("** The starting point of W has more than 820 coordinates. Starting point has not been changed."))
-      << words();
-  EXPECT_EQ(variablePoint("W"), "none");
+  std::vector<std::string> typed(kWide, "Default");
+  typed.back() = "2.5";
+  putNames("VPoint", typed);
+  EXPECT_EQ(call(CBASSP, "Ass+StP+Acc"), 0) << words();
+  bool found = false;
+  int dim = 0;
+  std::vector<int> flags(kWide, -7);
+  std::vector<double> values(kWide, -7.0);
+  PIGEVS(recordOf("VARIABLE", "W"), found, dim, flags, values, st);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(dim, kWide);
+  EXPECT_EQ(flags.back(), 1);
+  EXPECT_EQ(values.back(), 2.5);
+  EXPECT_EQ(std::count(flags.begin(), flags.end(), 1), 1);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(DeleteDialogs, NothingSelectedAsksAgainAndIllegalActionsAreRefused) {
   }
 }
 
-TEST_F(DeleteDialogs, SelectionBeyondTheRoomDeletesTheFirst5000) {
+TEST_F(DeleteDialogs, SelectionOfMoreThanFiveThousandNamesIsTakenWhole) {
   modeltest::makeNormal("X", 1.0, 0.1);
   single("E1", "X");
   single("LAST", "X");
@@ -122,11 +122,11 @@ TEST_F(DeleteDialogs, SelectionBeyondTheRoomDeletesTheFirst5000) {
   for (int k = 1; k < 5000; ++k) names.push_back("N" + std::to_string(k));
   names.push_back("LAST");
   EXPECT_EQ(accept(CBDEEV, "Del+Eve+Acc", names), 0);
-  EXPECT_TRUE(shown("Number of events selected is greater than number of events allowed: 5000")) << words();
+  EXPECT_FALSE(shown("selected is greater")) << words();
   EXPECT_TRUE(shown("Deleted event E1"));
-  EXPECT_TRUE(shown("Cannot delete N4999. It is protected."));
+  EXPECT_TRUE(shown("Deleted event LAST"));
   EXPECT_FALSE(PIEXST("EVENT", "E1"));
-  EXPECT_TRUE(PIEXST("EVENT", "LAST"));
+  EXPECT_FALSE(PIEXST("EVENT", "LAST"));
 }
 
 TEST_F(DeleteDialogs, NotificationsAboutRemainingObjectsAreShownAndRemoved) {

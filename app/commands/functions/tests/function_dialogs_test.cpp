@@ -760,6 +760,23 @@ TEST_F(FunctionDialogsTest, ArgumentNamesOfAFunction) {
   EXPECT_EQ(count, 3);
   EXPECT_EQ(names, (std::vector<std::string>{"a           ", "b           ", "c           "}));
   EXPECT_TRUE(said("Not enough room for all argument names, 2 names skipped")) << messages();
+  // The growing form makes room for every name, in fields of the width asked.
+  std::vector<std::string> grown(1, std::string(12, '#'));
+  clearMessages();
+  PIFLAR("", "Five", "", 0, 12, grown, count, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(count, 5);
+  ASSERT_EQ(grown.size(), 5u);
+  EXPECT_EQ(grown.back(), "e           ");
+  EXPECT_EQ(messages(), "");
+  // A library function of more arguments than a list once held.
+  modeltest::makeFunction("Wide", 1, 6000);
+  grown.clear();
+  PIFLAR("", "Wide", "", 0, 25, grown, count, status);
+  EXPECT_EQ(status, 0) << messages();
+  EXPECT_EQ(count, 6000);
+  EXPECT_EQ(grown.size(), 6000u);
+  EXPECT_NE(grown.back(), std::string(25, ' '));
 
   names.assign(5, std::string(12, ' '));
   clearMessages();

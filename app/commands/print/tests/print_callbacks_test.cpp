@@ -53,10 +53,9 @@ TEST_F(PrintTest, NameListsNothingOrTooMuchSelected) {
       {CBPRCO, "Pri+Cor+Acc", "RPCORR", 820, "No univariate variables are selected",
        "Number of univariate variables selected is greater | than number of univariate variables allowed:   "
        "820 | "},
-      {CBPREV, "Pri+Eve+Acc", "RPEVNT", 5000, "No events are selected",
-       "Number of events selected is greater | than number of events allowed:  5000 | "},
-      {CBPRFU, "Pri+Fun+Lib+Acc", "RPFLIB", 5000, "No libraries are selected",
-       "Number of libraries selected is greater | than number of libraries allowed:  5000 | "},
+      // Lists of model objects take every name selected: "more" is none.
+      {CBPREV, "Pri+Eve+Acc", "RPEVNT", 5080, "No events are selected", nullptr},
+      {CBPRFU, "Pri+Fun+Lib+Acc", "RPFLIB", 5080, "No libraries are selected", nullptr},
   };
   for (const Case& c : cases) {
     // Nothing selected: a new try and no report.
@@ -80,19 +79,24 @@ TEST_F(PrintTest, NameListsNothingOrTooMuchSelected) {
     EXPECT_EQ(calls[0].report, c.report);
     EXPECT_EQ(calls[0].names, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(status, 3) << c.action;
-    if (c.more == nullptr) continue;
 
-    // More than room: the two lines, then the report on the first ROOM.
+    // More than room: the two lines, then the report on the first ROOM; a
+    // list without a room hands the report every name, without a message.
     XSCBUF();
     putNames("Name", manyNames(c.room + 80));
     clearMessages();
     calls.clear();
     c.callback(c.action, status);
     EXPECT_EQ(status, 0) << c.action;
-    EXPECT_NE(said().find(c.more), std::string::npos) << said();
+    if (c.more != nullptr) {
+      EXPECT_NE(said().find(c.more), std::string::npos) << said();
+    } else {
+      EXPECT_EQ(said(), "") << c.action;
+    }
+    const int taken = c.more != nullptr ? c.room : c.room + 80;
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].names.size(), static_cast<std::size_t>(c.room));
-    EXPECT_EQ(calls[0].names.back(), "N" + std::to_string(c.room));
+    EXPECT_EQ(calls[0].names.size(), static_cast<std::size_t>(taken));
+    EXPECT_EQ(calls[0].names.back(), "N" + std::to_string(taken));
   }
 }
 
