@@ -120,6 +120,12 @@ class QlSolver {
     if (k <= m_ + n_) return xl(k - m_);
     return -xu(k - m_ - n_);
   }
+  // Element (i, k), i <= k, of the factor being inverted: R, or the factor
+  // given in G.
+  double factor(int i, int k) {
+    return lql_ ? w_[ir_ + static_cast<std::size_t>((k - 1) * k / 2 + (i - 1))]
+                : g_[numerics_detail::at(i, k, nmax_)];
+  }
   // Normalisation factor position of constraint k (the two bounds share one).
   int nuIndex(int k) const { return k <= m_ + n_ ? k : k - n_; }
 
@@ -246,7 +252,8 @@ bool QlSolver::factorise() {
 //   where it is contiguous, with R(i, i) in xs and the position of the row's
 //   last nonzero in the multiplier area;
 // - the block's columns are worked on interleaved in the area of R, which is
-//   free once copied (R is rebuilt as constraints join);
+//   free once copied (R is rebuilt as constraints join; a factor given in G
+//   is read from there, not copied first);
 // - a sum runs over k up to the row's last nonzero and the block's last
 //   column: the terms it leaves out or adds are exact zeros (R(i, k) = 0, or
 //   Z(k, j) = 0 below the diagonal), which leave a sum that starts at +0 as
@@ -257,11 +264,11 @@ void QlSolver::invertFactor() {
     // Too small for the area of R to hold a block.
     for (int j = 1; j <= n_; ++j) {
       for (int i = j + 1; i <= n_; ++i) Z(i, j) = 0.0;
-      Z(j, j) = 1.0 / R(j, j);
+      Z(j, j) = 1.0 / factor(j, j);
       for (int i = j - 1; i >= 1; --i) {
         double sum = 0.0;
-        for (int k = i + 1; k <= j; ++k) sum += R(i, k) * Z(k, j);
-        Z(i, j) = -sum / R(i, i);
+        for (int k = i + 1; k <= j; ++k) sum += factor(i, k) * Z(k, j);
+        Z(i, j) = -sum / factor(i, i);
       }
     }
     return;
@@ -270,11 +277,11 @@ void QlSolver::invertFactor() {
   constexpr auto width = static_cast<std::size_t>(kInvertWidth);
   double* z = &w_[iz_];
   for (int i = 1; i <= n_; ++i) {
-    xs(i) = R(i, i);
+    xs(i) = factor(i, i);
     int last = i;
     double* row = z + static_cast<std::size_t>(i - 1) * n;
     for (int k = i + 1; k <= n_; ++k) {
-      double v = R(i, k);
+      double v = factor(i, k);
       row[k - 1] = v;
       if (v != 0.0) last = k;
     }
@@ -283,7 +290,10 @@ void QlSolver::invertFactor() {
   double* block = &w_[ir_];  // block[(k - 1)·width + c] is Z(k, jb + c)
   for (int jb = 1; jb <= n_; jb += kInvertWidth) {
     const int je = std::min(n_, jb + kInvertWidth - 1);
-    std::fill(block, block + static_cast<std::size_t>(je) * width, 0.0);
+    // Rows below jb are all computed; the square of rows jb .. je has zeros
+    // below each column's diagonal.
+    std::fill(block + static_cast<std::size_t>(jb - 1) * width, block + static_cast<std::size_t>(je) * width,
+              0.0);
     for (int c = jb; c <= je; ++c)
       block[static_cast<std::size_t>(c - 1) * width + static_cast<std::size_t>(c - jb)] = 1.0 / xs(c);
     for (int i = je - 1; i >= 1; --i) {
@@ -712,12 +722,7 @@ void QlSolver::run() {
   diag_ = 0.0;
   info_ = 0;
   if (!checkZeroNormals()) return;
-  if (lql_) {
-    regularise();
-  } else {
-    for (int j = 1; j <= n_; ++j)
-      for (int i = 1; i <= j; ++i) R(i, j) = G(i, j);
-  }
+  if (lql_) regularise();
   invertFactor();
   iterc_ = 1;
   itref_ = 0;
