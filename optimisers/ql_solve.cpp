@@ -303,6 +303,8 @@ void QlSolver::invertFactor() {
       for (int k = i + 1; k <= top; ++k) {
         const double rk = row[k];
         const double* zk = block + static_cast<std::size_t>(k - 1) * width;
+        // Unrolled, so that the sums stay in registers.
+#pragma GCC unroll 16
         for (std::size_t c = 0; c < width; ++c) sum[c] += rk * zk[c];
       }
       const double rii = xs(i);
