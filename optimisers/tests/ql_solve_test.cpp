@@ -247,7 +247,7 @@ TEST(OptimisersQlSolve, FactorFormGivesTheSameSolution) {
 }
 
 // Problems of 32 variables and more, where the factor is inverted by blocks of
-// columns (one block and a part, several blocks and a part): a dense matrix,
+// columns (one block and a partial one, several and a partial one): a dense matrix,
 // a tridiagonal one (each row of the factor ends after one nonzero) and a
 // diagonal one, given full and as the factor, meet the Kuhn-Tucker conditions.
 TEST(OptimisersQlSolve, LargeProblemsInEveryMatrixShapeMeetTheKuhnTuckerConditions) {
