@@ -120,6 +120,12 @@ class QlSolver {
     if (k <= m_ + n_) return xl(k - m_);
     return -xu(k - m_ - n_);
   }
+  // Element (i, k), i <= k, of the factor being inverted: R, or the factor
+  // given in G.
+  double factor(int i, int k) {
+    return lql_ ? w_[ir_ + static_cast<std::size_t>((k - 1) * k / 2 + (i - 1))]
+                : g_[numerics_detail::at(i, k, nmax_)];
+  }
   // Normalisation factor position of constraint k (the two bounds share one).
   int nuIndex(int k) const { return k <= m_ + n_ ? k : k - n_; }
 
@@ -237,16 +243,80 @@ bool QlSolver::factorise() {
 }
 
 // Set-up step 3: Z = R⁻¹, upper triangular, zeros below the diagonal.
+// Column j is the back substitution R z = e_j, each Z(i, j) the sum over k
+// from i + 1 to j of R(i, k)·Z(k, j), in ascending k, divided by -R(i, i).
+// Large factors take the columns in blocks of kInvertWidth, with every sum of
+// a row of the block kept in step (independent sums, as many as the block is
+// wide), which keeps the same sums in the same order (the same roundings):
+// - row i of R is first copied into the strictly lower part of Z's column i,
+//   where it is contiguous, with R(i, i) in xs and the position of the row's
+//   last nonzero in the multiplier area;
+// - the block's columns are worked on interleaved in the area of R, which is
+//   free once copied (R is rebuilt as constraints join; a factor given in G
+//   is read from there, not copied first);
+// - a sum runs over k up to the row's last nonzero and the block's last
+//   column: the terms it leaves out or adds are exact zeros (R(i, k) = 0, or
+//   Z(k, j) = 0 below the diagonal), which leave a sum that starts at +0 as
+//   it is. A diagonal factor thus costs O(N²) rather than O(N³).
 void QlSolver::invertFactor() {
-  for (int j = 1; j <= n_; ++j) {
-    for (int i = j + 1; i <= n_; ++i) Z(i, j) = 0.0;
-    Z(j, j) = 1.0 / R(j, j);
-    for (int i = j - 1; i >= 1; --i) {
-      double sum = 0.0;
-      for (int k = i + 1; k <= j; ++k) sum += R(i, k) * Z(k, j);
-      Z(i, j) = -sum / R(i, i);
+  constexpr int kInvertWidth = 16;
+  if (n_ < 2 * kInvertWidth) {
+    // Too small for the area of R to hold a block.
+    for (int j = 1; j <= n_; ++j) {
+      for (int i = j + 1; i <= n_; ++i) Z(i, j) = 0.0;
+      Z(j, j) = 1.0 / factor(j, j);
+      for (int i = j - 1; i >= 1; --i) {
+        double sum = 0.0;
+        for (int k = i + 1; k <= j; ++k) sum += factor(i, k) * Z(k, j);
+        Z(i, j) = -sum / factor(i, i);
+      }
     }
+    return;
   }
+  const auto n = static_cast<std::size_t>(n_);
+  constexpr auto width = static_cast<std::size_t>(kInvertWidth);
+  double* z = &w_[iz_];
+  for (int i = 1; i <= n_; ++i) {
+    xs(i) = factor(i, i);
+    int last = i;
+    double* row = z + static_cast<std::size_t>(i - 1) * n;
+    for (int k = i + 1; k <= n_; ++k) {
+      double v = factor(i, k);
+      row[k - 1] = v;
+      if (v != 0.0) last = k;
+    }
+    lam(i) = last;
+  }
+  double* block = &w_[ir_];  // block[(k - 1)·width + c] is Z(k, jb + c)
+  for (int jb = 1; jb <= n_; jb += kInvertWidth) {
+    const int je = std::min(n_, jb + kInvertWidth - 1);
+    // Rows below jb are all computed; the square of rows jb .. je has zeros
+    // below each column's diagonal.
+    std::fill(block + static_cast<std::size_t>(jb - 1) * width, block + static_cast<std::size_t>(je) * width,
+              0.0);
+    for (int c = jb; c <= je; ++c)
+      block[static_cast<std::size_t>(c - 1) * width + static_cast<std::size_t>(c - jb)] = 1.0 / xs(c);
+    for (int i = je - 1; i >= 1; --i) {
+      const double* row = z + static_cast<std::size_t>(i - 1) * n - 1;  // row[k] is R(i, k), k > i
+      const int top = std::min(je, static_cast<int>(lam(i)));
+      double sum[kInvertWidth] = {};
+      for (int k = i + 1; k <= top; ++k) {
+        const double rk = row[k];
+        const double* zk = block + static_cast<std::size_t>(k - 1) * width;
+        // Unrolled, so that the sums stay in registers.
+#pragma GCC unroll 16
+        for (std::size_t c = 0; c < width; ++c) sum[c] += rk * zk[c];
+      }
+      const double rii = xs(i);
+      double* zi = block + static_cast<std::size_t>(i - 1) * width;
+      for (int c = std::max(0, i + 1 - jb); c < kInvertWidth; ++c) zi[c] = -sum[c] / rii;
+    }
+    for (int c = jb; c <= je; ++c)
+      for (int k = 1; k <= c; ++k)
+        Z(k, c) = block[static_cast<std::size_t>(k - 1) * width + static_cast<std::size_t>(c - jb)];
+  }
+  for (int j = 1; j <= n_; ++j)
+    for (int i = j + 1; i <= n_; ++i) Z(i, j) = 0.0;
 }
 
 // D := R·D in place, R the factor held in the upper triangle of G.
@@ -654,12 +724,7 @@ void QlSolver::run() {
   diag_ = 0.0;
   info_ = 0;
   if (!checkZeroNormals()) return;
-  if (lql_) {
-    regularise();
-  } else {
-    for (int j = 1; j <= n_; ++j)
-      for (int i = 1; i <= j; ++i) R(i, j) = G(i, j);
-  }
+  if (lql_) regularise();
   invertFactor();
   iterc_ = 1;
   itref_ = 0;

@@ -196,17 +196,27 @@ void SqpIteration::scaleStart() {
 
 // R = diag(D)^½·L' into the upper triangle of C; false (IFAIL 3) when a
 // diagonal element is at or below EPS⁴.
+// The diagonal comes first, up to the element that fails; the rows above it
+// are then filled in square tiles, so that a row of the upper triangle and the
+// column of L it is read from are both near in memory (row by row, every
+// element of a row is on a page of its own for large N).
 bool SqpIteration::rebuildFactor() {
   double eps2 = inst_.eps * inst_.eps;
-  for (int k = 0; k < n_; ++k) {
-    double q = std::sqrt(a_.d[sqpIx(k)]);
-    if (q <= eps2) {
-      com_.IFAIL = 3;
-      if (com_.IPRINT != 0) line(kSqpIndent + "**UNDERFLOW IN BFGS-UPDATE");
-      return false;
-    }
-    C(k, k) = q;
-    for (int j = k + 1; j < n_; ++j) C(k, j) = q * C(j, k);
+  int good = 0;
+  for (; good < n_; ++good) {
+    double q = std::sqrt(a_.d[sqpIx(good)]);
+    if (q <= eps2) break;
+    C(good, good) = q;
+  }
+  constexpr int kTile = 64;
+  for (int kb = 0; kb < good; kb += kTile)
+    for (int jb = kb; jb < n_; jb += kTile)
+      for (int j = jb; j < std::min(n_, jb + kTile); ++j)
+        for (int k = kb; k < std::min({good, kb + kTile, j}); ++k) C(k, j) = C(k, k) * C(j, k);
+  if (good < n_) {
+    com_.IFAIL = 3;
+    if (com_.IPRINT != 0) line(kSqpIndent + "**UNDERFLOW IN BFGS-UPDATE");
+    return false;
   }
   return true;
 }
@@ -283,8 +293,8 @@ void SqpIteration::run() {
   if (com_.MODE == 1) {
     if (!com_.LQL && !rebuildFactor()) return end();
   } else {
-    for (int i = 0; i < n_; ++i)
-      for (int k = 0; k < n_; ++k) C(i, k) = i == k ? 1.0 : 0.0;
+    for (int k = 0; k < n_; ++k)
+      for (int i = 0; i < n_; ++i) C(i, k) = i == k ? 1.0 : 0.0;
     for (int i = 0; i < n_; ++i) a_.d[sqpIx(i)] = 1.0;
   }
   // Step 6.
@@ -423,12 +433,12 @@ void SqpIteration::run() {
         // Step 18.
         double dbdv = 0.0;
         if (!com_.LQL) {
-          for (int i = 0; i < n_; ++i) {
-            double t = 0.0;
-            for (int k = i; k < n_; ++k) t += C(i, k) * dv(k);
-            W(oWork_ + i) = t;
-            dbdv += t * t;
-          }
+          // R·d column by column (contiguous in C), each sum still taken
+          // over k in ascending order.
+          for (int i = 0; i < n_; ++i) W(oWork_ + i) = 0.0;
+          for (int k = 0; k < n_; ++k)
+            for (int i = 0; i <= k; ++i) W(oWork_ + i) += C(i, k) * dv(k);
+          for (int i = 0; i < n_; ++i) dbdv += W(oWork_ + i) * W(oWork_ + i);
           for (int k = 0; k < n_; ++k) {
             double s = 0.0;
             for (int i = 0; i <= k; ++i) s += C(i, k) * W(oWork_ + i);
@@ -640,8 +650,8 @@ void SqpIteration::run() {
             W(oBd_ + i) /= rsbs;
           }
           if (com_.LQL) {
-            for (int i = 0; i < n_; ++i)
-              for (int k = 0; k < n_; ++k)
+            for (int k = 0; k < n_; ++k)
+              for (int i = 0; i < n_; ++i)
                 C(i, k) += W(oWork_ + i) * W(oWork_ + k) - W(oBd_ + i) * W(oBd_ + k);
           } else {
             SQPUPD(n_, nmax_, a_.c, a_.d, wa(oWork_, n_), wa(oBd_, n_), inst_.eps);

@@ -195,11 +195,13 @@ void SQPUPD(int n, int nmax, std::span<double> c, std::span<double> d, std::span
     D(j) = dnew;
     t = tn;
   }
-  // Negative part: L p = w, then the backward recurrence.
-  for (int i = 1; i <= n; ++i) {
-    double s = W(i);
-    for (int k = 1; k < i; ++k) s -= L(i, k) * Z(k);
-    Z(i) = s;
+  // Negative part: L p = w, column by column (contiguous in L; W(i) takes
+  // its subtractions in ascending k as a row-wise sum would, and is not read
+  // again before the backward recurrence sets it), then the backward
+  // recurrence.
+  for (int k = 1; k <= n; ++k) {
+    Z(k) = W(k);
+    for (int i = k + 1; i <= n; ++i) W(i) -= L(i, k) * Z(k);
   }
   double cc = 0.0;
   for (int i = 1; i <= n; ++i) cc += Z(i) * Z(i) / D(i);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace kestra {
@@ -242,6 +243,45 @@ TEST(OptimisersQlSolve, FactorFormGivesTheSameSolution) {
     for (int i = 0; i < n; ++i)
       EXPECT_NEAR(fac.x[static_cast<std::size_t>(i)], full.x[static_cast<std::size_t>(i)], 1e-8);
     expectKkt(q, fac, 1e-8);
+  }
+}
+
+// Problems of 32 variables and more, where the factor is inverted by blocks of
+// columns (one block and a partial one, several and a partial one): a dense matrix,
+// a tridiagonal one (each row of the factor ends after one nonzero) and a
+// diagonal one, given full and as the factor, meet the Kuhn-Tucker conditions.
+TEST(OptimisersQlSolve, LargeProblemsInEveryMatrixShapeMeetTheKuhnTuckerConditions) {
+  std::mt19937 gen(2026);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (int n : {32, 47, 70}) {
+    for (std::string_view shape : {"dense", "tridiagonal", "diagonal"}) {
+      Qp q = randomQp(gen, n, 3, 1, false);
+      if (shape != "dense") {
+        for (int i = 1; i <= n; ++i)
+          for (int j = 1; j <= n; ++j) q.G(i, j) = 0.0;
+        for (int i = 1; i <= n; ++i) {
+          q.G(i, i) = 2.5 + u(gen);
+          if (shape == "tridiagonal" && i < n) q.G(i, i + 1) = q.G(i + 1, i) = u(gen);
+        }
+      }
+      SCOPED_TRACE(::testing::Message() << "n " << n << ' ' << shape);
+      Qp full = q;
+      QlResult r = solve(full);
+      ASSERT_GT(r.info, 0);
+      expectKkt(q, r, 1e-8);
+      Qp f = q;
+      std::fill(f.g.begin(), f.g.end(), 0.0);
+      for (int j = 1; j <= n; ++j) {
+        for (int i = 1; i <= j; ++i) {
+          double s = q.G(i, j);
+          for (int k = 1; k < i; ++k) s -= f.G(k, i) * f.G(k, j);
+          f.G(i, j) = i < j ? s / f.G(i, i) : std::sqrt(s);
+        }
+      }
+      QlResult fac = solve(f, false);
+      ASSERT_GT(fac.info, 0);
+      expectKkt(q, fac, 1e-8);
+    }
   }
 }
 
