@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -119,19 +120,36 @@ double layoutItem(MenuItem* item, double column, double row) {
       for (MenuItem* child = item->firstChild; child != nullptr; child = child->next)
         if (child->type == ITEM_RADIOBUTTON) ++buttons;
       below = top + 1.0 + 0.95 * buttons + 0.1;
-      double end = below;
-      int rank = 0;
-      for (MenuItem* child = item->firstChild; child != nullptr; child = child->next, ++rank) {
-        // A Transparent button shows its first labelled sub-item's label,
-        // and that sub-item's field stands beside the button.
+      // A Transparent button shows its first labelled sub-item's label. That
+      // sub-item's field stands beside the buttons, right of the widest
+      // button's text: at its label's place it would cover the button's text,
+      // and a list a few rows high the buttons below as well.
+      const WiControlMeasures& m = WiControlMetrics();
+      double widest = 0.0;
+      for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
         MenuItem* lender = nullptr;
-        if (TsItemTransparent(child) != 0)
+        if (child->type == ITEM_RADIOBUTTON && TsItemTransparent(child) != 0)
           for (MenuItem* sub = child->firstChild; sub != nullptr && lender == nullptr; sub = sub->next)
             if (!TsItemLabel(sub).empty()) lender = sub;
         WiView(child).lender = lender;
-        if (lender != nullptr)
-          lender->posLab =
-              MenuPos{static_cast<float>(left + 2.0), static_cast<float>(top + 0.95 + 0.95 * rank)};
+        if (child->type != ITEM_RADIOBUTTON) continue;
+        const std::string text = TsItemLabel(lender != nullptr ? lender : child);
+        const double extent = static_cast<double>(WiTextExtent(WiQ(text))) / std::max(m.charWidth, 1);
+        widest = std::max(widest, std::max(extent, static_cast<double>(text.size())) + 3.0);
+      }
+      const double beside = left + 2.0 + std::ceil(widest) + 1.0;
+      double end = below;
+      int rank = 0;
+      for (MenuItem* child = item->firstChild; child != nullptr; child = child->next, ++rank) {
+        MenuItem* lender = WiView(child).lender;
+        if (lender != nullptr) {
+          const double row = top + 0.95 + 0.95 * rank;
+          AttrValue given;
+          if (TsMenuItemGetAttrib(lender, ATTR_POSINP, given) != 1 || given.kind != ATTRKIND_POSITION)
+            TsMenuItemSetPos(lender, ATTR_POSINP, beside, row);
+          end = std::max(end, layoutItem(lender, beside, row));
+          lender->posLab = MenuPos{static_cast<float>(left + 2.0), static_cast<float>(row)};
+        }
         for (MenuItem* sub = child->firstChild; sub != nullptr; sub = sub->next)
           if (sub != lender && sub->type != ITEM_DIALOGBOX)
             end = std::max(end, layoutItem(sub, left + 2.0, end));

@@ -455,7 +455,11 @@ void radioButtonCreate(MenuItem* button) {
   const int width =
       std::max(WiTextExtent(text), static_cast<int>(text.size()) * m.charWidth) + 3 * m.charWidth;
   button->posLab = offset(column, 0.0, -0.05 + 0.95 * earlier);
-  QRadioButton* radio = WiRadioNew(frame, text, WiControlRect(*button->posLab, width, m.lineHeight));
+  // The buttons stand 0.95 lines apart: a line-high button would reach into
+  // the next one's window and take its clicks along that strip.
+  const int step = WiRowPixels(button->posLab->row + 0.95) - WiRowPixels(button->posLab->row);
+  QRadioButton* radio = WiRadioNew(
+      frame, text, WiControlRect(*button->posLab, width, std::min(m.lineHeight, std::max(step, 1))));
   radio->setObjectName(WiQ(TsItemLabel(button)));
   button->control = radio;
   // The button carries its sub-item's label: the item model then shows that
@@ -608,6 +612,9 @@ void optionMenuCreate(MenuItem* menu) {
   const MenuPos input =
       positionAttr(menu, ATTR_POSINP).value_or(offset(*menu->posLab, TsItemLabel(menu).size() + 1.0, 0.0));
   QComboBox* combo = WiComboNew(frame, WiControlRect(input, width, height));
+  // The width above leaves a Windows arrow's room; a style with a wider
+  // arrow would cut the widest entry.
+  WiComboFitText(combo, widest);
   combo->setObjectName(WiQ(TsItemLabel(menu)));
   menu->control = combo;
   for (MenuItem* option = menu->firstChild; option != nullptr; option = option->next)

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QValidator>
 #include <algorithm>
 #include <utility>
@@ -289,6 +290,14 @@ QComboBox* WiComboNew(QWidget* frame, const QRect& rect) {
   combo->setMaxVisibleItems(std::max(1, rect.height() / std::max(1, measured().lineHeight)));
   combo->hide();
   return combo;
+}
+
+void WiComboFitText(QComboBox* combo, int textWidth) {
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  const QSize need = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                      QSize(textWidth, combo->fontMetrics().height()), combo);
+  if (combo->width() < need.width()) combo->resize(need.width(), combo->height());
 }
 
 QListWidget* WiListNew(QWidget* frame, const QRect& rect, bool extended) {

@@ -94,6 +94,9 @@ QPushButton* WiButtonNew(QWidget* frame, const QString& text, const QRect& rect)
 QCheckBox* WiCheckBoxNew(QWidget* frame, const QString& text, const QRect& rect);
 QRadioButton* WiRadioNew(QWidget* frame, const QString& text, const QRect& rect);
 QComboBox* WiComboNew(QWidget* frame, const QRect& rect);
+// Widens the drop-down, when needed, so that a text of that width shows whole
+// beside its arrow in the current style.
+void WiComboFitText(QComboBox* combo, int textWidth);
 // extended: several rows may be selected (with Ctrl and Shift).
 QListWidget* WiListNew(QWidget* frame, const QRect& rect, bool extended);
 // A tooltip on the control.

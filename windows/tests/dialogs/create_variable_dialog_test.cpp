@@ -2,7 +2,9 @@
 // shown without a main window: its controls laid out without overlapping,
 // the option menu's choice showing its own fields, a screenshot checked by
 // content, and the messages of bad field input, which are the line mode's
-// own (the real program is run in line mode with the same input).
+// own (the real program is run in line mode with the same input). The Run
+// Probability Analysis and Create Event dialogs are checked for the same
+// clear layout, with drop-downs wide enough for their entries.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +14,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +40,7 @@
 #include "windows/dialogs/dialog_controls.hpp"
 #include "windows/dialogs/dialogs_install.hpp"
 #include "windows/dialogs/event_hooks.hpp"
+#include "windows/tests/program_harness.hpp"
 
 namespace kestra {
 namespace {
@@ -50,8 +56,59 @@ QApplication& offscreenApplication() {
   return *app;
 }
 
-class CreateVariableDialogTest : public menutest::MenuFixture {
+// The visible controls (labels, fields, lists, buttons) of the frame.
+std::vector<QWidget*> visibleControls(QWidget* frame) {
+  std::vector<QWidget*> shown;
+  for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child->isVisible()) shown.push_back(child);
+  return shown;
+}
+
+// No two visible controls of the frame overlap.
+void expectLaidOutApart(QWidget* frame) {
+  const std::vector<QWidget*> shown = visibleControls(frame);
+  // A label window is a line high; its text is what must stay clear.
+  auto inked = [](const QWidget* widget) {
+    QRect rect = widget->geometry();
+    if (qobject_cast<const QLabel*>(widget) != nullptr) rect.setHeight(widget->fontMetrics().height());
+    return rect;
+  };
+  auto name = [](const QWidget* widget) {
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    return (widget->objectName() + (button != nullptr ? " [" + button->text() + "]" : QString()))
+        .toStdString();
+  };
+  for (std::size_t a = 0; a < shown.size(); ++a)
+    for (std::size_t b = a + 1; b < shown.size(); ++b)
+      EXPECT_FALSE(inked(shown[a]).intersects(inked(shown[b])))
+          << name(shown[a]) << " overlaps " << name(shown[b]);
+}
+
+// Every drop-down of the frame shows its widest entry whole beside its arrow.
+void expectCombosFitTheirEntries(QWidget* frame) {
+  for (QComboBox* combo : frame->findChildren<QComboBox*>()) {
+    const QFontMetrics metrics(combo->font());
+    int widest = 0;
+    for (int k = 0; k < combo->count(); ++k)
+      widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(k)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.rect = combo->rect();
+    const QRect arrow =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    const QRect text =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    SCOPED_TRACE(combo->objectName().toStdString());
+    EXPECT_GE(combo->width(), widest + arrow.width());
+    EXPECT_GE(text.width(), widest);
+  }
+}
+
+// A dialog of the program's own menu description, opened without a main
+// window.
+class MenuDialogTest : public menutest::MenuFixture {
  protected:
+  explicit MenuDialogTest(const char* name) : name_(name) {}
   void SetUp() override {
     offscreenApplication();
     MenuFixture::SetUp();
@@ -67,7 +124,7 @@ class CreateVariableDialogTest : public menutest::MenuFixture {
     };
     setUiHooks(std::move(hooks));
     WiInstallDialogs();
-    dialog = TsDialogFind("CreVar");
+    dialog = TsDialogFind(name_);
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(WiDialogOpen(dialog), 0);
     frame = WiDialogFrame(dialog);
@@ -87,14 +144,6 @@ class CreateVariableDialogTest : public menutest::MenuFixture {
   }
   MenuItem* item(int type, const std::string& label) { return menutest::findItem(dialog, type, label); }
 
-  // The visible controls (labels, fields, lists, buttons) of the frame.
-  std::vector<QWidget*> visibleControls() {
-    std::vector<QWidget*> shown;
-    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (child->isVisible()) shown.push_back(child);
-    return shown;
-  }
-
   struct Box {
     int msgClass;
     std::string text;
@@ -102,6 +151,12 @@ class CreateVariableDialogTest : public menutest::MenuFixture {
   std::vector<Box> boxes_;
   MenuItem* dialog = nullptr;
   QWidget* frame = nullptr;
+  const char* name_;
+};
+
+class CreateVariableDialogTest : public MenuDialogTest {
+ protected:
+  CreateVariableDialogTest() : MenuDialogTest("CreVar") {}
 };
 
 TEST_F(CreateVariableDialogTest, OpensWithItsControlsLaidOutApart) {
@@ -125,18 +180,10 @@ TEST_F(CreateVariableDialogTest, OpensWithItsControlsLaidOutApart) {
   EXPECT_TRUE(control<QLineEdit>("Dimension")->isVisible());
   EXPECT_FALSE(control<QLineEdit>("Fixed value")->isVisible());
   // Labels stand left of their fields, and nothing overlaps anything.
-  const std::vector<QWidget*> shown = visibleControls();
+  const std::vector<QWidget*> shown = visibleControls(frame);
   EXPECT_GE(shown.size(), 8u);
-  // A label window is a line high; its text is what must stay clear.
-  auto inked = [](const QWidget* widget) {
-    QRect rect = widget->geometry();
-    if (qobject_cast<const QLabel*>(widget) != nullptr) rect.setHeight(widget->fontMetrics().height());
-    return rect;
-  };
-  for (std::size_t a = 0; a < shown.size(); ++a)
-    for (std::size_t b = a + 1; b < shown.size(); ++b)
-      EXPECT_FALSE(inked(shown[a]).intersects(inked(shown[b])))
-          << shown[a]->objectName().toStdString() << " overlaps " << shown[b]->objectName().toStdString();
+  expectLaidOutApart(frame);
+  expectCombosFitTheirEntries(frame);
   // The dialog is fitted to its controls: every one lies inside, with at
   // most a character and a line to spare.
   QRect all;
@@ -300,6 +347,72 @@ TEST_F(CreateVariableDialogTest, TooLongNameIsCutWithAMessageAndTaken) {
   WiFieldType(field, "abc");
   QTest::keyClick(control<QLineEdit>("Variable Name"), Qt::Key_Return);
   EXPECT_TRUE(boxes_.empty());
+}
+
+// ---- Run Probability Analysis and Create Event ---------------------------------------
+
+class RunProbabilityDialogTest : public MenuDialogTest {
+ protected:
+  RunProbabilityDialogTest() : MenuDialogTest("RunProb") {}
+  // The outer radio button of that text (the nested boxes repeat the texts).
+  QRadioButton* topButton(const char* text) {
+    QRadioButton* top = nullptr;
+    for (QRadioButton* radio : frame->findChildren<QRadioButton*>(QString::fromUtf8(text)))
+      if (top == nullptr || radio->y() < top->y()) top = radio;
+    return top;
+  }
+};
+
+TEST_F(RunProbabilityDialogTest, EventListStandsClearOfTheButtonsForEveryChoice) {
+  QRadioButton* named = topButton("Named Event");
+  ASSERT_NE(named, nullptr);
+  // The list lends its label to the Transparent button and stays shown.
+  EXPECT_EQ(named->text().trimmed(), "Name of Event");
+  auto* events = frame->findChild<QListWidget*>("Name of Event");
+  ASSERT_NE(events, nullptr);
+  EXPECT_TRUE(events->isVisible());
+  for (const char* choice : {"Named Event", "Single Event", "Conditioned"}) {
+    SCOPED_TRACE(choice);
+    QRadioButton* button = topButton(choice);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_TRUE(events->isVisible());
+    expectLaidOutApart(frame);
+    expectCombosFitTheirEntries(frame);
+    QRect all;
+    for (QWidget* child : visibleControls(frame)) all = all.united(child->geometry());
+    EXPECT_TRUE(frame->rect().contains(all));
+  }
+  topButton("Single Event")->click();
+  QTest::qWait(20);
+  const QImage shot = wintest::screenshot(frame, testing::TempDir() + "/run_probability.png");
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_GT(wintest::inkedShare(shot), 0.02);
+}
+
+class CreateEventDialogTest : public MenuDialogTest {
+ protected:
+  CreateEventDialogTest() : MenuDialogTest("CreEve") {}
+};
+
+TEST_F(CreateEventDialogTest, InequalityDropDownShowsItsEntriesWhole) {
+  auto* inequality = control<QComboBox>("(In)equality");
+  ASSERT_NE(inequality, nullptr);
+  EXPECT_TRUE(inequality->isVisible());
+  EXPECT_EQ(inequality->currentText(), "<");
+  expectCombosFitTheirEntries(frame);
+  expectLaidOutApart(frame);
+  QTest::qWait(20);
+  const QImage shot = wintest::screenshot(frame, testing::TempDir() + "/create_event.png");
+  ASSERT_FALSE(shot.isNull());
+  // The "<" is drawn: dark ink inside the drop-down's text area.
+  const QRect box = inequality->geometry();
+  int dark = 0;
+  for (int y = box.top() + 2; y < box.bottom() - 1; ++y)
+    for (int x = box.left() + 2; x < box.left() + box.width() / 2; ++x)
+      if (qGray(shot.pixel(x, y)) < 100) ++dark;
+  EXPECT_GT(dark, 4);
 }
 
 }  // namespace
