@@ -63,9 +63,13 @@ function(kestra_library target)
                             GTest::gtest GTest::gtest_main)
       # Test code is compiled for a quick build, as GoogleTest's macros cost
       # twice as much to compile at -O2; the libraries it tests keep the
-      # build type's optimisation, and so do the benchmarks.
+      # build type's optimisation, and so do the benchmarks. In a Debug build
+      # the test code stays at -O0 when the libraries are optimised (the
+      # sanitizer build of scripts/test.sh compiles them at -O1).
       if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
         target_compile_options(${_exe} PRIVATE -Og)
+      else()
+        target_compile_options(${_exe} PRIVATE -O0)
       endif()
       if(KESTRA_TEST_PCH)
         # Every test program compiles with the same options, so the first

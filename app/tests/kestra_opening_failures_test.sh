@@ -148,13 +148,16 @@ expect_not_in killed.out 'may be incorrect or incomplete' "killed save"
 expect_in killed.out 'Number of variables          :      1' "killed save"
 [ ! -e killed.mod-journal ] || fail "killed save: the journal stayed"
 
-# Two creations of one model at the same moment, many rounds.
+# Two creations of one model at the same moment, many rounds (thirty; the
+# sanitizer build sets KESTRA_RACE_ROUNDS to fewer, as each of its processes
+# starts and ends ten times slower and every round takes the same path).
+rounds=${KESTRA_RACE_ROUNDS:-30}
 for who in a b; do
   : >"$who.cmd"
   for i in 1 2 3 4 5; do echo "create variable $who$i '$who' distribution normal mean-std $i 1" >>"$who.cmd"; done
 done
 round=1
-while [ $round -le 30 ]; do
+while [ $round -le "$rounds" ]; do
   rm -f race.mod race.mod.bak race.jnl race.gate
   # Each holds its model until one of the two has ended (the loser, refused),
   # so the two always overlap; which one creates the file first is left to
