@@ -138,9 +138,7 @@ void databaseText(const UserKind& k, std::string_view CODE, int FUNCNO, int S, s
   const int width = k.sublib == SUBL_RESPONSE
                         ? (name ? 12 : kTextWidth)
                         : std::clamp(fnGetInt(table + (name ? ".NARN" : ".NARD"), FUNCNO), 1, kTextWidth);
-  const std::vector<std::string> texts = fnGetTexts(table + (name ? ".ARGNAM" : ".ARGDES"), FUNCNO, width);
-  if (S < 1 || S > static_cast<int>(texts.size())) return putText(TEXT, "");
-  putText(TEXT, trimBlanks(texts[static_cast<std::size_t>(S - 1)]));
+  putText(TEXT, trimBlanks(fnGetTextAt(table + (name ? ".ARGNAM" : ".ARGDES"), FUNCNO, width, S)));
 }
 
 // The run data position of function FUNCNO of kind K, or 0 when the run's

@@ -100,6 +100,18 @@ std::vector<std::string> fnGetTexts(std::string_view field, int IAREC, int width
   return v;
 }
 
+std::string fnGetTextAt(std::string_view field, int IAREC, int width, int position) {
+  int t = 0;
+  int f = 0;
+  if (position < 1 || !fnField(field, t, f) || position > count(t, f, IAREC)) return {};
+  std::vector<std::string> v(1, std::string(static_cast<std::size_t>(width), ' '));
+  int n = 1;
+  DEDYAC(JGET, t, IAREC, f, position, n, v, width);
+  if (n < 1) return {};
+  v[0].resize(static_cast<std::size_t>(width), ' ');
+  return v[0];
+}
+
 void fnPutText(std::string_view field, int IAREC, std::string_view text, int width) {
   int t = 0;
   int f = 0;

@@ -20,6 +20,10 @@ std::string fnGetText(std::string_view field, int IAREC, int width);
 std::vector<int> fnGetInts(std::string_view field, int IAREC);
 std::vector<double> fnGetDbls(std::string_view field, int IAREC);
 std::vector<std::string> fnGetTexts(std::string_view field, int IAREC, int width);
+// Element POSITION (1-based) of a text array, or an empty text when the
+// array is shorter: reads that element alone, so a caller asking for every
+// argument of a function of thousands of arguments in turn stays linear.
+std::string fnGetTextAt(std::string_view field, int IAREC, int width, int position);
 void fnPutText(std::string_view field, int IAREC, std::string_view text, int width);
 // Whole-array replacement; an empty VALUES leaves the array as it is.
 void fnReplaceInts(std::string_view field, int IAREC, const std::vector<int>& values);

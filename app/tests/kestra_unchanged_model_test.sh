@@ -49,7 +49,10 @@ expect_in listing.out 'resistance' "listing"
 if command -v strace >/dev/null 2>&1 &&
   strace -f -o probe.trace true >/dev/null 2>&1; then
   echo exit >quiet.cmd
-  strace -f -y -o quiet.trace -e trace=pwrite64,write,fsync,fdatasync,ftruncate \
+  # LeakSanitizer cannot run under ptrace: the traced run of a sanitized
+  # program leaves the leak check to the untraced runs above.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    strace -f -y -o quiet.trace -e trace=pwrite64,write,fsync,fdatasync,ftruncate \
     "$program" /INTERFACE=LINE /NAME=m /STATUS=OLD /COMMAND-FILE=quiet.cmd </dev/null >quiet.out 2>&1 ||
     fail "traced run: exit code $?"
   if grep -E 'm\.mod' quiet.trace | grep -qE 'pwrite64|write\(|fsync|fdatasync|ftruncate'; then
