@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -57,6 +60,52 @@ struct DialogReport {
   std::vector<std::string> faults;  // layout faults
 };
 
+// How many layouts (a dialog with one set of choices) were checked.
+int layoutsChecked = 0;
+
+// The layout faults of the frame as it is shown now, each once.
+void checkLayout(QWidget* frame, const std::string& state, std::vector<std::string>& faults) {
+  ++layoutsChecked;
+  for (auto check :
+       {dialogtest::controlsOutside, dialogtest::overlappingControls, dialogtest::narrowDropDowns})
+    for (const std::string& fault : check(frame)) {
+      const std::string text = fault + state;
+      if (std::find(faults.begin(), faults.end(), text) == faults.end()) faults.push_back(text);
+    }
+}
+
+// Each choice of the dialog's option menus and radio buttons shows its own
+// controls: every one is laid out again and checked, and the first choice
+// is taken back.
+void checkEveryChoice(QWidget* frame, std::vector<std::string>& faults) {
+  for (QComboBox* menu : frame->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly)) {
+    if (!menu->isVisible()) continue;
+    const int first = menu->currentIndex();
+    for (int k = 0; k < menu->count(); ++k) {
+      if (k == first) continue;
+      menu->setCurrentIndex(k);
+      Q_EMIT menu->activated(k);
+      checkLayout(
+          frame, " (with " + menu->objectName().toStdString() + " = " + menu->itemText(k).toStdString() + ")",
+          faults);
+    }
+    menu->setCurrentIndex(first);
+    Q_EMIT menu->activated(first);
+  }
+  std::vector<QRadioButton*> radios;
+  for (QRadioButton* radio : frame->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+    if (radio->isVisible()) radios.push_back(radio);
+  std::vector<QRadioButton*> checked;
+  for (QRadioButton* radio : radios)
+    if (radio->isChecked()) checked.push_back(radio);
+  for (QRadioButton* radio : radios) {
+    if (radio->isChecked() || !radio->isVisible()) continue;
+    radio->click();
+    checkLayout(frame, " (with " + dialogtest::controlName(radio) + " chosen)", faults);
+  }
+  for (QRadioButton* radio : checked) radio->click();
+}
+
 TEST(EveryDialogLayoutTest, EveryDialogOpensWithItsControlsApartAndInside) {
   const std::string folder = wintest::testFolder("every_dialog_layout");
   std::vector<DialogReport> reports;
@@ -96,13 +145,12 @@ TEST(EveryDialogLayoutTest, EveryDialogOpensWithItsControlsApartAndInside) {
         report.name += " \"" + frame->windowTitle().toStdString() + "\"";
       report.opened = frame != nullptr && frame->isVisible() && WiDialogVisible(dialog);
       if (report.opened) {
-        for (auto check :
-             {dialogtest::controlsOutside, dialogtest::overlappingControls, dialogtest::narrowDropDowns})
-          for (const std::string& fault : check(frame)) report.faults.push_back(fault);
-        // Kept for looking at when asked for.
+        // Kept for looking at when asked for, as the dialog first shows.
         if (std::getenv("KESTRA_SHOTS") != nullptr)
           wintest::screenshot(frame, folder + "/dialog_" + std::to_string(reports.size()) + "_" +
                                          registeredName(dialog) + ".png");
+        checkLayout(frame, "", report.faults);
+        checkEveryChoice(frame, report.faults);
         WiDialogClose(dialog);
         QTest::qWait(1);
         if (frame->isVisible()) report.faults.push_back("stays shown after closing");
@@ -136,11 +184,13 @@ TEST(EveryDialogLayoutTest, EveryDialogOpensWithItsControlsApartAndInside) {
     to << "  " << report.name << ":\n";
     for (const std::string& fault : report.faults) to << "    " << fault << "\n";
   }
-  std::printf("%d dialogs in the menu description, %d opened on an empty model\n", dialogCount, opened);
+  std::printf("%d dialogs in the menu description, %d opened on an empty model, %d layouts checked\n",
+              dialogCount, opened, layoutsChecked);
   if (!unopened.str().empty()) std::printf("not opened on an empty model:\n%s", unopened.str().c_str());
   if (!known.str().empty()) std::printf("known layout exceptions:\n%s", known.str().c_str());
   EXPECT_GT(dialogCount, 20);
   EXPECT_GT(opened, dialogCount / 2);
+  EXPECT_GT(layoutsChecked, opened);
   EXPECT_TRUE(faults.str().empty()) << "dialogs laid out wrongly:\n" << faults.str();
 }
 
