@@ -40,69 +40,16 @@
 #include "windows/dialogs/dialog_controls.hpp"
 #include "windows/dialogs/dialogs_install.hpp"
 #include "windows/dialogs/event_hooks.hpp"
+#include "windows/tests/dialogs/dialog_layout_checks.hpp"
 #include "windows/tests/program_harness.hpp"
 
 namespace kestra {
 namespace {
 
-QApplication& offscreenApplication() {
-  static int argc = 1;
-  static char name[] = "kestra_windows_tests";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance() == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* app = QApplication::instance() != nullptr
-                                 ? static_cast<QApplication*>(QApplication::instance())
-                                 : new QApplication(argc, argv);
-  return *app;
-}
-
-// The visible controls (labels, fields, lists, buttons) of the frame.
-std::vector<QWidget*> visibleControls(QWidget* frame) {
-  std::vector<QWidget*> shown;
-  for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (child->isVisible()) shown.push_back(child);
-  return shown;
-}
-
-// No two visible controls of the frame overlap.
-void expectLaidOutApart(QWidget* frame) {
-  const std::vector<QWidget*> shown = visibleControls(frame);
-  // A label window is a line high; its text is what must stay clear.
-  auto inked = [](const QWidget* widget) {
-    QRect rect = widget->geometry();
-    if (qobject_cast<const QLabel*>(widget) != nullptr) rect.setHeight(widget->fontMetrics().height());
-    return rect;
-  };
-  auto name = [](const QWidget* widget) {
-    const auto* button = qobject_cast<const QAbstractButton*>(widget);
-    return (widget->objectName() + (button != nullptr ? " [" + button->text() + "]" : QString()))
-        .toStdString();
-  };
-  for (std::size_t a = 0; a < shown.size(); ++a)
-    for (std::size_t b = a + 1; b < shown.size(); ++b)
-      EXPECT_FALSE(inked(shown[a]).intersects(inked(shown[b])))
-          << name(shown[a]) << " overlaps " << name(shown[b]);
-}
-
-// Every drop-down of the frame shows its widest entry whole beside its arrow.
-void expectCombosFitTheirEntries(QWidget* frame) {
-  for (QComboBox* combo : frame->findChildren<QComboBox*>()) {
-    const QFontMetrics metrics(combo->font());
-    int widest = 0;
-    for (int k = 0; k < combo->count(); ++k)
-      widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(k)));
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.rect = combo->rect();
-    const QRect arrow =
-        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
-    const QRect text =
-        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    SCOPED_TRACE(combo->objectName().toStdString());
-    EXPECT_GE(combo->width(), widest + arrow.width());
-    EXPECT_GE(text.width(), widest);
-  }
-}
+using dialogtest::expectCombosFitTheirEntries;
+using dialogtest::expectLaidOutApart;
+using dialogtest::offscreenApplication;
+using dialogtest::visibleControls;
 
 // A dialog of the program's own menu description, opened without a main
 // window.

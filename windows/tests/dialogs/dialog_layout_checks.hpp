@@ -1,0 +1,106 @@
+// What the dialog tests share: the offscreen application, and the layout
+// checks of a dialog's frame (controls apart, inside the frame, drop-downs
+// wide enough), each giving its faults as texts so that a test can collect
+// them over many dialogs or expect none.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kestra::dialogtest {
+
+inline QApplication& offscreenApplication() {
+  static int argc = 1;
+  static char name[] = "kestra_windows_tests";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance() == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* app = QApplication::instance() != nullptr
+                                 ? static_cast<QApplication*>(QApplication::instance())
+                                 : new QApplication(argc, argv);
+  return *app;
+}
+
+// The visible controls (labels, fields, lists, buttons) of the frame.
+inline std::vector<QWidget*> visibleControls(QWidget* frame) {
+  std::vector<QWidget*> shown;
+  for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child->isVisible()) shown.push_back(child);
+  return shown;
+}
+
+// The control's name, with a button's text.
+inline std::string controlName(const QWidget* widget) {
+  const auto* button = qobject_cast<const QAbstractButton*>(widget);
+  return (widget->objectName() + (button != nullptr ? " [" + button->text() + "]" : QString())).toStdString();
+}
+
+// The pairs of visible controls of the frame that overlap.
+inline std::vector<std::string> overlappingControls(QWidget* frame) {
+  const std::vector<QWidget*> shown = visibleControls(frame);
+  // A label window is a line high; its text is what must stay clear.
+  auto inked = [](const QWidget* widget) {
+    QRect rect = widget->geometry();
+    if (qobject_cast<const QLabel*>(widget) != nullptr) rect.setHeight(widget->fontMetrics().height());
+    return rect;
+  };
+  std::vector<std::string> faults;
+  for (std::size_t a = 0; a < shown.size(); ++a)
+    for (std::size_t b = a + 1; b < shown.size(); ++b)
+      if (inked(shown[a]).intersects(inked(shown[b])))
+        faults.push_back(controlName(shown[a]) + " overlaps " + controlName(shown[b]));
+  return faults;
+}
+
+// The visible controls of the frame that reach outside it.
+inline std::vector<std::string> controlsOutside(QWidget* frame) {
+  std::vector<std::string> faults;
+  for (QWidget* child : visibleControls(frame))
+    if (!frame->rect().contains(child->geometry()))
+      faults.push_back(controlName(child) + " lies outside the dialog");
+  return faults;
+}
+
+// The drop-downs of the frame that do not show their widest entry whole
+// beside their arrow.
+inline std::vector<std::string> narrowDropDowns(QWidget* frame) {
+  std::vector<std::string> faults;
+  for (QComboBox* combo : frame->findChildren<QComboBox*>()) {
+    const QFontMetrics metrics(combo->font());
+    int widest = 0;
+    for (int k = 0; k < combo->count(); ++k)
+      widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(k)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.rect = combo->rect();
+    const QRect arrow =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    const QRect text =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    if (combo->width() < widest + arrow.width() || text.width() < widest)
+      faults.push_back("drop-down " + combo->objectName().toStdString() +
+                       " is narrower than its widest entry (" + std::to_string(widest) + " px of text in " +
+                       std::to_string(text.width()) + ")");
+  }
+  return faults;
+}
+
+// No two visible controls of the frame overlap.
+inline void expectLaidOutApart(QWidget* frame) {
+  for (const std::string& fault : overlappingControls(frame)) ADD_FAILURE() << fault;
+}
+
+// Every drop-down of the frame shows its widest entry whole beside its arrow.
+inline void expectCombosFitTheirEntries(QWidget* frame) {
+  for (const std::string& fault : narrowDropDowns(frame)) ADD_FAILURE() << fault;
+}
+
+}  // namespace kestra::dialogtest
