@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct DialogState {
   std::vector<QWidget*> frames;  // every frame made, deleted by the reset
   std::unordered_map<const MenuItem*, std::unique_ptr<WiItemView>> views;
   std::unordered_map<const QWidget*, MenuItem*> activeDefault;  // per frame
+  std::unordered_set<const MenuItem*> stacked;                  // laid out by the presentation
 };
 
 DialogState& dialogs() {
@@ -178,6 +180,101 @@ double layoutChildren(MenuItem* container, double column, double row) {
     row = layoutItem(child, column, row);
   }
   return row;
+}
+
+// The stacked layout keeps each item's place whether or not it is shown, and
+// the tallest choice's place under an option menu or radio box: a dialog
+// whose description shows few of its items at a time would then keep empty
+// room for all the others, and one with many items would grow taller than
+// the screen. So at each showing the rows left empty by what is not shown
+// close up, keeping the order of the rest, and when the rest is still taller
+// than the smallest screen meant for (1024 x 768) its rows continue in a
+// further column, the final buttons staying below all. Each control's own
+// place is kept as its home and taken again when what hides it comes back.
+// The extent record then holds the moved controls.
+constexpr const char* HOME_PLACE = "kestraHomePlace";
+constexpr const char* PLACED_AT = "kestraPlacedAt";
+constexpr int SCREEN_HEIGHT = 768;
+constexpr int CAPTION_ROOM = 40;  // the caption and frame a window manager adds
+
+struct Band {
+  std::vector<QWidget*> controls;
+  int top = 0;
+  int bottom = 0;
+  int left = 0;
+  int right = 0;
+};
+
+void place(QWidget* control, QPoint at) {
+  control->move(at);
+  control->setProperty(PLACED_AT, at);
+}
+
+void closeEmptyRows(QWidget* frame) {
+  std::vector<QWidget*> shown;
+  for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control->isWindow()) continue;
+    // A control moved by its own item since the last closing-up has a new home.
+    const QVariant placed = control->property(PLACED_AT);
+    QPoint home = control->pos();
+    if (placed.isValid() && placed.toPoint() == control->pos())
+      home = control->property(HOME_PLACE).toPoint();
+    control->setProperty(HOME_PLACE, home);
+    place(control, home);
+    if (!control->isHidden()) shown.push_back(control);
+  }
+  std::stable_sort(shown.begin(), shown.end(),
+                   [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+  // Rows of controls that overlap one another vertically.
+  std::vector<Band> bands;
+  for (QWidget* control : shown) {
+    const QRect r = control->geometry();
+    if (bands.empty() || r.top() > bands.back().bottom)
+      bands.push_back({{}, r.top(), r.bottom(), r.left(), r.right()});
+    Band& band = bands.back();
+    band.controls.push_back(control);
+    band.bottom = std::max(band.bottom, r.bottom());
+    band.left = std::min(band.left, r.left());
+    band.right = std::max(band.right, r.right());
+  }
+  const WiControlMeasures& m = WiControlMetrics();
+  const int kept = std::max(m.lineHeight / 4, 1);  // the gap the stacked layout leaves between items
+  if (!bands.empty()) {
+    const int limit = SCREEN_HEIGHT - CAPTION_ROOM - m.spareHeight() - m.margin;
+    // The final buttons (the last row) stay below everything.
+    const bool tall = [&] {
+      int height = bands.front().top;
+      for (const Band& band : bands) height += band.bottom - band.top + 1 + kept;
+      return height > limit;
+    }();
+    const std::size_t last = tall && bands.size() > 1 ? bands.size() - 1 : bands.size();
+    const int first = bands.front().top;
+    const int room =
+        last < bands.size() ? limit - (bands.back().bottom - bands.back().top + 1 + kept) : limit;
+    int cursor = first;
+    int shift = 0;        // how far the current column lies right of home
+    int columnRight = 0;  // right edge of the controls in the current column
+    int lowest = first;
+    for (std::size_t k = 0; k < last; ++k) {
+      const Band& band = bands[k];
+      const int height = band.bottom - band.top + 1;
+      if (cursor > first && cursor + height > room) {
+        shift = columnRight + 2 * m.charWidth - band.left;
+        cursor = first;
+        columnRight = 0;
+      }
+      for (QWidget* control : band.controls)
+        place(control, control->pos() + QPoint(shift, cursor - band.top));
+      columnRight = std::max(columnRight, band.right + shift);
+      cursor += height + kept;
+      lowest = std::max(lowest, cursor);
+    }
+    if (last < bands.size())
+      for (QWidget* control : bands.back().controls)
+        place(control, control->pos() + QPoint(0, lowest - bands.back().top));
+  }
+  WiResetExtent();
+  for (QWidget* control : shown) WiShowControl(control, control->isEnabled());
 }
 
 void setActiveDefault(MenuItem* dialog, MenuItem* button) {
@@ -335,7 +432,10 @@ void WiDialogCreate(MenuItem* dialog) {
     WiFrameMove(frame, QPoint(static_cast<int>(part->posGlob.column), static_cast<int>(part->posGlob.row)));
   WiOpenDialogSet(dialog, true);
   WiAttachPresentation(dialog);
-  if (!describedLayout(dialog)) layoutChildren(dialog, 1.0, 0.6);
+  if (!describedLayout(dialog)) {
+    layoutChildren(dialog, 1.0, 0.6);
+    state.stacked.insert(dialog);
+  }
   TsMenuItemCreateChildren(dialog);
   if (MenuItem* button = WiView(dialog).defaultButton) setActiveDefault(dialog, button);
 }
@@ -348,6 +448,7 @@ void WiDialogShow(MenuItem* dialog) {
   }
   WiResetExtent();
   TsMenuItemUpdateChildren(dialog);
+  if (dialogs().stacked.count(dialog) != 0) closeEmptyRows(frameOf(dialog));
   WiDialogFit(dialog);
   QWidget* frame = frameOf(dialog);
   frame->setVisible(true);
@@ -392,6 +493,12 @@ void WiAttOpen(MenuItem* item) {
     if (surrounding->winShow != nullptr) surrounding->winShow(surrounding);
   }
   attShow(item);
+  // The attached box's controls came after its dialog closed up its rows.
+  MenuItem* dialog = TsEnclosingDialog(item);
+  if (dialog != nullptr && dialogs().stacked.count(dialog) != 0 && WiView(item).attachedOpen) {
+    closeEmptyRows(frameOf(dialog));
+    WiDialogFit(dialog);
+  }
 }
 
 QLabel* WiLabelWindow(MenuItem* item) {
@@ -511,6 +618,7 @@ void WiDialogsReset() {
   state.frames.clear();
   state.activeDefault.clear();
   state.views.clear();
+  state.stacked.clear();
   WiEventHooksReset();
 }
 

@@ -71,6 +71,17 @@ inline std::vector<std::string> controlsOutside(QWidget* frame) {
 
 // The drop-downs of the frame that do not show their widest entry whole
 // beside their arrow.
+// A dialog must fit the smallest screen the program is meant for, 1024 x 768
+// pixels, caption and frame included.
+inline std::vector<std::string> tallerThanScreen(QWidget* frame) {
+  constexpr int kScreenWidth = 1024;
+  constexpr int kScreenHeight = 768;
+  const QSize size = frame->frameGeometry().size().expandedTo(frame->size());
+  if (size.width() <= kScreenWidth && size.height() <= kScreenHeight) return {};
+  return {"dialog " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+          " does not fit a 1024x768 screen"};
+}
+
 inline std::vector<std::string> narrowDropDowns(QWidget* frame) {
   std::vector<std::string> faults;
   for (QComboBox* combo : frame->findChildren<QComboBox*>()) {

@@ -66,8 +66,8 @@ int layoutsChecked = 0;
 // The layout faults of the frame as it is shown now, each once.
 void checkLayout(QWidget* frame, const std::string& state, std::vector<std::string>& faults) {
   ++layoutsChecked;
-  for (auto check :
-       {dialogtest::controlsOutside, dialogtest::overlappingControls, dialogtest::narrowDropDowns})
+  for (auto check : {dialogtest::controlsOutside, dialogtest::overlappingControls,
+                     dialogtest::narrowDropDowns, dialogtest::tallerThanScreen})
     for (const std::string& fault : check(frame)) {
       const std::string text = fault + state;
       if (std::find(faults.begin(), faults.end(), text) == faults.end()) faults.push_back(text);
