@@ -77,7 +77,16 @@ void checkLayout(QWidget* frame, const std::string& state, std::vector<std::stri
 // Each choice of the dialog's option menus and radio buttons shows its own
 // controls: every one is laid out again and checked, and the first choice
 // is taken back.
-void checkEveryChoice(QWidget* frame, std::vector<std::string>& faults) {
+// With KESTRA_SHOTS set, each choice's layout is kept for looking at too, in
+// files named after the dialog's first one.
+void shotOfChoice(QWidget* frame, const std::string& shot, int& choice) {
+  ++choice;
+  if (std::getenv("KESTRA_SHOTS") != nullptr && !shot.empty())
+    wintest::screenshot(frame, shot + "_choice_" + std::to_string(choice) + ".png");
+}
+
+void checkEveryChoice(QWidget* frame, std::vector<std::string>& faults, const std::string& shot) {
+  int choice = 0;
   for (QComboBox* menu : frame->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly)) {
     if (!menu->isVisible()) continue;
     const int first = menu->currentIndex();
@@ -85,6 +94,7 @@ void checkEveryChoice(QWidget* frame, std::vector<std::string>& faults) {
       if (k == first) continue;
       menu->setCurrentIndex(k);
       Q_EMIT menu->activated(k);
+      shotOfChoice(frame, shot, choice);
       checkLayout(
           frame, " (with " + menu->objectName().toStdString() + " = " + menu->itemText(k).toStdString() + ")",
           faults);
@@ -101,6 +111,7 @@ void checkEveryChoice(QWidget* frame, std::vector<std::string>& faults) {
   for (QRadioButton* radio : radios) {
     if (radio->isChecked() || !radio->isVisible()) continue;
     radio->click();
+    shotOfChoice(frame, shot, choice);
     checkLayout(frame, " (with " + dialogtest::controlName(radio) + " chosen)", faults);
   }
   for (QRadioButton* radio : checked) radio->click();
@@ -146,11 +157,11 @@ TEST(EveryDialogLayoutTest, EveryDialogOpensWithItsControlsApartAndInside) {
       report.opened = frame != nullptr && frame->isVisible() && WiDialogVisible(dialog);
       if (report.opened) {
         // Kept for looking at when asked for, as the dialog first shows.
-        if (std::getenv("KESTRA_SHOTS") != nullptr)
-          wintest::screenshot(frame, folder + "/dialog_" + std::to_string(reports.size()) + "_" +
-                                         registeredName(dialog) + ".png");
+        const std::string shot =
+            folder + "/dialog_" + std::to_string(reports.size()) + "_" + registeredName(dialog);
+        if (std::getenv("KESTRA_SHOTS") != nullptr) wintest::screenshot(frame, shot + ".png");
         checkLayout(frame, "", report.faults);
-        checkEveryChoice(frame, report.faults);
+        checkEveryChoice(frame, report.faults, shot);
         WiDialogClose(dialog);
         QTest::qWait(1);
         if (frame->isVisible()) report.faults.push_back("stays shown after closing");
