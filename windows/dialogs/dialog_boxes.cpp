@@ -274,7 +274,8 @@ void closeEmptyRows(QWidget* frame) {
         place(control, control->pos() + QPoint(0, lowest - bands.back().top));
   }
   WiResetExtent();
-  for (QWidget* control : shown) WiShowControl(control, control->isEnabled());
+  // Recording a control's edges shows it again: its own enabled state is kept.
+  for (QWidget* control : shown) WiShowControl(control, control->isEnabledTo(frame));
 }
 
 void setActiveDefault(MenuItem* dialog, MenuItem* button) {
