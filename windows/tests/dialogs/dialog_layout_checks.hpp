@@ -82,6 +82,28 @@ inline std::vector<std::string> tallerThanScreen(QWidget* frame) {
           " does not fit a 1024x768 screen"};
 }
 
+// Items not shown keep no room: between two rows of shown controls no empty
+// band taller than two lines is left (the dialog's own stacked layout puts a
+// quarter line between items).
+inline std::vector<std::string> emptyRows(QWidget* frame) {
+  std::vector<QWidget*> shown = visibleControls(frame);
+  std::sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+  const int tallest = 2 * QFontMetrics(frame->font()).height() + 8;
+  std::vector<std::string> faults;
+  int covered = -1;
+  const QWidget* above = nullptr;
+  for (const QWidget* control : shown) {
+    if (above != nullptr && control->y() - covered > tallest)
+      faults.push_back("empty room of " + std::to_string(control->y() - covered) + " pixels above " +
+                       controlName(control));
+    if (control->geometry().bottom() + 1 > covered) {
+      covered = control->geometry().bottom() + 1;
+      above = control;
+    }
+  }
+  return faults;
+}
+
 inline std::vector<std::string> narrowDropDowns(QWidget* frame) {
   std::vector<std::string> faults;
   for (QComboBox* combo : frame->findChildren<QComboBox*>()) {

@@ -67,7 +67,7 @@ int layoutsChecked = 0;
 void checkLayout(QWidget* frame, const std::string& state, std::vector<std::string>& faults) {
   ++layoutsChecked;
   for (auto check : {dialogtest::controlsOutside, dialogtest::overlappingControls,
-                     dialogtest::narrowDropDowns, dialogtest::tallerThanScreen})
+                     dialogtest::narrowDropDowns, dialogtest::tallerThanScreen, dialogtest::emptyRows})
     for (const std::string& fault : check(frame)) {
       const std::string text = fault + state;
       if (std::find(faults.begin(), faults.end(), text) == faults.end()) faults.push_back(text);
