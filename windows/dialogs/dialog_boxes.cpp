@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
@@ -251,6 +252,12 @@ void closeEmptyRows(QWidget* frame) {
     const int first = bands.front().top;
     const int room =
         last < bands.size() ? limit - (bands.back().bottom - bands.back().top + 1 + kept) : limit;
+    // The columns share the rows evenly, so that none holds a lone row or two.
+    int total = 0;
+    for (std::size_t k = 0; k < last; ++k) total += bands[k].bottom - bands[k].top + 1 + kept;
+    const int columns = std::max(1, (total + (room - first) - 1) / std::max(room - first, 1));
+    const int target = first + total / columns;
+    int column = 0;
     int cursor = first;
     int shift = 0;        // how far the current column lies right of home
     int columnRight = 0;  // right edge of the controls in the current column
@@ -258,10 +265,16 @@ void closeEmptyRows(QWidget* frame) {
     for (std::size_t k = 0; k < last; ++k) {
       const Band& band = bands[k];
       const int height = band.bottom - band.top + 1;
-      if (cursor > first && cursor + height > room) {
+      // An item begins with its label: the even share breaks only there, so
+      // that a list's rows of buttons stay with it.
+      const bool begins = qobject_cast<QLabel*>(band.controls.front()) != nullptr;
+      const bool full =
+          cursor + height > room || (begins && column + 1 < columns && cursor + height / 2 > target);
+      if (cursor > first && full) {
         shift = columnRight + 2 * m.charWidth - band.left;
         cursor = first;
         columnRight = 0;
+        ++column;
       }
       for (QWidget* control : band.controls)
         place(control, control->pos() + QPoint(shift, cursor - band.top));
