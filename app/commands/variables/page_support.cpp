@@ -89,35 +89,37 @@ bool choiceForFill(std::string_view key, std::string_view listKey, std::string& 
   return false;
 }
 
-int getTexts(std::string_view key, std::vector<std::string>& texts) {
-  texts.clear();
-  int count = 0, longest = 0, status = 0;
+namespace {
+
+int hasValues(std::string_view key) {
+  int count = 0, longest = 0, status = XS_OK;
   XSGNVL(key, count, longest, status);
-  if (status != XS_OK) return status;
-  if (count < 1) return XS_NO_KEY;
+  return status;
+}
+
+}  // namespace
+
+int getTexts(std::string_view key, std::vector<std::string>& texts) {
   // The room follows what the dialog holds, so that no number of values is
   // cut short or overruns a fixed array.
-  texts.assign(static_cast<std::size_t>(count), std::string(static_cast<std::size_t>(kValueWidth), ' '));
-  int fetched = 0;
-  XSGTVC(key, texts, fetched, status);
-  if (status != XS_OK) return status;
-  texts.resize(static_cast<std::size_t>(fetched));
+  // An absent key is answered before any read, so that it leaves no message.
+  int status = hasValues(key);
+  if (status == XS_OK) xsGetAllTexts(key, kValueWidth, texts, status);
+  if (status == XS_OK && texts.empty()) status = XS_NO_KEY;
+  if (status != XS_OK) {
+    texts.clear();
+    return status;
+  }
   for (std::string& t : texts) t = trimmed(t);
   return XS_OK;
 }
 
 int getDoubles(std::string_view key, std::vector<double>& values) {
-  values.clear();
-  int count = 0, longest = 0, status = 0;
-  XSGNVL(key, count, longest, status);
-  if (status != XS_OK) return status;
-  if (count < 1) return XS_NO_KEY;
-  values.assign(static_cast<std::size_t>(count), 0.0);
-  int fetched = 0;
-  XSGDVC(key, values, fetched, status);
-  if (status != XS_OK) return status;
-  values.resize(static_cast<std::size_t>(fetched));
-  return XS_OK;
+  int status = hasValues(key);
+  if (status == XS_OK) xsGetAllDoubles(key, values, status);
+  if (status == XS_OK && values.empty()) status = XS_NO_KEY;
+  if (status != XS_OK) values.clear();
+  return status;
 }
 
 void reportCut(std::string_view available, std::string_view transferred, int n, int m) {
