@@ -276,16 +276,27 @@ void QlSolver::invertFactor() {
   const auto n = static_cast<std::size_t>(n_);
   constexpr auto width = static_cast<std::size_t>(kInvertWidth);
   double* z = &w_[iz_];
+  // The factor is held by columns and its rows are wanted: the copy goes in
+  // square tiles, so that the columns read and the rows written of one tile
+  // stay in the cache (row by row, every element read would be on a cache
+  // line, and for large N a page, of its own).
   for (int i = 1; i <= n_; ++i) {
     xs(i) = factor(i, i);
-    int last = i;
-    double* row = z + static_cast<std::size_t>(i - 1) * n;
-    for (int k = i + 1; k <= n_; ++k) {
-      double v = factor(i, k);
-      row[k - 1] = v;
-      if (v != 0.0) last = k;
+    lam(i) = i;
+  }
+  constexpr int kTile = 64;
+  for (int kb = 2; kb <= n_; kb += kTile) {
+    const int ke = std::min(n_, kb + kTile - 1);
+    for (int ib = 1; ib < ke; ib += kTile) {
+      const int ie = std::min(ke - 1, ib + kTile - 1);
+      for (int k = kb; k <= ke; ++k) {
+        for (int i = ib; i <= std::min(ie, k - 1); ++i) {
+          const double v = factor(i, k);
+          z[static_cast<std::size_t>(i - 1) * n + static_cast<std::size_t>(k - 1)] = v;
+          if (v != 0.0) lam(i) = std::max(lam(i), static_cast<double>(k));
+        }
+      }
     }
-    lam(i) = last;
   }
   double* block = &w_[ir_];  // block[(k - 1)·width + c] is Z(k, jb + c)
   for (int jb = 1; jb <= n_; jb += kInvertWidth) {
@@ -311,8 +322,9 @@ void QlSolver::invertFactor() {
       double* zi = block + static_cast<std::size_t>(i - 1) * width;
       for (int c = std::max(0, i + 1 - jb); c < kInvertWidth; ++c) zi[c] = -sum[c] / rii;
     }
-    for (int c = jb; c <= je; ++c)
-      for (int k = 1; k <= c; ++k)
+    // Row by row of the block, which is laid out by rows.
+    for (int k = 1; k <= je; ++k)
+      for (int c = std::max(k, jb); c <= je; ++c)
         Z(k, c) = block[static_cast<std::size_t>(k - 1) * width + static_cast<std::size_t>(c - jb)];
   }
   for (int j = 1; j <= n_; ++j)
