@@ -231,21 +231,38 @@ void DRVASQ(int& status) {
 namespace {
 
 // The calculation sequence of slot J (built by DRVASQ: level by level, within
-// a level by index) and each variable's place in it, so that the lists below
-// visit only the variables that can be in them instead of sweeping the whole
-// context once per level for every variable.
+// a level by index), each variable's place in it and the variables of the
+// slot that each one refers to, so that the lists below visit only the
+// variables that can be in them instead of sweeping the whole context once
+// per level for every variable.
 struct SlotSequence {
   std::span<const int> order;
-  std::vector<int> place;  // place[u - first]: position of u in order
+  std::vector<int> place;     // place[u - first]: position of u in order
+  std::vector<int> refStart;  // the references of u: refs[refStart[u - first] ..
+  std::vector<int> refs;      // refStart[u - first + 1] - 1]
+
+  std::span<const int> referencesOf(int u, int first) const {
+    const auto i = static_cast<std::size_t>(u - first);
+    return std::span<const int>(refs).subspan(static_cast<std::size_t>(refStart[i]),
+                                              static_cast<std::size_t>(refStart[i + 1] - refStart[i]));
+  }
 };
 
-SlotSequence slotSequence(int j, int first, int count) {
+SlotSequence slotSequence(int j, int first, int last, int count) {
   SlotSequence s;
   const ANPTRB& pb = Anptrb();
   s.order = IWS(IW(pb.PCSEQU + j - 1), count);
   s.place.assign(static_cast<std::size_t>(count), 0);
   for (int p = 0; p < count; ++p)
     s.place[static_cast<std::size_t>(s.order[static_cast<std::size_t>(p)] - first)] = p;
+  s.refStart.reserve(static_cast<std::size_t>(count) + 1);
+  for (int u = first; u <= last; ++u) {
+    s.refStart.push_back(static_cast<int>(s.refs.size()));
+    forReferences(u, j, [&](int r) {
+      if (r >= first && r <= last) s.refs.push_back(r);
+    });
+  }
+  s.refStart.push_back(static_cast<int>(s.refs.size()));
   return s;
 }
 
@@ -262,7 +279,7 @@ void DRPRED(int& status) {
     int first = 0, last = 0, count = 0;
     ContextSlotRange(j, first, last, count);
     if (count <= 0) continue;
-    const SlotSequence seq = slotSequence(j, first, count);
+    const SlotSequence seq = slotSequence(j, first, last, count);
     for (int v = first; v <= last; ++v) {
       int plist = 0;
       int pmark = 0;
@@ -280,13 +297,13 @@ void DRPRED(int& status) {
       while (!stack.empty()) {
         const int u = stack.back();
         stack.pop_back();
-        forReferences(u, j, [&](int r) {
-          if (r >= first && r <= last && mk(r) == 0) {
+        for (const int r : seq.referencesOf(u, first)) {
+          if (mk(r) == 0) {
             mk(r) = 1;
             stack.push_back(r);
             found.push_back(r);
           }
-        });
+        }
       }
       std::ranges::sort(found, {}, [&](int u) { return seq.place[static_cast<std::size_t>(u - first)]; });
       const int n = static_cast<int>(found.size());
@@ -309,7 +326,7 @@ void DRPOSD(int& status) {
     int first = 0, last = 0, count = 0;
     ContextSlotRange(j, first, last, count);
     if (count <= 0) continue;
-    const SlotSequence seq = slotSequence(j, first, count);
+    const SlotSequence seq = slotSequence(j, first, last, count);
     // above[L]: the first place of the sequence above level L.
     const int levels = IW(pb.PMAXLE + j - 1);
     std::vector<int> above(static_cast<std::size_t>(levels) + 2, count);
@@ -335,11 +352,8 @@ void DRPOSD(int& status) {
       for (int p = from; p < count; ++p) {
         const int u = seq.order[static_cast<std::size_t>(p)];
         if (mk(u) != 0) continue;
-        bool depends = false;
-        forReferences(u, j, [&](int r) {
-          if (r >= first && r <= last && mk(r) != 0) depends = true;
-        });
-        if (depends) {
+        const std::span<const int> refs = seq.referencesOf(u, first);
+        if (std::ranges::any_of(refs, [&](int r) { return mk(r) != 0; })) {
           mk(u) = 1;
           IW(plist + n++) = u;
         }
