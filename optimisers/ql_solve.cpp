@@ -49,6 +49,70 @@ void rotate(double& u, double& v, double c, double d) {
   u = t;
 }
 
+// The blocks of the inversion (see QlSolver::invertFactor) with W columns:
+// Z, column stride N, holds the rows of R in its strictly lower part; DIAG[i]
+// is R(i + 1, i + 1) and LAST[i] the position of row i + 1's last nonzero
+// (positions counted from 1); BLOCK has room for N·W doubles. Every sum is the same whatever W
+// and whatever instructions carry it: W only sets how many are kept in step.
+template <int W>
+[[gnu::always_inline]] inline void invertInBlocks(int nn, double* z, double* block, const double* diag,
+                                                  const double* last) {
+  const auto n = static_cast<std::size_t>(nn);
+  constexpr auto width = static_cast<std::size_t>(W);
+  for (int jb = 1; jb <= nn; jb += W) {
+    const int je = std::min(nn, jb + W - 1);
+    // Rows below jb are all computed; the square of rows jb .. je has zeros
+    // below each column's diagonal.
+    std::fill(block + static_cast<std::size_t>(jb - 1) * width, block + static_cast<std::size_t>(je) * width,
+              0.0);
+    for (int c = jb; c <= je; ++c)
+      block[static_cast<std::size_t>(c - 1) * width + static_cast<std::size_t>(c - jb)] = 1.0 / diag[c - 1];
+    for (int i = je - 1; i >= 1; --i) {
+      const double* row = z + static_cast<std::size_t>(i - 1) * n - 1;  // row[k] is R(i, k), k > i
+      const int top = std::min(je, static_cast<int>(last[i - 1]));
+      double sum[W] = {};
+      for (int k = i + 1; k <= top; ++k) {
+        const double rk = row[k];
+        const double* zk = block + static_cast<std::size_t>(k - 1) * width;
+        // Unrolled, so that the sums stay in registers.
+#pragma GCC unroll 32
+        for (std::size_t c = 0; c < width; ++c) sum[c] += rk * zk[c];
+      }
+      const double rii = diag[i - 1];
+      double* zi = block + static_cast<std::size_t>(i - 1) * width;
+      for (int c = std::max(0, i + 1 - jb); c < W; ++c) zi[c] = -sum[c] / rii;
+    }
+    // Row by row of the block, which is laid out by rows.
+    for (int k = 1; k <= je; ++k)
+      for (int c = std::max(k, jb); c <= je; ++c)
+        z[static_cast<std::size_t>(c - 1) * n + static_cast<std::size_t>(k - 1)] =
+            block[static_cast<std::size_t>(k - 1) * width + static_cast<std::size_t>(c - jb)];
+  }
+}
+
+// The block width of the processor at hand: the wide blocks need AVX2 to
+// keep their sums in registers. Without FMA the products and sums are
+// rounded one by one, as everywhere.
+constexpr int kNarrowBlock = 16;
+constexpr int kWideBlock = 32;
+
+void invertNarrow(int n, double* z, double* block, const double* diag, const double* last) {
+  invertInBlocks<kNarrowBlock>(n, z, block, diag, last);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] void invertWide(int n, double* z, double* block, const double* diag,
+                                        const double* last) {
+  invertInBlocks<kWideBlock>(n, z, block, diag, last);
+}
+bool wideBlocks() { return __builtin_cpu_supports("avx2"); }
+#else
+void invertWide(int n, double* z, double* block, const double* diag, const double* last) {
+  invertInBlocks<kNarrowBlock>(n, z, block, diag, last);
+}
+bool wideBlocks() { return false; }
+#endif
+
 class QlSolver {
  public:
   QlSolver(int n, int m, int meq, int mmax, int nmax, bool lql, std::span<const double> a,
@@ -245,7 +309,7 @@ bool QlSolver::factorise() {
 // Set-up step 3: Z = R⁻¹, upper triangular, zeros below the diagonal.
 // Column j is the back substitution R z = e_j, each Z(i, j) the sum over k
 // from i + 1 to j of R(i, k)·Z(k, j), in ascending k, divided by -R(i, i).
-// Large factors take the columns in blocks of kInvertWidth, with every sum of
+// Large factors take the columns in blocks (16 or 32 wide), with every sum of
 // a row of the block kept in step (independent sums, as many as the block is
 // wide), which keeps the same sums in the same order (the same roundings):
 // - row i of R is first copied into the strictly lower part of Z's column i,
@@ -259,8 +323,9 @@ bool QlSolver::factorise() {
 //   Z(k, j) = 0 below the diagonal), which leave a sum that starts at +0 as
 //   it is. A diagonal factor thus costs O(N²) rather than O(N³).
 void QlSolver::invertFactor() {
-  constexpr int kInvertWidth = 16;
-  if (n_ < 2 * kInvertWidth) {
+  const bool wide = wideBlocks();
+  const int width = wide ? kWideBlock : kNarrowBlock;
+  if (n_ < 2 * width) {
     // Too small for the area of R to hold a block.
     for (int j = 1; j <= n_; ++j) {
       for (int i = j + 1; i <= n_; ++i) Z(i, j) = 0.0;
@@ -274,7 +339,6 @@ void QlSolver::invertFactor() {
     return;
   }
   const auto n = static_cast<std::size_t>(n_);
-  constexpr auto width = static_cast<std::size_t>(kInvertWidth);
   double* z = &w_[iz_];
   // The factor is held by columns and its rows are wanted: the copy goes in
   // square tiles, so that the columns read and the rows written of one tile
@@ -298,34 +362,14 @@ void QlSolver::invertFactor() {
       }
     }
   }
+  // xs and lam are views of these arrays.
   double* block = &w_[ir_];  // block[(k - 1)·width + c] is Z(k, jb + c)
-  for (int jb = 1; jb <= n_; jb += kInvertWidth) {
-    const int je = std::min(n_, jb + kInvertWidth - 1);
-    // Rows below jb are all computed; the square of rows jb .. je has zeros
-    // below each column's diagonal.
-    std::fill(block + static_cast<std::size_t>(jb - 1) * width, block + static_cast<std::size_t>(je) * width,
-              0.0);
-    for (int c = jb; c <= je; ++c)
-      block[static_cast<std::size_t>(c - 1) * width + static_cast<std::size_t>(c - jb)] = 1.0 / xs(c);
-    for (int i = je - 1; i >= 1; --i) {
-      const double* row = z + static_cast<std::size_t>(i - 1) * n - 1;  // row[k] is R(i, k), k > i
-      const int top = std::min(je, static_cast<int>(lam(i)));
-      double sum[kInvertWidth] = {};
-      for (int k = i + 1; k <= top; ++k) {
-        const double rk = row[k];
-        const double* zk = block + static_cast<std::size_t>(k - 1) * width;
-        // Unrolled, so that the sums stay in registers.
-#pragma GCC unroll 16
-        for (std::size_t c = 0; c < width; ++c) sum[c] += rk * zk[c];
-      }
-      const double rii = xs(i);
-      double* zi = block + static_cast<std::size_t>(i - 1) * width;
-      for (int c = std::max(0, i + 1 - jb); c < kInvertWidth; ++c) zi[c] = -sum[c] / rii;
-    }
-    // Row by row of the block, which is laid out by rows.
-    for (int k = 1; k <= je; ++k)
-      for (int c = std::max(k, jb); c <= je; ++c)
-        Z(k, c) = block[static_cast<std::size_t>(k - 1) * width + static_cast<std::size_t>(c - jb)];
+  const double* diag = &w_[ixs_];
+  const double* last = &w_[0];
+  if (wide) {
+    invertWide(n_, z, block, diag, last);
+  } else {
+    invertNarrow(n_, z, block, diag, last);
   }
   for (int j = 1; j <= n_; ++j)
     for (int i = j + 1; i <= n_; ++i) Z(i, j) = 0.0;
