@@ -127,6 +127,24 @@ void GTVVCO(int c, int n, int j, int& variable, int& coordinate) {
   }
 }
 
+std::vector<std::pair<int, int>> vCoordinateHolders(int c, int n, int count) {
+  std::vector<std::pair<int, int>> holders(static_cast<std::size_t>(std::max(count, 0)), {0, 0});
+  int first = 0, last = 0, number = 0;
+  GTCXVR(c, n, first, last, number);
+  for (int v = first; v <= last; ++v) {
+    const int kind = VDW(v, VARDSC::KIND);
+    if (kind != VARKIND::DISTRIBUTION && kind != VARKIND::GENERATED && kind != VARKIND::STD_NORMAL) continue;
+    const int start = GTVVIX(v, 1);
+    // The first variable in order that covers an index holds it, as GTVVCO
+    // finds it.
+    for (int j = std::max(start, 1); j < start + VDW(v, VARDSC::DIM) && j <= count; ++j) {
+      std::pair<int, int>& h = holders[static_cast<std::size_t>(j - 1)];
+      if (h.first == 0) h = {v, j - start + 1};
+    }
+  }
+  return holders;
+}
+
 int GTVREC(int n) { return VDW(n, VARDSC::REC); }
 int GTVTYP(int n) { return VDW(n, VARDSC::KIND); }
 int GTVDIM(int n) { return VDW(n, VARDSC::DIM); }
