@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace kestra {
 
@@ -227,6 +228,7 @@ class QlSolver {
   double vsmall_;
   std::size_t iz_ = 0, ir_ = 0, is_ = 0, irr_ = 0, id_ = 0, ixs_ = 0, inu_ = 0;
 
+  std::vector<double> rowSums_;  // scratch of the sums taken column by column
   int iterc_ = 1, itref_ = 0, jfinc_ = 0, iflag_ = 1, knext_ = 0;
   double xmag_ = 0.0, vfact_ = 1.0, res_ = 0.0;
 };
@@ -376,12 +378,17 @@ void QlSolver::invertFactor() {
 }
 
 // D := R·D in place, R the factor held in the upper triangle of G.
+// Each row's sum runs over j ascending as written; they are taken column by
+// column, where G is contiguous, instead of row by row across the columns.
 void QlSolver::rInPlace() {
-  for (int i = 1; i <= n_; ++i) {
-    double t = 0.0;
-    for (int j = i; j <= n_; ++j) t += G(i, j) * D(j);
-    D(i) = t;
+  std::vector<double>& t = rowSums_;
+  t.assign(static_cast<std::size_t>(n_), 0.0);
+  for (int j = 1; j <= n_; ++j) {
+    const double dj = D(j);
+    const double* gj = &G(1, j);
+    for (int i = 0; i < j; ++i) t[static_cast<std::size_t>(i)] += gj[i] * dj;
   }
+  for (int i = 1; i <= n_; ++i) D(i) = t[static_cast<std::size_t>(i - 1)];
 }
 
 void QlSolver::startFromZero() {
@@ -458,11 +465,15 @@ void QlSolver::minimiseRemaining() {
     S(j) = s;
   }
   if (nact_ < n_) {
-    for (int i = 1; i <= n_; ++i) {
-      double sum = 0.0;
-      for (int j = nact_ + 1; j <= n_; ++j) sum += S(j) * Z(i, j);
-      X(i) -= sum;
+    // Each row's sum over j ascending, taken column by column (see rInPlace).
+    std::vector<double>& sum = rowSums_;
+    sum.assign(static_cast<std::size_t>(n_), 0.0);
+    for (int j = nact_ + 1; j <= n_; ++j) {
+      const double sj = S(j);
+      const double* zj = &Z(1, j);
+      for (int i = 0; i < n_; ++i) sum[static_cast<std::size_t>(i)] += sj * zj[i];
     }
+    for (int i = 1; i <= n_; ++i) X(i) -= sum[static_cast<std::size_t>(i - 1)];
   }
   if (nact_ > 0) {
     solveT(nact_);
