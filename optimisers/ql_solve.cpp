@@ -213,6 +213,7 @@ class QlSolver {
   void removePosition(int p);
   void reduceS(int from);
   void rInPlace();
+  void zTransposeR();
 
   int n_, m_, meq_, mmax_, nmax_;
   bool lql_;
@@ -456,14 +457,44 @@ void QlSolver::satisfyActive() {
   }
 }
 
+// S(j) := the sum over i = 1 .. N of Z(i, j)·r(i), ascending from +0, for
+// j = 1 .. N. Four columns go side by side, so that their sums, each in the
+// same order as alone, do not wait on one another.
+void QlSolver::zTransposeR() {
+  const auto n = static_cast<std::size_t>(n_);
+  const double* z = &w_[iz_];
+  const double* rv = &w_[irr_];
+  int j = 1;
+  for (; j + 3 <= n_; j += 4) {
+    const double* z0 = z + static_cast<std::size_t>(j - 1) * n;
+    const double* z1 = z0 + n;
+    const double* z2 = z1 + n;
+    const double* z3 = z2 + n;
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double ri = rv[i];
+      s0 += z0[i] * ri;
+      s1 += z1[i] * ri;
+      s2 += z2[i] * ri;
+      s3 += z3[i] * ri;
+    }
+    S(j) = s0;
+    S(j + 1) = s1;
+    S(j + 2) = s2;
+    S(j + 3) = s3;
+  }
+  for (; j <= n_; ++j) {
+    const double* zj = z + static_cast<std::size_t>(j - 1) * n;
+    double s = 0.0;
+    for (std::size_t i = 0; i < n; ++i) s += zj[i] * rv[i];
+    S(j) = s;
+  }
+}
+
 // Step 8: minimise along the remaining columns of Z; the part of the residual
 // in the active directions gives the change of the multipliers.
 void QlSolver::minimiseRemaining() {
-  for (int j = 1; j <= n_; ++j) {
-    double s = 0.0;
-    for (int i = 1; i <= n_; ++i) s += Z(i, j) * r(i);
-    S(j) = s;
-  }
+  zTransposeR();
   if (nact_ < n_) {
     // Each row's sum over j ascending, taken column by column (see rInPlace).
     std::vector<double>& sum = rowSums_;
@@ -665,16 +696,11 @@ bool QlSolver::addConstraint() {
   int kn = knext_;
   // a. The normal into r and S = Z'n.
   for (int i = 1; i <= n_; ++i) r(i) = normal(kn, i);
-  for (int j = 1; j <= n_; ++j) {
-    if (kn <= m_) {
-      double s = 0.0;
-      for (int i = 1; i <= n_; ++i) s += Z(i, j) * A(kn, i);
-      S(j) = s;
-    } else if (kn <= m_ + n_) {
-      S(j) = Z(kn - m_, j);
-    } else {
-      S(j) = -Z(kn - m_ - n_, j);
-    }
+  if (kn <= m_) {
+    // r holds the normal, row KN of A.
+    zTransposeR();
+  } else {
+    for (int j = 1; j <= n_; ++j) S(j) = kn <= m_ + n_ ? Z(kn - m_, j) : -Z(kn - m_ - n_, j);
   }
   double parnew = 0.0;
   // b.
