@@ -214,6 +214,7 @@ class QlSolver {
   void reduceS(int from);
   void rInPlace();
   void zTransposeR();
+  void addFactorTransposeD();
 
   int n_, m_, meq_, mmax_, nmax_;
   bool lql_;
@@ -415,8 +416,7 @@ void QlSolver::startAtCurrent() {
   } else {
     for (int i = 1; i <= n_; ++i) D(i) = X(i);
     rInPlace();
-    for (int j = 1; j <= n_; ++j)
-      for (int i = 1; i <= j; ++i) r(j) += G(i, j) * D(i);
+    addFactorTransposeD();
   }
   for (int k = 1; k <= nact_; ++k) {
     int kk = IACT(k);
@@ -452,8 +452,7 @@ void QlSolver::satisfyActive() {
   }
   if (!lql_) {
     rInPlace();
-    for (int j = 1; j <= n_; ++j)
-      for (int i = 1; i <= j; ++i) r(j) += G(i, j) * D(i);
+    addFactorTransposeD();
   }
 }
 
@@ -488,6 +487,46 @@ void QlSolver::zTransposeR() {
     double s = 0.0;
     for (std::size_t i = 0; i < n; ++i) s += zj[i] * rv[i];
     S(j) = s;
+  }
+}
+
+// r(j) += G(i, j)·D(i) for i = 1 .. j, term by term in ascending i, for
+// j = 1 .. N (r := r + R'D with the factor R in G). Four columns go side by
+// side over the rows they share, as in zTransposeR.
+void QlSolver::addFactorTransposeD() {
+  const double* d = &w_[id_];
+  double* rv = &w_[irr_];
+  int j = 1;
+  for (; j + 3 <= n_; j += 4) {
+    const double* g0 = &G(1, j);
+    const double* g1 = &G(1, j + 1);
+    const double* g2 = &G(1, j + 2);
+    const double* g3 = &G(1, j + 3);
+    double s0 = rv[j - 1], s1 = rv[j], s2 = rv[j + 1], s3 = rv[j + 2];
+    for (int i = 0; i < j; ++i) {
+      const double di = d[i];
+      s0 += g0[i] * di;
+      s1 += g1[i] * di;
+      s2 += g2[i] * di;
+      s3 += g3[i] * di;
+    }
+    // The rows below j that only the later columns have.
+    s1 += g1[j] * d[j];
+    s2 += g2[j] * d[j];
+    s3 += g3[j] * d[j];
+    s2 += g2[j + 1] * d[j + 1];
+    s3 += g3[j + 1] * d[j + 1];
+    s3 += g3[j + 2] * d[j + 2];
+    rv[j - 1] = s0;
+    rv[j] = s1;
+    rv[j + 1] = s2;
+    rv[j + 2] = s3;
+  }
+  for (; j <= n_; ++j) {
+    const double* gj = &G(1, j);
+    double s = rv[j - 1];
+    for (int i = 0; i < j; ++i) s += gj[i] * d[i];
+    rv[j - 1] = s;
   }
 }
 
