@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace kestra {
 
@@ -48,6 +49,70 @@ void rotate(double& u, double& v, double c, double d) {
   v = c * v - d * u;
   u = t;
 }
+
+// The blocks of the inversion (see QlSolver::invertFactor) with W columns:
+// Z, column stride N, holds the rows of R in its strictly lower part; DIAG[i]
+// is R(i + 1, i + 1) and LAST[i] the position of row i + 1's last nonzero
+// (positions counted from 1); BLOCK has room for N·W doubles. Every sum is the same whatever W
+// and whatever instructions carry it: W only sets how many are kept in step.
+template <int W>
+[[gnu::always_inline]] inline void invertInBlocks(int nn, double* z, double* block, const double* diag,
+                                                  const double* last) {
+  const auto n = static_cast<std::size_t>(nn);
+  constexpr auto width = static_cast<std::size_t>(W);
+  for (int jb = 1; jb <= nn; jb += W) {
+    const int je = std::min(nn, jb + W - 1);
+    // Rows below jb are all computed; the square of rows jb .. je has zeros
+    // below each column's diagonal.
+    std::fill(block + static_cast<std::size_t>(jb - 1) * width, block + static_cast<std::size_t>(je) * width,
+              0.0);
+    for (int c = jb; c <= je; ++c)
+      block[static_cast<std::size_t>(c - 1) * width + static_cast<std::size_t>(c - jb)] = 1.0 / diag[c - 1];
+    for (int i = je - 1; i >= 1; --i) {
+      const double* row = z + static_cast<std::size_t>(i - 1) * n - 1;  // row[k] is R(i, k), k > i
+      const int top = std::min(je, static_cast<int>(last[i - 1]));
+      double sum[W] = {};
+      for (int k = i + 1; k <= top; ++k) {
+        const double rk = row[k];
+        const double* zk = block + static_cast<std::size_t>(k - 1) * width;
+        // Unrolled, so that the sums stay in registers.
+#pragma GCC unroll 32
+        for (std::size_t c = 0; c < width; ++c) sum[c] += rk * zk[c];
+      }
+      const double rii = diag[i - 1];
+      double* zi = block + static_cast<std::size_t>(i - 1) * width;
+      for (int c = std::max(0, i + 1 - jb); c < W; ++c) zi[c] = -sum[c] / rii;
+    }
+    // Row by row of the block, which is laid out by rows.
+    for (int k = 1; k <= je; ++k)
+      for (int c = std::max(k, jb); c <= je; ++c)
+        z[static_cast<std::size_t>(c - 1) * n + static_cast<std::size_t>(k - 1)] =
+            block[static_cast<std::size_t>(k - 1) * width + static_cast<std::size_t>(c - jb)];
+  }
+}
+
+// The block width of the processor at hand: the wide blocks need AVX2 to
+// keep their sums in registers. Without FMA the products and sums are
+// rounded one by one, as everywhere.
+constexpr int kNarrowBlock = 16;
+constexpr int kWideBlock = 32;
+
+void invertNarrow(int n, double* z, double* block, const double* diag, const double* last) {
+  invertInBlocks<kNarrowBlock>(n, z, block, diag, last);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] void invertWide(int n, double* z, double* block, const double* diag,
+                                        const double* last) {
+  invertInBlocks<kWideBlock>(n, z, block, diag, last);
+}
+bool wideBlocks() { return __builtin_cpu_supports("avx2"); }
+#else
+void invertWide(int n, double* z, double* block, const double* diag, const double* last) {
+  invertInBlocks<kNarrowBlock>(n, z, block, diag, last);
+}
+bool wideBlocks() { return false; }
+#endif
 
 class QlSolver {
  public:
@@ -148,6 +213,8 @@ class QlSolver {
   void removePosition(int p);
   void reduceS(int from);
   void rInPlace();
+  void zTransposeR();
+  void addFactorTransposeD();
 
   int n_, m_, meq_, mmax_, nmax_;
   bool lql_;
@@ -163,6 +230,7 @@ class QlSolver {
   double vsmall_;
   std::size_t iz_ = 0, ir_ = 0, is_ = 0, irr_ = 0, id_ = 0, ixs_ = 0, inu_ = 0;
 
+  std::vector<double> rowSums_;  // scratch of the sums taken column by column
   int iterc_ = 1, itref_ = 0, jfinc_ = 0, iflag_ = 1, knext_ = 0;
   double xmag_ = 0.0, vfact_ = 1.0, res_ = 0.0;
 };
@@ -245,7 +313,7 @@ bool QlSolver::factorise() {
 // Set-up step 3: Z = R⁻¹, upper triangular, zeros below the diagonal.
 // Column j is the back substitution R z = e_j, each Z(i, j) the sum over k
 // from i + 1 to j of R(i, k)·Z(k, j), in ascending k, divided by -R(i, i).
-// Large factors take the columns in blocks of kInvertWidth, with every sum of
+// Large factors take the columns in blocks (16 or 32 wide), with every sum of
 // a row of the block kept in step (independent sums, as many as the block is
 // wide), which keeps the same sums in the same order (the same roundings):
 // - row i of R is first copied into the strictly lower part of Z's column i,
@@ -259,8 +327,9 @@ bool QlSolver::factorise() {
 //   Z(k, j) = 0 below the diagonal), which leave a sum that starts at +0 as
 //   it is. A diagonal factor thus costs O(N²) rather than O(N³).
 void QlSolver::invertFactor() {
-  constexpr int kInvertWidth = 16;
-  if (n_ < 2 * kInvertWidth) {
+  const bool wide = wideBlocks();
+  const int width = wide ? kWideBlock : kNarrowBlock;
+  if (n_ < 2 * width) {
     // Too small for the area of R to hold a block.
     for (int j = 1; j <= n_; ++j) {
       for (int i = j + 1; i <= n_; ++i) Z(i, j) = 0.0;
@@ -274,58 +343,54 @@ void QlSolver::invertFactor() {
     return;
   }
   const auto n = static_cast<std::size_t>(n_);
-  constexpr auto width = static_cast<std::size_t>(kInvertWidth);
   double* z = &w_[iz_];
+  // The factor is held by columns and its rows are wanted: the copy goes in
+  // square tiles, so that the columns read and the rows written of one tile
+  // stay in the cache (row by row, every element read would be on a cache
+  // line, and for large N a page, of its own).
   for (int i = 1; i <= n_; ++i) {
     xs(i) = factor(i, i);
-    int last = i;
-    double* row = z + static_cast<std::size_t>(i - 1) * n;
-    for (int k = i + 1; k <= n_; ++k) {
-      double v = factor(i, k);
-      row[k - 1] = v;
-      if (v != 0.0) last = k;
-    }
-    lam(i) = last;
+    lam(i) = i;
   }
-  double* block = &w_[ir_];  // block[(k - 1)·width + c] is Z(k, jb + c)
-  for (int jb = 1; jb <= n_; jb += kInvertWidth) {
-    const int je = std::min(n_, jb + kInvertWidth - 1);
-    // Rows below jb are all computed; the square of rows jb .. je has zeros
-    // below each column's diagonal.
-    std::fill(block + static_cast<std::size_t>(jb - 1) * width, block + static_cast<std::size_t>(je) * width,
-              0.0);
-    for (int c = jb; c <= je; ++c)
-      block[static_cast<std::size_t>(c - 1) * width + static_cast<std::size_t>(c - jb)] = 1.0 / xs(c);
-    for (int i = je - 1; i >= 1; --i) {
-      const double* row = z + static_cast<std::size_t>(i - 1) * n - 1;  // row[k] is R(i, k), k > i
-      const int top = std::min(je, static_cast<int>(lam(i)));
-      double sum[kInvertWidth] = {};
-      for (int k = i + 1; k <= top; ++k) {
-        const double rk = row[k];
-        const double* zk = block + static_cast<std::size_t>(k - 1) * width;
-        // Unrolled, so that the sums stay in registers.
-#pragma GCC unroll 16
-        for (std::size_t c = 0; c < width; ++c) sum[c] += rk * zk[c];
+  constexpr int kTile = 64;
+  for (int kb = 2; kb <= n_; kb += kTile) {
+    const int ke = std::min(n_, kb + kTile - 1);
+    for (int ib = 1; ib < ke; ib += kTile) {
+      const int ie = std::min(ke - 1, ib + kTile - 1);
+      for (int k = kb; k <= ke; ++k) {
+        for (int i = ib; i <= std::min(ie, k - 1); ++i) {
+          const double v = factor(i, k);
+          z[static_cast<std::size_t>(i - 1) * n + static_cast<std::size_t>(k - 1)] = v;
+          if (v != 0.0) lam(i) = std::max(lam(i), static_cast<double>(k));
+        }
       }
-      const double rii = xs(i);
-      double* zi = block + static_cast<std::size_t>(i - 1) * width;
-      for (int c = std::max(0, i + 1 - jb); c < kInvertWidth; ++c) zi[c] = -sum[c] / rii;
     }
-    for (int c = jb; c <= je; ++c)
-      for (int k = 1; k <= c; ++k)
-        Z(k, c) = block[static_cast<std::size_t>(k - 1) * width + static_cast<std::size_t>(c - jb)];
+  }
+  // xs and lam are views of these arrays.
+  double* block = &w_[ir_];  // block[(k - 1)·width + c] is Z(k, jb + c)
+  const double* diag = &w_[ixs_];
+  const double* last = &w_[0];
+  if (wide) {
+    invertWide(n_, z, block, diag, last);
+  } else {
+    invertNarrow(n_, z, block, diag, last);
   }
   for (int j = 1; j <= n_; ++j)
     for (int i = j + 1; i <= n_; ++i) Z(i, j) = 0.0;
 }
 
 // D := R·D in place, R the factor held in the upper triangle of G.
+// Each row's sum runs over j ascending as written; they are taken column by
+// column, where G is contiguous, instead of row by row across the columns.
 void QlSolver::rInPlace() {
-  for (int i = 1; i <= n_; ++i) {
-    double t = 0.0;
-    for (int j = i; j <= n_; ++j) t += G(i, j) * D(j);
-    D(i) = t;
+  std::vector<double>& t = rowSums_;
+  t.assign(static_cast<std::size_t>(n_), 0.0);
+  for (int j = 1; j <= n_; ++j) {
+    const double dj = D(j);
+    const double* gj = &G(1, j);
+    for (int i = 0; i < j; ++i) t[static_cast<std::size_t>(i)] += gj[i] * dj;
   }
+  for (int i = 1; i <= n_; ++i) D(i) = t[static_cast<std::size_t>(i - 1)];
 }
 
 void QlSolver::startFromZero() {
@@ -351,8 +416,7 @@ void QlSolver::startAtCurrent() {
   } else {
     for (int i = 1; i <= n_; ++i) D(i) = X(i);
     rInPlace();
-    for (int j = 1; j <= n_; ++j)
-      for (int i = 1; i <= j; ++i) r(j) += G(i, j) * D(i);
+    addFactorTransposeD();
   }
   for (int k = 1; k <= nact_; ++k) {
     int kk = IACT(k);
@@ -388,25 +452,98 @@ void QlSolver::satisfyActive() {
   }
   if (!lql_) {
     rInPlace();
-    for (int j = 1; j <= n_; ++j)
-      for (int i = 1; i <= j; ++i) r(j) += G(i, j) * D(i);
+    addFactorTransposeD();
+  }
+}
+
+// S(j) := the sum over i = 1 .. N of Z(i, j)·r(i), ascending from +0, for
+// j = 1 .. N. Four columns go side by side, so that their sums, each in the
+// same order as alone, do not wait on one another.
+void QlSolver::zTransposeR() {
+  const auto n = static_cast<std::size_t>(n_);
+  const double* z = &w_[iz_];
+  const double* rv = &w_[irr_];
+  int j = 1;
+  for (; j + 3 <= n_; j += 4) {
+    const double* z0 = z + static_cast<std::size_t>(j - 1) * n;
+    const double* z1 = z0 + n;
+    const double* z2 = z1 + n;
+    const double* z3 = z2 + n;
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double ri = rv[i];
+      s0 += z0[i] * ri;
+      s1 += z1[i] * ri;
+      s2 += z2[i] * ri;
+      s3 += z3[i] * ri;
+    }
+    S(j) = s0;
+    S(j + 1) = s1;
+    S(j + 2) = s2;
+    S(j + 3) = s3;
+  }
+  for (; j <= n_; ++j) {
+    const double* zj = z + static_cast<std::size_t>(j - 1) * n;
+    double s = 0.0;
+    for (std::size_t i = 0; i < n; ++i) s += zj[i] * rv[i];
+    S(j) = s;
+  }
+}
+
+// r(j) += G(i, j)·D(i) for i = 1 .. j, term by term in ascending i, for
+// j = 1 .. N (r := r + R'D with the factor R in G). Four columns go side by
+// side over the rows they share, as in zTransposeR.
+void QlSolver::addFactorTransposeD() {
+  const double* d = &w_[id_];
+  double* rv = &w_[irr_];
+  int j = 1;
+  for (; j + 3 <= n_; j += 4) {
+    const double* g0 = &G(1, j);
+    const double* g1 = &G(1, j + 1);
+    const double* g2 = &G(1, j + 2);
+    const double* g3 = &G(1, j + 3);
+    double s0 = rv[j - 1], s1 = rv[j], s2 = rv[j + 1], s3 = rv[j + 2];
+    for (int i = 0; i < j; ++i) {
+      const double di = d[i];
+      s0 += g0[i] * di;
+      s1 += g1[i] * di;
+      s2 += g2[i] * di;
+      s3 += g3[i] * di;
+    }
+    // The rows below j that only the later columns have.
+    s1 += g1[j] * d[j];
+    s2 += g2[j] * d[j];
+    s3 += g3[j] * d[j];
+    s2 += g2[j + 1] * d[j + 1];
+    s3 += g3[j + 1] * d[j + 1];
+    s3 += g3[j + 2] * d[j + 2];
+    rv[j - 1] = s0;
+    rv[j] = s1;
+    rv[j + 1] = s2;
+    rv[j + 2] = s3;
+  }
+  for (; j <= n_; ++j) {
+    const double* gj = &G(1, j);
+    double s = rv[j - 1];
+    for (int i = 0; i < j; ++i) s += gj[i] * d[i];
+    rv[j - 1] = s;
   }
 }
 
 // Step 8: minimise along the remaining columns of Z; the part of the residual
 // in the active directions gives the change of the multipliers.
 void QlSolver::minimiseRemaining() {
-  for (int j = 1; j <= n_; ++j) {
-    double s = 0.0;
-    for (int i = 1; i <= n_; ++i) s += Z(i, j) * r(i);
-    S(j) = s;
-  }
+  zTransposeR();
   if (nact_ < n_) {
-    for (int i = 1; i <= n_; ++i) {
-      double sum = 0.0;
-      for (int j = nact_ + 1; j <= n_; ++j) sum += S(j) * Z(i, j);
-      X(i) -= sum;
+    // Each row's sum over j ascending, taken column by column (see rInPlace).
+    std::vector<double>& sum = rowSums_;
+    sum.assign(static_cast<std::size_t>(n_), 0.0);
+    for (int j = nact_ + 1; j <= n_; ++j) {
+      const double sj = S(j);
+      const double* zj = &Z(1, j);
+      for (int i = 0; i < n_; ++i) sum[static_cast<std::size_t>(i)] += sj * zj[i];
     }
+    for (int i = 1; i <= n_; ++i) X(i) -= sum[static_cast<std::size_t>(i - 1)];
   }
   if (nact_ > 0) {
     solveT(nact_);
@@ -598,16 +735,11 @@ bool QlSolver::addConstraint() {
   int kn = knext_;
   // a. The normal into r and S = Z'n.
   for (int i = 1; i <= n_; ++i) r(i) = normal(kn, i);
-  for (int j = 1; j <= n_; ++j) {
-    if (kn <= m_) {
-      double s = 0.0;
-      for (int i = 1; i <= n_; ++i) s += Z(i, j) * A(kn, i);
-      S(j) = s;
-    } else if (kn <= m_ + n_) {
-      S(j) = Z(kn - m_, j);
-    } else {
-      S(j) = -Z(kn - m_ - n_, j);
-    }
+  if (kn <= m_) {
+    // r holds the normal, row KN of A.
+    zTransposeR();
+  } else {
+    for (int j = 1; j <= n_; ++j) S(j) = kn <= m_ + n_ ? Z(kn - m_, j) : -Z(kn - m_ - n_, j);
   }
   double parnew = 0.0;
   // b.

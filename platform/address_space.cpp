@@ -27,7 +27,12 @@ void* reserveAddressSpace(std::size_t bytes) {
   // refusal comes back from commitAddressSpace instead of killing the process
   // at a first touch.
   void* p = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return p == MAP_FAILED ? nullptr : p;
+  if (p == MAP_FAILED) return nullptr;
+  // Large pages where the system offers them: a run that fills a large area
+  // (the dense matrices of a search over thousands of variables) then takes
+  // one fault per large page instead of one per small page. Only advice.
+  madvise(p, bytes, MADV_HUGEPAGE);
+  return p;
 }
 
 bool commitAddressSpace(void* region, std::size_t from, std::size_t to) {

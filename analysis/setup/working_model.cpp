@@ -112,19 +112,45 @@ int FNVREC(int c, int x, int record) {
   return 0;
 }
 
-void GTVVCO(int c, int n, int j, int& variable, int& coordinate) {
+namespace {
+
+// Calls F(v, start, dim) for each variable of context c, n in order that
+// holds V coordinates (kinds 2, 3 and 15): its first V index and their count;
+// F answers true to stop.
+template <typename F>
+void forVHolders(int c, int n, F&& f) {
   int first = 0, last = 0, count = 0;
   GTCXVR(c, n, first, last, count);
   for (int v = first; v <= last; ++v) {
     const int kind = VDW(v, VARDSC::KIND);
     if (kind != VARKIND::DISTRIBUTION && kind != VARKIND::GENERATED && kind != VARKIND::STD_NORMAL) continue;
-    const int start = GTVVIX(v, 1);
-    if (j >= start && j < start + VDW(v, VARDSC::DIM)) {
-      variable = v;
-      coordinate = j - start + 1;
-      return;
-    }
+    if (f(v, GTVVIX(v, 1), VDW(v, VARDSC::DIM))) return;
   }
+}
+
+}  // namespace
+
+void GTVVCO(int c, int n, int j, int& variable, int& coordinate) {
+  forVHolders(c, n, [&](int v, int start, int dim) {
+    if (j < start || j >= start + dim) return false;
+    variable = v;
+    coordinate = j - start + 1;
+    return true;
+  });
+}
+
+std::vector<std::pair<int, int>> vCoordinateHolders(int c, int n, int count) {
+  std::vector<std::pair<int, int>> holders(static_cast<std::size_t>(std::max(count, 0)), {0, 0});
+  // The first variable in order that covers an index holds it, as GTVVCO
+  // finds it.
+  forVHolders(c, n, [&](int v, int start, int dim) {
+    for (int j = std::max(start, 1); j < start + dim && j <= count; ++j) {
+      std::pair<int, int>& h = holders[static_cast<std::size_t>(j - 1)];
+      if (h.first == 0) h = {v, j - start + 1};
+    }
+    return false;
+  });
+  return holders;
 }
 
 int GTVREC(int n) { return VDW(n, VARDSC::REC); }

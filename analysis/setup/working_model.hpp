@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kestra {
 
@@ -69,6 +71,9 @@ int FNVREC(int c, int x, int record);
 // The variable of context c (kinds 2, 3 and 15) whose V coordinates cover V
 // index J, and J's coordinate within it; outputs unchanged when none covers J.
 void GTVVCO(int c, int n, int j, int& variable, int& coordinate);
+// GTVVCO for every V index J = 1 .. COUNT at once (entry J - 1; variable 0
+// where none covers J), in one pass over the context's variables.
+std::vector<std::pair<int, int>> vCoordinateHolders(int c, int n, int count);
 
 // --- Variable descriptors.
 int GTVREC(int n);  // word 1: model record (negative for created variables)

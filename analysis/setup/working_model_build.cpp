@@ -90,16 +90,6 @@ bool takeListAndMarks(int count, std::string_view listLabel, std::string_view ma
   return true;
 }
 
-// Appends to the list at PLIST, from entry N on, the marked variables of
-// FIRST .. LAST on levels LO .. HI, level by level and within a level by
-// number; the new length.
-int collectMarked(int first, int last, int lo, int hi, int pmark, int plist, int n) {
-  for (int L = lo; L <= hi; ++L)
-    for (int u = first; u <= last; ++u)
-      if (level(u) == L && IW(pmark + u - first) != 0) IW(plist + n++) = u;
-  return n;
-}
-
 }  // namespace
 
 int ContextSlotCount() { return 3 + GTNGDS(); }
@@ -238,15 +228,59 @@ void DRVASQ(int& status) {
   mark.keep();
 }
 
+namespace {
+
+// The calculation sequence of slot J (built by DRVASQ: level by level, within
+// a level by index), each variable's place in it and the variables of the
+// slot that each one refers to, so that the lists below visit only the
+// variables that can be in them instead of sweeping the whole context once
+// per level for every variable.
+struct SlotSequence {
+  std::span<const int> order;
+  std::vector<int> place;     // place[u - first]: position of u in order
+  std::vector<int> refStart;  // the references of u: refs[refStart[u - first] ..
+  std::vector<int> refs;      // refStart[u - first + 1] - 1]
+
+  std::span<const int> referencesOf(int u, int first) const {
+    const auto i = static_cast<std::size_t>(u - first);
+    return std::span<const int>(refs).subspan(static_cast<std::size_t>(refStart[i]),
+                                              static_cast<std::size_t>(refStart[i + 1] - refStart[i]));
+  }
+};
+
+SlotSequence slotSequence(int j, int first, int last, int count) {
+  SlotSequence s;
+  const ANPTRB& pb = Anptrb();
+  s.order = IWS(IW(pb.PCSEQU + j - 1), count);
+  s.place.assign(static_cast<std::size_t>(count), 0);
+  for (int p = 0; p < count; ++p)
+    s.place[static_cast<std::size_t>(s.order[static_cast<std::size_t>(p)] - first)] = p;
+  s.refStart.reserve(static_cast<std::size_t>(count) + 1);
+  for (int u = first; u <= last; ++u) {
+    s.refStart.push_back(static_cast<int>(s.refs.size()));
+    forReferences(u, j, [&](int r) {
+      if (r >= first && r <= last) s.refs.push_back(r);
+    });
+  }
+  s.refStart.push_back(static_cast<int>(s.refs.size()));
+  return s;
+}
+
+}  // namespace
+
 void DRPRED(int& status) {
   status = 0;
   // The predecessor lists are the working model's; only a failure gives their space back.
   ScopedIntegerMark mark("DRPRED END1");
   const int slots = ContextSlotCount();
+  std::vector<int> stack;
+  std::vector<int> found;
   for (int j = 1; j <= slots; ++j) {
     int first = 0, last = 0, count = 0;
     ContextSlotRange(j, first, last, count);
-    for (int v = first; v <= last && count > 0; ++v) {
+    if (count <= 0) continue;
+    const SlotSequence seq = slotSequence(j, first, last, count);
+    for (int v = first; v <= last; ++v) {
       int plist = 0;
       int pmark = 0;
       if (!takeListAndMarks(count, "DRPRED 1", "DRPRED 2", plist, pmark)) {
@@ -254,17 +288,26 @@ void DRPRED(int& status) {
         return;
       }
       auto mk = [&](int r) -> int& { return IW(pmark + r - first); };
+      // Every input value refers to a lower level, so the predecessors are
+      // the variables reachable from v through the references; they are
+      // listed level by level, within a level by index: in sequence order.
       mk(v) = 1;
-      for (int k = level(v); k >= 1; --k) {
-        for (int u = first; u <= last; ++u) {
-          if (mk(u) != 1) continue;
-          mk(u) = -1;
-          forReferences(u, j, [&](int r) {
-            if (r >= first && r <= last && mk(r) != -1) mk(r) = 1;
-          });
+      stack.assign(1, v);
+      found.assign(1, v);
+      while (!stack.empty()) {
+        const int u = stack.back();
+        stack.pop_back();
+        for (const int r : seq.referencesOf(u, first)) {
+          if (mk(r) == 0) {
+            mk(r) = 1;
+            stack.push_back(r);
+            found.push_back(r);
+          }
         }
       }
-      const int n = collectMarked(first, last, 1, level(v), pmark, plist, 0);
+      std::ranges::sort(found, {}, [&](int u) { return seq.place[static_cast<std::size_t>(u - first)]; });
+      const int n = static_cast<int>(found.size());
+      std::ranges::copy(found, IWS(plist, n).begin());
       VDW(v, VARDSC::NPRED) = n - 1;
       VDW(v, VARDSC::PPRED) = plist;
       STFRIV(plist + n, "DRPRED 3");
@@ -282,8 +325,16 @@ void DRPOSD(int& status) {
   for (int j = 1; j <= slots; ++j) {
     int first = 0, last = 0, count = 0;
     ContextSlotRange(j, first, last, count);
-    const int levels = count > 0 ? IW(pb.PMAXLE + j - 1) : 0;
-    for (int v = first; v <= last && count > 0; ++v) {
+    if (count <= 0) continue;
+    const SlotSequence seq = slotSequence(j, first, last, count);
+    // above[L]: the first place of the sequence above level L.
+    const int levels = IW(pb.PMAXLE + j - 1);
+    std::vector<int> above(static_cast<std::size_t>(levels) + 2, count);
+    for (int p = count - 1; p >= 0; --p) {
+      const int L = std::clamp(level(seq.order[static_cast<std::size_t>(p)]), 0, levels + 1);
+      for (int h = 0; h < L; ++h) above[static_cast<std::size_t>(h)] = p;
+    }
+    for (int v = first; v <= last; ++v) {
       int plist = 0;
       int pmark = 0;
       if (!takeListAndMarks(count, "DRPOSD 1", "DRPOSD 2", plist, pmark)) {
@@ -293,17 +344,20 @@ void DRPOSD(int& status) {
       auto mk = [&](int r) -> int& { return IW(pmark + r - first); };
       IW(plist) = v;
       mk(v) = 1;
-      for (int h = level(v) + 1; h <= levels; ++h) {
-        for (int u = first; u <= last; ++u) {
-          if (level(u) != h || mk(u) != 0) continue;
-          bool depends = false;
-          forReferences(u, j, [&](int r) {
-            if (r >= first && r <= last && mk(r) != 0) depends = true;
-          });
-          if (depends) mk(u) = 1;
+      // Levels level(v) + 1 .. PMAXLE in order: a variable's references are
+      // all on lower levels, so one pass in sequence order marks every
+      // dependant after everything it depends on, and lists them as wanted.
+      const int from = above[static_cast<std::size_t>(std::clamp(level(v), 0, levels + 1))];
+      int n = 1;
+      for (int p = from; p < count; ++p) {
+        const int u = seq.order[static_cast<std::size_t>(p)];
+        if (mk(u) != 0) continue;
+        const std::span<const int> refs = seq.referencesOf(u, first);
+        if (std::ranges::any_of(refs, [&](int r) { return mk(r) != 0; })) {
+          mk(u) = 1;
+          IW(plist + n++) = u;
         }
       }
-      const int n = collectMarked(first, last, level(v) + 1, levels, pmark, plist, 1);
       VDW(v, VARDSC::NDEP) = n - 1;
       VDW(v, VARDSC::PDEP) = plist;
       STFRIV(plist + n, "DRPOSD 3");

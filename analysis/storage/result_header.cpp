@@ -126,10 +126,9 @@ ImportanceLists importanceLists() {
   }
   // The variable holding V coordinate J of the context, a split variable
   // replaced by the member that holds the coordinate.
+  const std::vector<std::pair<int, int>> holders = vCoordinateHolders(a, 0, nvc);
   const auto holder = [&](int j) {
-    int var = 0;
-    int coord = 0;
-    GTVVCO(a, 0, j, var, coord);
+    auto [var, coord] = holders[static_cast<std::size_t>(j - 1)];
     if (var > 0 && GTVREF(var) == kJointDistribution) var = GTVLNK(var, coord);
     return var;
   };

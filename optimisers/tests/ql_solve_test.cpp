@@ -247,13 +247,15 @@ TEST(OptimisersQlSolve, FactorFormGivesTheSameSolution) {
 }
 
 // Problems of 32 variables and more, where the factor is inverted by blocks of
-// columns (one block and a partial one, several and a partial one): a dense matrix,
+// columns, 16 or 32 wide by the processor (one block and a partial one,
+// several and a partial one, the copy of the factor's rows over more than one
+// tile of 64): a dense matrix,
 // a tridiagonal one (each row of the factor ends after one nonzero) and a
 // diagonal one, given full and as the factor, meet the Kuhn-Tucker conditions.
 TEST(OptimisersQlSolve, LargeProblemsInEveryMatrixShapeMeetTheKuhnTuckerConditions) {
   std::mt19937 gen(2026);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
-  for (int n : {32, 47, 70}) {
+  for (int n : {32, 47, 70, 64, 100, 131}) {
     for (std::string_view shape : {"dense", "tridiagonal", "diagonal"}) {
       Qp q = randomQp(gen, n, 3, 1, false);
       if (shape != "dense") {

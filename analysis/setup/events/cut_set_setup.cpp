@@ -8,6 +8,7 @@
 
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/derivatives/cut_set_linearisation.hpp"
 #include "analysis/setup/events/event_setup.hpp"
 #include "analysis/run/method_drivers.hpp"
@@ -70,8 +71,21 @@ bool chosenForSensitivity(int v, int q) {
   return VDW(v, VARDSC::PSENS) > 0 && GTVPRM(v, q);
 }
 
-// Doubles per cut set of member count D of an item of the linearisation store.
-using ItemSize = int (*)(int d, int nv, int nz);
+// Doubles per cut set K of member count D of an item of the linearisation store.
+using ItemSize = int (*)(int k, int d, int nv, int nz);
+
+// True when the sensitivities may store second derivatives for cut set K:
+// only the Hessian method does, and a cut set of one inequality never needs
+// them (its closed forms read none). Without them the set keeps no room for
+// the d NV x NV values, which at many variables would dwarf the rest of the
+// working model; a store that does not fit is refused, never overrun.
+bool mayStoreHessians(int k) {
+  if (GTIOPT("FSSESM") != 3) return false;
+  const CUTTAB& cut = Anptrb().CUT;
+  const int d = GTKCUT(k);
+  if (d != 1) return true;
+  return cut.PKMDT > 0 && cut.PKMDST > 0 && IW(cut.PKMDT + IW(cut.PKMDST + k - 1) - 1) == 2;
+}
 
 struct StoreItem {
   std::string_view key;
@@ -79,23 +93,23 @@ struct StoreItem {
 };
 
 constexpr std::array<StoreItem, 8> kComponentItems = {{
-    {"GVAL", [](int d, int, int) { return d; }},
-    {"GUIC", [](int d, int nv, int) { return d * nv; }},
-    {"DGDU", [](int d, int nv, int) { return d * nv; }},
-    {"D2GU", [](int d, int nv, int) { return d * nv * nv; }},
-    {"DGNM", [](int d, int, int) { return d; }},
-    {"LAGR", [](int d, int, int) { return d * d; }},
-    {"MSCF", [](int d, int, int) { return d; }},
-    {"ZPNT", [](int d, int, int nz) { return d * nz; }},
+    {"GVAL", [](int, int d, int, int) { return d; }},
+    {"GUIC", [](int, int d, int nv, int) { return d * nv; }},
+    {"DGDU", [](int, int d, int nv, int) { return d * nv; }},
+    {"D2GU", [](int k, int d, int nv, int) { return mayStoreHessians(k) ? d * nv * nv : 0; }},
+    {"DGNM", [](int, int d, int, int) { return d; }},
+    {"LAGR", [](int, int d, int, int) { return d * d; }},
+    {"MSCF", [](int, int d, int, int) { return d; }},
+    {"ZPNT", [](int, int d, int, int nz) { return d * nz; }},
 }};
 
 // "RATE" holds one value per cut set; its pairs are laid out by the builder
 // itself, the others by their size.
 constexpr std::array<StoreItem, 4> kCrossingRateItems = {{
-    {"RATE", [](int, int, int) { return 1; }},
-    {"DGNM", [](int d, int, int) { return d; }},
-    {"BETA", [](int d, int, int) { return d; }},
-    {"ALPH", [](int d, int nv, int) { return d * nv; }},
+    {"RATE", [](int, int, int, int) { return 1; }},
+    {"DGNM", [](int, int d, int, int) { return d; }},
+    {"BETA", [](int, int d, int, int) { return d; }},
+    {"ALPH", [](int, int d, int nv, int) { return d * nv; }},
 }};
 
 // Builds one set of the linearisation store from its items: the integer
@@ -125,7 +139,7 @@ void buildStore(LINSTORE& set, std::span<const StoreItem> items, std::string_vie
     for (int k = 1; k <= mall; ++k) {
       IW(pairs + 2 * (k - 1)) = r;
       IW(pairs + 2 * (k - 1) + 1) = 0;
-      r += items[static_cast<std::size_t>(i)].size(GTKCUT(k), nv, nz);
+      r += items[static_cast<std::size_t>(i)].size(k, GTKCUT(k), nv, nz);
     }
   }
   const int strd = pint + 2 * mall * nitems;
@@ -540,7 +554,8 @@ void STCTST(std::string_view key, int k, std::span<const double> values, int n) 
     return;
   }
   const auto i = static_cast<std::size_t>(item);
-  const int room = kCrossingRateItems[i].size(GTKCUT(k), GTCXNV(ANCTX::SYSTEM, 0), GTCXNZ(ANCTX::SYSTEM, 0));
+  const int room =
+      kCrossingRateItems[i].size(k, GTKCUT(k), GTCXNV(ANCTX::SYSTEM, 0), GTCXNZ(ANCTX::SYSTEM, 0));
   if (n > room || n > static_cast<int>(values.size())) return refuseStore(name, k, n);
   IW(pair(i) + 1) = n;
   if (n > 0) std::ranges::copy(values.first(static_cast<std::size_t>(n)), RWS(IW(pair(i)), n).begin());

@@ -46,8 +46,21 @@ int sortUnique(int p, int n) {
 // The number (1-based, from FROM to TO) of the pair (A, B) among the pairs at
 // P; 0 when absent.
 int findPair(int p, int from, int to, int a, int b) {
-  for (int i = from; i <= to; ++i) {
-    if (IW(p + 2 * i - 2) == a && IW(p + 2 * i - 1) == b) return i;
+  // The pairs of a range are sorted and unique (sortUnique): a binary
+  // search finds the one a sweep would, in a time that does not grow with
+  // the square of the model.
+  int lo = from;
+  int hi = to;
+  while (lo <= hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const int x = IW(p + 2 * mid - 2);
+    const int y = IW(p + 2 * mid - 1);
+    if (x == a && y == b) return mid;
+    if (x < a || (x == a && y < b)) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
   }
   return 0;
 }

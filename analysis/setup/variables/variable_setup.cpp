@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "work_areas/analysis_options.hpp"
@@ -68,6 +69,54 @@ enum class SetupOutcome { Ok, Fail1, Fail2 };
 
 int nvar() { return Anptrb().NVAR; }
 
+// The descriptors by model record while DRREVA builds the table, so that the
+// search for a record's descriptor (one for every variable and every
+// reference) does not sweep the whole table, which made the set-up quadratic
+// in the variables. Meanwhile descriptors are only appended, each with its
+// record; a candidate is checked against its words when it is found.
+struct RecordIndex {
+  bool active = false;
+  int indexed = 0;  // descriptors 1 .. indexed are in byRecord
+  std::unordered_map<int, std::vector<int>> byRecord;
+};
+RecordIndex g_recordIndex;
+
+class RecordIndexScope {
+ public:
+  RecordIndexScope() { reset(true); }
+  ~RecordIndexScope() { reset(false); }
+  RecordIndexScope(const RecordIndexScope&) = delete;
+  RecordIndexScope& operator=(const RecordIndexScope&) = delete;
+
+ private:
+  static void reset(bool active) {
+    g_recordIndex.byRecord.clear();
+    g_recordIndex.indexed = 0;
+    g_recordIndex.active = active;
+  }
+};
+
+// FNDVRL(record, OUTER, MAIN, NVAR): the first descriptor of RECORD at the
+// outer or the main level, 0 when none.
+int findDescriptor(int record) {
+  RecordIndex& x = g_recordIndex;
+  const int n = nvar();
+  if (!x.active) return FNDVRL(record, VARLEVEL::OUTER, VARLEVEL::MAIN, n);
+  if (n < x.indexed) {
+    x.byRecord.clear();
+    x.indexed = 0;
+  }
+  for (; x.indexed < n; ++x.indexed) x.byRecord[VDW(x.indexed + 1, VARDSC::REC)].push_back(x.indexed + 1);
+  const auto it = x.byRecord.find(record);
+  if (it == x.byRecord.end()) return 0;
+  for (const int v : it->second) {
+    if (v > n || VDW(v, VARDSC::REC) != record) continue;
+    const int level = VDW(v, VARDSC::LEVEL);
+    if (level == VARLEVEL::OUTER || level == VARLEVEL::MAIN) return v;
+  }
+  return 0;
+}
+
 // A new zeroed descriptor NVAR + 1 directly behind the table.
 bool newDescriptor(int record, int level, std::string_view label) {
   int p = 0;
@@ -82,7 +131,7 @@ bool newDescriptor(int record, int level, std::string_view label) {
 
 // A descriptor for RECORD unless one exists at level 1 or 2.
 bool ensureDescriptor(const Setup& s, int record, std::string_view label) {
-  if (FNDVRL(record, VARLEVEL::OUTER, VARLEVEL::MAIN, nvar()) != 0) return true;
+  if (findDescriptor(record) != 0) return true;
   return newDescriptor(record, s.slotLevel, label);
 }
 
@@ -285,7 +334,7 @@ SetupOutcome processDescriptor(Setup& s, int n) {
         s.marked = true;
         continue;
       }
-      const int np = FNDVRL(partner, VARLEVEL::OUTER, VARLEVEL::MAIN, nvar());
+      const int np = findDescriptor(partner);
       if (np == 0) continue;  // taken up when the partner is processed
       VDW(n, VARDSC::CORR) = 1;
       VDW(np, VARDSC::CORR) = 1;
@@ -310,7 +359,7 @@ SetupOutcome processDescriptor(Setup& s, int n) {
 
 // Steps 2 to 6 for one slot variable.
 SetupOutcome visitSlot(Setup& s, int slot, int nseven, int record, int& processed) {
-  if (record > 0 && FNDVRL(record, VARLEVEL::OUTER, VARLEVEL::MAIN, nvar()) == 0) {
+  if (record > 0 && findDescriptor(record) == 0) {
     if (s.cpr && slot <= nseven + 1) {
       const int timder = DBVARI("TIMDER", record, 0);
       if (timder <= 0) {
@@ -394,10 +443,10 @@ SetupOutcome referencesAndAttributes(Setup& s, int n) {
     const int record = ref;
     int v = 0;
     if (level == VARLEVEL::OUTER || level == VARLEVEL::MAIN) {
-      v = FNDVRL(record, VARLEVEL::OUTER, VARLEVEL::MAIN, nvar());
+      v = findDescriptor(record);
     } else {
       v = FNDVRX(record, level, nvar());
-      if (v == 0) v = FNDVRL(record, VARLEVEL::OUTER, VARLEVEL::MAIN, nvar());
+      if (v == 0) v = findDescriptor(record);
     }
     if (v == 0) {
       // Every referenced record was given a descriptor while collecting; a
@@ -483,6 +532,7 @@ void DRREVA(int& ngd, int& status) {
   pb.NVAR = 0;
   GlobalTimeReset();
 
+  const RecordIndexScope index;
   Setup s;
   s.keyword = GTRUNK();
   const int calmtd = GTIOPT("CALMTD");
@@ -608,7 +658,7 @@ void DRREVA(int& ngd, int& status) {
       const int rec = VDW(v, VARDSC::TIMDER);
       if (rec == 0) continue;
       any = true;
-      const int d = FNDVRL(rec, VARLEVEL::OUTER, VARLEVEL::MAIN, nvar());
+      const int d = findDescriptor(rec);
       VDW(v, VARDSC::TIMDER) = d;
       if (d > 0) VDW(d, VARDSC::TIMPRO) = v;
     }

@@ -26,24 +26,18 @@ int itemOf(const std::array<std::string_view, N>& keys, std::string_view key) {
 
 bool cutSetOfStore(const LINSTORE& set, int k) { return set.PIBLK != 0 && k >= 1 && k <= Anptrb().CUT.MALL; }
 
-// Room of component-set item I for cut set K.
-int componentRoom(int i, int k) {
-  const int d = GTKCUT(k);
-  const int nv = GTCXNV(2, 0);
-  const int nz = GTCXNZ(2, 0);
-  switch (i) {
-    case 1:
-    case 2:
-      return d * nv;
-    case 3:
-      return d * nv * nv;
-    case 5:
-      return d * d;
-    case 7:
-      return d * nz;
-    default:
-      return d;
-  }
+// Room of component-set item I for cut set K: up to where the next values
+// begin, as the set-up laid them out (item after item, cut set after cut set),
+// so that a store laid out without room for an item, or a restored store of
+// an older layout, is read as it was built.
+int componentRoom(const LINSTORE& set, int i, int k) {
+  const int start = IW(set.ITEM[static_cast<std::size_t>(i)] + 2 * (k - 1));
+  int next = set.PRBLK + set.LRBLK;
+  if (k < Anptrb().CUT.MALL)
+    next = IW(set.ITEM[static_cast<std::size_t>(i)] + 2 * k);
+  else if (i + 1 < static_cast<int>(kComponentKeys.size()))
+    next = IW(set.ITEM[static_cast<std::size_t>(i + 1)]);
+  return std::max(next - start, 0);
 }
 
 template <std::size_t N>
@@ -81,7 +75,7 @@ void FSKEYST(std::string_view key, int k, std::span<const double> values, int co
     return;
   }
   // A count beyond the item's room would write into the next cut set's values.
-  if (count < 0 || count > componentRoom(item, k) || count > static_cast<int>(values.size())) return;
+  if (count < 0 || count > componentRoom(set, item, k) || count > static_cast<int>(values.size())) return;
   const auto i = static_cast<std::size_t>(item);
   IW(pair(i) + 1) = count;
   if (count > 0) std::copy_n(values.begin(), count, RWS(IW(pair(i)), count).begin());

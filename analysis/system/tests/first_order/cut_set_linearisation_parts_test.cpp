@@ -8,6 +8,7 @@
 #include "work_areas/analysis_options.hpp"
 #include "work_areas/numeric_limits.hpp"
 #include "work_areas/pointer_block.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/system/first_order/cut_set_linearisation_run.hpp"
 #include "analysis/system/first_order/cut_set_store.hpp"
 #include "analysis/system/first_order/intersection_linearisation.hpp"
@@ -72,6 +73,68 @@ TEST(CutSetStoreKeys, UnknownKeysAndAStoreNeverSetUp) {
   FSKEYST("STAC", 0, {}, 1);
   EXPECT_EQ(FSKEYGT("STAC", 0, length), 1);
   AnptrbReset();
+}
+
+// A component store laid out as an older result keeps it (room for second
+// derivatives in every cut set) or as the set-up now lays it out (none for a
+// cut set of one inequality): the room of an item is read from where the next
+// values begin, so that either layout takes what fits and refuses the rest.
+TEST(CutSetStoreKeys, RoomOfAnItemEndsWhereTheNextValuesBegin) {
+  for (const int hessians : {4, 0}) {
+    SCOPED_TRACE(hessians);
+    AnptrbReset();
+    WkResetUse();
+    ANPTRB& pb = Anptrb();
+    pb.CUT.MALL = 2;
+    // Two cut sets of one member, NV 2, NZ 1: GVAL 1, GUIC 2, DGDU 2, D2GU,
+    // DGNM 1, LAGR 1, MSCF 1, ZPNT 1 per cut set.
+    const std::vector<int> room = {1, 2, 2, hessians, 1, 1, 1, 1};
+    int total = 0;
+    for (int r : room) total += 2 * r;
+    int pint = 0, preal = 0;
+    ASSERT_TRUE(IVEC(34, pint, "TEST LINSTORE 1"));
+    ASSERT_TRUE(RVEC(total, preal, "TEST LINSTORE 2"));
+    LINSTORE& set = pb.LINCMP;
+    int at = preal;
+    for (std::size_t i = 0; i < room.size(); ++i) {
+      const int pairs = pint + 4 * static_cast<int>(i);
+      set.ITEM[i] = pairs;
+      for (int k = 0; k < 2; ++k) {
+        IW(pairs + 2 * k) = at;
+        IW(pairs + 2 * k + 1) = 0;
+        at += room[i];
+      }
+    }
+    set.ITEM[8] = pint + 32;
+    IW(pint + 32) = IW(pint + 33) = 0;
+    set.STAC = 1;
+    set.LIBLK = 34;
+    set.PIBLK = pint;
+    set.LRBLK = total;
+    set.PRBLK = preal;
+    for (double& v : RWS(preal, total)) v = 0.0;
+    const std::vector<double> values = {1.0, 2.0, 3.0, 4.0, 5.0};
+    const std::vector<double> norm = {9.0};
+    FSKEYST("DGNM", 1, norm, 1);
+    int length = -1;
+    FSKEYST("D2GU", 2, values, 4);
+    FSKEYGT("D2GU", 2, length);
+    EXPECT_EQ(length, hessians);
+    FSKEYST("D2GU", 1, values, 5);
+    FSKEYGT("D2GU", 1, length);
+    EXPECT_EQ(length, 0);
+    // The last item of the last cut set reaches to the end of the block.
+    FSKEYST("ZPNT", 2, values, 2);
+    const int last = FSKEYGT("ZPNT", 2, length);
+    EXPECT_EQ(length, 0);
+    FSKEYST("ZPNT", 2, values, 1);
+    FSKEYGT("ZPNT", 2, length);
+    EXPECT_EQ(length, 1);
+    EXPECT_EQ(last, preal + total - 1);
+    EXPECT_EQ(RW(FSKEYGT("DGNM", 1, length)), 9.0);
+  }
+  AnptrbReset();
+  WkResetUse();
 }
 
 TEST(IntersectionLinearisationSort, IndexSortIsStableAndIncreasing) {

@@ -347,6 +347,44 @@ TEST_F(CutSetSensitivityRunTest, CutSetSensitivityOfOneConstraintAndOfAParameter
   ASSERT_EQ(run("U", i, 2), 0) << flatMessages();
 }
 
+// A cut set of one inequality keeps no room for second derivatives, which
+// its sensitivities never read: a store of them is refused without touching
+// the items behind, and a call that wants them computes them afresh and
+// leaves the cut set unstored.
+TEST_F(CutSetSensitivityRunTest, CutSetSensitivityOneInequalityKeepsNoRoomForHessians) {
+  markSensitivities();
+  DACHIC("FOSO SENS", 1);
+  DACHIC("FOSO BOUNDS", 1);
+  const int i = compoundEvent("UNION", "U", {"A", "C"});
+  bool probed = false;
+  probe_ = [&] {
+    probed = true;
+    const Gathered g = gather(1);
+    ASSERT_EQ(g.kact, 1);
+    ASSERT_EQ(storedFlag(1), 1);
+    EXPECT_EQ(storedLength("D2GU", 1), 0);
+    int length = 0;
+    const int norm = FSKEYGT("DGNM", 1, length);
+    ASSERT_EQ(length, 1);
+    const double kept = RW(norm);
+    EXPECT_NEAR(kept, std::sqrt(1300.0), 1e-6);
+    const Vec hessians(at(g.nu * g.nu), 7.0);
+    for (const int k : {1, 2}) {
+      FSKEYST("D2GU", k, hessians, g.nu * g.nu);
+      EXPECT_EQ(storedLength("D2GU", k), 0) << k;
+    }
+    EXPECT_EQ(RW(norm), kept);
+    const Base b = base(1, 1, g);
+    ASSERT_EQ(b.status, 0);
+    EXPECT_NEAR(b.dgnm[0], kept, 1e-9);
+    for (double h : b.d2gu) EXPECT_NEAR(h, 0.0, 1e-4);
+    EXPECT_EQ(storedFlag(1), 0);
+    EXPECT_EQ(RW(norm), kept);
+  };
+  ASSERT_EQ(run("U", i, 2), 0) << flatMessages();
+  EXPECT_TRUE(probed);
+}
+
 }  // namespace cutsetsens
 }  // namespace
 }  // namespace kestra

@@ -776,7 +776,9 @@ TEST_F(CutSetTablesTest, CutSetSetupFirstOrderRunBuildsTheSystemBlocks) {
   EXPECT_EQ(IW(pb.CTLN.PCTPTB + 1) - IW(pb.CTLN.PCTPTB), 4);
   EXPECT_EQ(pb.LINCMP.STAC, 1);
   EXPECT_EQ(pb.LINCMP.LIBLK, 34);
-  EXPECT_EQ(pb.LINCMP.LRBLK, 3 + 6 + 6 + 12 + 3 + 5 + 3 + 6);
+  // Second derivatives only for the cut set of two members: C alone is one
+  // inequality, whose sensitivities read none.
+  EXPECT_EQ(pb.LINCMP.LRBLK, 3 + 6 + 6 + 8 + 3 + 5 + 3 + 6);
   EXPECT_EQ(pb.LINCRR.STAC, 0);
   EXPECT_EQ(pb.LINCRR.PIBLK, 0);
 }
@@ -856,10 +858,11 @@ TEST_F(CutSetStoreTest, CutSetSetupComponentSetOfTheLinearisationStore) {
   EXPECT_EQ(s.STAC, 1);
   EXPECT_EQ(s.LIBLK, 34);
   // Doubles per cut set (d = 2, 1; NV2 = 2, NZ2 = 3): GVAL 2 1, GUIC 4 2,
-  // DGDU 4 2, D2GU 8 4, DGNM 2 1, LAGR 4 1, MSCF 2 1, ZPNT 6 3.
+  // DGDU 4 2, D2GU 8 0 (the one-inequality cut set needs no second
+  // derivatives), DGNM 2 1, LAGR 4 1, MSCF 2 1, ZPNT 6 3.
   const std::vector<std::vector<int>> expected = {
       {r0, 0, r0 + 2, 0},       {r0 + 3, 0, r0 + 7, 0},   {r0 + 9, 0, r0 + 13, 0},  {r0 + 15, 0, r0 + 23, 0},
-      {r0 + 27, 0, r0 + 29, 0}, {r0 + 30, 0, r0 + 34, 0}, {r0 + 35, 0, r0 + 37, 0}, {r0 + 38, 0, r0 + 44, 0},
+      {r0 + 23, 0, r0 + 25, 0}, {r0 + 26, 0, r0 + 30, 0}, {r0 + 31, 0, r0 + 33, 0}, {r0 + 34, 0, r0 + 40, 0},
   };
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(s.ITEM[i], s.PIBLK + 4 * static_cast<int>(i)) << i;
@@ -868,9 +871,39 @@ TEST_F(CutSetStoreTest, CutSetSetupComponentSetOfTheLinearisationStore) {
   EXPECT_EQ(s.ITEM[8], s.PIBLK + 32);
   EXPECT_EQ(ints(s.ITEM[8], 2), (std::vector<int>{0, 0}));
   EXPECT_EQ(s.PRBLK, r0);
-  EXPECT_EQ(s.LRBLK, 47);
-  for (int k = 0; k < 47; ++k) EXPECT_EQ(RW(r0 + k), 0.0);
-  EXPECT_EQ(GTFRRV(mark), r0 + 47);
+  EXPECT_EQ(s.LRBLK, 43);
+  for (int k = 0; k < 43; ++k) EXPECT_EQ(RW(r0 + k), 0.0);
+  EXPECT_EQ(GTFRRV(mark), r0 + 43);
+}
+
+// Room for second derivatives (D2GU, d NV2 x NV2 per cut set) only where the
+// sensitivities may store them: under the Hessian method (FSSESM 3), for a
+// cut set of several members or of one equality.
+TEST_F(CutSetStoreTest, CutSetSetupSecondDerivativeRoomOnlyWhereNeeded) {
+  struct Case {
+    int method;
+    int lastType;
+    int room1;
+    int room2;
+  };
+  for (const Case c :
+       {Case{3, 1, 8, 0}, Case{3, 2, 8, 4}, Case{3, 3, 8, 0}, Case{2, 1, 0, 0}, Case{2, 2, 0, 0}}) {
+    SCOPED_TRACE(testing::Message() << "FSSESM " << c.method << ", type " << c.lastType);
+    STIOPT("FSSESM", c.method);
+    IW(Anptrb().CUT.PKMDT + 2) = c.lastType;
+    int mark = 0;
+    const int r0 = GTFRRV(mark);
+    const int i0 = GTFRIV(mark);
+    int status = -1;
+    XFBSKP(status);
+    ASSERT_EQ(status, 0);
+    const LINSTORE& s = Anptrb().LINCMP;
+    EXPECT_EQ(pairs(s.ITEM[3]), (std::vector<int>{r0 + 15, 0, r0 + 15 + c.room1, 0}));
+    EXPECT_EQ(IW(s.ITEM[4]), r0 + 15 + c.room1 + c.room2);
+    EXPECT_EQ(s.LRBLK, 35 + c.room1 + c.room2);
+    STFRRV(r0, "TEST CS3");
+    STFRIV(i0, "TEST CS3");
+  }
 }
 
 TEST_F(CutSetStoreTest, CutSetSetupCrossingRateSetAndItsMaintenance) {
@@ -940,7 +973,7 @@ TEST_F(CutSetStoreTest, CutSetSetupStoreInAnExhaustedArea) {
   const int r0 = GTFRRV(mark);
   const int i0 = GTFRIV(mark);
   int filler = 0;
-  ASSERT_TRUE(RVEC(RWORK_SIZE - r0 + 1 - 46, filler, "TEST CS2"));
+  ASSERT_TRUE(RVEC(RWORK_SIZE - r0 + 1 - 42, filler, "TEST CS2"));
   const int r1 = GTFRRV(mark);
   int status = -1;
   XFBSKP(status);

@@ -323,6 +323,27 @@ TEST_F(RunDialogsResistanceLoad, RunFormSormAndTheDesignPoint) {
   EXPECT_EQ(at160, 2) << ::testing::PrintToString(x);
 }
 
+// A first-order result with its importance factors, restarted: the stored
+// working model (whose linearisation store keeps no second-derivative room
+// for the one inequality) gives the same index and design point again.
+TEST_F(RunDialogsResistanceLoad, RunFormRestartOfItsStoredResult) {
+  DACHIC("CAL MET PROB", kForm);
+  DACHIC("CAL IMP FACT", 1);
+  singleEvent("G", "<", 0.0);
+  for (const char* action : {"Run+Pro+Acc", "Run+Res+Acc"}) {
+    SCOPED_TRACE(action);
+    ASSERT_EQ(call(action), 0) << flatMessages();
+    XSCBUF();
+    ASSERT_EQ(stored("FORM/SORM CUT", "Beta FORM", 1).size(), 1U) << flatMessages();
+    EXPECT_NEAR(stored("FORM/SORM CUT", "Beta FORM", 1)[0], kBeta, 1e-8);
+    const std::vector<double> x = stored("FORM/SORM CUT", "X-space point", 1, 1);
+    ASSERT_GE(x.size(), 2U) << flatMessages();
+    int at160 = 0;
+    for (double v : x) at160 += std::abs(v - 160.0) < 1e-5 ? 1 : 0;
+    EXPECT_EQ(at160, 2) << ::testing::PrintToString(x);
+  }
+}
+
 TEST_F(RunDialogsResistanceLoad, RunDirectionalSimulationOfANamedEvent) {
   std::vector<std::string> none;
   int ierr = 0;
