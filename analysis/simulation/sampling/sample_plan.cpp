@@ -126,6 +126,12 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
         // Parameters that change from point to point are checked by DISVTZ
         // at every point.
         if (!s.recompute) s.toZ = directConversion(s);
+        // The normal's conversion is one multiplication and one addition:
+        // made in the walk of the plan rather than called.
+        if (const DistributionRow* row = distributionRow(s.dist);
+            s.toZ != nullptr && row != nullptr && row->number == &DisDistributionNumbers::Normal &&
+            s.cpar.size() >= 2)
+          s.action = Action::kNormal;
         break;
       }
       case VARKIND::FUNCTION: {
@@ -299,6 +305,16 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
                z_.subspan(s.z, s.dim), ierr);
         if (ierr > 0 || (ierr < 0 && warningFails_))
           return walkFailure(static_cast<std::size_t>(&s - steps_.data()));
+        break;
+      }
+      case Action::kNormal: {
+        // NORVTZ's value with its parameters as checked when the plan was
+        // built; a non-finite argument or value goes to the walk.
+        const double x = v[s.v];
+        if (!std::isfinite(x)) return Outcome::kRedo;
+        const double y = s.cpar[0] + s.cpar[1] * x;
+        if (!std::isfinite(y)) return Outcome::kRedo;
+        z_[s.z] = y;
         break;
       }
       case Action::kFormula: {

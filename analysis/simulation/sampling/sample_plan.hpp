@@ -48,7 +48,9 @@ class SamplePlan {
                    int* nearest = nullptr);
 
  private:
-  enum class Action { kNone, kInput, kTransform, kFormula };
+  // kNormal: a normal variable's V to Z (NORVTZ's mean + sd * v), made
+  // here where DISVTZ would only check and pass on to it.
+  enum class Action { kNone, kInput, kTransform, kNormal, kFormula };
   // An input value of a variable refreshed from the Z value of the variable
   // it refers to. The work area does not move, so its elements are held by
   // address (their positions checked when the plan is built).
