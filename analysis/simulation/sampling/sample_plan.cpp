@@ -274,8 +274,11 @@ int SamplePlan::nearestSingle() const {
 
 SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, double& value2, double& value3,
                                          int* nearest) {
+  // The user's interrupt is polled once a point: a point takes no longer
+  // than one of the walk's steps would need to be noticed in, and the run
+  // ends with the same status and nothing counted from the point.
+  if (polled_ && XSINTR()) return Outcome::kInterrupted;
   for (const Step& s : steps_) {
-    if (polled_ && XSINTR()) return Outcome::kInterrupted;
     for (std::size_t k = s.firstCopy; k < s.endCopy; ++k) *copies_[k].input = *copies_[k].z;
     if (s.recompute) {
       // VAREFU's recomputation, reported by the library as there.
@@ -327,7 +330,6 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
         break;
     }
   }
-  if (polled_ && XSINTR()) return Outcome::kInterrupted;
   for (std::size_t i = 0; i < singles_.size(); ++i) {
     const SingleEvent& e = singles_[i];
     if (e.included) singleValues_[i] = e.sign * (z_[e.z] - e.threshold);

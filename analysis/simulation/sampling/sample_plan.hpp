@@ -112,7 +112,7 @@ class SamplePlan {
   std::span<double> z_;
   std::vector<int> sequence_;
   bool warningFails_ = false;  // a distribution warning fails the point (CALMTD 1, 2)
-  bool polled_ = false;        // an interrupt poll is installed: polled as the walk polls
+  bool polled_ = false;        // an interrupt poll is installed: polled once a point
   std::vector<Step> steps_;
   std::vector<InputCopy> copies_;
   std::vector<PreparedFormula> formulas_;
