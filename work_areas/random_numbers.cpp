@@ -108,7 +108,10 @@ double RNDUNI(int& s1, int& s2, int& s3) { return uniformDeviate(s1, s2, s3); }
 
 double RNDNOR(int& s1, int& s2, int& s3) { return normalDeviate(g_random.pair, s1, s2, s3); }
 
-void RNDNORS(std::span<double> values, int& s1, int& s2, int& s3) {
+void RNDNORS(std::span<double> values, int& seed1, int& seed2, int& seed3) {
+  // The seeds in registers across the calls of the mathematical library,
+  // written back once.
+  int s1 = seed1, s2 = seed2, s3 = seed3;
   NormalPair& pair = g_random.pair;
   const std::size_t n = values.size();
   std::size_t i = 0;
@@ -130,6 +133,9 @@ void RNDNORS(std::span<double> values, int& s1, int& s2, int& s3) {
     pair.kept = second;
   }
   for (; i < n; ++i) values[i] = normalDeviate(pair, s1, s2, s3);
+  seed1 = s1;
+  seed2 = s2;
+  seed3 = s3;
 }
 
 RNDPAIR RndPairState() { return {g_random.pair.newPair, g_random.pair.kept}; }

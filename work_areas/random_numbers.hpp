@@ -34,7 +34,7 @@ double RNDNOR(int& s1, int& s2, int& s3);
 
 // VALUES.size() standard normal deviates, the values and the generator's
 // state exactly those of as many calls of RNDNOR, made without a call per value.
-void RNDNORS(std::span<double> values, int& s1, int& s2, int& s3);
+void RNDNORS(std::span<double> values, int& seed1, int& seed2, int& seed3);
 
 // The normal generator's own state beside the seeds: whether the next call
 // draws a new pair, and the deviate kept for it otherwise. A caller that

@@ -344,7 +344,16 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
   // A fresh block of compound values at every point, as CSVALU has, where it
   // matters.
   if (freshBlock_) std::fill(compoundValues_.begin(), compoundValues_.end(), 0.0);
-  for (const std::size_t c : order_) compoundValues_[c] = compoundValue(compounds_[c]);
+  for (const std::size_t c : order_) {
+    // A compound event of one member (an analysed single event) has its value.
+    const CompoundEvent& e = compounds_[c];
+    if (e.endMember == e.firstMember + 1) {
+      const Member& m = members_[e.firstMember];
+      compoundValues_[c] = m.single ? singleValues_[m.number] : compoundValues_[m.number];
+    } else {
+      compoundValues_[c] = compoundValue(e);
+    }
+  }
   value = compoundValues_[output_];
   if (conditioned_) {
     value2 = compoundValue(compounds_[1]);
@@ -375,9 +384,12 @@ void PlannedSystemFunction::evaluate(int nearestWanted, std::span<double> v, int
                : SamplePlan::Outcome::kRedo;
   lastPlanned_ = outcome == SamplePlan::Outcome::kDone;
   switch (outcome) {
-    case SamplePlan::Outcome::kDone:
-      std::copy_n(v.begin(), std::min(v.size(), last_.size()), last_.begin());
+    case SamplePlan::Outcome::kDone: {
+      // A few coordinates: a loop rather than a call of memmove.
+      const std::size_t n = std::min(v.size(), last_.size());
+      for (std::size_t k = 0; k < n; ++k) last_[k] = v[k];
       break;
+    }
     case SamplePlan::Outcome::kInterrupted:
       status = RUN_INTERRUPTED;
       break;
