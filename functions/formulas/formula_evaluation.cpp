@@ -263,6 +263,18 @@ bool PreparedFormula::evaluate(std::span<const double> args, double& value) {
   double* const s = slots_.data();
   // A formula has a few arguments: a loop rather than a call of memmove.
   for (std::size_t k = 0; k < args.size(); ++k) s[k] = args[k];
+  return run(value);
+}
+
+bool PreparedFormula::evaluateGathered(std::span<const double* const> args, double& value) {
+  if (operations_.empty() || static_cast<int>(args.size()) != nargs_) return false;
+  double* const s = slots_.data();
+  for (std::size_t k = 0; k < args.size(); ++k) s[k] = *args[k];
+  return run(value);
+}
+
+bool PreparedFormula::run(double& value) {
+  double* const s = slots_.data();
   double r = 0.0;
   for (const Operation& op : valueOperations_) {
     // The same operations as CALSOP, in the same order of operands; R, the

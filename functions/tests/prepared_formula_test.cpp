@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -87,6 +88,13 @@ TEST_F(PreparedFormulaTest, PreparedFormulaValuesAreTheInterpreters) {
       double prepared = 0.0;
       const bool ready = f.evaluate(p, prepared);
       EXPECT_TRUE(messages.lines().empty()) << messages.lines().front();
+      // The arguments read where the caller keeps them: the same answer.
+      const std::vector<const double*> where = {&p[0], &p[1], &p[2]};
+      double gathered = 0.0;
+      ASSERT_EQ(f.evaluateGathered(where, gathered), ready);
+      if (ready) {
+        EXPECT_EQ(std::memcmp(&gathered, &prepared, sizeof(double)), 0);
+      }
       double interpreted = 0.0;
       int status = -1;
       interpretFunction(source_, SUBL_FORMULA, number, p, false, 0.0, 0.0, interpreted, status);

@@ -79,9 +79,15 @@ class SamplePlan {
     std::span<double> cpar;
     std::span<int> iatr;
     std::span<double> ratr;
-    // kFormula: the prepared formula and the function variable's input values.
+    // kFormula: the prepared formula and the function variable's input values;
+    // where the formula reads them: [firstSource, endSource) of sources_, the
+    // Z value an input is refreshed from rather than the input value that the
+    // refresh has just written (the same number, one memory round trip less
+    // on the way to the value).
     std::size_t formula = 0;
     std::span<const double> args;
+    std::size_t firstSource = 0;
+    std::size_t endSource = 0;
   };
   // A single event: sign * (z - threshold); not evaluated when excluded.
   struct SingleEvent {
@@ -116,6 +122,7 @@ class SamplePlan {
   std::vector<Step> steps_;
   std::vector<InputCopy> copies_;
   std::vector<PreparedFormula> formulas_;
+  std::vector<const double*> sources_;
   std::vector<SingleEvent> singles_;
   std::vector<CompoundEvent> compounds_;
   std::vector<Member> members_;
