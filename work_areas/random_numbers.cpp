@@ -64,7 +64,12 @@ inline double uniformDeviate(int& s1, int& s2, int& s3) {
   const std::uint32_t c = static_cast<std::uint32_t>(s3);
   // The sum modulo 2^32 - 99, left unreduced between 2^32 - 99 and 2^32 - 1.
   std::uint64_t t = std::uint64_t{a} + b;
-  while (t >= TWO32) t = t - TWO32 + 99;
+  // The first reduction folds the carry without a branch (the sum is at or
+  // above 2^32 about every other draw, which no predictor guesses); a second
+  // is due only when the folded sum is again at least 2^32, and then leaves
+  // at most 196.
+  t = (t & (TWO32 - 1)) + (t >> 32) * 99;
+  if (t >= TWO32) t = t - TWO32 + 99;
   const std::uint32_t newB = static_cast<std::uint32_t>(t);
   const std::uint32_t newC = 129u * c + 907633385u;  // modulo 2^32 by unsigned wrap-around
   s1 = static_cast<int>(b);
@@ -73,21 +78,26 @@ inline double uniformDeviate(int& s1, int& s2, int& s3) {
   return static_cast<double>(newB ^ newC) * INV_TWO32;
 }
 
+bool zeroSeeds(int s1, int s2, int s3) { return (s1 | s2 | s3) == 0; }
+
+// The two deviates of a new Box-Muller pair.
+inline void drawPair(int& s1, int& s2, int& s3, double& first, double& second) {
+  double u1 = uniformDeviate(s1, s2, s3);
+  while (u1 == 0.0) u1 = uniformDeviate(s1, s2, s3);  // ln 0 is not a number
+  const double u2 = uniformDeviate(s1, s2, s3);
+  const double r = std::sqrt(-2.0 * std::log(u1));
+  const double a = u2 * 4.0 * HALF_PI_LITERAL;
+  first = r * std::cos(a);
+  second = r * std::sin(a);
+}
+
 inline double normalDeviate(NormalPair& pair, int& s1, int& s2, int& s3) {
-  if (s1 == 0 && s2 == 0 && s3 == 0) {
+  if (zeroSeeds(s1, s2, s3)) {
     pair.newPair = true;
     return 0.0;
   }
   double result = pair.kept;
-  if (pair.newPair) {
-    double u1 = uniformDeviate(s1, s2, s3);
-    while (u1 == 0.0) u1 = uniformDeviate(s1, s2, s3);  // ln 0 is not a number
-    const double u2 = uniformDeviate(s1, s2, s3);
-    const double r = std::sqrt(-2.0 * std::log(u1));
-    const double a = u2 * 4.0 * HALF_PI_LITERAL;
-    result = r * std::cos(a);
-    pair.kept = r * std::sin(a);
-  }
+  if (pair.newPair) drawPair(s1, s2, s3, result, pair.kept);
   pair.newPair = !pair.newPair;
   return result;
 }
@@ -98,9 +108,41 @@ double RNDUNI(int& s1, int& s2, int& s3) { return uniformDeviate(s1, s2, s3); }
 
 double RNDNOR(int& s1, int& s2, int& s3) { return normalDeviate(g_random.pair, s1, s2, s3); }
 
-void RNDNORS(std::span<double> values, int& s1, int& s2, int& s3) {
+void RNDNORS(std::span<double> values, int& seed1, int& seed2, int& seed3) {
+  // The seeds in registers across the calls of the mathematical library,
+  // written back once.
+  int s1 = seed1, s2 = seed2, s3 = seed3;
   NormalPair& pair = g_random.pair;
-  for (double& v : values) v = normalDeviate(pair, s1, s2, s3);
+  const std::size_t n = values.size();
+  std::size_t i = 0;
+  // A kept deviate first; then whole pairs straight into the values, with
+  // no pair state kept between their two halves; a last odd one (or zero
+  // seeds) as single calls go.
+  if (n > 0 && !pair.newPair) values[i++] = normalDeviate(pair, s1, s2, s3);
+  if (i + 1 < n && !zeroSeeds(s1, s2, s3)) {
+    double second = 0.0;
+    while (i + 1 < n) {
+      drawPair(s1, s2, s3, values[i], second);
+      // The second half's call finds zero seeds: it starts a new pair and
+      // gives 0, the drawn value kept as the single calls keep it.
+      const bool zero = zeroSeeds(s1, s2, s3);
+      values[i + 1] = zero ? 0.0 : second;
+      i += 2;
+      if (zero) break;
+    }
+    pair.kept = second;
+  }
+  for (; i < n; ++i) values[i] = normalDeviate(pair, s1, s2, s3);
+  seed1 = s1;
+  seed2 = s2;
+  seed3 = s3;
+}
+
+RNDPAIR RndPairState() { return {g_random.pair.newPair, g_random.pair.kept}; }
+
+void RndSetPairState(const RNDPAIR& state) {
+  g_random.pair.newPair = state.newPair;
+  g_random.pair.kept = state.kept;
 }
 
 void RUNCPUSEC(float& t) {

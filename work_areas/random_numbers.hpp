@@ -34,7 +34,18 @@ double RNDNOR(int& s1, int& s2, int& s3);
 
 // VALUES.size() standard normal deviates, the values and the generator's
 // state exactly those of as many calls of RNDNOR, made without a call per value.
-void RNDNORS(std::span<double> values, int& s1, int& s2, int& s3);
+void RNDNORS(std::span<double> values, int& seed1, int& seed2, int& seed3);
+
+// The normal generator's own state beside the seeds: whether the next call
+// draws a new pair, and the deviate kept for it otherwise. A caller that
+// draws ahead of its use saves it with the seeds, to draw again only what it
+// used.
+struct RNDPAIR {
+  bool newPair = true;
+  double kept = 0.0;
+};
+RNDPAIR RndPairState();
+void RndSetPairState(const RNDPAIR& state);
 
 // The CPU seconds used by the process since the first call; the first call
 // gives 0.0.

@@ -208,6 +208,7 @@ bool SYMPROGRAM(const SYMCODE& s, FORMULAPROGRAM& p) {
 
 bool PreparedFormula::prepare(FormulaSource& source, int funcno, int nargs) {
   operations_.clear();
+  valueOperations_.clear();
   FORMULAPROGRAM p;
   if (!source.formula(funcno, p) || !wellFormed(p) || p.narg != nargs) return false;
   const int fixedSlots = p.narg + p.ncons;
@@ -229,42 +230,111 @@ bool PreparedFormula::prepare(FormulaSource& source, int funcno, int nargs) {
   nargs_ = p.narg;
   slots_.assign(static_cast<std::size_t>(p.nslots()), 0.0);
   std::copy(p.consts.begin(), p.consts.begin() + p.ncons, slots_.begin() + p.narg);
+  valueOperations_ = operations_;
+  for (Operation& op : valueOperations_) {
+    if (op.code != OP_DIV || op.b < p.narg || op.b >= fixedSlots) continue;
+    const double y = slots_[static_cast<std::size_t>(op.b)];
+    int exponent = 0;
+    const double fraction = std::isfinite(y) ? std::frexp(y, &exponent) : 0.0;
+    const double reciprocal = 1.0 / y;
+    if (std::abs(fraction) != 0.5 || !std::isfinite(reciprocal)) continue;
+    op.code = OP_MUL;
+    op.b = static_cast<int>(slots_.size());
+    slots_.push_back(reciprocal);
+  }
+  for (std::size_t n = 1; n < valueOperations_.size(); ++n) {
+    Operation& op = valueOperations_[n];
+    const int before = valueOperations_[n - 1].result;
+    const bool binary = op.code <= OP_ADD && op.code >= OP_POW;
+    op.last = (op.a == before ? 1 : 0) + (binary && op.b == before ? 2 : 0);
+  }
   return true;
 }
+
+namespace {
+
+// The case of an operator (CALSOP's code) and its LAST in evaluate().
+constexpr int valueKey(int code, int last) { return (code - OP_POW) * 4 + last; }
+
+}  // namespace
 
 bool PreparedFormula::evaluate(std::span<const double> args, double& value) {
   if (operations_.empty() || static_cast<int>(args.size()) != nargs_) return false;
   double* const s = slots_.data();
   // A formula has a few arguments: a loop rather than a call of memmove.
   for (std::size_t k = 0; k < args.size(); ++k) s[k] = args[k];
+  return run(value);
+}
+
+bool PreparedFormula::evaluateGathered(std::span<const double* const> args, double& value) {
+  if (operations_.empty() || static_cast<int>(args.size()) != nargs_) return false;
+  double* const s = slots_.data();
+  for (std::size_t k = 0; k < args.size(); ++k) s[k] = *args[k];
+  return run(value);
+}
+
+bool PreparedFormula::run(double& value) {
+  double* const s = slots_.data();
   double r = 0.0;
-  for (const Operation& op : operations_) {
-    const double x = s[op.a];
-    // The same operations as CALSOP, in the same order of operands.
-    switch (op.code) {
-      case OP_PLUS:
-        r = x;
+  for (const Operation& op : valueOperations_) {
+    // The same operations as CALSOP, in the same order of operands; R, the
+    // value of the operation before, stands for the slot it was stored in.
+    switch (valueKey(op.code, op.last)) {
+      case valueKey(OP_PLUS, 0):
+        r = s[op.a];
         break;
-      case OP_NEG:
-        r = 0 - x;
+      case valueKey(OP_PLUS, 1):
         break;
-      case OP_ADD:
-        r = x + s[op.b];
+      case valueKey(OP_NEG, 0):
+        r = 0 - s[op.a];
         break;
-      case OP_SUB:
-        r = x - s[op.b];
+      case valueKey(OP_NEG, 1):
+        r = 0 - r;
         break;
-      case OP_MUL:
-        r = x * s[op.b];
+      case valueKey(OP_ADD, 0):
+        r = s[op.a] + s[op.b];
         break;
-      case OP_DIV: {
-        const double y = s[op.b];
-        if (y == 0) return false;
-        r = x / y;
+      case valueKey(OP_ADD, 1):
+        r = r + s[op.b];
         break;
-      }
+      case valueKey(OP_ADD, 2):
+        r = s[op.a] + r;
+        break;
+      case valueKey(OP_ADD, 3):
+        r = r + r;
+        break;
+      case valueKey(OP_SUB, 0):
+        r = s[op.a] - s[op.b];
+        break;
+      case valueKey(OP_SUB, 1):
+        r = r - s[op.b];
+        break;
+      case valueKey(OP_SUB, 2):
+        r = s[op.a] - r;
+        break;
+      case valueKey(OP_SUB, 3):
+        r = r - r;
+        break;
+      case valueKey(OP_MUL, 0):
+        r = s[op.a] * s[op.b];
+        break;
+      case valueKey(OP_MUL, 1):
+        r = r * s[op.b];
+        break;
+      case valueKey(OP_MUL, 2):
+        r = s[op.a] * r;
+        break;
+      case valueKey(OP_MUL, 3):
+        r = r * r;
+        break;
       default: {
+        const double x = s[op.a];
         const double y = s[op.b];
+        if (op.code == OP_DIV) {
+          if (y == 0) return false;
+          r = x / y;
+          break;
+        }
         if (x > 0 || std::isnan(x)) {
           r = std::pow(x, y);
           break;
@@ -275,8 +345,12 @@ bool PreparedFormula::evaluate(std::span<const double> args, double& value) {
         if (refused) return false;
         const double operands[2] = {x, y};
         int st = 0;
-        CALSOP(OP_POW, operands, r, st);
+        // A value of its own, so that R stays in a register on the other
+        // operators' way.
+        double power = 0.0;
+        CALSOP(OP_POW, operands, power, st);
         if (st != 0) return false;
+        r = power;
         break;
       }
     }

@@ -135,6 +135,8 @@ class PreparedFormula {
   // reported, and VALUE is not meaningful; the interpreter evaluates such a
   // point and reports the failure.
   bool evaluate(std::span<const double> args, double& value);
+  // The same at the arguments *ARGS[k], read where a caller keeps them.
+  bool evaluateGathered(std::span<const double* const> args, double& value);
   // VALUE and the derivatives of the value at ARGS by the arguments ARGNOS (1-based),
   // GRAD(i) by argument ARGNOS(i), through the operations' own derivatives
   // (exact, where differences of the values would be off by a part of the
@@ -148,13 +150,24 @@ class PreparedFormula {
  private:
   // An operator (CALSOP's code) on the slots A and B (0-based; B unused by a
   // unary one) into slot RESULT.
+  // LAST (evaluate() only): 1 when A, 2 when B, 3 when both are the slot
+  // that the operation before wrote, whose value evaluate() still holds.
   struct Operation {
     int code;
     int a;
     int b;
     int result;
+    int last = 0;
   };
   std::vector<Operation> operations_;
+  // The operations as evaluate() runs them: a division by a constant power
+  // of two is the multiplication by its exact reciprocal (held in a slot
+  // after the others), which rounds the same quotient the same way; the
+  // operand that the operation before gave is taken as it is rather than
+  // read back from its slot.
+  std::vector<Operation> valueOperations_;
+  // The operations on the arguments in the first slots.
+  bool run(double& value);
   int nargs_ = 0;
   std::vector<double> slots_;
   std::vector<double> tangents_;

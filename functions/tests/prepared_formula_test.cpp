@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -63,11 +64,18 @@ TEST_F(PreparedFormulaTest, PreparedFormulaValuesAreTheInterpreters) {
       "(x - y)**(-2)",
       "0**z + x",
       "x**0.5",
+      // Divisions by constant powers of two (multiplied by the reciprocal),
+      // by others, and operands that the operation before gave.
+      "(x + y + z)/2 - x/0.125 + y/3",
+      "z - (x*y)*y/4 - (-(x - y))",
+      "x/1048576 + y/0.0009765625 - z/1e300",
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<std::vector<double>> points = {
-      {1.5, 0.25, 4.0},  {-2.0, 3.0, 0.5}, {0.0, -1.5, 2.0},    {7.0, 0.0, 0.0},
-      {-0.5, -2.0, 9.0}, {nan, 1.0, 1.0},  {3.0, -3.0, 1e-300}, {-1.0, 2.5, 0.0},
+      {1.5, 0.25, 4.0},     {-2.0, 3.0, 0.5},  {0.0, -1.5, 2.0},
+      {7.0, 0.0, 0.0},      {-0.5, -2.0, 9.0}, {nan, 1.0, 1.0},
+      {3.0, -3.0, 1e-300},  {-1.0, 2.5, 0.0},  {5e-324, 2.2250738585072014e-308, -7.5},
+      {1e308, -1e308, 3.0},
   };
   int number = 0;
   for (const char* text : texts) {
@@ -80,6 +88,13 @@ TEST_F(PreparedFormulaTest, PreparedFormulaValuesAreTheInterpreters) {
       double prepared = 0.0;
       const bool ready = f.evaluate(p, prepared);
       EXPECT_TRUE(messages.lines().empty()) << messages.lines().front();
+      // The arguments read where the caller keeps them: the same answer.
+      const std::vector<const double*> where = {&p[0], &p[1], &p[2]};
+      double gathered = 0.0;
+      ASSERT_EQ(f.evaluateGathered(where, gathered), ready);
+      if (ready) {
+        EXPECT_EQ(std::memcmp(&gathered, &prepared, sizeof(double)), 0);
+      }
       double interpreted = 0.0;
       int status = -1;
       interpretFunction(source_, SUBL_FORMULA, number, p, false, 0.0, 0.0, interpreted, status);

@@ -43,6 +43,10 @@ constexpr std::size_t kMcC2 = 3;
 constexpr int kMcHistoryRecords = 100;
 constexpr int kMcCentral = 1;
 constexpr int kMcAdjusted = 2;
+// The deviates drawn at once, for as many whole simulations as they hold
+// (at least one): the generator's work for many simulations in one loop,
+// which the processor overlaps, and a block that stays in the first-level cache.
+constexpr std::size_t kMcDrawValues = 1024;
 
 // History record R (1-based): three integers from word 3R+3, two doubles from
 // word 2R+3 (0-based positions one less).
@@ -313,9 +317,10 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
 
   const int nv = GTCXNV(2, 0);
   const std::size_t unv = static_cast<std::size_t>(std::max(nv, 0));
-  std::vector<double> u, a;
+  const std::size_t block = std::max<std::size_t>(1, unv == 0 ? 1 : kMcDrawValues / unv);
+  std::vector<double> drawn, a;
   try {
-    u.resize(unv);
+    drawn.resize(block * unv);
     a.resize(unv);
   } catch (const std::bad_alloc&) {
     status = 2;
@@ -339,8 +344,31 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
   long long nextRecord = static_cast<long long>(doneOnEntry) + step;
   int made = doneOnEntry;
   int failure = 0;
-  for (int i = doneOnEntry + 1; i <= total; ++i) {
-    RNDNVC(nv, u, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+  // The simulations drawFirst..drawLast are drawn into DRAWN, in the one
+  // stream of a vector per simulation; the generator's state before them is
+  // kept, so that a run that ends inside the block leaves the generator where
+  // drawing a vector per simulation would have left it.
+  int drawFirst = doneOnEntry + 1;
+  int drawLast = doneOnEntry;
+  RNDSED drawSeeds = seeds;
+  RNDPAIR drawPair = RndPairState();
+  auto drawnUpTo = [&](int i) {
+    if (i >= drawLast) return;
+    seeds = drawSeeds;
+    RndSetPairState(drawPair);
+    RNDNVC((i - drawFirst + 1) * nv, drawn, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+  };
+  int i = doneOnEntry + 1;
+  for (; i <= total; ++i) {
+    if (i > drawLast) {
+      drawFirst = i;
+      drawLast = i + static_cast<int>(std::min<long long>(static_cast<long long>(block) - 1, total - i));
+      drawSeeds = seeds;
+      drawPair = RndPairState();
+      RNDNVC((drawLast - drawFirst + 1) * nv, drawn, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+    }
+    const std::span<double> u =
+        std::span<double>(drawn).subspan(static_cast<std::size_t>(i - drawFirst) * unv, unv);
     std::span<double> x = u;
     if (adjusted) {
       int st = 0;
@@ -356,6 +384,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
     int st = 0;
     system.evaluate(0, x, nearest, value, eventValue, conditionValue, st);
     if (st == RUN_INTERRUPTED) {
+      drawnUpTo(i);
       status = 11;
       return;
     }
@@ -422,6 +451,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
     }
     if (cpuRule.reached(i - doneOnEntry)) break;
   }
+  drawnUpTo(i);
   system.settle();
   if (failure > 1) {
     // Exhausted work space or another hard failure: nothing is reported or

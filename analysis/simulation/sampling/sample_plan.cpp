@@ -56,6 +56,7 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
   steps_.clear();
   copies_.clear();
   formulas_.clear();
+  sources_.clear();
   singles_.clear();
   compounds_.clear();
   members_.clear();
@@ -126,6 +127,12 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
         // Parameters that change from point to point are checked by DISVTZ
         // at every point.
         if (!s.recompute) s.toZ = directConversion(s);
+        // The normal's conversion is one multiplication and one addition:
+        // made in the walk of the plan rather than called.
+        if (const DistributionRow* row = distributionRow(s.dist);
+            s.toZ != nullptr && row != nullptr && row->number == &DisDistributionNumbers::Normal &&
+            s.cpar.size() >= 2)
+          s.action = Action::kNormal;
         break;
       }
       case VARKIND::FUNCTION: {
@@ -140,6 +147,15 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
         s.formula = formulas_.size();
         formulas_.emplace_back();
         if (!prepareRunFormula(funcno, nin, formulas_.back())) return false;
+        s.firstSource = sources_.size();
+        for (const double& input : s.args) {
+          const double* source = &input;
+          for (std::size_t k = s.firstCopy; k < s.endCopy; ++k) {
+            if (copies_[k].input == &input) source = copies_[k].z;
+          }
+          sources_.push_back(source);
+        }
+        s.endSource = sources_.size();
         break;
       }
       case VARKIND::ZDOT:
@@ -268,8 +284,15 @@ int SamplePlan::nearestSingle() const {
 
 SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, double& value2, double& value3,
                                          int* nearest) {
+  // The user's interrupt is polled once a point: a point takes no longer
+  // than one of the walk's steps would need to be noticed in, and the run
+  // ends with the same status and nothing counted from the point.
+  if (polled_ && XSINTR()) return Outcome::kInterrupted;
+  // The Z value the last step wrote, held for the events that read it next
+  // (LASTZ the Z values' size when not known).
+  std::size_t lastZ = z_.size();
+  double lastY = 0.0;
   for (const Step& s : steps_) {
-    if (polled_ && XSINTR()) return Outcome::kInterrupted;
     for (std::size_t k = s.firstCopy; k < s.endCopy; ++k) *copies_[k].input = *copies_[k].z;
     if (s.recompute) {
       // VAREFU's recomputation, reported by the library as there.
@@ -281,6 +304,7 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
     switch (s.action) {
       case Action::kInput:
         z_[s.z] = *s.input;
+        lastZ = z_.size();
         break;
       case Action::kTransform: {
         int ierr = 0;
@@ -293,32 +317,55 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
           if (!std::isfinite(x)) return Outcome::kRedo;
           s.toZ(s.cpar, x, y, ierr);
           if (ierr != 0 || !std::isfinite(y)) return Outcome::kRedo;
+          lastZ = z_.size();
           break;
         }
+        lastZ = z_.size();
         DISVTZ(s.dist, static_cast<int>(s.dim), s.cpar, s.iatr, s.ratr, v.subspan(s.v, s.dim),
                z_.subspan(s.z, s.dim), ierr);
         if (ierr > 0 || (ierr < 0 && warningFails_))
           return walkFailure(static_cast<std::size_t>(&s - steps_.data()));
         break;
       }
+      case Action::kNormal: {
+        // NORVTZ's value with its parameters as checked when the plan was
+        // built; a non-finite argument or value goes to the walk.
+        const double x = v[s.v];
+        if (!std::isfinite(x)) return Outcome::kRedo;
+        const double y = s.cpar[0] + s.cpar[1] * x;
+        if (!std::isfinite(y)) return Outcome::kRedo;
+        z_[s.z] = y;
+        lastZ = s.z;
+        lastY = y;
+        break;
+      }
       case Action::kFormula: {
         double y = 0.0;
-        if (!formulas_[s.formula].evaluate(s.args, y)) return Outcome::kRedo;
+        const std::span<const double* const> sources(sources_.data() + s.firstSource,
+                                                     s.endSource - s.firstSource);
+        if (!formulas_[s.formula].evaluateGathered(sources, y)) return Outcome::kRedo;
         z_[s.z] = y;
+        lastZ = s.z;
+        lastY = y;
         break;
       }
       case Action::kNone:
         break;
     }
   }
-  if (polled_ && XSINTR()) return Outcome::kInterrupted;
+  // The last single event's value, held likewise for its compound event.
+  std::size_t lastSingle = singles_.size();
+  double lastSingleValue = 0.0;
   for (std::size_t i = 0; i < singles_.size(); ++i) {
     const SingleEvent& e = singles_[i];
-    if (e.included) singleValues_[i] = e.sign * (z_[e.z] - e.threshold);
+    if (!e.included) continue;
+    lastSingleValue = e.sign * ((e.z == lastZ ? lastY : z_[e.z]) - e.threshold);
+    singleValues_[i] = lastSingleValue;
+    lastSingle = i;
   }
   if (nearest != nullptr) *nearest = nearestSingle();
   if (variable_) {
-    value = z_[variableZ_];
+    value = variableZ_ == lastZ ? lastY : z_[variableZ_];
     value2 = 0.0;
     value3 = 0.0;
     return Outcome::kDone;
@@ -326,8 +373,23 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
   // A fresh block of compound values at every point, as CSVALU has, where it
   // matters.
   if (freshBlock_) std::fill(compoundValues_.begin(), compoundValues_.end(), 0.0);
-  for (const std::size_t c : order_) compoundValues_[c] = compoundValue(compounds_[c]);
-  value = compoundValues_[output_];
+  std::size_t lastCompound = compounds_.size();
+  double lastCompoundValue = 0.0;
+  for (const std::size_t c : order_) {
+    // A compound event of one member (an analysed single event) has its value.
+    const CompoundEvent& e = compounds_[c];
+    if (e.endMember == e.firstMember + 1) {
+      const Member& m = members_[e.firstMember];
+      lastCompoundValue = !m.single                ? compoundValues_[m.number]
+                          : m.number == lastSingle ? lastSingleValue
+                                                   : singleValues_[m.number];
+    } else {
+      lastCompoundValue = compoundValue(e);
+    }
+    compoundValues_[c] = lastCompoundValue;
+    lastCompound = c;
+  }
+  value = output_ == lastCompound ? lastCompoundValue : compoundValues_[output_];
   if (conditioned_) {
     value2 = compoundValue(compounds_[1]);
     value3 = compoundValue(compounds_[2]);
@@ -357,9 +419,12 @@ void PlannedSystemFunction::evaluate(int nearestWanted, std::span<double> v, int
                : SamplePlan::Outcome::kRedo;
   lastPlanned_ = outcome == SamplePlan::Outcome::kDone;
   switch (outcome) {
-    case SamplePlan::Outcome::kDone:
-      std::copy_n(v.begin(), std::min(v.size(), last_.size()), last_.begin());
+    case SamplePlan::Outcome::kDone: {
+      // A few coordinates: a loop rather than a call of memmove.
+      const std::size_t n = std::min(v.size(), last_.size());
+      for (std::size_t k = 0; k < n; ++k) last_[k] = v[k];
       break;
+    }
     case SamplePlan::Outcome::kInterrupted:
       status = RUN_INTERRUPTED;
       break;

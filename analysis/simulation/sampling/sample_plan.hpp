@@ -48,7 +48,9 @@ class SamplePlan {
                    int* nearest = nullptr);
 
  private:
-  enum class Action { kNone, kInput, kTransform, kFormula };
+  // kNormal: a normal variable's V to Z (NORVTZ's mean + sd * v), made
+  // here where DISVTZ would only check and pass on to it.
+  enum class Action { kNone, kInput, kTransform, kNormal, kFormula };
   // An input value of a variable refreshed from the Z value of the variable
   // it refers to. The work area does not move, so its elements are held by
   // address (their positions checked when the plan is built).
@@ -77,9 +79,15 @@ class SamplePlan {
     std::span<double> cpar;
     std::span<int> iatr;
     std::span<double> ratr;
-    // kFormula: the prepared formula and the function variable's input values.
+    // kFormula: the prepared formula and the function variable's input values;
+    // where the formula reads them: [firstSource, endSource) of sources_, the
+    // Z value an input is refreshed from rather than the input value that the
+    // refresh has just written (the same number, one memory round trip less
+    // on the way to the value).
     std::size_t formula = 0;
     std::span<const double> args;
+    std::size_t firstSource = 0;
+    std::size_t endSource = 0;
   };
   // A single event: sign * (z - threshold); not evaluated when excluded.
   struct SingleEvent {
@@ -110,10 +118,11 @@ class SamplePlan {
   std::span<double> z_;
   std::vector<int> sequence_;
   bool warningFails_ = false;  // a distribution warning fails the point (CALMTD 1, 2)
-  bool polled_ = false;        // an interrupt poll is installed: polled as the walk polls
+  bool polled_ = false;        // an interrupt poll is installed: polled once a point
   std::vector<Step> steps_;
   std::vector<InputCopy> copies_;
   std::vector<PreparedFormula> formulas_;
+  std::vector<const double*> sources_;
   std::vector<SingleEvent> singles_;
   std::vector<CompoundEvent> compounds_;
   std::vector<Member> members_;

@@ -71,8 +71,7 @@ bool coefficientOfVariationReached(double p, double sd, double limit) {
 
 CpuTimeRule::CpuTimeRule(double limit) : limit_(limit) { RUNCPUSEC(start_); }
 
-bool CpuTimeRule::reached(long long simulations) {
-  if (!(limit_ > 0.0) || simulations < next_) return false;
+bool CpuTimeRule::read(long long simulations) {
   float now = 0.0F;
   RUNCPUSEC(now);
   const double elapsed = static_cast<double>(now - start_);

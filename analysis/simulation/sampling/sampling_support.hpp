@@ -77,10 +77,12 @@ bool coefficientOfVariationReached(double p, double sd, double limit);
 class CpuTimeRule {
  public:
   explicit CpuTimeRule(double limit);
-  // SIMULATIONS: the number made so far in this run.
-  bool reached(long long simulations);
+  // SIMULATIONS: the number made so far in this run. The test between two
+  // readings is made where the run calls it.
+  bool reached(long long simulations) { return limit_ > 0.0 && simulations >= next_ && read(simulations); }
 
  private:
+  bool read(long long simulations);
   float start_ = 0.0F;
   double limit_ = 0.0;
   long long next_ = 1;

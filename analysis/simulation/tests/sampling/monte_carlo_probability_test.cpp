@@ -459,6 +459,67 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityFailedEvaluation) {
   EXPECT_TRUE(said("Number of simulations: " + std::to_string(mc_.done))) << flatMessages();
 }
 
+// The run's points are the one stream of a vector per simulation, however
+// many simulations' deviates it draws at once: the count of a full run and
+// of one stopped by the coefficient-of-variation rule inside a drawn block
+// equals the recount over the same seeds drawn a deviate per call, and the
+// run leaves the seeds and the kept deviate where those calls leave them.
+// Three coordinates, so that a normal pair straddles two simulations.
+TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityPointsFollowTheOneStream) {
+  makeDistribution("U1", "Normal", "Mean-StD", {0.0, 1.0});
+  makeDistribution("U2", "Normal", "Mean-StD", {0.0, 1.0});
+  makeDistribution("U3", "Normal", "Mean-StD", {0.0, 1.0});
+  const int e = singleEvent("E", "2-x-y-z", {"x", "y", "z"}, {"U1", "U2", "U3"});
+  RNDSED startSeeds, endSeeds;
+  RNDPAIR startPair, endPair;
+  inside_ = [&](int, int&, std::span<int>, std::span<double>) {
+    startSeeds = Rndsed();
+    startPair = RndPairState();
+  };
+  after_ = [&] {
+    endSeeds = Rndsed();
+    endPair = RndPairState();
+  };
+  struct Case {
+    double cov;  // the coefficient-of-variation rule, 0 none
+    int simulations;
+  };
+  // P = PHI(-2 / sqrt 3) = 0.124: a CoV of 0.3 is reached near 80
+  // simulations, 0.1 near 700.
+  for (const Case c : {Case{0.0, 1001}, Case{0.3, 100000}, Case{0.1, 100000}}) {
+    SCOPED_TRACE(c.cov);
+    mc_ = simtest::SamplingRun{};
+    monteCarlo(c.simulations, c.cov);
+    ASSERT_EQ(run("E", e, kSingle, kMonteCarlo), 0) << flatMessages();
+    if (c.cov > 0.0) {
+      EXPECT_LT(mc_.done, c.simulations);
+    } else {
+      EXPECT_EQ(mc_.done, c.simulations);
+    }
+    RNDSED s = startSeeds;
+    RndSetPairState(startPair);
+    int count = 0;
+    for (int k = 0; k < mc_.done; ++k) {
+      const double x = RNDNOR(s.IRND1, s.IRND2, s.IRND3);
+      const double y = RNDNOR(s.IRND1, s.IRND2, s.IRND3);
+      const double z = RNDNOR(s.IRND1, s.IRND2, s.IRND3);
+      count += 2.0 - x - y - z < 0.0;
+    }
+    EXPECT_EQ(mc_.state[0], count);
+    EXPECT_EQ(s.IRND1, endSeeds.IRND1);
+    EXPECT_EQ(s.IRND2, endSeeds.IRND2);
+    EXPECT_EQ(s.IRND3, endSeeds.IRND3);
+    const RNDPAIR pair = RndPairState();
+    EXPECT_EQ(pair.newPair, endPair.newPair);
+    if (!pair.newPair) {
+      EXPECT_EQ(pair.kept, endPair.kept);
+    }
+  }
+  monteCarlo(0);
+  inside_ = nullptr;
+  after_ = nullptr;
+}
+
 }  // namespace mcprob
 }  // namespace
 }  // namespace kestra
