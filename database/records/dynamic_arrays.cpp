@@ -134,6 +134,82 @@ int createBlock(int kind, long long size, int& blk) {
 
 int nextBlock(int blk) { return dsGetInt(g_var.tab, blk, g_var.point); }
 
+// Where the elements of recently used text arrays lie. A text array holds one
+// element a block, so finding element k by following the chain reads k
+// blocks, and a caller that reads an array element by element (the argument
+// names of a function of thousands of arguments) would pay for the square of
+// its length. The blocks already passed are remembered per array and trusted
+// while the directory, the array's pointer and the count of deleted VAR
+// blocks are those seen when they were found: a chain changes only by an
+// append, which this file makes and records here, or by blocks deleted.
+struct ChainIndex {
+  long long epoch = -1;
+  int slot = -1;
+  long long unlinked = -1;
+  int idtab = 0;
+  int iarec = 0;
+  int idfld = 0;
+  Pointer ptr{};
+  std::vector<int> blocks;  // blocks[k]: the block of element k + 1, a prefix of the chain
+  unsigned long long used = 0;
+};
+constexpr std::size_t kChainIndexes = 8;
+std::array<ChainIndex, kChainIndexes> g_chains;
+unsigned long long g_chainClock = 0;
+
+bool sameChain(const ChainIndex& c, int idtab, int iarec, int idfld, const Pointer& ptr) {
+  return c.used != 0 && c.idtab == idtab && c.iarec == iarec && c.idfld == idfld && c.ptr == ptr &&
+         c.epoch == dsDirectoryEpoch() && c.slot == IC(kCCDIR) && c.unlinked == dsRecordsUnlinked(g_var.tab);
+}
+
+// The index of the array whose pointer is PTR: the one remembered, or a new
+// empty one in place of the one least recently used.
+ChainIndex& chainIndex(int idtab, int iarec, int idfld, const Pointer& ptr) {
+  ChainIndex* oldest = &g_chains[0];
+  for (ChainIndex& c : g_chains) {
+    if (sameChain(c, idtab, iarec, idfld, ptr)) {
+      c.used = ++g_chainClock;
+      return c;
+    }
+    if (c.used < oldest->used) oldest = &c;
+  }
+  ChainIndex& c = *oldest;
+  c.epoch = dsDirectoryEpoch();
+  c.slot = IC(kCCDIR);
+  c.unlinked = dsRecordsUnlinked(g_var.tab);
+  c.idtab = idtab;
+  c.iarec = iarec;
+  c.idfld = idfld;
+  c.ptr = ptr;
+  c.blocks.clear();
+  c.used = ++g_chainClock;
+  return c;
+}
+
+// The block of element POS (from 1) of the array, -1 when the chain ends
+// before it. The chain is followed only beyond the blocks already known.
+int blockAt(ChainIndex& c, long long pos) {
+  if (pos < 1 || c.ptr[1] == -1) return -1;
+  if (c.blocks.empty()) c.blocks.push_back(c.ptr[1]);
+  while (static_cast<long long>(c.blocks.size()) < pos) {
+    const int next = nextBlock(c.blocks.back());
+    if (next == -1) return -1;
+    c.blocks.push_back(next);
+  }
+  return c.blocks[static_cast<std::size_t>(pos - 1)];
+}
+
+// An append of block BLK changed the array's pointer from OLD to NOW: its
+// index, if any, follows.
+void chainAppended(int idtab, int iarec, int idfld, const Pointer& old, const Pointer& now, int blk) {
+  const long long known = old[1] == -1 ? 0 : old[4];
+  for (ChainIndex& c : g_chains) {
+    if (!sameChain(c, idtab, iarec, idfld, old)) continue;
+    if (static_cast<long long>(c.blocks.size()) == known) c.blocks.push_back(blk);
+    c.ptr = now;
+  }
+}
+
 // The start of an array access: VAR must be known, JCODE 5 empties the array
 // first, and the pointer must be of the entry's element kind.
 bool openArray(std::string_view name, int elementKind, std::string_view wrongKind, int JCODE, int IDTAB,
@@ -155,7 +231,8 @@ bool openArray(std::string_view name, int elementKind, std::string_view wrongKin
 // chain. The pointer describes every block at once, so a later failure loses
 // nothing.
 Pointer linkBlock(int IDTAB, int IAREC, int IDFLD, int blk, int count) {
-  Pointer ptr = readPointer(IDTAB, IAREC, IDFLD);
+  const Pointer old = readPointer(IDTAB, IAREC, IDFLD);
+  Pointer ptr = old;
   ptr[4] = (ptr[1] == -1 ? 0 : ptr[4]) + count;
   if (ptr[1] == -1) {
     ptr[1] = blk;
@@ -165,6 +242,7 @@ Pointer linkBlock(int IDTAB, int IAREC, int IDFLD, int blk, int count) {
   ptr[5] = blk;
   writePointer(IDTAB, IAREC, IDFLD, ptr);
   dsPutInt(g_var.tab, blk, g_var.point, -1);
+  chainAppended(IDTAB, IAREC, IDFLD, old, ptr, blk);
   return ptr;
 }
 
@@ -417,9 +495,9 @@ void DEDYAC(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::s
       message("ERROR: JPUT, Storing beyond the allocated area");
       return;
     }
-    int blk = ptr[1];
-    for (int k = 1; k < IPOS && blk != -1; ++k) blk = nextBlock(blk);
+    ChainIndex& chain = chainIndex(IDTAB, IAREC, IDFLD, ptr);
     for (long long k = 0; k < n; ++k) {
+      const int blk = blockAt(chain, IPOS + k);
       if (blk == -1) {
         message("ERROR: REQUESTED LENGTH OF DATA IS TO BIG");
         return;
@@ -430,7 +508,6 @@ void DEDYAC(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::s
         return;
       }
       writeText(blk, TEXTS[static_cast<std::size_t>(k)]);
-      blk = nextBlock(blk);
     }
     return;
   }
@@ -443,10 +520,10 @@ void DEDYAC(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::s
       return;
     }
     want = std::min<long long>({want, ptr[4] - ipos + 1, static_cast<long long>(TEXTS.size())});
-    int blk = ptr[1];
-    for (long long k = 1; k < ipos && blk != -1; ++k) blk = nextBlock(blk);
+    ChainIndex& chain = chainIndex(IDTAB, IAREC, IDFLD, ptr);
     long long done = 0;
     for (; done < want; ++done) {
+      const int blk = blockAt(chain, ipos + done);
       if (blk == -1) {
         message("ERROR: REQUESTED LENGTH OF DATA IS TOO BIG");
         break;
@@ -463,7 +540,6 @@ void DEDYAC(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::s
       UTUNPACK4(t, words);
       t.resize(static_cast<std::size_t>(part.used < 0 ? 0 : part.used));
       TEXTS[static_cast<std::size_t>(done)] = std::string(dsTrim(t));
-      blk = nextBlock(blk);
     }
     N = static_cast<int>(done);
   }

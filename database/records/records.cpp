@@ -130,6 +130,9 @@ struct IdRecordCache {
 };
 struct RecordStorageState {
   IdRecordCache idCache;
+  // Records taken out of each table's chain in this process, by table
+  // number: lets a cache of record addresses see that one may have gone.
+  std::vector<long long> unlinked;
 };
 RecordStorageState g_records;
 
@@ -581,6 +584,11 @@ void DSIRCD(int IDTAB, long long INDEX, int IAREC) {
   RCA(IDTAB, kNOREC) -= 1;
   RCA(IDTAB, kSZREC) -= IC(c + kRecLength);
   RCA(IDTAB, kNDREC) += 1;
+  if (IDTAB >= 1) {
+    if (static_cast<std::size_t>(IDTAB) >= g_records.unlinked.size())
+      g_records.unlinked.resize(static_cast<std::size_t>(IDTAB) + 1, 0);
+    ++g_records.unlinked[static_cast<std::size_t>(IDTAB)];
+  }
   if (RCA(IDTAB, kNOREC) <= 0) {
     RCA(IDTAB, kNOREC) = 0;
     RCA(IDTAB, kIAFST) = -1;
@@ -660,6 +668,12 @@ void DSRECT(int IAREC, int& IDTAB) {
     int e = 0;
     DSICAD(IDTAB, IAREC, e);
   }
+}
+
+long long dsRecordsUnlinked(int IDTAB) {
+  return IDTAB >= 1 && static_cast<std::size_t>(IDTAB) < g_records.unlinked.size()
+             ? g_records.unlinked[static_cast<std::size_t>(IDTAB)]
+             : 0;
 }
 
 bool DSRECOK(int IAREC, int IDTAB) {

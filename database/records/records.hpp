@@ -82,6 +82,11 @@ bool DSRECOK(int IAREC, int IDTAB);
 // (links between records), where a wrong one means a damaged file.
 bool dsRecordIsLive(int IAREC, int IDTAB);
 
+// How many records of table IDTAB have been taken out of its chain (deleted)
+// in this process, whatever the directory: a cache of record addresses that
+// saw another count must not trust them.
+long long dsRecordsUnlinked(int IDTAB);
+
 // Deletes record IAREC with the dynamic arrays the dictionary lists for
 // table IDTAB. Stop: as DSRECD.
 void DSRECDD(int IDTAB, int IAREC);

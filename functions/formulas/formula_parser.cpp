@@ -13,6 +13,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/text/blank_text.hpp"
 #include "base/text/fixed_text.hpp"
@@ -368,6 +370,13 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
     a = parserPadded(std::string_view(u).substr(first), 12);
   }
   const int narg = static_cast<int>(argNames.size());
+  // A name of the formula is found among the arguments by a look-up, not by
+  // comparing it with each: a formula over thousands of arguments names
+  // each of them. The first argument of a name answers, as it always has.
+  std::unordered_map<std::string_view, int> argumentNumbers;
+  argumentNumbers.reserve(argNames.size());
+  for (int a = 0; a < narg; ++a)
+    argumentNumbers.emplace(trimBlanks(argNames[static_cast<std::size_t>(a)]), a + 1);
   // 3. The parenthesis table: a depth can never exceed the text's length.
   std::vector<std::pair<int, int>> depths(text.size() + 2, {0, 0});
   int depth = 0;
@@ -617,10 +626,8 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
         i = after;
         continue;
       }
-      int number = 0;
-      for (int a = 0; a < narg && number == 0; ++a) {
-        if (trimBlanks(argNames[static_cast<std::size_t>(a)]) == r.name) number = a + 1;
-      }
+      const auto named = argumentNumbers.find(std::string_view(r.name));
+      const int number = named == argumentNumbers.end() ? 0 : named->second;
       if (number == 0) {
         report({"Error: Unrecognised name"}, text, P, L);
         return;

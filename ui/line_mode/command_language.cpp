@@ -177,7 +177,22 @@ TtyToken TsNextToken(std::string_view line, std::size_t& position) {
     return makeToken(TOKEN_COMMENT, rest, rest);
   }
   if (first == '\'') {
-    std::string rest(line.substr(start));
+    // Only the quoted text is handed on when it is closed, not the rest of
+    // the line: a line may hold thousands of quoted texts. The scan stops
+    // where the text's reader stops, at a lone quote or a zero character.
+    std::size_t close = start + 1;
+    while (close < line.size() && line[close] != '\0') {
+      if (line[close] == '\'') {
+        if (close + 1 < line.size() && line[close + 1] == '\'') {
+          close += 2;
+          continue;
+        }
+        break;
+      }
+      ++close;
+    }
+    const bool closed = close < line.size() && line[close] == '\'';
+    std::string rest(closed ? line.substr(start, close - start + 1) : line.substr(start));
     int at = 0;
     std::optional<std::string> text = SkQuotedToken(rest, '\'', at);
     if (text) {
@@ -275,13 +290,16 @@ std::string TsProcessLine(std::optional<std::string_view> input) {
   std::string line = (input && !input->empty()) ? std::string(*input) : std::string(" ");
   if (!line.empty() && line.back() == '\n') line.pop_back();
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  // A continued command grows by appending, so that a command over
+  // thousands of lines costs its length, not the square of it.
   if (state.continuation) {
-    line = *state.continuation + line;
+    state.continuation->append(line);
+    line = std::move(*state.continuation);
     state.continuation.reset();
   }
   if (!line.empty() && line.back() == '\\') {
     line.pop_back();
-    state.continuation = line;
+    state.continuation = std::move(line);
     return ">> ";
   }
   TsTokenizeLine(line);

@@ -2,6 +2,7 @@
 #include "ui/menu/defined_lists.hpp"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "base/text/string_kit.hpp"
@@ -44,6 +45,32 @@ ListModuleState& listState() {
 }
 
 const std::vector<std::string> kNoValues;
+
+// The last unions of names sorted. The list boxes of every dialog that shows
+// the same lists refresh from the same union, and sorting a large model's
+// names again for each box costs more than all else the refreshes do. A
+// sorted union is taken from here only when the values joined, in their
+// order, are those it was sorted from, so that no change of a list can be
+// missed.
+struct SortedUnion {
+  std::vector<std::string> joined;
+  std::vector<std::string> sorted;
+};
+constexpr std::size_t kSortedUnions = 4;
+std::array<SortedUnion, kSortedUnions> g_sortedUnions;
+std::size_t g_nextSortedUnion = 0;
+
+std::vector<std::string> sortedUnion(std::vector<std::string> joined) {
+  if (joined.size() < 2) return joined;
+  for (const SortedUnion& u : g_sortedUnions)
+    if (u.joined == joined) return u.sorted;
+  SortedUnion& u = g_sortedUnions[g_nextSortedUnion];
+  g_nextSortedUnion = (g_nextSortedUnion + 1) % kSortedUnions;
+  u.sorted = joined;
+  SkSortNatural(u.sorted);
+  u.joined = std::move(joined);
+  return u.sorted;
+}
 
 void addPending(std::vector<std::string>& set, const std::string& name) {
   if (std::find(set.begin(), set.end(), name) == set.end()) set.push_back(name);
@@ -231,7 +258,7 @@ std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType) 
     values.insert(values.end(), own->values.begin(), own->values.end());
   }
   if (fieldType == 0) fieldType = FIELD_TEXT;
-  if (fieldType == FIELD_NAME) SkSortNatural(values);
+  if (fieldType == FIELD_NAME) return sortedUnion(std::move(values));
   return values;
 }
 

@@ -4,6 +4,7 @@
 #include "app/commands/functions/function_pages.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "app/commands/functions/function_dialogs.hpp"
@@ -241,17 +242,18 @@ void refuse(std::initializer_list<std::string_view> pieces, int& STATUS) {
 bool repeatedArgument(const std::vector<std::string>& names, int& STATUS) {
   // Names are matched as the formula parser and the function library match
   // them: without blanks around them and regardless of case.
-  std::vector<std::string> seen;
+  // A set, not a list searched for each name: a function may have thousands
+  // of arguments.
+  std::unordered_set<std::string> seen;
+  seen.reserve(names.size());
   for (const std::string& name : names) {
     if (trimBlanks(name).empty()) continue;
-    std::string key = fnKey(name);
-    if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+    if (!seen.insert(fnKey(name)).second) {
       refuse({"Argument name", trimBlanks(name), "is given more than once.",
               "Each argument needs a name of its own."},
              STATUS);
       return true;
     }
-    seen.push_back(std::move(key));
   }
   return false;
 }

@@ -246,6 +246,108 @@ TEST_F(DynamicTest, TextArrays) {
   EXPECT_EQ(blocks(), 0);
 }
 
+// A text array holds one element a block, and a positioned read finds its
+// block through what earlier reads of the array learnt of the chain. Over
+// chains spanning many pages, after appends, rewrites, replacements, the
+// deletion of other blocks and a reopening, each element read on its own, in
+// any order and alternating between two arrays, is the element the whole
+// array read from its start holds, and the one written.
+TEST_F(DynamicTest, TextPositionedReadsAgreeWithTheWholeArray) {
+  int ierr = 0;
+  int other = -1;
+  DSDYINIT(tab_, other, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<std::string> mine;
+  std::vector<std::string> theirs;
+  auto text = [](char tag, int k) { return std::string(1, tag) + std::to_string(k); };
+  auto append = [&](int rec, std::vector<std::string>& held, char tag, int count) {
+    std::vector<std::string> more;
+    for (int k = 0; k < count; ++k)
+      more.push_back(text(tag, static_cast<int>(held.size() + more.size()) + 1));
+    int n = count;
+    DEDYAC(JAPP, tab_, rec, texts_, 1, n, more, 8);
+    held.insert(held.end(), more.begin(), more.end());
+  };
+  auto at = [&](int rec, int pos) {
+    std::vector<std::string> one(1);
+    int n = 1;
+    DEDYAC(JGET, tab_, rec, texts_, pos, n, one, 8);
+    return n == 1 ? one[0] : std::string("(none)");
+  };
+  auto check = [&](int rec, const std::vector<std::string>& held, const char* when) {
+    SCOPED_TRACE(when);
+    const int count = static_cast<int>(held.size());
+    std::vector<std::string> whole(held.size());
+    int n = 0;
+    DEDYAC(JGET, tab_, rec, texts_, 0, n, whole, 8);
+    ASSERT_EQ(n, count);
+    ASSERT_EQ(whole, held);
+    // Backwards, forwards by strides, and a run of three from the middle.
+    for (int pos = count; pos >= 1; pos -= 7)
+      ASSERT_EQ(at(rec, pos), held[static_cast<std::size_t>(pos - 1)]);
+    for (int pos = 1; pos <= count; pos += 5)
+      ASSERT_EQ(at(rec, pos), held[static_cast<std::size_t>(pos - 1)]);
+    std::vector<std::string> run(3);
+    n = 3;
+    DEDYAC(JGET, tab_, rec, texts_, count / 2, n, run, 8);
+    ASSERT_EQ(n, 3);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(run[static_cast<std::size_t>(k)], held[static_cast<std::size_t>(count / 2 - 1 + k)]);
+    EXPECT_EQ(at(rec, count + 1), "(none)");
+  };
+  // Appends in steps, each read between: the chains cross many pages.
+  for (int step = 0; step < 4; ++step) {
+    append(rec_, mine, 'A', 200);
+    append(other, theirs, 'B', 150);
+    EXPECT_EQ(at(rec_, static_cast<int>(mine.size())), mine.back());
+    EXPECT_EQ(at(other, static_cast<int>(theirs.size())), theirs.back());
+  }
+  EXPECT_GT(dsCurrentPageCount(), 3);
+  check(rec_, mine, "appended");
+  check(other, theirs, "appended, the other array");
+  // Rewrites in place, at the last element read and beyond it.
+  std::vector<std::string> two = {"W1", "W2"};
+  int n = 2;
+  DEDYAC(JPUT, tab_, rec_, texts_, 401, n, two, 8);
+  mine[400] = "W1";
+  mine[401] = "W2";
+  check(rec_, mine, "rewritten");
+  // The other array replaced by a shorter one: blocks deleted and taken again.
+  theirs.clear();
+  std::vector<std::string> fresh;
+  for (int k = 1; k <= 90; ++k) fresh.push_back(text('C', k));
+  n = 90;
+  DEDYAC(5, tab_, other, texts_, 1, n, fresh, 8);
+  theirs = fresh;
+  check(other, theirs, "replaced");
+  check(rec_, mine, "after the other array was replaced");
+  // The other record deleted with its array, and a new record takes its room.
+  DSRECDD(tab_, other);
+  int again = -1;
+  DSDYINIT(tab_, again, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<std::string> third;
+  append(again, third, 'D', 120);
+  check(again, third, "a new record");
+  check(rec_, mine, "after a record was deleted");
+  // This array replaced by itself reversed, then read again after a reopening.
+  std::vector<std::string> reversed(mine.rbegin(), mine.rend());
+  n = static_cast<int>(reversed.size());
+  DEDYAC(5, tab_, rec_, texts_, 1, n, reversed, 8);
+  mine = reversed;
+  check(rec_, mine, "reversed");
+  const int rec = rec_;
+  closeFile();
+  reopen();
+  check(rec, mine, "reopened");
+  // An append after only the start of the chain was read.
+  closeFile();
+  reopen();
+  EXPECT_EQ(at(rec, 3), mine[2]);
+  append(rec, mine, 'E', 10);
+  check(rec, mine, "appended after a partial read");
+}
+
 TEST_F(DynamicTest, ArraysSurviveReopening) {
   std::vector<int> values(7000);
   std::iota(values.begin(), values.end(), -3000);

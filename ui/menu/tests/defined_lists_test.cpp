@@ -177,6 +177,34 @@ TEST_F(DefinedListsTest, AWaitingListIsNotFilledInsideAnotherFill) {
   TsSetListWaitServices({});
 }
 
+// A sorted union may be remembered, yet every change of a list's values, by
+// a fill or written directly, shows in the next union, and so do the order
+// of the lists and a union seen before.
+TEST_F(DefinedListsTest, UnionsFollowEveryChangeOfTheirLists) {
+  MenuItem* one = makeList("One", FIELD_NAME);
+  MenuItem* two = makeList("Two", FIELD_NAME);
+  ListTakeValues(one, 0, {"x10", "x2"}, 1);
+  ListTakeValues(two, 0, {"b", "X1"}, 1);
+  int fieldType = 0;
+  const std::vector<std::string> first = {"b", "X1", "x2", "x10"};
+  EXPECT_EQ(ListUnionValues({"One", "Two"}, fieldType), first);
+  EXPECT_EQ(ListUnionValues({"Two", "One"}, fieldType), first);
+  ListTakeValues(two, 0, {"a", "x3"}, 1);
+  EXPECT_EQ(ListUnionValues({"One", "Two"}, fieldType), (std::vector<std::string>{"a", "x2", "x3", "x10"}));
+  one->partAs<DefineListPart>()->values = {"c"};
+  EXPECT_EQ(ListUnionValues({"One", "Two"}, fieldType), (std::vector<std::string>{"a", "c", "x3"}));
+  ListTakeValues(one, 0, {"x10", "x2"}, 1);
+  ListTakeValues(two, 0, {"b", "X1"}, 1);
+  EXPECT_EQ(ListUnionValues({"One", "Two"}, fieldType), first);
+  // More unions than are remembered, each asked twice.
+  for (int k = 0; k < 6; ++k) {
+    ListTakeValues(two, 0, {"y" + std::to_string(k), "b"}, 1);
+    const std::vector<std::string> want = {"b", "x2", "x10", "y" + std::to_string(k)};
+    EXPECT_EQ(ListUnionValues({"One", "Two"}, fieldType), want) << k;
+    EXPECT_EQ(ListUnionValues({"Two", "One"}, fieldType), want) << k;
+  }
+}
+
 TEST_F(DefinedListsTest, UnionsKeepTheNamesOrderAndSortNames) {
   MenuItem* one = makeList("One", FIELD_NAME);
   MenuItem* two = makeList("Two", FIELD_NAME);
