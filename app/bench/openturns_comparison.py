@@ -235,9 +235,13 @@ def ot_child(args, timeout):
         done = subprocess.run([sys.executable, os.path.abspath(__file__), "--openturns"] + args,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=timeout)
     except subprocess.TimeoutExpired:
-        return None
+        return None, "over %d s" % timeout
     fields = done.stdout.split()
-    return fields if done.returncode == 0 and fields else None
+    if done.returncode == 0 and fields:
+        return fields, None
+    # A failure is not a time: say what stopped it (OpenTURNS missing, say).
+    lines = [l for l in done.stderr.splitlines() if l.strip()]
+    return None, "failed: " + (lines[-1] if lines else "exit code %d" % done.returncode)
 
 
 # --- the tables -------------------------------------------------------------
@@ -278,9 +282,10 @@ def form_table(programs, sizes, runs, timeout):
                 row += " | %9.1f %9s %8s" % (ms, calls if calls is not None else "-", beta.group(1))
             finally:
                 shutil.rmtree(folder, ignore_errors=True)
-        ot = ot_child(["form", str(n)], timeout)
+        ot, why = ot_child(["form", str(n)], timeout)
         if ot is None:
-            row += " | %-28s | " % ("over %d s" % timeout)
+            row += " | %-28s | " % why[:28]
+            print("    OpenTURNS at N = %d: %s" % (n, why), file=sys.stderr)
         else:
             ms = 1000.0 * float(ot[0])
             row += " | %9.1f %9s %8.4f | " % (ms, ot[1], float(ot[2]))
@@ -312,12 +317,13 @@ def monte_carlo_table(programs, samples, runs, timeout):
                 rate = samples / max(cpu - empty, 1e-9)
                 print("%-24s | %14.3g | %12s" % (p.label + " " + kind, rate, estimate[-1] if estimate else "-"))
             best = None
+            why = None
             for _ in range(runs):
-                ot = ot_child(["mc", kind, str(samples)], timeout)
+                ot, why = ot_child(["mc", kind, str(samples)], timeout)
                 if ot is not None and (best is None or float(ot[0]) < float(best[0])):
                     best = ot
             if best is None:
-                print("%-24s | not run" % ("OpenTURNS " + kind))
+                print("%-24s | not run: %s" % ("OpenTURNS " + kind, why))
             else:
                 print("%-24s | %14.3g | %12.4E" % ("OpenTURNS " + kind, int(best[1]) / float(best[0]),
                                                    float(best[2])))
