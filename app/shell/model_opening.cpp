@@ -202,6 +202,17 @@ constexpr std::array<std::string_view, 13> kValidSetDialogs = {
 
 // Steps 5 on of the opening, on the open database; status 0 or the failing
 // call's.
+}  // namespace
+
+void resetRunSettings() {
+  DARSIC("**** RESET ****");
+  DARSDC("**** RESET ****");
+  DARSRC("**** RESET ****");
+  DARSTC("**** RESET ****");
+}
+
+namespace {
+
 int prepareModel(std::string_view prefix, std::string_view model, bool isNew, std::string_view device,
                  const Version& v) {
   int status = 0;
@@ -216,10 +227,7 @@ int prepareModel(std::string_view prefix, std::string_view model, bool isNew, st
   if (isNew) {
     for (std::string_view key : kValidSetDialogs) DACHIC(key, -1);
   } else {
-    DARSIC("**** RESET ****");
-    DARSDC("**** RESET ****");
-    DARSRC("**** RESET ****");
-    DARSTC("**** RESET ****");
+    resetRunSettings();
     databaseContents();
     const std::string result(trimBlanks(daTextValue("RESULT NAME")));
     if (!result.empty()) {

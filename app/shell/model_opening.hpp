@@ -29,5 +29,8 @@ bool modelDatabaseOpen();
 bool modelOpenedInRun();
 // Marks it closed (the exit has closed it).
 void modelDatabaseClosed();
+// Sets every setting that lasts one run only (the print file's state, the
+// print destination, ...) back to its default, as each opening does.
+void resetRunSettings();
 
 }  // namespace kestra

@@ -262,6 +262,10 @@ void PRGEXI() {
   if (modelDatabaseOpen()) {
     int unit = kModelUnit;
     DAGEIC("FIL DBS UNIT", unit);
+    // The settings of this run only are stored as the next opening sets
+    // them, so that a run that printed to a file, say, leaves a model that
+    // the next opening does not have to change and write.
+    resetRunSettings();
     // A model that is saved anyway keeps its name lists current, so that
     // its next opening, which fills them, finds nothing to change.
     if (dsFileChanged(unit)) pdRefreshListCopies();

@@ -4,7 +4,8 @@
 # listing of its variables), its bytes and time of change stay, and no journal is left beside it. Where strace is
 # found, the runs that only look are also seen to write and sync nothing to
 # the model or its journal. A run that changes it still saves, and the next
-# opening finds it closed properly.
+# opening finds it closed properly; a run that printed to a file leaves
+# nothing for the next opening to write.
 # Usage: kestra_unchanged_model_test.sh <program>
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start unchanged "$@"
@@ -78,6 +79,17 @@ look_changed() {
   expect_in check.out '2.0' "check: the changed mean"
 }
 look_changed
+
+# A run that prints to a file sets the print file's state, which lasts that
+# run only; the next opening, which changes nothing, leaves the model as it
+# went in.
+printf "set print destination file\nprint variable *\nexit\n" >printed.cmd
+"$program" /INTERFACE=LINE /NAME=m /STATUS=OLD /COMMAND-FILE=printed.cmd </dev/null >printed.out 2>&1 ||
+  fail "printed: exit code $?"
+before=$(cksum <m.mod)
+time0=$(stamp)
+sleep 1
+look after_print
 
 if [ $failures -ne 0 ]; then
   show_runs ./*.out
