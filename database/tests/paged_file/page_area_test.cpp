@@ -211,6 +211,93 @@ TEST_F(ReplacementTest, OneFrameRequestsFollowTheRuleOnRandomTables) {
   }
 }
 
+// Requests of one to four frames on random tables that hold free, pinned,
+// control and group-continuation frames, against the search read straight
+// from its rule: from the rover to the end of the table, then from its start
+// up to the first frame that cannot be replaced; N free frames in a row are
+// taken at once, else the run of N frames whose first frame is oldest, the
+// first found on ties. A run counts free and replaceable frames, and passes
+// over the later frames of a group that is being loaded (negative pin).
+TEST_F(ReplacementTest, RunRequestsFollowTheTwoPassRuleOnRandomTables) {
+  newDatabase();
+  std::mt19937 rng(20261216u);
+  const int np = IC(kMXPAG);
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fillDataFrames(1);
+    const bool pinned = round % 2 == 1;
+    const unsigned freeOnes = round % 3 == 0 ? 60u : 0u;
+    for (int f = 0; f < np; ++f) {
+      if (ALPAG(f) < 0) continue;
+      if (freeOnes != 0 && rng() % freeOnes == 0) {
+        ALPAG(f) = 0;
+        FXPAG(f) = 0;
+        CDPAG(f) = 0;
+        TMPAG(f) = 0;
+        IC(kNOPAG) -= 1;
+        continue;
+      }
+      const unsigned kind = rng() % 100;
+      FXPAG(f) = pinned && kind < 3 ? 1 : (kind >= 97 ? -1 : 0);
+      const int stamp = 1 + static_cast<int>(rng() % 60);
+      TMPAG(f) = rng() % 4 == 0 ? -stamp : stamp;
+    }
+    const int n = 1 + static_cast<int>(rng() % 4);
+    const long long timec = 1 + rng() % 60;
+    const long long start = rng() % static_cast<unsigned>(np);
+    IC(kTIMEC) = static_cast<int>(timec);
+    IC(kRBPAG) = static_cast<int>(start);
+    // The rule.
+    long long expected = -1, best = -1, bestAge = -1, stop = np - 1;
+    long long freeRun = 0, run = 0;
+    bool barrier = false, wrapped = false;
+    for (long long j = start;;) {
+      const int al = ALPAG(j), fx = FXPAG(j);
+      if (al == 0) {
+        ++freeRun;
+        ++run;
+      } else if (al > 0 && fx == 0) {
+        freeRun = 0;
+        ++run;
+      } else if (!(al > 0 && fx < 0)) {
+        freeRun = run = 0;
+        if (!wrapped && !barrier) {
+          barrier = true;
+          stop = j - 1;
+        }
+      }
+      if (freeRun >= n) {
+        expected = j - n + 1;
+        break;
+      }
+      if (run >= n && TMPAG(j - n + 1) > 0) {
+        const long long tm = TMPAG(j - n + 1);
+        const long long age = timec >= tm ? timec - tm : timec - tm + JMXINT;
+        if (age > bestAge) {
+          bestAge = age;
+          best = j - n + 1;
+        }
+      }
+      if (wrapped && j >= stop) break;
+      if (++j >= np) {
+        if (wrapped || stop < 0) break;
+        j = 0;
+        wrapped = true;
+        freeRun = run = 0;
+      }
+    }
+    if (expected < 0) expected = best;
+    int first = 0, ierr = 0;
+    DSIPAL(n, 1, 1, 0, first, ierr);
+    if (expected < 0) {
+      EXPECT_NE(ierr, 0);
+      continue;
+    }
+    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(frameOf(first), expected);
+  }
+}
+
 TEST_F(DsTest, ClockWrapsOnTouch) {
   newDatabase();
   int field = 0;
