@@ -200,8 +200,6 @@ constexpr std::array<std::string_view, 13> kValidSetDialogs = {
     "VLD SET GRA LIN", "VLD SET GRA PIE", "VLD SET GRA X  ", "VLD SET GRA Y  ", "VLD SET GRA Z  ",
     "VLD SET PLOT   ", "VLD SET PRINT  ", "VLD SET TITLE  "};
 
-// Steps 5 on of the opening, on the open database; status 0 or the failing
-// call's.
 }  // namespace
 
 void resetRunSettings() {
@@ -213,6 +211,8 @@ void resetRunSettings() {
 
 namespace {
 
+// Steps 5 on of the opening, on the open database; status 0 or the failing
+// call's.
 int prepareModel(std::string_view prefix, std::string_view model, bool isNew, std::string_view device,
                  const Version& v) {
   int status = 0;

@@ -307,6 +307,7 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
         lastZ = z_.size();
         break;
       case Action::kTransform: {
+        lastZ = z_.size();
         int ierr = 0;
         if (s.toZ != nullptr) {
           // DISVTZ's course for this distribution, less the checks made once:
@@ -317,10 +318,8 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
           if (!std::isfinite(x)) return Outcome::kRedo;
           s.toZ(s.cpar, x, y, ierr);
           if (ierr != 0 || !std::isfinite(y)) return Outcome::kRedo;
-          lastZ = z_.size();
           break;
         }
-        lastZ = z_.size();
         DISVTZ(s.dist, static_cast<int>(s.dim), s.cpar, s.iatr, s.ratr, v.subspan(s.v, s.dim),
                z_.subspan(s.z, s.dim), ierr);
         if (ierr > 0 || (ierr < 0 && warningFails_))
