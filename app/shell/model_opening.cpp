@@ -107,12 +107,18 @@ void closeModel() {
   g_opening.open = false;
 }
 
-void initialiseDatabasePackage() {
+// The page area is set up once, for the first model the run opens: an old
+// model larger than the default area gets an area that holds it.
+void initialiseDatabasePackage(const std::string& file, bool isNew) {
   if (!g_opening.firstCall) return;
   SVERRSAV(2, 1, true);
   int version = 0, nbyin = 0, nbyre = 0, nbydp = 0, n80 = 0, mxpag = 0, lnpag = 0;
   DSPARQ(version, nbyin, nbyre, nbydp, n80, mxpag, lnpag);
-  DSINIT(1, nbyin, nbyre, nbydp, 5, NPMACHI(2), 14, 0);
+  int sizia = 0;
+  std::error_code error;
+  const auto bytes = isNew ? 0 : std::filesystem::file_size(file, error);
+  if (!error) sizia = dsPageAreaWordsFor(bytes);
+  DSINIT(1, nbyin, nbyre, nbydp, 5, NPMACHI(2), 14, sizia);
   g_opening.firstCall = false;
 }
 
@@ -332,10 +338,10 @@ void modelDatabaseClosed() { g_opening.open = false; }
 void PRGOPN(std::string_view PREFIX, std::string_view MODEL, bool NEW, std::string_view DEVICE, int& STATUS) {
   STATUS = 1;
   const Version v;
-  initialiseDatabasePackage();
   std::string file(kPathWidth, ' ');
   UTCAT3(PREFIX, MODEL, ".mod", file);
   file = std::string(trimBlanks(file));
+  initialiseDatabasePackage(file, NEW);
   if (g_opening.open) closeModel();
   int ierr = 0;
   if (NEW) {

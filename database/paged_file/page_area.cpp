@@ -272,6 +272,13 @@ void DSINIT(int MCDIR, int NBYIN, int NBYRE, int NBYDP, int ICHCK, int IEUNI, in
   if (ierr != 0) DSERRMSG(kDsInternal, "DSINIT", {});
 }
 
+int dsPageAreaWordsFor(unsigned long long FILEBYTES) {
+  const unsigned long long words = FILEBYTES / JNBYIN + FILEBYTES / (2 * JNBYIN);
+  if (words <= static_cast<unsigned long long>(kDefaultSizia)) return 0;
+  if (words >= static_cast<unsigned long long>(kMaxSizia)) return kMaxSizia;
+  return static_cast<int>(words);
+}
+
 void DSIPAL(int N, int OWNER, int STATE, int PAGE, int& FIRST, int& IERR) {
   (void)PAGE;
   IERR = 0;

@@ -15,6 +15,14 @@ namespace kestra {
 // free ones first, so the memory in use grows with the pages brought in.
 void DSINIT(int MCDIR, int NBYIN, int NBYRE, int NBYDP, int ICHCK, int IEUNI, int IDUNI, int SIZIA);
 
+// The SIZIA for a run that works on a database file of FILEBYTES bytes: 0
+// (the default) while half as much again as the file fits in the default
+// area, otherwise that much, up to the capacity. A walk over a table reads
+// every page the table's records lie on; once those pages outgrow the page
+// area, each walk reads them all from the file again, so the area is made
+// to hold the file with room for what the run adds.
+int dsPageAreaWordsFor(unsigned long long FILEBYTES);
+
 // Finds N contiguous frames, writes back and releases what they held, and
 // marks them for OWNER with clean/dirty STATE. FIRST receives the common
 // index of the run's first word. IERR -10 when no run exists, or the file

@@ -1,5 +1,6 @@
 // Tests of the page area: initialisation, the frame search with LRU
 // replacement, address translation with loading, pinning and release.
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -48,6 +49,34 @@ TEST_F(DsTest, DefaultInitialisation) {
   EXPECT_EQ(IC(kCCDIR), 0);
   EXPECT_EQ(IC(kOFDCT), JABSENT);
   for (int f = 1; f < 64; ++f) EXPECT_EQ(ALPAG(f), 0);
+}
+
+TEST_F(DsTest, PageAreaForAFileHoldsItWithRoomToGrow) {
+  // Below 2/3 of the default area's 64 MiB the default serves; above it the
+  // area holds the file and half as much again, up to the capacity.
+  const unsigned long long mib = 1ULL << 20;
+  struct Case {
+    unsigned long long bytes;
+    int words;
+  };
+  const Case cases[] = {{0, 0},
+                        {40 * mib, 0},
+                        {(64 * mib * 2) / 3, 0},
+                        {48 * mib, 18874368},
+                        {109 * mib, 42860544},
+                        {170 * mib, 66846720},
+                        {171 * mib, kMaxSizia},
+                        {1ULL << 40, kMaxSizia}};
+  for (const Case& c : cases) {
+    const int words = dsPageAreaWordsFor(c.bytes);
+    EXPECT_EQ(words, c.words) << c.bytes;
+    if (words == 0) continue;
+    DSINIT(1, 4, 4, 8, 5, 6, 14, words);
+    // Every page of the file finds a frame beside the control table.
+    EXPECT_GE(static_cast<unsigned long long>(IC(kMXPAG) - IC(kNOPAG)) * 4096 * 4,
+              std::min(c.bytes, 255 * mib))
+        << c.bytes;
+  }
 }
 
 TEST_F(DsTest, CheckLevelIsClamped) {
