@@ -327,13 +327,18 @@ void DRPOSD(int& status) {
     ContextSlotRange(j, first, last, count);
     if (count <= 0) continue;
     const SlotSequence seq = slotSequence(j, first, last, count);
-    // above[L]: the first place of the sequence above level L.
+    // above[L]: the first place of the sequence above level L, the least of
+    // the first places of the levels above L (each first held at its level
+    // less one, then carried down).
     const int levels = IW(pb.PMAXLE + j - 1);
     std::vector<int> above(static_cast<std::size_t>(levels) + 2, count);
     for (int p = count - 1; p >= 0; --p) {
       const int L = std::clamp(level(seq.order[static_cast<std::size_t>(p)]), 0, levels + 1);
-      for (int h = 0; h < L; ++h) above[static_cast<std::size_t>(h)] = p;
+      if (L > 0) above[static_cast<std::size_t>(L - 1)] = p;
     }
+    for (int h = levels; h >= 0; --h)
+      above[static_cast<std::size_t>(h)] =
+          std::min(above[static_cast<std::size_t>(h)], above[static_cast<std::size_t>(h) + 1]);
     for (int v = first; v <= last; ++v) {
       int plist = 0;
       int pmark = 0;
