@@ -11,7 +11,9 @@ the libraries it links in DEPS. The check fails when
     (shared test support lives in the compiled test-support libraries), or
   - the top-level folders include each other in a cycle through the product's
     own sources (a low library kept inside the folder of a high one), so that
-    the folder tree reads as the layers.
+    the folder tree reads as the layers, or
+  - a file outside windows/ includes a Qt header (#include <Q...>): the
+    window system stays in the windowed interface's folder.
 
   check_layers.py [root]            check; exit 1 on a fault, naming each one
   check_layers.py [root] --layers   print the libraries layer by layer
@@ -22,6 +24,8 @@ import sys
 
 SKIP = {'.git', 'build'}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+QT_INCLUDE = re.compile(r'^\s*#\s*include\s*<(Q[^>]*)>')
+QT_FOLDER = 'windows'
 
 
 def cmake_libraries(root):
@@ -167,6 +171,9 @@ def main():
             lib, kind, folder = owner_of(path, owners)
             with open(os.path.join(root, path), errors='replace') as f:
                 for number, line in enumerate(f, 1):
+                    qt = QT_INCLUDE.match(line)
+                    if qt and path.split('/')[0] != QT_FOLDER:
+                        faults.append(f'{path}:{number}: includes <{qt.group(1)}>, a Qt header outside {QT_FOLDER}/')
                     m = INCLUDE.match(line)
                     if not m or not os.path.exists(os.path.join(root, m.group(1))):
                         continue

@@ -1,3 +1,5 @@
+// Installs the windowed interface beside the line mode and decides at start-up
+// whether it takes over.
 #include "windows/windowed_interface.hpp"
 
 #include <string>

@@ -1,3 +1,5 @@
+// Bar charts and their legend boxes: the boxes of each position placed along
+// the axis, hatched or filled through hatching.cpp, and outlined.
 #include "graphs/charts/bars.hpp"
 
 #include <algorithm>

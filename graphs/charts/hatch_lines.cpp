@@ -1,3 +1,5 @@
+// The scan-line geometry of hatching: the hatch lines of a polygon with holes,
+// free of the library state so that a test can set them beside another clipper.
 #include "graphs/charts/hatch_lines.hpp"
 
 #include <algorithm>

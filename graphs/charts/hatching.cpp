@@ -1,3 +1,5 @@
+// The hatch pattern (HACREP) and the fill-or-hatch routines HACPOL and FILPOL
+// that bars, legend boxes and pie segments are drawn with.
 #include "graphs/charts/hatching.hpp"
 
 #include <algorithm>

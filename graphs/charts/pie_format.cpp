@@ -1,3 +1,5 @@
+// The number formats of pie labels: choosing the automatic format of the
+// segment values and writing one value in a format.
 #include "graphs/charts/pie_format.hpp"
 
 #include <algorithm>

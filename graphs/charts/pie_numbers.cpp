@@ -1,3 +1,5 @@
+// The arithmetic of a pie chart: boundary angles, rounded percentages and
+// sector outlines, kept apart from the library state.
 #include "graphs/charts/pie_numbers.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Pie charts: the segments drawn hatched or filled and their labels placed
+// inside the segment or outside with a leader and an arrow.
 #include "graphs/charts/pies.hpp"
 
 #include <algorithm>

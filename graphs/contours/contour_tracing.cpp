@@ -1,3 +1,5 @@
+// Contour tracing on a regular grid: the crossings of a level cell by cell,
+// kept in the caller's work array and joined into lines.
 #include "graphs/contours/contour_tracing.hpp"
 
 #include <algorithm>

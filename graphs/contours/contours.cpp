@@ -1,3 +1,5 @@
+// Contour graphs: the levels chosen, the lines traced and drawn over the page
+// area of axes 1 and 2, and their level labels set in gaps of the lines.
 #include "graphs/contours/contours.hpp"
 
 #include <algorithm>

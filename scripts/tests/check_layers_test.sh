@@ -2,7 +2,8 @@
 # The layer check on a small tree of two libraries: "high" links "low".
 # It passes as built, fails when low includes high's header (an include running
 # up a layer), when the links make a cycle, when a test includes another
-# folder's test support, and when two top-level folders include each other.
+# folder's test support, when two top-level folders include each other, and
+# when a file outside windows/ includes a Qt header.
 set -e
 check=$1
 tree=$(mktemp -d "${TMPDIR:-/tmp}/layers.XXXXXX")
@@ -49,6 +50,20 @@ echo 'kestra_library(kestra_upper DEPS kestra_high)' > "$tree/low/upper/CMakeLis
 printf '#include "high/high.hpp"\n' > "$tree/low/upper/upper.cpp"
 expect 1 "folder cycle: high -> low" "folders including each other"
 rm -r "$tree/low/upper"
+
+# Qt stays in windows/: a Qt header elsewhere (a library's source or a test)
+# is a fault; in windows/ it is not.
+printf '#include "low/low.hpp"\n#include <QWidget>\n' > "$tree/low/low.cpp"
+expect 1 "low/low.cpp:2: includes <QWidget>, a Qt header outside windows/" "Qt in a library's source"
+printf '#include "low/low.hpp"\n' > "$tree/low/low.cpp"
+printf '#include <QtTest>\n' > "$tree/high/tests/high_test.cpp"
+expect 1 "high/tests/high_test.cpp:1: includes <QtTest>, a Qt header outside windows/" "Qt in a test"
+rm "$tree/high/tests/high_test.cpp"
+mkdir -p "$tree/windows"
+echo 'kestra_library(kestra_windows DEPS kestra_high)' > "$tree/windows/CMakeLists.txt"
+printf '#include "high/high.hpp"\n#include <QWidget>\n' > "$tree/windows/window.cpp"
+expect 0 "3 libraries in 3 layers" "Qt in windows/"
+rm -r "$tree/windows"
 
 expect 0 "no cycle, no upward include" "the tree restored"
 echo "layer check: all cases behave"

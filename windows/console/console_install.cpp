@@ -1,3 +1,5 @@
+// Installs the console's and the text windows' services into the
+// environment's hooks once the windowed interface runs.
 #include "windows/console/console_install.hpp"
 
 #include <QMainWindow>

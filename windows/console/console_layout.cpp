@@ -1,3 +1,5 @@
+// The console's layout rules: where the toolbar row, the graphics pane, the
+// output pane, the input line, the command buttons and the choices stand.
 #include "windows/console/console_layout.hpp"
 
 #include <algorithm>

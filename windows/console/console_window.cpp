@@ -1,3 +1,5 @@
+// The console inside the main window: its output pane, and in command input
+// mode the prompt, input line, choice list and command buttons.
 #include "windows/console/console_window.hpp"
 
 #include <QAbstractButton>

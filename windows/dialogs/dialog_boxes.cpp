@@ -1,3 +1,5 @@
+// Dialog boxes: built from the menu description on first opening, laid out
+// and sized to the controls shown, attached boxes beside their owners.
 #include "windows/dialogs/dialog_boxes.hpp"
 
 #include <QAbstractButton>

@@ -1,3 +1,5 @@
+// The dialog controls of the item types (labels, input fields, text edits,
+// toggles, radio boxes, option menus, buttons) and their validation.
 #include "windows/dialogs/dialog_controls.hpp"
 
 #include <QCheckBox>

@@ -1,3 +1,5 @@
+// Installs the windowed dialogs into the environment's hook tables: opening a
+// named dialog, its update and its visibility.
 #include "windows/dialogs/dialogs_install.hpp"
 
 #include <QMainWindow>

@@ -1,3 +1,5 @@
+// The list of open dialog boxes and the one registry through which controls
+// report their events to their items' handlers.
 #include "windows/dialogs/event_hooks.hpp"
 
 #include <algorithm>

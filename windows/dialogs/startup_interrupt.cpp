@@ -1,3 +1,5 @@
+// The start-up dialog (journal and model database) and the interrupt box that
+// stops a long callback.
 #include "windows/dialogs/startup_interrupt.hpp"
 
 #include <QAbstractButton>

@@ -1,3 +1,5 @@
+// The thin layer over Qt's widgets: dialog font measures, menu positions to
+// pixels, the dialog frame and the controls a dialog is made of.
 #include "windows/layer/controls.hpp"
 
 #include "windows/layer/fonts.hpp"

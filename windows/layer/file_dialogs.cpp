@@ -1,3 +1,5 @@
+// The file-open, folder and printer dialogs, and the printer setting that
+// names the PDF file a print writes.
 #include "windows/layer/file_dialogs.hpp"
 
 #include <QDir>

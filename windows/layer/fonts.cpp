@@ -1,3 +1,5 @@
+// The shared proportional and fixed-pitch fonts, made once on first use, and
+// the measuring of characters and texts in them.
 #include "windows/layer/fonts.hpp"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// The registry of the item types' presentation routines, run over the item
+// tree when the main window starts.
 #include "windows/layer/item_presentation.hpp"
 
 #include <algorithm>

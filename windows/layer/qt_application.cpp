@@ -1,3 +1,5 @@
+// The program's one QApplication, the main window widget, the desktop
+// rectangle and the integer handles of windows.
 #include "windows/layer/qt_application.hpp"
 
 #include <QApplication>

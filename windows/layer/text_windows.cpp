@@ -1,3 +1,5 @@
+// The scrolling text windows (the print window and the message window): a
+// read-only text area and an optional row of buttons.
 #include "windows/layer/text_windows.hpp"
 
 #include <QApplication>

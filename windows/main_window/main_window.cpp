@@ -1,3 +1,5 @@
+// The main window and the message loop: metrics, message boxes, title,
+// cursors, clipboard and the start-up sequence of the windowed interface.
 #include "windows/main_window/main_window.hpp"
 
 #include <QApplication>

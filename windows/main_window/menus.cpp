@@ -1,3 +1,5 @@
+// The menu bar and its pull-down menus built from the menu description, their
+// entries brought up to date when opened.
 #include "windows/main_window/menus.hpp"
 
 #include <QAction>

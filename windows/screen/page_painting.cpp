@@ -1,3 +1,5 @@
+// Painting shared by the graphics windows and the printed page (colours,
+// fonts, polylines, polygons, texts), and the PDF printer back end.
 #include "windows/screen/page_painting.hpp"
 
 #include <QGuiApplication>

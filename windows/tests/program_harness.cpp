@@ -1,3 +1,5 @@
+// The harness that runs the real program in the test's own process on the
+// offscreen platform, with a script inside its message loop.
 #include "windows/tests/program_harness.hpp"
 
 #include <QAction>

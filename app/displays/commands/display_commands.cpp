@@ -1,3 +1,5 @@
+// The Display menu's callbacks (CBDISP, CBPLDI, CBPLEV, CBPLRE) and CBPLOT,
+// which draws the remembered display again.
 #include "app/displays/commands/display_commands.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The distribution display dialogs: their choosers kept consistent, their
+// lists filled, and on accept the graph drawn and the display remembered.
 #include "app/displays/dialog/distribution_dialog.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The graph display that frames every graph of the application: opened for a
+// new drawing and closed after it.
 #include "app/displays/frame/display_frame.hpp"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The graph point store: one curve's points, its legend and the graph's plot
+// texts, in fixed rooms that a graph routine fills without overrunning.
 #include "app/displays/frame/graph_points.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Titles, axis titles, plot texts and curves handed to the drawing library for
+// the selected GRAPH display.
 #include "app/displays/frame/graph_setup.hpp"
 
 #include <string>

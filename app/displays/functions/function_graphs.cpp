@@ -1,3 +1,5 @@
+// Graphs of one coordinate of a model function: a curve over one argument, a
+// surface or contour graph over two.
 #include "app/displays/functions/function_graphs.hpp"
 
 #include <algorithm>

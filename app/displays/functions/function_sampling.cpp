@@ -1,3 +1,5 @@
+// Sampling a model function for its graphs: the plotted arguments stepped
+// evenly, failed values left out, and a failing function quietened.
 #include "app/displays/functions/function_sampling.hpp"
 
 #include <cmath>

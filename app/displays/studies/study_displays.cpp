@@ -1,3 +1,5 @@
+// Graphs of a parameter study's results: curves over one study parameter, or a
+// surface over two.
 #include "app/displays/studies/study_displays.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The surface of a two-parameter study: its results resampled bilinearly on a
+// regular grid over both parameters' ranges.
 #include "app/displays/studies/study_surface.hpp"
 
 #include <algorithm>
