@@ -13,6 +13,9 @@
 namespace kestra {
 namespace {
 
+constexpr int kDeviceIllegalArgument = 112;  // error 11, severity 2: argument outside its range
+constexpr int kUnusableDevice = 133;         // error 13, severity 3: device unknown or not usable
+
 // The counts of the capability word's two 4-bit fields: the field value + 2,
 // where the values 0 and 15 both stand for 127.
 int capabilityCount(int capabilities, int shift) {
@@ -57,7 +60,7 @@ int NITTTY(int type, std::string_view name) {
   const int capacity = keptAsOption ? GRIP_TEXT_OPTION_CAPACITY : GRIP_MAX_FILE_NAME;
   if (static_cast<int>(whole.size()) > capacity) {
     gripSetArgument(2);
-    ERRREP(112, static_cast<int>(whole.size()));
+    ERRREP(kDeviceIllegalArgument, static_cast<int>(whole.size()));
     return -1;
   }
   if (!keptAsOption) return GripFileOpen(whole);
@@ -80,14 +83,14 @@ void NITDEV(int code) {
   const int type = code % 100;
   const int variant = code / 100;
   const int number = gripDeviceNumber(type);
-  if (number == 0) return ERRREP(133, type);
+  if (number == 0) return ERRREP(kUnusableDevice, type);
   int freeSlot = 0;
   for (int i = 1; i <= GRIP_SLOTS; ++i) {
     const int held = s.devices.slot(i).deviceNumber;
-    if (held == number) return ERRREP(133, type);
+    if (held == number) return ERRREP(kUnusableDevice, type);
     if (held == 0 && freeSlot == 0) freeSlot = i;
   }
-  if (freeSlot == 0) return ERRREP(133, type);
+  if (freeSlot == 0) return ERRREP(kUnusableDevice, type);
 
   s.devices.slot(freeSlot).deviceNumber = number;
   SELCOD(code);
@@ -165,7 +168,7 @@ void DEVOPT(std::span<const int> integers, int ni, std::span<const float> reals,
     const std::string_view text = trimBlanks(texts[static_cast<std::size_t>(e)]);
     if (static_cast<int>(text.size()) > GRIP_TEXT_OPTION_CAPACITY) {
       gripSetArgument(5);
-      ERRREP(112, static_cast<int>(text.size()));
+      ERRREP(kDeviceIllegalArgument, static_cast<int>(text.size()));
       return;
     }
     o.texts[static_cast<std::size_t>(i - 1)].assign(text);
@@ -247,7 +250,7 @@ void SELCOD(int code) {
   if (code % 100 == d.currentType) return;
   CHKIAR(code, 0, GRIP_MAX_DEVICE_CODE);
   const int slot = slotOfType(code % 100);
-  if (slot == 0) return ERRREP(133, code);
+  if (slot == 0) return ERRREP(kUnusableDevice, code);
   if (gripState().picture.pictureNumber > 0 && slot != d.currentSlot) DRVCAL(0, GRIP_CTL_UPDATE);
   d.currentSlot = slot;
   d.currentDeviceNumber = d.slot(slot).deviceNumber;

@@ -19,6 +19,11 @@
 namespace kestra {
 namespace {
 
+constexpr int kRecordBufferFull = 13;  // error 1, severity 3: buffer limit exceeded
+constexpr int kSendNoDevice = 43;      // error 4, severity 3: no current device
+constexpr int kArrayTooLarge = 183;    // error 18, severity 3: array too large
+constexpr int kSendDriverError = 233;  // error 23, severity 3: driver error
+
 // The tags of the dummy drivers by device number (1..64 at 0..63); an empty
 // tag: the device has a driver of its own, or none at all (number 2). The
 // device types whose drivers this program does not have yet (the printer and
@@ -82,7 +87,7 @@ void DRVDSP(int operation) { callDriver(gripState().devices.currentDeviceNumber,
 void DRVCAL(int cls, int code) {
   GRIPSTATE& s = gripState();
   s.control.controlWord = cls * 256 + code;
-  if (s.devices.currentSlot <= 0) ERRREP(43, 0);
+  if (s.devices.currentSlot <= 0) ERRREP(kSendNoDevice, 0);
   if (code >= GRIP_CTL_PICTURE_FRAME && code <= GRIP_CTL_PICTURE_END && !s.segments.replaySuppression)
     SEGDRV(GRIP_CONTROL);
   DRVDSP(GRIP_CONTROL);
@@ -105,7 +110,7 @@ void PRMWRD(int type, int cls, int value) {
 
 void PRMDAT(int type, int cls, std::span<const int> data) {
   const int count = static_cast<int>(data.size());
-  if (count > GRIP_ITEM_DATA_WORDS) ERRREP(183, count);
+  if (count > GRIP_ITEM_DATA_WORDS) ERRREP(kArrayTooLarge, count);
   GripItemArea& item = gripState().item;
   for (int i = 0; i < count; ++i) item.word(i + 2) = data[static_cast<std::size_t>(i)];
   setItem(type == GRIP_ITEM_POINT ? gripItemWord(type, cls, 0) : gripItemWord(type, cls, count), count + 1);
@@ -115,7 +120,7 @@ void PRMDAT(int type, int cls, std::span<const int> data) {
 void PRMDAT(int type, int cls, std::span<const float> data) {
   std::array<int, GRIP_ITEM_DATA_WORDS> words{};
   const std::size_t count = data.size();
-  if (count > words.size()) ERRREP(183, static_cast<int>(count));
+  if (count > words.size()) ERRREP(kArrayTooLarge, static_cast<int>(count));
   for (std::size_t i = 0; i < count; ++i) words[i] = std::bit_cast<int>(data[i]);
   PRMDAT(type, cls, std::span<const int>(words.data(), count));
 }
@@ -137,7 +142,7 @@ bool makeRecordRoom() {
   if (s.segments.storageKind == 1 && s.segments.bufferMode == 2) {
     SEGOPS(6, answer);
     if (answer == 0) return true;
-    ERRREP(13, s.picture.pictureNumber);
+    ERRREP(kRecordBufferFull, s.picture.pictureNumber);
   } else if (s.segments.storageKind == 2) {
     LIBOPS(4, answer);
     return true;
@@ -149,7 +154,7 @@ bool makeRecordRoom() {
 
 void PRMOUT() {
   GRIPSTATE& s = gripState();
-  if (s.devices.currentSlot <= 0) ERRREP(43, 0);
+  if (s.devices.currentSlot <= 0) ERRREP(kSendNoDevice, 0);
   for (;;) {
     s.item.status = 0;
     if (s.routing.recordOnly || s.routing.recordAndDisplay) {
@@ -164,7 +169,7 @@ void PRMOUT() {
     }
     if (s.item.status != 1 || !makeRecordRoom()) break;
   }
-  ERRREP(233, s.item.status);
+  ERRREP(kSendDriverError, s.item.status);
 }
 
 }  // namespace kestra

@@ -19,6 +19,11 @@
 namespace kestra {
 namespace {
 
+constexpr int kEntryNoDevice = 43;  // error 4, severity 3: no current device
+constexpr int kPictureOpen = 72;    // error 7, severity 2: a picture is open
+constexpr int kNoPictureOpen = 82;  // error 8, severity 2: no picture open
+constexpr int kOutOfRange = 113;    // error 11, severity 3: argument outside its range
+
 // Unit of the text messages. While the program has not connected it, the
 // lines go to the output unit with the numeric blocks, so that no message
 // is lost.
@@ -70,22 +75,22 @@ bool ENTCHK(int routine, int state) {
   switch (state) {
     case GRIP_STATE_PICTURE:
       if (s.picture.pictureNumber > 0) return true;
-      if (s.picture.noPictureReported != 1) ERRREP(82, 0);
+      if (s.picture.noPictureReported != 1) ERRREP(kNoPictureOpen, 0);
       s.picture.noPictureReported = 1;
       return false;
     case GRIP_STATE_DEVICE:
       if (s.devices.currentSlot > 0) return true;
-      ERRREP(43, 0);
+      ERRREP(kEntryNoDevice, 0);
       return false;
     case GRIP_STATE_DEVICE_NO_PICTURE:
       if (s.devices.currentSlot <= 0) {
-        ERRREP(43, 0);
+        ERRREP(kEntryNoDevice, 0);
         return false;
       }
       [[fallthrough]];
     case GRIP_STATE_NO_PICTURE:
       if (s.picture.pictureNumber > 0) {
-        ERRREP(72, s.picture.pictureNumber);
+        ERRREP(kPictureOpen, s.picture.pictureNumber);
         PICEND();
       }
       return true;
@@ -95,7 +100,7 @@ bool ENTCHK(int routine, int state) {
 }
 
 int CHKIAR(int value, int low, int high) {
-  if (value < low || value > high) ERRREP(113, value);
+  if (value < low || value > high) ERRREP(kOutOfRange, value);
   return value;
 }
 

@@ -18,6 +18,12 @@
 namespace kestra {
 namespace {
 
+constexpr int kLibraryNoSuchPicture = 92;   // error 9, severity 2: the picture does not exist
+constexpr int kLibraryPictureExists = 102;  // error 10, severity 2: the picture exists already
+constexpr int kIoError = 352;               // error 35, severity 2: unexpected input/output error
+constexpr int kSegmentTableFull = 373;      // error 37, severity 3: segment table full
+constexpr int kPastEndOfFile = 384;         // error 38, severity 4: writing past the end of the file
+
 constexpr int kOpen = 33;
 constexpr int kSlots = 4;
 constexpr int kSlotWords = 32;
@@ -308,13 +314,13 @@ void LIBBGN(int picture) {
   const int unit = s.segments.libraryUnit;
   int answer = LIBNEW(unit, picture);
   if (answer == -2) {
-    ERRREP(102, picture);
+    ERRREP(kLibraryPictureExists, picture);
     LIBRMV(unit, picture);
     answer = LIBNEW(unit, picture);
   }
   if (answer != 0 || g_library.staging == 0) {
     s.segments.recordPosition = 0;
-    ERRREP(373, unit);
+    ERRREP(kSegmentTableFull, unit);
     return;
   }
   stagingWord(1, s.devices.currentType);
@@ -339,7 +345,7 @@ void LIBFLS() {
   GRIPSTATE& s = gripState();
   const int unit = s.segments.libraryUnit;
   if (LIBWRT(unit, s.segments.recordPosition, stagingWords(GRIP_LIB_STAGING_WORDS)) != 0) {
-    ERRREP(384, unit);
+    ERRREP(kPastEndOfFile, unit);
     return;
   }
   setStagingData(0);
@@ -352,7 +358,7 @@ void LIBEND() {
   const int used = s.control.datum(1);
   if (s.segments.recordPosition > 0 && used > 0 &&
       LIBWRT(unit, s.segments.recordPosition, stagingWords(used)) != 0) {
-    ERRREP(384, unit);
+    ERRREP(kPastEndOfFile, unit);
   }
   s.segments.recordPosition = 0;
   s.routing = GripRouting{};
@@ -362,9 +368,9 @@ void LIBDEL(int picture) {
   const int unit = gripState().segments.libraryUnit;
   const int answer = LIBRMV(unit, picture);
   if (answer == -1) {
-    ERRREP(352, unit);
+    ERRREP(kIoError, unit);
   } else if (answer != 0) {
-    ERRREP(92, picture);
+    ERRREP(kLibraryNoSuchPicture, picture);
   }
 }
 

@@ -12,6 +12,8 @@
 namespace kestra {
 namespace {
 
+constexpr int kUndefinedFacility = 53;  // error 5, severity 3: undefined device facility
+
 GripSlot& pictureSlot() {
   GripDeviceState& d = gripState().devices;
   return d.slot(d.currentSlot);
@@ -52,7 +54,7 @@ void BGNPIC(int picture) {
     } else if (s.segments.storageKind == 2 && segmentClass != 2) {
       LIBOPS(1, number);
     } else {
-      ERRREP(53, picture);
+      ERRREP(kUndefinedFacility, picture);
     }
   } else if (segmentClass == 2) {
     s.control.datum(4) = retain ? 2 : 0;

@@ -21,6 +21,8 @@
 namespace kestra {
 namespace {
 
+constexpr int kReplayDriverError = 233;  // error 23, severity 3: driver error
+
 constexpr int kUnits = 8192;
 constexpr int kLowHalf = 65535;
 constexpr int kShortLimit = 32767;
@@ -314,7 +316,7 @@ void decodeRecord(int block, int q, const Decoded& out) {
   auto take = [&](int count) {
     for (int i = 0; i < count; ++i) {
       int value = 0;
-      if (!in.next(value)) ERRREP(233, 1);
+      if (!in.next(value)) ERRREP(kReplayDriverError, 1);
       words.push_back(value);
     }
   };
@@ -346,7 +348,7 @@ void decodeRecord(int block, int q, const Decoded& out) {
         }
         break;
       case GRIP_ITEM_TEXT:
-        if (cls != 1) ERRREP(233, 0);
+        if (cls != 1) ERRREP(kReplayDriverError, 0);
         take(((v >> 8) + 3) / 2 - 1);
         break;
       case GRIP_ITEM_POINT: {
@@ -358,7 +360,7 @@ void decodeRecord(int block, int q, const Decoded& out) {
           words.push_back(x);
           words.push_back(y);
         } else {
-          if (cls > 9) ERRREP(233, 0);
+          if (cls > 9) ERRREP(kReplayDriverError, 0);
           take(2);
         }
         const int x = words[1] + ox;
@@ -370,7 +372,7 @@ void decodeRecord(int block, int q, const Decoded& out) {
         break;
       }
       case GRIP_ITEM_ATTRIBUTES: {
-        if (cls != 4 && cls != 6 && cls != 7) ERRREP(233, 0);
+        if (cls != 4 && cls != 6 && cls != 7) ERRREP(kReplayDriverError, 0);
         take(cls == 6 ? 1 : 2);
         for (std::size_t i = 1; i < words.size(); ++i) {
           words[i] = std::bit_cast<int>(static_cast<float>(words[i]) / kUnits);
@@ -378,7 +380,7 @@ void decodeRecord(int block, int q, const Decoded& out) {
         break;
       }
       default:
-        ERRREP(233, 0);
+        ERRREP(kReplayDriverError, 0);
         return;
     }
     if (out.item) out.item(words);

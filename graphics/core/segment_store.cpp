@@ -14,6 +14,12 @@
 namespace kestra {
 namespace {
 
+constexpr int kStoreBufferFull = 13;      // error 1, severity 3: buffer limit exceeded
+constexpr int kNoBuffer = 22;             // error 2, severity 2: buffer not initialised
+constexpr int kStoreNoSuchPicture = 92;   // error 9, severity 2: the picture does not exist
+constexpr int kStorePictureExists = 102;  // error 10, severity 2: the picture exists already
+constexpr int kSystemError = 194;         // error 19, severity 4: system error
+
 constexpr int kFirstRecord = 9;
 constexpr int kHeaderNodeWords = 10;
 constexpr int kMaxLevels = 19;
@@ -31,7 +37,7 @@ int blockTail(int block) {
   int marker = 0;
   if (tail == 0 || tail != GripLoc(block, n - 4) ||
       GripCopyWords(tail, 5, std::span<int>(&marker, 1), 0) != 0 || marker != GRIP_SEG_TAIL_MARKER) {
-    ERRREP(194, tail);
+    ERRREP(kSystemError, tail);
   }
   return tail;
 }
@@ -100,7 +106,7 @@ void TRSRCH(const Tree& t, int key) {
   s.block = t.block;
   int node = t.root();
   for (;;) {
-    if (s.depth >= kMaxLevels) ERRREP(194, t.header());
+    if (s.depth >= kMaxLevels) ERRREP(kSystemError, t.header());
     const int count = t.count(node);
     PathStep& step = s.path[static_cast<std::size_t>(++s.depth)];
     step.node = node;
@@ -282,7 +288,7 @@ int BLKNEW(int block, int n) {
   const int last = lastBlockOf(block);
   const int fresh = BLKALO(n);
   if (fresh == 0) {
-    ERRREP(194, 0);
+    ERRREP(kSystemError, 0);
     return 0;
   }
   segSetWord(last, 7, fresh);
@@ -410,7 +416,7 @@ void SEGBGN(int picture) {
   const int key = keyOf(slot, picture);
   int found = s.segments.bufferChain;
   if (found != 0 && SEGFND(slot, picture, found, s.segments.currentBlock) != 0) {
-    ERRREP(102, picture);
+    ERRREP(kStorePictureExists, picture);
     SEGDEL(picture);
   }
   if (s.segments.currentBlock == 0) return;
@@ -419,7 +425,7 @@ void SEGBGN(int picture) {
     if (s.segments.bufferMode == 1 || !sel.mayGrow) {
       s.segments.recordPosition = 0;
       s.control.clear(1, 6);
-      ERRREP(13, picture);
+      ERRREP(kStoreBufferFull, picture);
       return;
     }
     s.segments.currentBlock = BLKNEW(s.segments.currentBlock, segWord(s.segments.currentBlock, 8));
@@ -466,7 +472,7 @@ void SEGDEL(int picture) {
   int block = s.segments.bufferChain;
   const int position = block != 0 ? SEGFND(slot, picture, block, 0) : 0;
   if (position == 0) {
-    ERRREP(92, picture);
+    ERRREP(kStoreNoSuchPicture, picture);
     return;
   }
   RECNOT(block, position, 0, 0);
@@ -531,12 +537,12 @@ int SEGGRO() {
 
 int segWord(int block, int i) {
   int v = 0;
-  if (GripCopyWords(block, i, std::span<int>(&v, 1), 0) != 0) ERRREP(194, block);
+  if (GripCopyWords(block, i, std::span<int>(&v, 1), 0) != 0) ERRREP(kSystemError, block);
   return v;
 }
 
 void segSetWord(int block, int i, int value) {
-  if (GripCopyWords(block, i, std::span<int>(&value, 1), 1) != 0) ERRREP(194, block);
+  if (GripCopyWords(block, i, std::span<int>(&value, 1), 1) != 0) ERRREP(kSystemError, block);
 }
 
 // ---- Index ---------------------------------------------------------------------------------
@@ -675,7 +681,7 @@ void BLKPAK(int block) {
   for (int q = kFirstRecord; q < end;) {
     const int length = segWord(block, q);
     const int tag = segWord(block, q + 1);
-    if (length < 2) ERRREP(194, block);
+    if (length < 2) ERRREP(kSystemError, block);
     if (tag == 0) {
       if (destination == 0) destination = q;
       gap += length;
@@ -750,14 +756,14 @@ void RLSBUF(int buffer) {
   if (!ENTCHK(7, GRIP_STATE_NO_PICTURE)) return;
   gripSetArgument(1);
   GRIPSTATE& s = gripState();
-  if (s.segments.bufferMode == 0) return ERRREP(22, 0);
+  if (s.segments.bufferMode == 0) return ERRREP(kNoBuffer, 0);
   int before = 0;
   int b = s.segments.bufferChain;
   while (b != 0 && b != buffer) {
     before = b;
     b = segWord(b, 1);
   }
-  if (b == 0 || buffer == 0) return ERRREP(22, 0);
+  if (b == 0 || buffer == 0) return ERRREP(kNoBuffer, 0);
   if (before == 0) {
     s.segments.bufferChain = segWord(b, 1);
   } else {
@@ -768,7 +774,7 @@ void RLSBUF(int buffer) {
     for (int q = kFirstRecord; q < end;) {
       const int length = segWord(block, q);
       const int tag = segWord(block, q + 1);
-      if (length < 2) ERRREP(194, block);
+      if (length < 2) ERRREP(kSystemError, block);
       if (tag != 0) {
         RECNOT(block, q, 0, 1);
         PRMNUM(GRIP_ITEM_PICTURE_DELETION, tag & GRIP_MAX_PICTURE);

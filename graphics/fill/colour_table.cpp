@@ -14,6 +14,8 @@ namespace kestra {
 
 namespace {
 
+constexpr int kColourIllegalArgument = 113;  // error 11, severity 3: argument outside its range
+
 constexpr int kColourTableBit = 1;
 constexpr int kColourSelect = 0;      // item type 11, one data word: the index
 constexpr int kColourDefinition = 1;  // item type 11: first index, then red, green, blue per colour
@@ -103,7 +105,7 @@ void COTDEF(int FIRST, std::span<const float> C1, std::span<const float> C2, std
 }
 
 float CHKRAR(float VALUE, float LOW, float HIGH) {
-  if (!(VALUE >= LOW && VALUE <= HIGH)) ERRREP(113, -9999);
+  if (!(VALUE >= LOW && VALUE <= HIGH)) ERRREP(kColourIllegalArgument, -9999);
   return VALUE;
 }
 

@@ -18,6 +18,11 @@ namespace kestra {
 
 namespace {
 
+constexpr int kSingularMatrix = 503;       // error 50, severity 3: singular transformation matrix
+constexpr int kTooManyVertices = 512;      // error 51, severity 2: too many vertices in a hatched polygon
+constexpr int kTooComplexPolygon = 533;    // error 53, severity 3: too complex polygon
+constexpr int kScanConversionError = 543;  // error 54, severity 3: internal error of the scan conversion
+
 // Item classes.
 constexpr int kPolyMoveTo = 1;       // type 5
 constexpr int kPolyDrawTo = 3;       // type 5
@@ -110,8 +115,8 @@ void collectedAsDevicePolygon(int code, int n) {
 }
 
 void reportScanStatus(int status) {
-  if (status == kScanTooComplex) ERRREP(533, 0);
-  if (status == kScanOddCrossings) ERRREP(543, 0);
+  if (status == kScanTooComplex) ERRREP(kTooComplexPolygon, 0);
+  if (status == kScanOddCrossings) ERRREP(kScanConversionError, 0);
 }
 
 }  // namespace
@@ -190,7 +195,7 @@ void POLCOM(int routine, std::span<const float> X, std::span<const float> Y, std
     if (!kept) {
       // Too many points: the rest of the boundary is left out and what was
       // collected is filled.
-      ERRREP(512, k == N ? 1 : k + 1);
+      ERRREP(kTooManyVertices, k == N ? 1 : k + 1);
       complete = false;
       break;
     }
@@ -215,7 +220,7 @@ void POLCOM(int routine, std::span<const float> X, std::span<const float> Y, std
     GripMatrix inverse = g.transform.current;
     int status = 0;
     INVMAT(inverse, status);
-    if (status != 0) ERRREP(503, 0);
+    if (status != 0) ERRREP(kSingularMatrix, 0);
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
       const auto q = polygonMapped(inverse, poly.pointsX[i], poly.pointsY[i], poly.pointsZ[i]);
       poly.pointsX[i] = q[0];

@@ -14,6 +14,8 @@ namespace kestra {
 
 namespace {
 
+constexpr int kLineIllegalArgument = 112;  // error 11, severity 2: argument outside its range
+
 // Item classes of the coordinate item (type 5).
 constexpr int kLineMoveTo = 1;
 constexpr int kLineDrawTo = 3;
@@ -185,7 +187,7 @@ void MSIZE(float s) {
   gripSetArgument(1);
   GripMarkerState& marker = gripState().marker;
   if (s < 0.0F) {
-    ERRREP(112, -1);  // error 11, severity 2
+    ERRREP(kLineIllegalArgument, -1);
     return;
   }
   marker.size = s;

@@ -18,6 +18,12 @@
 namespace kestra {
 namespace {
 
+constexpr int kIllegalArgument = 113;    // error 11, severity 3: argument outside its range
+constexpr int kAxisMissing = 613;        // error 61, severity 3: an axis is not defined
+constexpr int kIllegalArea = 623;        // error 62, severity 3: illegal area dimensions
+constexpr int kNoPreviousAxis = 642;     // error 64, severity 2: no previous axis
+constexpr int kAxisIllegalOption = 682;  // error 68, severity 2: illegal option name
+
 // Ticks of one axis are never more than this: a step far below the axis
 // range would otherwise ask for more ticks than an int holds, or than any
 // page can show.
@@ -144,7 +150,7 @@ void DEFPAG(float lower, float upper, int k) {
   if (!axesArgumentInRange(3, k, 1, GRAPH_AXES)) return GRAEXT();
   SETARG(2);
   if (!(lower < upper) || !std::isfinite(lower) || !std::isfinite(upper)) {
-    ERRREP(623, 0);
+    ERRREP(kIllegalArea, 0);
     return GRAEXT();
   }
   g.page.lower[axesAt(k)] = lower;
@@ -162,7 +168,7 @@ void DEFAX(float lower, float upper, float step, int k) {
   SETARG(2);
   // Limits that are not finite, or whose difference is not, give no scale.
   if (lower == upper || !std::isfinite(lower) || !std::isfinite(upper) || !std::isfinite(upper - lower)) {
-    ERRREP(623, 0);
+    ERRREP(kIllegalArea, 0);
     return GRAEXT();
   }
   const std::size_t a = axesAt(k);
@@ -170,7 +176,7 @@ void DEFAX(float lower, float upper, float step, int k) {
   g.axes.upper[a] = upper;
   SETARG(3);
   if ((upper > lower && !(step > 0)) || (lower > upper && !(step < 0)) || !std::isfinite(step)) {
-    ERRREP(623, 0);
+    ERRREP(kIllegalArea, 0);
     return GRAEXT();
   }
   g.axes.step[a] = step;
@@ -212,7 +218,7 @@ void NIGLAB(float lo, float hi, float& lo2, float& hi2) {
   GRAENT(643);
   SETARG(1);
   if (!(lo < hi)) {
-    ERRREP(113, 0);
+    ERRREP(kIllegalArgument, 0);
     return GRAEXT();
   }
   lo2 = axesWholeLimit(lo, false);
@@ -228,7 +234,7 @@ void NICLAB(float lo, float hi, int m, float& lo2, float& hi2, float& step) {
   // tolerances of a few units in the fifth digit.
   const double d0 = (static_cast<double>(hi) - static_cast<double>(lo));
   if (!(lo < hi) || !std::isfinite(d0)) {
-    ERRREP(113, 0);
+    ERRREP(kIllegalArgument, 0);
     return GRAEXT();
   }
   if (!axesArgumentInRange(3, m, 1, 1000)) return GRAEXT();
@@ -259,7 +265,7 @@ void AXSCAL() {
     const std::size_t a = axesAt(k);
     if (!g.axes.defined[a]) {
       SETARG(0);
-      ERRREP(613, k);
+      ERRREP(kAxisMissing, k);
       return;
     }
     const float lower = g.axes.lower[a];
@@ -316,7 +322,7 @@ void MMLENG(std::string_view key, float& xmm, float& ymm) {
   const int which = KEYMAT(keys, 4, key);
   if (which == 0) {
     SETARG(1);
-    ERRREP(682, -1);
+    ERRREP(kAxisIllegalOption, -1);
     return GRAEXT();
   }
   std::array<int, 1> none{};
@@ -371,7 +377,7 @@ void SELAX(int n) {
   SETARG(1);
   const int a = std::abs(n);
   if (a < 1 || a > 2) {
-    ERRREP(113, n);
+    ERRREP(kIllegalArgument, n);
     g.current.axis = 0;
     return GRAEXT();
   }
@@ -419,7 +425,7 @@ void AXIS(int mode, int n) {
     c.offset = 0;
   } else if (m == 2 && !g.sides.drawn[axesAt(c.axis)][axesAt(c.side)]) {
     SETARG(1);
-    ERRREP(642, 2);
+    ERRREP(kNoPreviousAxis, 2);
     m = 1;
   }
   if (m == 1) {
@@ -439,7 +445,7 @@ void AXANOT(std::string_view key, int k) {
   const int which = KEYMAT(keys, 5, key);
   if (which == 0) {
     SETARG(1);
-    ERRREP(682, -1);
+    ERRREP(kAxisIllegalOption, -1);
     return GRAEXT();
   }
   graphState().annotation.mode[axesAt(k)] = which - 1;

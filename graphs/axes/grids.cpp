@@ -14,6 +14,8 @@
 namespace kestra {
 namespace {
 
+constexpr int kGridNoCurrentAxis = 633;  // error 63, severity 3: no current axis
+
 // A grid never takes more positions than this: a page step that is tiny
 // against the page would otherwise draw without end.
 constexpr int kGridsMaxPositions = 1000000;
@@ -27,7 +29,7 @@ void gridsDraw(int n, int lineType, int kind) {
   const GraphCurrentAxis& c = graphState().current;
   if (c.axis == 0) {
     SETARG(0);
-    ERRREP(633, 0);
+    ERRREP(kGridNoCurrentAxis, 0);
     return;
   }
   if (lineType == 0) return;

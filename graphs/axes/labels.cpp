@@ -23,6 +23,9 @@
 namespace kestra {
 namespace {
 
+constexpr int kLabelNoCurrentAxis = 633;  // error 63, severity 3: no current axis
+constexpr int kIllegalTitleAngle = 651;   // error 65, severity 1: illegal angle of an axis title
+
 // Slant of crowded labels on a plane axis (radians).
 constexpr float kLabelsSlant = 0.5340708F;
 constexpr float kLabelsHalfPi = 1.5707963F;
@@ -126,7 +129,7 @@ void labelsWrite(bool decade, int mode, int width, int decimals) {
   GraphCurrentAxis& c = g.current;
   if (c.axis == 0) {
     SETARG(0);
-    ERRREP(633, 0);
+    ERRREP(kLabelNoCurrentAxis, 0);
     return;
   }
   labelsReadAttributes(g);
@@ -197,7 +200,7 @@ void labelsAutomatic(bool decade) {
   const GraphCurrentAxis& c = graphState().current;
   if (c.axis == 0) {
     SETARG(0);
-    ERRREP(633, 0);
+    ERRREP(kLabelNoCurrentAxis, 0);
     return;
   }
   const float a = c.firstTick;
@@ -330,7 +333,7 @@ void AXTIT(std::string_view title) {
   GraphCurrentAxis& c = g.current;
   if (c.axis == 0) {
     SETARG(0);
-    ERRREP(633, 0);
+    ERRREP(kLabelNoCurrentAxis, 0);
     return GRAEXT();
   }
   labelsReadAttributes(g);
@@ -338,7 +341,7 @@ void AXTIT(std::string_view title) {
   const float cs = g.textCopy[GRAPH_TEXT_COSINE];
   if (std::fabs(cs) > 0.05F && std::fabs(cs) < 0.95F) {
     SETARG(0);
-    ERRREP(651, 0);
+    ERRREP(kIllegalTitleAngle, 0);
     return GRAEXT();
   }
   const int length = std::max(LENTRM(title), 1);

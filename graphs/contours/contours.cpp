@@ -26,6 +26,10 @@ namespace kestra {
 
 namespace {
 
+constexpr int kUndefinedArithmetic = 152;  // error 15, severity 2: undefined arithmetic
+constexpr int kWorkArrayTooSmall = 712;    // error 71, severity 2: work array too small
+constexpr int kIllegalSubarea = 732;       // error 73, severity 2: illegal subarea
+
 constexpr int kConRoutine = 740;
 constexpr int kConMaxDimension = 1000;
 constexpr int kConLabelField = 20;  // characters of a label's number text
@@ -296,12 +300,12 @@ void CONLEV(std::span<const float> z, int nx, int ny, float first, float last, f
   if (nx == 1 || ny == 1) {
     // One row or column of values has no cells to trace.
     SETARG(nx == 1 ? 2 : 3);
-    ERRREP(732, 1);
+    ERRREP(kIllegalSubarea, 1);
     return;
   }
   if (z.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny)) {
     SETARG(1);
-    ERRREP(712, static_cast<int>(std::min<std::size_t>(z.size(), 2147483647)));
+    ERRREP(kWorkArrayTooSmall, static_cast<int>(std::min<std::size_t>(z.size(), 2147483647)));
     return;
   }
   SETARG(6);
@@ -310,17 +314,17 @@ void CONLEV(std::span<const float> z, int nx, int ny, float first, float last, f
   settings.lastLevel = last;
   settings.levelStep = step;
   if (last < first || std::trunc((last - first) / step) >= 1000.0F) {
-    ERRREP(152, 1000);
+    ERRREP(kUndefinedArithmetic, 1000);
     return;
   }
   SETARG(9);
   if (static_cast<std::size_t>(std::max(nwork, 0)) > work.size()) {
-    ERRREP(712, static_cast<int>(std::min<std::size_t>(work.size(), 2147483647)));
+    ERRREP(kWorkArrayTooSmall, static_cast<int>(std::min<std::size_t>(work.size(), 2147483647)));
     return;
   }
   const ContourWorkLayout layout = contourWorkLayout(nx, ny, nwork);
   if (layout.pointRoom < 4) {
-    ERRREP(712, nwork);
+    ERRREP(kWorkArrayTooSmall, nwork);
     return;
   }
   const GRAPHSTATE& g = graphState();
@@ -402,7 +406,7 @@ void CONTRC(const ContourField& field, float first, float last, float step, cons
   if (overflows > 0) {
     // A line longer than the point arrays was drawn in pieces.
     SETARG(9);
-    ERRREP(712, layout.pointRoom);
+    ERRREP(kWorkArrayTooSmall, layout.pointRoom);
   }
   if (lab.on) {
     CROTA(text[7]);

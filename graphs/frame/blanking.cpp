@@ -8,6 +8,12 @@
 
 namespace kestra {
 
+namespace {
+
+constexpr int kTooManyBlankedAreas = 672;  // error 67, severity 2: too many blanked areas
+
+}  // namespace
+
 int BLAADD(std::span<const float> x, std::span<const float> y, int n) {
   GraphBlanking& b = graphState().blanking;
   // A polygon without points has no box to store; one longer than the tables
@@ -17,7 +23,7 @@ int BLAADD(std::span<const float> x, std::span<const float> y, int n) {
   if (b.areaCount >= GRAPH_BLANK_AREAS || n + b.pointsUsed > GRAPH_BLANK_ENTRIES - 2) {
     if (!b.overflowReported) {
       b.overflowReported = true;
-      ERRREP(672, b.areaCount - GRAPH_BLANK_AREAS);
+      ERRREP(kTooManyBlankedAreas, b.areaCount - GRAPH_BLANK_AREAS);
     }
     return 1;
   }

@@ -13,6 +13,9 @@
 namespace kestra {
 namespace {
 
+constexpr int kUnmatchedCalls = 163;      // error 16, severity 3: too deep or unmatched calls
+constexpr int kFrameIllegalOption = 682;  // error 68, severity 2: illegal option name
+
 // The letter folding of the keyword matcher: a lower-case letter is looked
 // up in the first text and replaced by the letter at the same position of the
 // second (the order is that of the letters' frequency in the keywords).
@@ -59,7 +62,7 @@ void graphEnterStack(int number) {
   grip.errorWord(GRIP_ERR_ARGUMENT) = 0;
   grip.errorWord(GRIP_ERR_CALL) += 1;
   if (g.frame.depth >= GRAPH_STACK_LEVELS) {
-    ERRREP(163, g.frame.depth);
+    ERRREP(kUnmatchedCalls, g.frame.depth);
     return;
   }
   grip.errorWord(GRIP_ERR_ROUTINE) = number;
@@ -72,7 +75,7 @@ void GRAEXT() {
   GRIPSTATE& grip = gripState();
   GRAPHSTATE& g = graphState();
   if (g.frame.depth <= 0) {
-    ERRREP(163, g.frame.depth);
+    ERRREP(kUnmatchedCalls, g.frame.depth);
     // An exit without an entry leaves the empty stack as it is.
     grip.errorWord(GRIP_ERR_ARGUMENT) = 0;
     return;
@@ -174,7 +177,7 @@ void HIGDAT(std::string_view key, std::span<int> ivals, int ni, std::span<float>
       break;
     default:
       SETARG(1);
-      ERRREP(682, -1);
+      ERRREP(kFrameIllegalOption, -1);
       break;
   }
   GRAEXT();
