@@ -299,7 +299,7 @@ void drawDistributions(DistributionGraph& g, int& status) {
     status = -1;
     return;
   }
-  DISPOPEN(status);
+  DisplayScope display(status);
   if (status != 0) return;
 
   const bool oneEntry = g.entries.size() == 1;
@@ -450,7 +450,7 @@ void drawDistributions(DistributionGraph& g, int& status) {
       putAxisTitle("Y", "Probability or Density");
     }
   }
-  const int drawn = drawAndCloseGraph();
+  const int drawn = display.drawAndClose();
   MSGLVL("ON", 4);
   // A graph that could not be drawn is a failure, so that nothing is said
   // to have been written.

@@ -32,8 +32,8 @@ namespace kestra {
 namespace {
 
 // The X range of a spline or fit: the fixed axis limits, or the values at
-// standard normal -5 and 5. On failure the message is given, the drawing
-// ended, and the distribution library's status returned.
+// standard normal -5 and 5. On failure the message is given and the
+// distribution library's status returned.
 int plotRange(displays::VariableDistribution& d, bool& fixed, double& lower, double& upper) {
   int flag = 0;
   DAGEIC("GRA X FIX/FR", flag);
@@ -47,14 +47,12 @@ int plotRange(displays::VariableDistribution& d, bool& fixed, double& lower, dou
   if (status > 0) {
     MSGPUT("Cannot calculate lower plot limit");
     MSGUSE(102);
-    DISPCLOS();
     return status;
   }
   status = d.valueAt(5.0, upper);
   if (status > 0) {
     MSGPUT("Cannot calculate upper plot limit");
     MSGUSE(102);
-    DISPCLOS();
     return status;
   }
   return 0;
@@ -274,7 +272,7 @@ void DISPLSPL(std::string_view NAME, int& STATUS) {
     STATUS = status == -5 ? -2 : -1;
     return;
   }
-  DISPOPEN(STATUS);
+  DisplayScope display(STATUS);
   if (STATUS != 0) return;
   // The input parameters: two limits, n, n fractiles, n probabilities; n is
   // kept within what was delivered.
@@ -286,10 +284,7 @@ void DISPLSPL(std::string_view NAME, int& STATUS) {
   STATUS = plotRange(d, fixed, lower, upper);
   if (STATUS != 0) return;
   STATUS = fittedCurve(d, 2, lower, upper);
-  if (STATUS != 0) {
-    DISPCLOS();
-    return;
-  }
+  if (STATUS != 0) return;
   graphTitles("Spline distribution of " + name, name, "Distribution function");
   const int fitted = displays::storeCurve("Fitted curve", "Points");
   if (fitted > 0) curveType(fitted, "Curve-Marker", "None");
@@ -299,7 +294,7 @@ void DISPLSPL(std::string_view NAME, int& STATUS) {
   const int points = displays::storeCurve("Input points", "Points");
   if (points > 0) curveType(points, "Curve-Line", "Blank");
   // A graph that could not be drawn is a failure.
-  STATUS = drawAndCloseGraph() == 0 ? 0 : 1;
+  STATUS = display.drawAndClose() == 0 ? 0 : 1;
 }
 
 void DISPLFIT(std::string_view NAME, int& STATUS) {
@@ -334,7 +329,7 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
   double rval = 0.0;
   DISATR("DISABLE", " ", ival, rval, d.iatr, d.ratr);
 
-  DISPOPEN(STATUS);
+  DisplayScope display(STATUS);
   if (STATUS != 0) return;
   bool fixed = false;
   double lower = 0.0;
@@ -375,7 +370,6 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
       p.count = count;
       const int histogram = displays::storeCurve("Histogram", "Histogram");
       if (histogram == 0) {
-        DISPCLOS();
         STATUS = 1;
         return;
       }
@@ -386,10 +380,7 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
 
   const bool cumulative = dataType == "Cumulative";
   STATUS = fittedCurve(d, cumulative ? 2 : 1, lower, upper);
-  if (STATUS != 0) {
-    DISPCLOS();
-    return;
-  }
+  if (STATUS != 0) return;
   std::string distName;
   DISNAM(d.idist, distName, status);
   // A fit to observations draws the density, which a "Distribution function"
@@ -415,7 +406,6 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
     int curve = 0;
     DWNCUR(ox, oy, "Observations", "Points", xid, yid, curve, status);
     if (status != 0) {
-      DISPCLOS();
       STATUS = 1;
       return;
     }
@@ -432,7 +422,7 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
     }
   }
   // A graph that could not be drawn is a failure.
-  STATUS = drawAndCloseGraph() == 0 ? 0 : 1;
+  STATUS = display.drawAndClose() == 0 ? 0 : 1;
 }
 
 }  // namespace kestra

@@ -190,10 +190,9 @@ void DISPLEVE(std::string_view NAME, int& STATUS) {
   }
   std::string description(evs::kDescriptionWidth, ' ');
   PIGEDS("EVENT", NAME, description);
-  DISPOPEN(STATUS);
+  const DisplayScope display(STATUS);
   if (STATUS != 0) return;
   drawEventLayers(graphicsEventPen(), NAME, type, NAME, description, STATUS);
-  DISPCLOS();
 }
 
 }  // namespace kestra

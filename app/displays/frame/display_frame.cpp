@@ -1,5 +1,5 @@
 // The graph display that frames every graph of the application: opened for a
-// new drawing and closed after it.
+// new drawing and closed after it, by hand or by the scope of one graph.
 #include "app/displays/frame/display_frame.hpp"
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "plots/displays/displays.hpp"
 #include "plots/displays/drawing_options.hpp"
 #include "plots/displays/drawings.hpp"
+#include "plots/graphs/graph_drawing.hpp"
 #include "plots/settings/settings_reader.hpp"
 #include "plots/state/options.hpp"
 
@@ -67,6 +68,26 @@ void DISPCLOS() {
   int status = 0;
   DWEDIS(status);
   DWEDRW(status);
+}
+
+DisplayScope::DisplayScope(int& STATUS) {
+  DISPOPEN(STATUS);
+  open_ = STATUS == 0;
+}
+
+DisplayScope::~DisplayScope() { close(); }
+
+int DisplayScope::drawAndClose() {
+  int status = 0;
+  DWDGRA(status);
+  close();
+  return status == 0 ? 0 : -1;
+}
+
+void DisplayScope::close() {
+  if (!open_) return;
+  open_ = false;
+  DISPCLOS();
 }
 
 }  // namespace kestra

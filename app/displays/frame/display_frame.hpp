@@ -20,4 +20,26 @@ void DISPOPEN(int& STATUS);
 // library's to report.
 void DISPCLOS();
 
+// The graph display open for one graph: opened (DISPOPEN) when the scope
+// begins and closed (DISPCLOS) when it ends, on every path out of the graph
+// routine, unless it was closed before by drawAndClose or close. A display
+// that could not be opened is never closed.
+class DisplayScope {
+ public:
+  // Opens the display; STATUS as DISPOPEN gives it.
+  explicit DisplayScope(int& STATUS);
+  ~DisplayScope();
+  DisplayScope(const DisplayScope&) = delete;
+  DisplayScope& operator=(const DisplayScope&) = delete;
+
+  // Draws the defined graph and closes the display: 0 drawn, -1 when the
+  // graph could not be drawn (the drawing library said why).
+  int drawAndClose();
+  // Closes the display now (nothing when it is not open).
+  void close();
+
+ private:
+  bool open_ = false;
+};
+
 }  // namespace kestra

@@ -63,13 +63,6 @@ int defineSurface(std::span<const float> X, std::span<const float> Y, std::span<
   return defined(status);
 }
 
-int drawAndCloseGraph() {
-  int status = 0;
-  DWDGRA(status);
-  DISPCLOS();
-  return status == 0 ? 0 : -1;
-}
-
 void blankProgramTitles() {
   for (const char* key : {"TITLE PROG 1", "TITLE PROG 2", "TITLE PROG 3", "TITLE PROG 4"}) DACHTC(key, " ");
 }

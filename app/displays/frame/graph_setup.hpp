@@ -25,10 +25,6 @@ int defineCurve(std::span<const float> X, std::span<const float> Y, std::string_
 int defineSurface(std::span<const float> X, std::span<const float> Y, std::span<const float> Z,
                   std::string_view LEGEND, std::string_view KIND);
 
-// Draws the defined graph and closes the display: 0 drawn, -1 when the
-// graph could not be drawn (the drawing library said why).
-int drawAndCloseGraph();
-
 // Blanks "TITLE PROG 1" to "TITLE PROG 4": every graph ends so, whatever
 // happened, so that the next one starts without another's titles.
 void blankProgramTitles();

@@ -118,7 +118,7 @@ void DISPLFU1(std::string_view FUNCTION, int DIM, std::string_view COORD, int IC
   const FunctionSamples samples = sampleCurve(args, IARG - 1, TO, n, evaluator(f, DIM, ICOORD));
   if (samples.x.empty()) return noValues(STATUS);
   int status = 0;
-  DISPOPEN(status);
+  DisplayScope display(status);
   if (status != 0) return void(STATUS = -1);
   putGraphTitle(5, graphTitle(f.name, DIM, COORD, nargs > 1 ? trimBlanks(ARG) : ""));
   putDescription(f.name);
@@ -129,11 +129,8 @@ void DISPLFU1(std::string_view FUNCTION, int DIM, std::string_view COORD, int IC
     for (int k = 1; k <= nargs; ++k) PIGEAN(f.name, nargs, k, names[static_cast<std::size_t>(k - 1)], status);
     putPlotTexts(argumentTexts(names, args, IARG - 1));
   }
-  if (defineCurve(samples.x, samples.y, " ", "Points") != 0) {
-    DISPCLOS();
-    return void(STATUS = -1);
-  }
-  STATUS = drawAndCloseGraph();
+  if (defineCurve(samples.x, samples.y, " ", "Points") != 0) return void(STATUS = -1);
+  STATUS = display.drawAndClose();
 }
 
 void DISPLFU2(std::string_view FUNCTION, int DIM, std::string_view COORD, int ICOORD, int NARGS,
@@ -163,7 +160,7 @@ void DISPLFU2(std::string_view FUNCTION, int DIM, std::string_view COORD, int IC
       sampleGrid(args, IARGX - 1, TOX, nx, IARGY - 1, TOY, ny, evaluator(f, DIM, ICOORD));
   if (s.z.empty()) return noValues(STATUS);
   int status = 0;
-  DISPOPEN(status);
+  DisplayScope display(status);
   if (status != 0) return void(STATUS = -1);
   std::string over;
   if (nargs > 2) over = std::string(trimBlanks(ARGX)) + " and " + std::string(trimBlanks(ARGY));
@@ -173,13 +170,10 @@ void DISPLFU2(std::string_view FUNCTION, int DIM, std::string_view COORD, int IC
   putAxisTitle("Y", trimBlanks(ARGY));
   putAxisTitle("Z", f.name);
   const bool contour = !TYPE2D.empty() && (TYPE2D[0] == 'C' || TYPE2D[0] == 'c');
-  if (defineSurface(s.x, s.y, s.z, " ", contour ? "Contour" : "Surface") != 0) {
-    DISPCLOS();
-    return void(STATUS = -1);
-  }
+  if (defineSurface(s.x, s.y, s.z, " ", contour ? "Contour" : "Surface") != 0) return void(STATUS = -1);
   if (contour)
     putContourLevels(static_cast<float>(CLOW), static_cast<float>(CHIGH), static_cast<float>(CSTEP));
-  STATUS = drawAndCloseGraph();
+  STATUS = display.drawAndClose();
 }
 
 }  // namespace kestra

@@ -134,13 +134,10 @@ void DISPLPS1(std::string_view KIND, int NSTEPS, std::span<const std::string> NA
   }
   if (drawable.empty()) return;
   int status = 0;
-  DISPOPEN(status);
+  DisplayScope display(status);
   if (status != 0) return void(STATUS = status);
   putLegendTitle(legendTitle(kind));
-  if (!studyTitles(key, kind, 1)) {
-    DISPCLOS();
-    return void(STATUS = -1);
-  }
+  if (!studyTitles(key, kind, 1)) return void(STATUS = -1);
   putAxisTitle("X", parameterName(key, "Param Study Name"));
   putAxisTitle("Y", kind == "Imp" ? "Importance" : " ");
   GraphPointStore& store = graphPoints();
@@ -165,7 +162,7 @@ void DISPLPS1(std::string_view KIND, int NSTEPS, std::span<const std::string> NA
     MSGFLDINT(GraphPointStore::kRoom);
     MSGUSE(1);
   }
-  STATUS = drawAndCloseGraph();
+  STATUS = display.drawAndClose();
 }
 
 void DISPLPS2(std::string_view KIND, std::string_view NAME, int, std::span<const double> VALUES,
@@ -204,21 +201,15 @@ void DISPLPS2(std::string_view KIND, std::string_view NAME, int, std::span<const
     return;
   }
   int status = 0;
-  DISPOPEN(status);
+  DisplayScope display(status);
   if (status != 0) return void(STATUS = status);
   putLegendTitle(legendTitle(kind));
-  if (!studyTitles(key, kind, 2)) {
-    DISPCLOS();
-    return void(STATUS = -1);
-  }
+  if (!studyTitles(key, kind, 2)) return void(STATUS = -1);
   putAxisTitle("X", parameterName(key, "Param Study Name"));
   putAxisTitle("Y", parameterName(key, "Para2 Study Name"));
   putAxisTitle("Z", trimBlanks(NAME));
-  if (defineSurface(surface.x, surface.y, surface.z, " ", "Surface") != 0) {
-    DISPCLOS();
-    return void(STATUS = -1);
-  }
-  STATUS = drawAndCloseGraph();
+  if (defineSurface(surface.x, surface.y, surface.z, " ", "Surface") != 0) return void(STATUS = -1);
+  STATUS = display.drawAndClose();
 }
 
 }  // namespace kestra

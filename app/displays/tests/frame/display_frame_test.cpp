@@ -1,5 +1,6 @@
 // The graph display's frame: opened for a drawing on the PostScript device,
-// refused without leaving a drawing open, and closed.
+// refused without leaving a drawing open, and closed, by hand or by the
+// scope of one graph.
 #include "app/displays/frame/display_frame.hpp"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,48 @@ TEST_F(DisplayFrameTest, ADeviceWithoutDriverIsRefusedWithTheWayToAPlotFile) {
   DISPOPEN(status);
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(said("To draw displays into the plot file:")) << messages();
+}
+
+TEST_F(DisplayFrameTest, AScopeClosesItsDisplayOnEveryWayOut) {
+  // Left early: the scope's end closes the display, and the plot file is
+  // written as DISPCLOS writes it.
+  const auto leftEarly = [this] {
+    int status = -9;
+    const DisplayScope display(status);
+    EXPECT_EQ(status, 0) << messages();
+    EXPECT_TRUE(drawingOpen());
+  };
+  leftEarly();
+  EXPECT_FALSE(drawingOpen());
+  std::ifstream in(closedPlotFile(), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_TRUE(text.str().starts_with("%!PS-Adobe")) << messages();
+
+  // Closed by hand: the scope's end closes nothing more, so the display
+  // opened after it stays open.
+  int outer = -9;
+  {
+    int status = -9;
+    DisplayScope display(status);
+    ASSERT_EQ(status, 0) << messages();
+    display.close();
+    EXPECT_FALSE(drawingOpen());
+    DISPOPEN(outer);
+    ASSERT_EQ(outer, 0) << messages();
+  }
+  EXPECT_TRUE(drawingOpen());
+
+  // A scope refused because a display is open closes nothing: the open one
+  // stays open for its owner.
+  {
+    int status = -9;
+    const DisplayScope display(status);
+    EXPECT_EQ(status, 1);
+  }
+  EXPECT_TRUE(drawingOpen());
+  DISPCLOS();
+  EXPECT_FALSE(drawingOpen());
 }
 
 }  // namespace
