@@ -99,6 +99,17 @@ int gripItemWord(int type, int cls, int value) {
   return static_cast<int>(word);
 }
 
+GripItemFields gripDecodeItem(int word) {
+  const auto bits = static_cast<std::uint32_t>(word);
+  return GripItemFields{static_cast<int>(bits & 15U), static_cast<int>((bits >> 4) & 15U),
+                        static_cast<int>(bits >> 8), static_cast<int>(bits >> 4), word >> 8};
+}
+
+int gripPackedChar(const GripItemArea& item, int k) {
+  const auto word = static_cast<std::uint32_t>(item.words.at(static_cast<std::size_t>(1 + k / 2)));
+  return static_cast<int>(k % 2 == 0 ? (word >> 8) & 255U : word & 255U);
+}
+
 int gripNumberWord(int type, int number) {
   return static_cast<int>(static_cast<std::uint32_t>(number) * 16U + static_cast<std::uint32_t>(type));
 }

@@ -29,6 +29,77 @@ inline constexpr int GRIP_ITEM_COLOUR = 11;
 inline constexpr int GRIP_ITEM_FILL = 12;
 inline constexpr int GRIP_ITEM_REPLAY = 13;
 
+// Item classes, by item type.
+// Type 4, attributes (reals): the justification factor; the marker size;
+// the width and height factors of characters; the viewport and the window
+// (width and centre along x and y; the 3-D forms along z too).
+inline constexpr int GRIP_ATTR_JUSTIFICATION = 4;
+inline constexpr int GRIP_ATTR_MARKER_SIZE = 6;
+inline constexpr int GRIP_ATTR_TEXT_FACTORS = 7;
+inline constexpr int GRIP_ATTR_VIEWPORT = 8;
+inline constexpr int GRIP_ATTR_VIEWPORT_3D = 9;
+inline constexpr int GRIP_ATTR_WINDOW = 10;
+inline constexpr int GRIP_ATTR_WINDOW_3D = 11;
+// Type 5, a point: moved to, drawn to, and the end points of a hardware
+// text's base line (the pen moves there; also an arc's end) and up vector
+// (the pen stays; also an arc's centre). Classes up to 2 move.
+inline constexpr int GRIP_POINT_MOVE = 1;
+inline constexpr int GRIP_POINT_DRAW = 3;
+inline constexpr int GRIP_POINT_BASE_END = 5;
+inline constexpr int GRIP_POINT_UP_END = 9;
+// Type 7, a text: its characters, two a data word.
+inline constexpr int GRIP_TEXT_CHARACTERS = 1;
+// Type 8, settings (the value in the item word).
+inline constexpr int GRIP_SET_MARKER = 0;
+inline constexpr int GRIP_SET_LINE_TYPE = 1;
+inline constexpr int GRIP_SET_LINE_WIDTH = 2;
+inline constexpr int GRIP_SET_PEN = 3;
+inline constexpr int GRIP_SET_CLEAR = 4;  // value below 255: clear; 255: release
+inline constexpr int GRIP_SET_ARC = 8;    // and 9: an arc from the last point
+inline constexpr int GRIP_SET_ARC_OTHER_WAY = 9;
+inline constexpr int GRIP_SET_DEFERRAL = 10;
+inline constexpr int GRIP_SET_POLYGON = 11;  // value: the interior (begin) or 0 (end)
+inline constexpr int GRIP_SET_CHARACTER_SET = 12;
+inline constexpr int GRIP_SET_FONT = 13;
+// Type 2, a device-window request: select.
+inline constexpr int GRIP_WINDOW_SELECT = 3;
+// Type 11, colours: the colour index; definitions (first index, then red,
+// green, blue); a pattern and a hatch definition; a pixel row; a span.
+inline constexpr int GRIP_COLOUR_SELECT = 0;
+inline constexpr int GRIP_COLOUR_DEFINE = 1;
+inline constexpr int GRIP_COLOUR_PATTERN = 2;
+inline constexpr int GRIP_COLOUR_HATCH = 3;
+inline constexpr int GRIP_COLOUR_PIXEL_ROW = 6;
+inline constexpr int GRIP_COLOUR_SPAN = 8;
+// Type 12, fills: a software pattern fill begins (1) or ends (0); the fill
+// method; the width of fill lines (tenths); the scale of dashes (tenths).
+inline constexpr int GRIP_FILL_SOFT_PATTERN = 0;
+inline constexpr int GRIP_FILL_METHOD = 1;
+inline constexpr int GRIP_FILL_LINE_WIDTH = 2;
+inline constexpr int GRIP_FILL_DASH_SCALE = 3;
+// Type 13, replay controls: clear, a picture replayed, the drawing
+// attributes saved (1) or restored, the colour mode, the highlight (1 on).
+inline constexpr int GRIP_REPLAY_CLEAR = 0;
+inline constexpr int GRIP_REPLAY_PICTURE = 1;
+inline constexpr int GRIP_REPLAY_ATTRIBUTES = 2;
+inline constexpr int GRIP_REPLAY_COLOUR_MODE = 3;
+inline constexpr int GRIP_REPLAY_HIGHLIGHT = 4;
+
+// An item word taken apart.
+struct GripItemFields {
+  int type = 0;         // bits 0-3
+  int cls = 0;          // bits 4-7
+  int value = 0;        // bits 8-31 as an unsigned field
+  int number = 0;       // bits 4-31 as an unsigned field: a number item's number
+  int signedValue = 0;  // bits 8-31 with the word's sign: the value PRMWRD was given, negative ones too
+};
+GripItemFields gripDecodeItem(int word);
+
+// Character k (from 0) of the characters packed in the data words of an
+// item, two a word, the first in bits 8-15 and the second in bits 0-7: its
+// code 0..255.
+int gripPackedChar(const GripItemArea& item, int k);
+
 // Control codes the package sends.
 inline constexpr int GRIP_CTL_OPEN_PARAMETERS = 64;  // class 16
 inline constexpr int GRIP_CTL_DEVICE_DATA = 65;      // class 4
@@ -36,8 +107,15 @@ inline constexpr int GRIP_CTL_PICTURE_FRAME = 66;    // class 6
 inline constexpr int GRIP_CTL_STATUS = 67;           // class 1
 inline constexpr int GRIP_CTL_SEGMENT = 68;          // class 4
 inline constexpr int GRIP_CTL_PICTURE_END = 69;      // class 1
+inline constexpr int GRIP_CTL_LOCATE = 70;           // a located point among the item words
 inline constexpr int GRIP_CTL_UPDATE = 71;           // class 0
+inline constexpr int GRIP_CTL_LOCATED = 72;          // the located point's coordinates
+inline constexpr int GRIP_CTL_PASS_THROUGH = 73;     // words written to the device unchanged
 inline constexpr int GRIP_CTL_ADVANCE = 74;          // class 5
+
+// The control code of a control word (class*256 + code): its low 7 bits,
+// one of the codes above.
+inline int gripControlCode(int controlWord) { return controlWord & 127; }
 
 // A driver: takes the operation; reads and answers through GRIPSTATE.
 using GripDriver = void (*)(int operation);

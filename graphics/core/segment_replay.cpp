@@ -190,8 +190,7 @@ bool putValues(std::span<const int> values) {
 std::vector<int> recordedForm() {
   GripItemArea& item = st().item;
   const int word = item.word(1);
-  const int type = word & 15;
-  const int cls = (word >> 4) & 15;
+  const auto [type, cls, value, number, signedValue] = gripDecodeItem(word);
   const int dataWords = std::clamp(item.length - 1, 0, GRIP_ITEM_DATA_WORDS);
   std::vector<int> values;
   auto withData = [&] {
@@ -205,14 +204,14 @@ std::vector<int> recordedForm() {
       values.push_back(word);
       break;
     case GRIP_ITEM_ATTRIBUTES:
-      if (cls == 4 || cls == 7) {
+      if (cls == GRIP_ATTR_JUSTIFICATION || cls == GRIP_ATTR_TEXT_FACTORS) {
         values = {word, storable(item.dataReal(1) * kUnits), storable(item.dataReal(2) * kUnits)};
-      } else if (cls == 6) {
+      } else if (cls == GRIP_ATTR_MARKER_SIZE) {
         values = {word, storable(item.dataReal(1) * kUnits)};
       }
       break;
     case GRIP_ITEM_POINT:
-      if (cls <= 9) {
+      if (cls <= GRIP_POINT_UP_END) {
         const Factors& f = g_replay.factors;
         const int x = storable(static_cast<double>(item.dataReal(1)) * f.sx + f.tx);
         const int y = storable(static_cast<double>(item.dataReal(2)) * f.sy + f.ty);
@@ -224,13 +223,13 @@ std::vector<int> recordedForm() {
       }
       break;
     case GRIP_ITEM_TEXT:
-      if (cls == 1) withData();
+      if (cls == GRIP_TEXT_CHARACTERS) withData();
       break;
     case GRIP_ITEM_SETTING:
-      if (cls != 10) values.push_back(word);
+      if (cls != GRIP_SET_DEFERRAL) values.push_back(word);
       break;
     case GRIP_ITEM_COLOUR:
-      if (cls != 1) withData();
+      if (cls != GRIP_COLOUR_DEFINE) withData();
       break;
     case GRIP_ITEM_FILL:
       if (cls <= 3) withData();
@@ -321,8 +320,7 @@ void decodeRecord(int block, int q, const Decoded& out) {
     }
   };
   while (in.next(v)) {
-    const int type = v & 15;
-    const int cls = (v >> 4) & 15;
+    const auto [type, cls, field, number, count] = gripDecodeItem(v);
     words.assign(1, v);
     switch (type) {
       case 0:
@@ -332,7 +330,7 @@ void decodeRecord(int block, int q, const Decoded& out) {
       case GRIP_ITEM_FILL:
         break;
       case GRIP_ITEM_COLOUR:
-        take(v >> 8);
+        take(count);
         if (cls >= 4 && cls <= 8 && words.size() >= 3 && (ox != 0 || oy != 0)) {
           if (!offset.asked) {
             std::array<int, GRIP_INQUIRY_INTEGERS> integers{};
@@ -348,8 +346,8 @@ void decodeRecord(int block, int q, const Decoded& out) {
         }
         break;
       case GRIP_ITEM_TEXT:
-        if (cls != 1) ERRREP(kReplayDriverError, 0);
-        take(((v >> 8) + 3) / 2 - 1);
+        if (cls != GRIP_TEXT_CHARACTERS) ERRREP(kReplayDriverError, 0);
+        take((count + 3) / 2 - 1);
         break;
       case GRIP_ITEM_POINT: {
         if (v > kLongFlag) {
@@ -360,20 +358,21 @@ void decodeRecord(int block, int q, const Decoded& out) {
           words.push_back(x);
           words.push_back(y);
         } else {
-          if (cls > 9) ERRREP(kReplayDriverError, 0);
+          if (cls > GRIP_POINT_UP_END) ERRREP(kReplayDriverError, 0);
           take(2);
         }
         const int x = words[1] + ox;
         const int y = words[2] + oy;
-        if (out.point) out.point(words[0] >> 4 & 15, x, y);
+        if (out.point) out.point(gripDecodeItem(words[0]).cls, x, y);
         const std::array<float, 3> xyz{x * rx + tx, y * ry + ty, 0.0F};
         words.resize(4);
         for (std::size_t i = 0; i < 3; ++i) words[i + 1] = std::bit_cast<int>(xyz[i]);
         break;
       }
       case GRIP_ITEM_ATTRIBUTES: {
-        if (cls != 4 && cls != 6 && cls != 7) ERRREP(kReplayDriverError, 0);
-        take(cls == 6 ? 1 : 2);
+        if (cls != GRIP_ATTR_JUSTIFICATION && cls != GRIP_ATTR_MARKER_SIZE && cls != GRIP_ATTR_TEXT_FACTORS)
+          ERRREP(kReplayDriverError, 0);
+        take(cls == GRIP_ATTR_MARKER_SIZE ? 1 : 2);
         for (std::size_t i = 1; i < words.size(); ++i) {
           words[i] = std::bit_cast<int>(static_cast<float>(words[i]) / kUnits);
         }
@@ -547,11 +546,7 @@ void outputItem() {
     return;
   }
   r.hitCanContinue = false;
-  const int word = s.item.word(1);
-  const int type = word & 15;
-  const int number = static_cast<int>(static_cast<std::uint32_t>(word) >> 4);
-  const int cls = (word >> 4) & 15;
-  const int value = static_cast<int>(static_cast<std::uint32_t>(word) >> 8);
+  const auto [type, cls, value, number, signedValue] = gripDecodeItem(s.item.word(1));
   if (r.mode != 0 &&
       (type == 3 || type == 4 || type == 5 || type == 7 || type == 8 || type == 11 || type == 12)) {
     const std::vector<int> values = recordedForm();
@@ -626,9 +621,9 @@ void outputItem() {
       if (cls == 5) redrawSlot(value, gripItemWord(GRIP_ITEM_WINDOW, 2, value));
       break;
     case GRIP_ITEM_SETTING:
-      if (cls == 10) {
+      if (cls == GRIP_SET_DEFERRAL) {
         if (value == 0 && slotDeferral() > 1 && !displays)
-          redrawSlot(currentSlot().deviceWindow, gripItemWord(GRIP_ITEM_REPLAY, 0, 0));
+          redrawSlot(currentSlot().deviceWindow, gripItemWord(GRIP_ITEM_REPLAY, GRIP_REPLAY_CLEAR, 0));
         slotDeferral() = value;
       }
       break;
@@ -640,7 +635,7 @@ void outputItem() {
 void controlRequest() {
   ReplayState& r = g_replay;
   GripControlArea& c = st().control;
-  switch (c.controlWord & 127) {
+  switch (gripControlCode(c.controlWord)) {
     case GRIP_CTL_PICTURE_FRAME:
       r.block = c.datum(5);
       r.position = c.datum(6);
@@ -787,10 +782,9 @@ bool recordHit(int block, int position) {
   int centreX = 0, centreY = 0;
   bool havePoint = false;
   const auto onItem = [&](std::span<const int> words) {
-    const int type = words[0] & 15;
-    const int cls = (words[0] >> 4) & 15;
-    if (type == GRIP_ITEM_SETTING && (cls == 8 || cls == 9)) {
-      if (!hit && havePoint) hit = arcHits(centreX, centreY, lastX, lastY, endX, endY, (words[0] >> 8) == 1);
+    const auto [type, cls, field, number, value] = gripDecodeItem(words[0]);
+    if (type == GRIP_ITEM_SETTING && (cls == GRIP_SET_ARC || cls == GRIP_SET_ARC_OTHER_WAY)) {
+      if (!hit && havePoint) hit = arcHits(centreX, centreY, lastX, lastY, endX, endY, value == 1);
     } else if (type != GRIP_ITEM_TEXT) {
       return;
     }
@@ -799,20 +793,20 @@ bool recordHit(int block, int position) {
     lastY = endY;
   };
   const auto onPoint = [&](int cls, int x, int y) {
-    if (cls == 5) {
+    if (cls == GRIP_POINT_BASE_END) {
       endX = x;
       endY = y;
       return;
     }
-    if (cls == 9) {
+    if (cls == GRIP_POINT_UP_END) {
       centreX = x;
       centreY = y;
       return;
     }
     if (!hit) {
-      if (cls == 3 && havePoint) {
+      if (cls == GRIP_POINT_DRAW && havePoint) {
         hit = hits(lastX, lastY, x, y);
-      } else if (cls != 3 && cls != 1) {
+      } else if (cls != GRIP_POINT_DRAW && cls != GRIP_POINT_MOVE) {
         hit = hits(x, y, x, y);
       }
     }

@@ -863,10 +863,7 @@ std::string cgmItemText(const GripItemArea& item, int n) {
   std::string text;
   // Two characters a word, the first in the high byte; Latin-1 characters
   // are kept whole.
-  for (int k = 0; k < n; ++k) {
-    const int word = item.words.at(static_cast<std::size_t>(1 + k / 2));
-    text += static_cast<char>(k % 2 == 0 ? (word >> 8) & 255 : word & 255);
-  }
+  for (int k = 0; k < n; ++k) text += static_cast<char>(gripPackedChar(item, k));
   return text;
 }
 
@@ -875,62 +872,59 @@ int cgmInteger(const GripItemArea& item, int i) { return item.words.at(static_ca
 
 void CGPRIM(const GripItemArea& item) {
   CGSTATE& s = g_cgm;
-  const int word = item.words[0];
-  const int type = word & 15;
-  const int cls = (word >> 4) & 15;
-  const int v = word / 256;
+  const auto [type, cls, field, number, v] = gripDecodeItem(item.words[0]);
   switch (type) {
-    case 4:
-      if (cls == 6) {
+    case GRIP_ITEM_ATTRIBUTES:
+      if (cls == GRIP_ATTR_MARKER_SIZE) {
         const double m = s.metric ? 0.3 : 0.003;
         s.markerSize = cgmDatum(item, 1) * s.side;
         if (s.markerSize < m / 3.1) s.markerSize = m;
-      } else if (cls == 7) {
+      } else if (cls == GRIP_ATTR_TEXT_FACTORS) {
         s.kw = cgmDatum(item, 1);
         s.kh = cgmDatum(item, 2);
-      } else if (cls >= 8 && cls <= 11) {
-        std::array<double, 4>& target = cls <= 9 ? s.viewport : s.window;
+      } else if (cls >= GRIP_ATTR_VIEWPORT && cls <= GRIP_ATTR_WINDOW_3D) {
+        std::array<double, 4>& target = cls <= GRIP_ATTR_VIEWPORT_3D ? s.viewport : s.window;
         for (int i = 0; i < 4; ++i) target[static_cast<std::size_t>(i)] = cgmDatum(item, i + 1);
-        if (cls <= 9) {
+        if (cls <= GRIP_ATTR_VIEWPORT_3D) {
           s.transformValid = false;
         } else {
           cgmComputeTransform();
         }
       }
       return;
-    case 5:
+    case GRIP_ITEM_POINT:
       cgmPosition(cls, cgmDatum(item, 1), cgmDatum(item, 2));
       return;
-    case 7:
-      if (cls == 1) CGTEXT(cgmItemText(item, std::clamp(v, 0, 2 * (GRIP_ITEM_WORDS - 1))));
+    case GRIP_ITEM_TEXT:
+      if (cls == GRIP_TEXT_CHARACTERS) CGTEXT(cgmItemText(item, std::clamp(v, 0, 2 * (GRIP_ITEM_WORDS - 1))));
       return;
-    case 8:
+    case GRIP_ITEM_SETTING:
       switch (cls) {
-        case 0:
+        case GRIP_SET_MARKER:
           return cgmMarker(v);
-        case 1:
+        case GRIP_SET_LINE_TYPE:
           return cgmLineStyle(v);
-        case 2:
+        case GRIP_SET_LINE_WIDTH:
           s.lineWidth = v <= 128 ? v * 0.0078125 : (v - 127) * 0.0625 + 1.0;
           return;
-        case 4:
+        case GRIP_SET_CLEAR:
           return CGPICT(v);
-        case 8:
-        case 9:
+        case GRIP_SET_ARC:
+        case GRIP_SET_ARC_OTHER_WAY:
           return CGARCS(v);
-        case 11:
+        case GRIP_SET_POLYGON:
           return v > 0 ? cgmFillBegin(v) : cgmFillEnd();
-        case 12:
+        case GRIP_SET_CHARACTER_SET:
           s.textCharacterSet = v;
           return;
-        case 13:
+        case GRIP_SET_FONT:
           s.textFont = v + 1;
           return;
         default:
           return;
       }
-    case 10:
-      if (word / 16 > 0) {
+    case GRIP_ITEM_PICTURE_BRACKET:
+      if (number > 0) {
         if (!s.transformValid) cgmComputeTransform();
         s.lineWidth = 1.0;
         s.lineStyle = 1;
@@ -941,29 +935,29 @@ void CGPRIM(const GripItemArea& item) {
         cgmFlush();
       }
       return;
-    case 11:
-      if (cls == 0) {
+    case GRIP_ITEM_COLOUR:
+      if (cls == GRIP_COLOUR_SELECT) {
         const int index = cgmInteger(item, 1);
         s.colour = index > kCgmMaxColourIndex ? 1 : index;
-      } else if (cls == 1) {
+      } else if (cls == GRIP_COLOUR_DEFINE) {
         std::vector<CgmRgb> colours;
         for (int k = 0; k < (item.length - 2) / 3; ++k)
           colours.push_back(
               {cgmInteger(item, 2 + 3 * k), cgmInteger(item, 3 + 3 * k), cgmInteger(item, 4 + 3 * k)});
         CGCTAB(cgmInteger(item, 1), colours);
-      } else if (cls == 2) {
+      } else if (cls == GRIP_COLOUR_PATTERN) {
         if (cgmInteger(item, 1) % 256 <= 10) CGPATU(item);
-      } else if (cls == 6) {
+      } else if (cls == GRIP_COLOUR_PIXEL_ROW) {
         std::vector<int> cells;
         for (int i = 3; i <= item.length - 1; ++i) cells.push_back(cgmInteger(item, i));
         CGCELL(cgmInteger(item, 1), cgmInteger(item, 2), cells);
       }
       return;
-    case 12:
-      if (cls == 1) {
+    case GRIP_ITEM_FILL:
+      if (cls == GRIP_FILL_METHOD) {
         s.hatchMode = v & 3;
         s.patternBank = v / 4;
-      } else if (cls == 2) {
+      } else if (cls == GRIP_FILL_LINE_WIDTH) {
         s.lineWidth = std::max(v * 0.1, 0.1);
       }
       return;
@@ -1064,14 +1058,14 @@ void DRVCGM(int operation) {
       return;
     case GRIP_CONTROL: {
       GripControlArea& c = state.control;
-      switch (c.controlWord & 63) {
-        case 0:
+      switch (gripControlCode(c.controlWord)) {
+        case GRIP_CTL_OPEN_PARAMETERS:
           cgmOpen(c);
           return;
-        case 1:
+        case GRIP_CTL_DEVICE_DATA:
           cgmDeviceData(state);
           return;
-        case 3:
+        case GRIP_CTL_STATUS:
           c.datum(1) = g_cgm.errorWord;
           if (w.failureUnreported) {
             w.failureUnreported = false;
@@ -1079,7 +1073,7 @@ void DRVCGM(int operation) {
           }
           g_cgm.errorWord = 0;
           return;
-        case 7:
+        case GRIP_CTL_UPDATE:
           cgmWriteOutPoints();
           return;
         default:

@@ -142,7 +142,8 @@ int drvcmdAppend(std::span<int> item) {
   // After a failed write the file is not continued with a hole in it.
   if (s.failed) return -1;
   std::size_t count = item.size();
-  if (s.packing && (item[0] & 15) == 5 && (item[0] & kCmdPackedBit) == 0 && count > 1) {
+  if (s.packing && gripDecodeItem(item[0]).type == GRIP_ITEM_POINT && (item[0] & kCmdPackedBit) == 0 &&
+      count > 1) {
     item[0] += kCmdPackedBit;
     --count;
   }
@@ -196,19 +197,19 @@ void DRVCMD(int operation) {
       break;
     case GRIP_CONTROL: {
       GripControlArea& c = state.control;
-      switch (c.controlWord & 63) {
-        case GRIP_CTL_OPEN_PARAMETERS - 64:
+      switch (gripControlCode(c.controlWord)) {
+        case GRIP_CTL_OPEN_PARAMETERS:
           c.datum(6) = kCmdCapabilities;
           if (c.datum(kCmdNoPackingOption) == 1) s.packing = false;
           drvcmdOpenFile(cmdNameOption());
           break;
-        case GRIP_CTL_DEVICE_DATA - 64: {
+        case GRIP_CTL_DEVICE_DATA: {
           const int m = std::min<int>(c.datum(3), static_cast<int>(kCmdRealAnswers.size()));
           for (int i = 1; i <= m; ++i)
             state.item.setReal(i, kCmdRealAnswers[static_cast<std::size_t>(i - 1)]);
           break;
         }
-        case GRIP_CTL_STATUS - 64:
+        case GRIP_CTL_STATUS:
           c.datum(1) = s.openStatus;
           s.openStatus = 0;
           break;

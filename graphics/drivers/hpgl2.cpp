@@ -648,10 +648,8 @@ void hp2Label(int n) {
     if (n + s.count + 6 >= kHp2BufferThreshold && s.count > 0) hp2Flush();
     hp2Mnemonic("LB");
     const int words = std::min((n + 1) / 2, GRIP_ITEM_DATA_WORDS);
-    for (int k = 0; k < std::min(n, 2 * words); ++k) {
-      const int word = g.item.word(2 + k / 2);
-      hp2Char(static_cast<char>(k % 2 == 0 ? (word >> 8) & 127 : word & 127));
-    }
+    for (int k = 0; k < std::min(n, 2 * words); ++k)
+      hp2Char(static_cast<char>(gripPackedChar(g.item, k) & 127));
     hp2Char(kHp2Bel);
   }
   s.lastX = s.ax;
@@ -860,23 +858,20 @@ void hp2Item() {
   GRIPSTATE& g = gripState();
   HP2STATE& s = g_hp2;
   GripItemArea& item = g.item;
-  const auto word = static_cast<std::uint32_t>(item.word(1));
-  const int type = static_cast<int>(word & 15U);
-  const int cls = static_cast<int>((word >> 4) & 15U);
-  const int value = static_cast<int>(word >> 8);
+  const auto [type, cls, value, number, signedValue] = gripDecodeItem(item.word(1));
   const int dataWords = std::clamp(item.length - 1, 0, GRIP_ITEM_DATA_WORDS);
   switch (type) {
     case GRIP_ITEM_ATTRIBUTES:
-      if (cls == 6 && dataWords >= 1) {
+      if (cls == GRIP_ATTR_MARKER_SIZE && dataWords >= 1) {
         s.markerSize = item.dataReal(1) * s.m;
         if (s.markerSize < 5.0) s.markerSize = 80.0;
-      } else if (cls == 7 && dataWords >= 2) {
+      } else if (cls == GRIP_ATTR_TEXT_FACTORS && dataWords >= 2) {
         s.widthFraction = item.dataReal(1);
         s.heightFraction = item.dataReal(2);
-      } else if ((cls == 8 || cls == 9) && dataWords >= 4) {
+      } else if ((cls == GRIP_ATTR_VIEWPORT || cls == GRIP_ATTR_VIEWPORT_3D) && dataWords >= 4) {
         hp2Viewing(s.viewport);
         s.transformationValid = false;
-      } else if ((cls == 10 || cls == 11) && dataWords >= 4) {
+      } else if ((cls == GRIP_ATTR_WINDOW || cls == GRIP_ATTR_WINDOW_3D) && dataWords >= 4) {
         hp2Viewing(s.window);
         hp2Transformation();
       }
@@ -885,26 +880,26 @@ void hp2Item() {
       if (dataWords < 2) break;
       const double x = item.dataReal(1);
       const double y = item.dataReal(2);
-      if (cls <= 3) {
+      if (cls <= GRIP_POINT_DRAW) {
         hp2Point(cls, x, y);
-      } else if (cls == 5) {
+      } else if (cls == GRIP_POINT_BASE_END) {
         s.ax = x * s.sx + s.ox;
         s.ay = y * s.sy + s.oy;
-      } else if (cls == 9) {
+      } else if (cls == GRIP_POINT_UP_END) {
         s.bx = x * s.sx + s.ox;
         s.by = y * s.sy + s.oy;
       }
       break;
     }
     case GRIP_ITEM_TEXT:
-      if (cls == 1) hp2Label(value);
+      if (cls == GRIP_TEXT_CHARACTERS) hp2Label(value);
       break;
     case GRIP_ITEM_SETTING:
       switch (cls) {
-        case 0:
+        case GRIP_SET_MARKER:
           hp2Marker(value);
           break;
-        case 1: {
+        case GRIP_SET_LINE_TYPE: {
           const int u = value % 10;
           const int stored = u <= 2 ? u : value;
           if (u == 2) s.lineTypeWritten = -1;
@@ -912,20 +907,20 @@ void hp2Item() {
           s.lineType = stored;
           break;
         }
-        case 4:
+        case GRIP_SET_CLEAR:
           hp2Clear(value);
           break;
-        case 8:
-        case 9:
+        case GRIP_SET_ARC:
+        case GRIP_SET_ARC_OTHER_WAY:
           hp2Arc(value);
           break;
-        case 11:
+        case GRIP_SET_POLYGON:
           hp2Fill(value);
           break;
-        case 12:
+        case GRIP_SET_CHARACTER_SET:
           s.characterSet = value;
           break;
-        case 13:
+        case GRIP_SET_FONT:
           s.typeface = value > 7 ? 0 : value;
           break;
         default:
@@ -933,31 +928,31 @@ void hp2Item() {
       }
       break;
     case GRIP_ITEM_PICTURE_BRACKET:
-      hp2Picture(word >> 4);
+      hp2Picture(number);
       break;
     case GRIP_ITEM_COLOUR:
-      if (cls == 0 && dataWords >= 1) {
+      if (cls == GRIP_COLOUR_SELECT && dataWords >= 1) {
         const int i = item.word(2);
         s.pen = i > s.penCount || i < 0 ? 1 : i;
         s.greyIndex = i > s.greyCount || i < 0 ? 1 : i;
         hp2MarkChangedWhenPenDiffers();
-      } else if (cls == 1 && dataWords >= 1) {
+      } else if (cls == GRIP_COLOUR_DEFINE && dataWords >= 1) {
         std::array<Hp2Rgb, GRIP_ITEM_DATA_WORDS / 3> colours{};
         const int n = (dataWords - 1) / 3;
         for (int k = 0; k < n; ++k)
           colours[static_cast<std::size_t>(k)] = {item.word(3 + 3 * k), item.word(4 + 3 * k),
                                                   item.word(5 + 3 * k)};
         hp2Colours(item.word(2), std::span<const Hp2Rgb>(colours.data(), static_cast<std::size_t>(n)));
-      } else if (cls == 2) {
+      } else if (cls == GRIP_COLOUR_PATTERN) {
         hp2UserPattern(std::span<const int>(item.words).subspan(1, static_cast<std::size_t>(dataWords)));
       }
       break;
     case GRIP_ITEM_FILL:
-      if (cls == 2) {
+      if (cls == GRIP_FILL_LINE_WIDTH) {
         const double scale = value / 10.0;
         s.penWidth = scale == 0.0 ? kHp2BasePenWidth : std::min(kHp2BasePenWidth * scale, kHp2WidestPen);
         if (s.penWidth != s.penWidthWritten) s.attributesChanged = true;
-      } else if (cls == 3) {
+      } else if (cls == GRIP_FILL_DASH_SCALE) {
         s.dashScale = value == 0 ? 1.0 : value / 10.0;
         if (s.dashScale != s.dashScaleWritten) s.attributesChanged = true;
       }
@@ -1017,24 +1012,24 @@ void DRVHP2(int operation) {
       }
       break;
     case GRIP_CONTROL:
-      switch (g.control.controlWord & 63) {
-        case GRIP_CTL_OPEN_PARAMETERS - 64:
+      switch (gripControlCode(g.control.controlWord)) {
+        case GRIP_CTL_OPEN_PARAMETERS:
           hp2Open();
           break;
-        case GRIP_CTL_DEVICE_DATA - 64:
+        case GRIP_CTL_DEVICE_DATA:
           hp2DeviceData();
           break;
-        case GRIP_CTL_STATUS - 64:
+        case GRIP_CTL_STATUS:
           // The open's beginning of the file did not reach it.
           if (s.writeFailed && !s.failureReported) {
             g.control.datum(1) = kHp2WriteFailed;
             s.failureReported = true;
           }
           break;
-        case GRIP_CTL_UPDATE - 64:
+        case GRIP_CTL_UPDATE:
           hp2Flush();
           break;
-        case 9:  // pass-through (73)
+        case GRIP_CTL_PASS_THROUGH:
           hp2PassThrough();
           break;
         default:

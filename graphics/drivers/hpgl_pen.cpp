@@ -899,10 +899,7 @@ void hpgLabel(int n, const GripItemArea& item) {
     }
     if (!s.buffer.empty() && n + static_cast<int>(s.buffer.size()) + 6 >= kBufferThreshold) hpgFlush();
     foreign("LB");
-    for (int k = 0; k < n; ++k) {
-      const int word = item.words.at(static_cast<std::size_t>(1 + k / 2));
-      putLabelChar(k % 2 == 0 ? (word >> 8) & 127 : word & 127);
-    }
+    for (int k = 0; k < n; ++k) putLabelChar(gripPackedChar(item, k) & 127);
     putChar(kBel);
   }
   s.lastR = s.auxA;
@@ -984,23 +981,21 @@ void hpgPicture(int number) {
 
 void hpgItem(GripItemArea& item) {
   HPGSTATE& s = hpg();
-  const int word = item.word(1);
-  const int type = word & 15;
-  const int cls = (word >> 4) & 15;
-  const int value = word >> 8;
+  // The plotter reads the value with its sign, as the package gave it.
+  const auto [type, cls, field, number, value] = gripDecodeItem(item.word(1));
   auto real = [&](int i) { return static_cast<double>(item.dataReal(i)); };
   switch (type) {
     case GRIP_ITEM_ATTRIBUTES:
-      if (cls == 6) s.markerSize = real(1);
-      if (cls == 7) {
+      if (cls == GRIP_ATTR_MARKER_SIZE) s.markerSize = real(1);
+      if (cls == GRIP_ATTR_TEXT_FACTORS) {
         s.textWidth = real(1);
         s.textHeight = real(2);
       }
-      if (cls == 8 || cls == 9) {
+      if (cls == GRIP_ATTR_VIEWPORT || cls == GRIP_ATTR_VIEWPORT_3D) {
         s.viewport = {real(1), real(2), real(3), real(4)};
         s.transformValid = false;
       }
-      if (cls == 10 || cls == 11) {
+      if (cls == GRIP_ATTR_WINDOW || cls == GRIP_ATTR_WINDOW_3D) {
         s.window = {real(1), real(2), real(3), real(4)};
         hpgWindow();
       }
@@ -1009,27 +1004,27 @@ void hpgItem(GripItemArea& item) {
       hpgPoint(cls, real(1), real(2));
       break;
     case GRIP_ITEM_TEXT:
-      if (cls == 1) hpgLabel(std::clamp(value, 0, 2 * (GRIP_ITEM_WORDS - 1)), item);
+      if (cls == GRIP_TEXT_CHARACTERS) hpgLabel(std::clamp(value, 0, 2 * (GRIP_ITEM_WORDS - 1)), item);
       break;
     case GRIP_ITEM_SETTING:
       switch (cls) {
-        case 0:
+        case GRIP_SET_MARKER:
           hpgMarker(value);
           break;
-        case 1:
+        case GRIP_SET_LINE_TYPE:
           s.lineType = value;
           break;
-        case 4:
+        case GRIP_SET_CLEAR:
           if (value < 255) {
             s.pageRequest = value / 10 + 1;
             s.pagePending = true;
           }
           break;
-        case 8:
-        case 9:
+        case GRIP_SET_ARC:
+        case GRIP_SET_ARC_OTHER_WAY:
           hpgArc(value);
           break;
-        case 12:
+        case GRIP_SET_CHARACTER_SET:
           s.setIndex = value;
           break;
         default:
@@ -1037,10 +1032,10 @@ void hpgItem(GripItemArea& item) {
       }
       break;
     case GRIP_ITEM_PICTURE_BRACKET:
-      hpgPicture(word >> 4);
+      hpgPicture(number);
       break;
     case GRIP_ITEM_COLOUR:
-      if (cls == 0) {
+      if (cls == GRIP_COLOUR_SELECT) {
         const int index = item.word(2);
         const bool keep = s.model == 7470 && interactive();
         s.penRequested = index < 0 || (index > s.pens && !keep) ? 1 : index;
@@ -1087,21 +1082,21 @@ void hpgEscape(GripControlArea& c) {
 void hpgControl(GripControlArea& c) {
   HPGSTATE& s = hpg();
   GripItemArea& item = gripState().item;
-  switch (c.controlWord & 63) {
-    case GRIP_CTL_OPEN_PARAMETERS - 64:
+  switch (gripControlCode(c.controlWord)) {
+    case GRIP_CTL_OPEN_PARAMETERS:
       hpgOpen(c);
       break;
-    case GRIP_CTL_DEVICE_DATA - 64:
+    case GRIP_CTL_DEVICE_DATA:
       hpgInquiry(c);
       break;
-    case GRIP_CTL_STATUS - 64:
+    case GRIP_CTL_STATUS:
       // The driver's only own answer: a failure not yet told.
       if (s.failure != 0 && !s.failureTold) {
         c.datum(1) = kDriverError;
         s.failureTold = true;
       }
       break;
-    case 70 - 64: {
+    case GRIP_CTL_LOCATE: {
       int found = 0;
       if (!s.fileMode) {
         const int n = std::clamp(c.datum(2), 0, GRIP_ITEM_WORDS);
@@ -1118,14 +1113,14 @@ void hpgControl(GripControlArea& c) {
       c.datum(3) = found;
       break;
     }
-    case GRIP_CTL_UPDATE - 64:
+    case GRIP_CTL_UPDATE:
       if (s.descriptor == 1) {
         plotterOff();
       } else {
         hpgFlush();
       }
       break;
-    case 72 - 64:
+    case GRIP_CTL_LOCATED:
       if (c.datum(1) == 513) {
         item.setReal(1, static_cast<float>((s.digitised.x - s.origin.x) / s.unitsX));
         item.setReal(2, static_cast<float>((s.digitised.y - s.origin.y) / s.unitsY));
@@ -1140,7 +1135,7 @@ void hpgControl(GripControlArea& c) {
           item.word(i + 1) = chars[static_cast<std::size_t>(i)];
       }
       break;
-    case 73 - 64:
+    case GRIP_CTL_PASS_THROUGH:
       hpgEscape(c);
       break;
     default:

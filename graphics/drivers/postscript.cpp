@@ -738,16 +738,16 @@ void psEscape() {
 void psControl() {
   PSCSTATE& s = g_ps;
   GripControlArea& c = gripState().control;
-  int code = c.controlWord % 64;
-  if (code <= 0) {
+  const int code = gripControlCode(c.controlWord);
+  if (code == GRIP_CTL_OPEN_PARAMETERS) {
     psOpen();
     return;
   }
   switch (code) {
-    case 1:
+    case GRIP_CTL_DEVICE_DATA:
       psDeviceData();
       break;
-    case 3:
+    case GRIP_CTL_STATUS:
       // The status: a write that failed since the last answer is reported.
       c.datum(1) = s.errorWord;
       s.errorWord = 0;
@@ -756,12 +756,12 @@ void psControl() {
         s.failureReported = true;
       }
       break;
-    case 7:
+    case GRIP_CTL_UPDATE:
       psEndPath();
       s.pathMode = 2;
       psFlush();
       break;
-    case 9:
+    case GRIP_CTL_PASS_THROUGH:
       psEscape();
       break;
     default:
@@ -1201,12 +1201,9 @@ void psTextString(const std::vector<int>& codes) {
 
 void psTextItem(const GripItemArea& item) {
   PSCSTATE& s = g_ps;
-  const int n = static_cast<int>(static_cast<std::uint32_t>(item.words[0]) >> 8);
+  const int n = gripDecodeItem(item.words[0]).value;
   std::vector<int> codes;
-  for (int i = 0; i < n && 1 + i / 2 < item.length; ++i) {
-    const int word = item.words[static_cast<std::size_t>(1 + i / 2)];
-    codes.push_back(i % 2 == 0 ? (word >> 8) & 255 : word & 255);
-  }
+  for (int i = 0; i < n && 1 + i / 2 < item.length; ++i) codes.push_back(gripPackedChar(item, i));
   psEndPath();
   const int slot = s.fontSlot;
   const bool newlyDefined = !s.fontDefined[static_cast<std::size_t>(slot)];
@@ -1300,12 +1297,12 @@ void psPoint(int cls, const GripItemArea& item) {
   if (!s.transformValid) psComputeTransform();
   const double x = item.dataReal(1) * s.sx + s.ox;
   const double y = item.dataReal(2) * s.sy + s.oy;
-  if (cls < 3) {
+  if (cls < GRIP_POINT_DRAW) {
     s.lastX = x;
     s.lastY = y;
     if (s.fillMode == 0) s.pathMode = 2;
     psExtend(x, y);
-  } else if (cls == 3) {
+  } else if (cls == GRIP_POINT_DRAW) {
     if (s.fillMode > 0) {
       psFillVertex(x, y);
     } else {
@@ -1314,10 +1311,10 @@ void psPoint(int cls, const GripItemArea& item) {
     s.lastX = x;
     s.lastY = y;
     psExtend(x, y);
-  } else if (cls == 5) {
+  } else if (cls == GRIP_POINT_BASE_END) {
     s.endX = x;
     s.endY = y;
-  } else if (cls == 9) {
+  } else if (cls == GRIP_POINT_UP_END) {
     s.upX = x;
     s.upY = y;
   }
@@ -1325,18 +1322,18 @@ void psPoint(int cls, const GripItemArea& item) {
 
 void psAttributeBlock(int cls, const GripItemArea& item) {
   PSCSTATE& s = g_ps;
-  if (cls == 4) {
+  if (cls == GRIP_ATTR_JUSTIFICATION) {
     s.justify = item.dataReal(1);
-  } else if (cls == 6) {
+  } else if (cls == GRIP_ATTR_MARKER_SIZE) {
     s.markerHalf = item.dataReal(1) * s.scale * 0.5;
     if (s.markerHalf < 3.0) s.markerHalf = 14.7;
-  } else if (cls == 7) {
+  } else if (cls == GRIP_ATTR_TEXT_FACTORS) {
     s.widthFactor = item.dataReal(1);
     s.heightFactor = item.dataReal(2);
-  } else if (cls == 8 || cls == 9) {
+  } else if (cls == GRIP_ATTR_VIEWPORT || cls == GRIP_ATTR_VIEWPORT_3D) {
     for (int i = 0; i < 4; ++i) s.viewport[static_cast<std::size_t>(i)] = item.dataReal(1 + i);
     s.transformValid = false;
-  } else if (cls == 10 || cls == 11) {
+  } else if (cls == GRIP_ATTR_WINDOW || cls == GRIP_ATTR_WINDOW_3D) {
     for (int i = 0; i < 4; ++i) s.window[static_cast<std::size_t>(i)] = item.dataReal(1 + i);
     psComputeTransform();
   }
@@ -1345,17 +1342,17 @@ void psAttributeBlock(int cls, const GripItemArea& item) {
 void psSetting(int cls, int value) {
   PSCSTATE& s = g_ps;
   switch (cls) {
-    case 0:
+    case GRIP_SET_MARKER:
       psMarker(value);
       break;
-    case 1:
+    case GRIP_SET_LINE_TYPE:
       s.requestedType = value > 9 || value < 1 ? 1 : value;
       if (s.requestedType != s.currentType) {
         psEndPath();
         psAttribute(2);
       }
       break;
-    case 2:
+    case GRIP_SET_LINE_WIDTH:
       s.requestedWidth =
           value < 128 ? std::max(value / 128.0 * 1.5, 0.01) : (value - 128) * (12 - 1.5) / 127 + 1.5;
       if (std::fabs(s.requestedWidth - s.currentWidth) > 0.1) {
@@ -1363,25 +1360,25 @@ void psSetting(int cls, int value) {
         psAttribute(3);
       }
       break;
-    case 4:
+    case GRIP_SET_CLEAR:
       psEndPath();
       psPage(value);
       break;
-    case 8:
-    case 9:
+    case GRIP_SET_ARC:
+    case GRIP_SET_ARC_OTHER_WAY:
       psArc(value);
       break;
-    case 11:
+    case GRIP_SET_POLYGON:
       if (value > 0) {
         psFillBegin(value);
       } else if (s.fillMode > 0) {
         psFillEnd();
       }
       break;
-    case 12:
+    case GRIP_SET_CHARACTER_SET:
       s.charSet = std::clamp(value, 0, 11);
       break;
-    case 13:
+    case GRIP_SET_FONT:
       s.fontSlot = value > 19 || value < 0 ? 0 : value;
       break;
     default:
@@ -1444,37 +1441,34 @@ void psFillItem(int cls, int value) {
 
 void psPrimitive() {
   GripItemArea& item = gripState().item;
-  const int word = item.words[0];
-  const int type = word & 15;
-  const int cls = (word >> 4) & 15;
-  const int value = static_cast<int>(static_cast<std::uint32_t>(word) >> 8);
+  const auto [type, cls, value, number, signedValue] = gripDecodeItem(item.words[0]);
   switch (type) {
-    case 4:
+    case GRIP_ITEM_ATTRIBUTES:
       psAttributeBlock(cls, item);
       break;
-    case 5:
+    case GRIP_ITEM_POINT:
       psPoint(cls, item);
       break;
-    case 7:
-      if (cls == 1) psTextItem(item);
+    case GRIP_ITEM_TEXT:
+      if (cls == GRIP_TEXT_CHARACTERS) psTextItem(item);
       break;
-    case 8:
+    case GRIP_ITEM_SETTING:
       psSetting(cls, value);
       break;
-    case 10:
+    case GRIP_ITEM_PICTURE_BRACKET:
       // A number item: the picture number (0 at the picture's end) fills
       // bits 4-31, so a picture number of 16 has a class field of 0.
-      if ((static_cast<std::uint32_t>(word) >> 4) != 0) {
+      if (number != 0) {
         psPictureBegin();
       } else {
         psEndPath();
         psFlush();
       }
       break;
-    case 11:
+    case GRIP_ITEM_COLOUR:
       psColourItem(cls, item);
       break;
-    case 12:
+    case GRIP_ITEM_FILL:
       psFillItem(cls, value);
       break;
     default:

@@ -148,18 +148,18 @@ void PrinterDriver::clearPage() {
 }
 
 void PrinterDriver::item() {
-  const auto [type, cls, value, picture] = gripItemHead();
+  const auto [type, cls, value, picture, signedValue] = gripItemHead();
   // While erasing, the page's background is the only colour.
-  if (type == GRIP_ITEM_COLOUR && cls == 0 && colourMode_ != 0) return;
+  if (type == GRIP_ITEM_COLOUR && cls == GRIP_COLOUR_SELECT && colourMode_ != 0) return;
   if (commonItem()) return;
   switch (type) {
     case GRIP_ITEM_SETTING:
-      if (cls == 4) {
+      if (cls == GRIP_SET_CLEAR) {
         if (value < 255)
           clearPage();
         else
           pageEmpty = true;
-      } else if (cls == 11) {
+      } else if (cls == GRIP_SET_POLYGON) {
         pageEmpty = false;
         if (polygonMode_ != 0) {
           bringUpToDate();
@@ -179,7 +179,7 @@ void PrinterDriver::item() {
       }
       return;
     case GRIP_ITEM_FILL:
-      if (cls == 1) patternBase = value >> 2;
+      if (cls == GRIP_FILL_METHOD) patternBase = value >> 2;
       return;
     case GRIP_ITEM_PICTURE_BRACKET:
       if (picture > 0) {
@@ -191,16 +191,16 @@ void PrinterDriver::item() {
       return;
     case GRIP_ITEM_REPLAY:
       switch (cls) {
-        case 0:
+        case GRIP_REPLAY_CLEAR:
           clearPage();
           break;
-        case 1:
+        case GRIP_REPLAY_PICTURE:
           flushPolyline();
           pictureBegin();
           pageEmpty = false;
           penUp_ = 2;
           break;
-        case 2:
+        case GRIP_REPLAY_ATTRIBUTES:
           if (value == 1) {
             saveAttributes();
           } else {
@@ -208,7 +208,7 @@ void PrinterDriver::item() {
             pageEmpty = false;
           }
           break;
-        case 3:
+        case GRIP_REPLAY_COLOUR_MODE:
           colourMode_ = value;
           flushPolyline();
           break;
@@ -242,21 +242,21 @@ void DRVPRT(int operation) {
     default:
       return;
   }
-  switch (g.control.controlWord & 63) {
-    case 0:
+  switch (gripControlCode(g.control.controlWord)) {
+    case GRIP_CTL_OPEN_PARAMETERS:
       d.open();
       break;
-    case 1:
+    case GRIP_CTL_DEVICE_DATA:
       d.deviceData();
       break;
-    case 3:
+    case GRIP_CTL_STATUS:
       g.control.datum(1) = d.openStatus;
       d.openStatus = 0;
       break;
-    case 7:
+    case GRIP_CTL_UPDATE:
       d.bringUpToDate();
       break;
-    case 10: {
+    case GRIP_CTL_ADVANCE: {
       if (g.control.datum(1) > 0) break;
       const std::array<int, 2> size = d.measureAdvance(d.unit);
       g.control.setRealDatum(2, static_cast<float>(size[0] / d.unit));

@@ -68,8 +68,9 @@ bool drvdefBreakPacking() {
 // Whether an item of ITEM_WORD is recorded (types 5 and 10 are decided by
 // the caller).
 bool drvdefRecords(int itemWord) {
-  const int type = itemWord & 15;
-  const int itemClass = (itemWord >> 4) & 15;
+  const GripItemFields item = gripDecodeItem(itemWord);
+  const int type = item.type;
+  const int itemClass = item.cls;
   switch (type) {
     case 1:
     case 2:
@@ -123,7 +124,7 @@ void DRVDEF(int operation) {
   if (operation != GRIP_CONTROL) return;
   DrvDefState& s = g_drvdef;
   GripControlArea& c = state.control;
-  switch (c.controlWord & 127) {
+  switch (gripControlCode(c.controlWord)) {
     case GRIP_CTL_OPEN_PARAMETERS:  // a fresh start, and the device description
       s.recordingMode = 0;
       s.offset = 0;
@@ -162,15 +163,15 @@ void DRVDEF(int operation) {
 int drvdefOutput(std::span<const int> item) {
   DrvDefState& s = g_drvdef;
   if (s.recordingMode == 0 || item.empty()) return 0;
-  const int type = item[0] & 15;
+  const GripItemFields head = gripDecodeItem(item[0]);
+  const int type = head.type;
   int first = 1;
   if (s.pendingWord != 0) {
     first = s.pendingWord;
   } else if (type == 10) {
     return drvdefBreakPacking() ? 0 : -1;
   } else if (type == 5 && item.size() >= 4) {
-    const int itemClass = (item[0] >> 4) & 15;
-    if ((item[0] >> 8) == 0 && itemClass <= 11) {
+    if (head.value == 0 && head.cls <= 11) {
       drvdefPackPoint(item);
     } else {
       s.fromPacked = false;
@@ -197,7 +198,7 @@ int drvdefOutput(std::span<const int> item) {
     ++s.currentIndex;
   }
   s.pendingWord = 0;
-  if ((words[0] & 15) == 1 && !drvdefBreakPacking()) return -1;
+  if (gripDecodeItem(words[0]).type == 1 && !drvdefBreakPacking()) return -1;
   return 0;
 }
 

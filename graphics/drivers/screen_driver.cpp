@@ -267,10 +267,10 @@ void ScreenDriver::clearWindows() {
 void ScreenDriver::item() {
   if (commonItem()) return;
   GRIPSTATE& g = gripState();
-  const auto [type, cls, value, picture] = gripItemHead();
+  const auto [type, cls, value, picture, signedValue] = gripItemHead();
   switch (type) {
     case GRIP_ITEM_WINDOW:
-      if (cls == 3) {
+      if (cls == GRIP_WINDOW_SELECT) {
         if (value > kGripWindows) {
           status = kWindowTooHigh;
         } else if (value < 1 || windows[static_cast<std::size_t>(value)].kind == 0) {
@@ -281,7 +281,7 @@ void ScreenDriver::item() {
       }
       return;
     case GRIP_ITEM_SETTING:
-      if (cls == 4) {
+      if (cls == GRIP_SET_CLEAR) {
         if (value < 255) {
           clearWindows();
         } else {
@@ -292,7 +292,7 @@ void ScreenDriver::item() {
           }
           windowLayer().freeFont();
         }
-      } else if (cls == 11) {
+      } else if (cls == GRIP_SET_POLYGON) {
         if (polygonMode_ != 0) {
           bringUpToDate();
         } else {
@@ -311,15 +311,15 @@ void ScreenDriver::item() {
       return;
     case GRIP_ITEM_REPLAY:
       switch (cls) {
-        case 0:
+        case GRIP_REPLAY_CLEAR:
           clearWindows();
           break;
-        case 1:
+        case GRIP_REPLAY_PICTURE:
           flushPolyline();
           pictureBegin();
           penUp_ = 2;
           break;
-        case 2:
+        case GRIP_REPLAY_ATTRIBUTES:
           if (value == 1) {
             saveAttributes();
           } else {
@@ -330,11 +330,11 @@ void ScreenDriver::item() {
             }
           }
           break;
-        case 3:
+        case GRIP_REPLAY_COLOUR_MODE:
           colourMode_ = value;
           flushPolyline();
           break;
-        case 4:
+        case GRIP_REPLAY_HIGHLIGHT:
           if (value == 1) {
             colourMode_ = 2;
             highlightColour_ = g.item.word(2);
@@ -374,21 +374,21 @@ void DRVWIN(int operation) {
     return;
   }
   if (operation != GRIP_CONTROL) return;
-  switch (g.control.controlWord & 63) {
-    case 0:
+  switch (gripControlCode(g.control.controlWord)) {
+    case GRIP_CTL_OPEN_PARAMETERS:
       d.open();
       break;
-    case 1:
+    case GRIP_CTL_DEVICE_DATA:
       d.deviceData();
       break;
-    case 3:
+    case GRIP_CTL_STATUS:
       g.control.datum(1) = d.status;
       d.status = 0;
       break;
-    case 7:
+    case GRIP_CTL_UPDATE:
       d.bringUpToDate();
       break;
-    case 10: {
+    case GRIP_CTL_ADVANCE: {
       if (d.current >= 1 && d.windows[static_cast<std::size_t>(d.current)].blank) {
         ScreenWindow& win = d.windows[static_cast<std::size_t>(d.current)];
         const std::array<int, 2> e = windowLayer().extent(false, d.current, true);

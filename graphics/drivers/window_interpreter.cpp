@@ -51,11 +51,7 @@ int truncToInt(double v) {
 
 }  // namespace
 
-GripItemHead gripItemHead() {
-  const auto word = static_cast<std::uint32_t>(gripState().item.word(1));
-  return GripItemHead{static_cast<int>(word & 15U), static_cast<int>((word >> 4) & 15U),
-                      static_cast<int>(word >> 8), static_cast<int>(word >> 4)};
-}
+GripItemFields gripItemHead() { return gripDecodeItem(gripState().item.word(1)); }
 
 std::array<int, 16> gripOpenIntegerOptions() {
   std::array<int, 16> options{};
@@ -305,8 +301,7 @@ void GripPixelInterpreter::textItem(int n) {
   std::string characters;
   const int words = std::min((n + 1) / 2, GRIP_ITEM_DATA_WORDS);
   for (int k = 0; k < std::min(n, 2 * words); ++k) {
-    const int word = item.word(2 + k / 2);
-    characters.push_back(static_cast<char>(k % 2 == 0 ? (word >> 8) & 255 : word & 255));
+    characters.push_back(static_cast<char>(gripPackedChar(item, k)));
   }
   const double bx = aux1X_ - lastX_;
   const double by = aux1Y_ - lastY_;
@@ -332,25 +327,25 @@ std::array<int, 2> GripPixelInterpreter::measureAdvance(double unit) {
 bool GripPixelInterpreter::commonItem() {
   GRIPSTATE& g = gripState();
   GripItemArea& item = g.item;
-  const auto [type, cls, value, picture] = gripItemHead();
+  const auto [type, cls, value, number, signedValue] = gripItemHead();
   const int dataWords = std::clamp(item.length - 1, 0, GRIP_ITEM_DATA_WORDS);
   switch (type) {
     case GRIP_ITEM_ATTRIBUTES:
-      if (cls == 4 && dataWords >= 1) {
+      if (cls == GRIP_ATTR_JUSTIFICATION && dataWords >= 1) {
         justification_ = item.dataReal(1);
-      } else if (cls == 6 && dataWords >= 1) {
+      } else if (cls == GRIP_ATTR_MARKER_SIZE && dataWords >= 1) {
         double size = item.dataReal(1) * metresPerUnit_ * 1000.0;
         if (size < 0.5) size = 2.5;
         const double pixels = metresPerUnit_ > 0.0 ? size / (metresPerUnit_ * 1000.0) * unit_ : 0.0;
         markerHalf_ = truncToInt(pixels) / 2;
-      } else if (cls == 7 && dataWords >= 2) {
+      } else if (cls == GRIP_ATTR_TEXT_FACTORS && dataWords >= 2) {
         p1_ = item.dataReal(1);
         p2_ = item.dataReal(2);
         proportionsSeen_ = true;
-      } else if ((cls == 8 || cls == 9) && dataWords >= 4) {
+      } else if ((cls == GRIP_ATTR_VIEWPORT || cls == GRIP_ATTR_VIEWPORT_3D) && dataWords >= 4) {
         for (int i = 0; i < 4; ++i) viewport_[static_cast<std::size_t>(i)] = item.dataReal(i + 1);
         transformationValid_ = false;
-      } else if ((cls == 10 || cls == 11) && dataWords >= 4) {
+      } else if ((cls == GRIP_ATTR_WINDOW || cls == GRIP_ATTR_WINDOW_3D) && dataWords >= 4) {
         for (int i = 0; i < 4; ++i) window_[static_cast<std::size_t>(i)] = item.dataReal(i + 1);
         computeTransformation(unit_);
       }
@@ -361,80 +356,80 @@ bool GripPixelInterpreter::commonItem() {
       const double y = toPixelY(item.dataReal(2));
       curX_ = x;
       curY_ = y;
-      if (cls == 3) {
+      if (cls == GRIP_POINT_DRAW) {
         drawPoint();
         lastX_ = x;
         lastY_ = y;
-      } else if (cls <= 2) {
+      } else if (cls < GRIP_POINT_DRAW) {
         lastX_ = x;
         lastY_ = y;
         if (polygonMode_ == 0) penUp_ = 2;
-      } else if (cls == 5) {
+      } else if (cls == GRIP_POINT_BASE_END) {
         aux1X_ = x;
         aux1Y_ = y;
-      } else if (cls == 9) {
+      } else if (cls == GRIP_POINT_UP_END) {
         aux2X_ = x;
         aux2Y_ = y;
       }
       return true;
     }
     case GRIP_ITEM_TEXT:
-      if (cls == 1) textItem(value);
+      if (cls == GRIP_TEXT_CHARACTERS) textItem(value);
       return true;
     case GRIP_ITEM_SETTING:
       switch (cls) {
-        case 0:
+        case GRIP_SET_MARKER:
           marker(value);
           return true;
-        case 1:
+        case GRIP_SET_LINE_TYPE:
           lineType_ = value > 10 ? 1 : value;
           return true;
-        case 2: {
+        case GRIP_SET_LINE_WIDTH: {
           const int w = truncToInt((value - 115.25) / 25.5) + 1;
           lineWidth_ = w > 1 ? w : 0;
           return true;
         }
-        case 8:
-        case 9:
+        case GRIP_SET_ARC:
+        case GRIP_SET_ARC_OTHER_WAY:
           flushPolyline();
           marked();
           lastX_ = aux1X_;
           lastY_ = aux1Y_;
           return true;
-        case 12:
+        case GRIP_SET_CHARACTER_SET:
           variant_ = std::min(value, 11);
           return true;
-        case 13:
+        case GRIP_SET_FONT:
           font_ = value <= 15 ? value : 0;
           return true;
-        case 4:
-        case 11:
+        case GRIP_SET_CLEAR:
+        case GRIP_SET_POLYGON:
           return false;
         default:
           return true;
       }
     case GRIP_ITEM_COLOUR:
-      if (cls == 0 && dataWords >= 1) {
+      if (cls == GRIP_COLOUR_SELECT && dataWords >= 1) {
         if (colourMode_ == 0) {
           const int c = item.word(2);
           colour_ = c > colourLimit_ || c < 0 ? 1 : c;
         }
-      } else if (cls == 1 && dataWords >= 1) {
+      } else if (cls == GRIP_COLOUR_DEFINE && dataWords >= 1) {
         const int n = (dataWords - 1) / 3;
         colourDefinitions(item.word(2),
                           std::span<const int>(item.words).subspan(2, static_cast<std::size_t>(3 * n)));
-      } else if (cls == 6 && dataWords >= 2) {
+      } else if (cls == GRIP_COLOUR_PIXEL_ROW && dataWords >= 2) {
         pixelRow(item.word(2), item.word(3),
                  std::span<const int>(item.words).subspan(3, static_cast<std::size_t>(dataWords - 2)));
       }
       return true;
     case GRIP_ITEM_FILL:
-      if (cls == 2) {
+      if (cls == GRIP_FILL_LINE_WIDTH) {
         const int w = std::min(value / 10, 6);
         lineWidth_ = w > 1 ? w : 0;
         return true;
       }
-      return cls != 1;
+      return cls != GRIP_FILL_METHOD;
     case GRIP_ITEM_WINDOW:
     case GRIP_ITEM_PICTURE_BRACKET:
     case GRIP_ITEM_REPLAY:

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "graphics/core/driver_call.hpp"
 #include "graphics/drivers/window_layer.hpp"
 
 namespace kestra {
@@ -101,15 +102,8 @@ class GripPixelInterpreter {
   void textItem(int n);
 };
 
-// The item word in GRIPITEM taken apart: type, class, value (bits 8 on) and
-// the picture number (bits 4 on) of a picture bracket.
-struct GripItemHead {
-  int type = 0;
-  int cls = 0;
-  int value = 0;
-  int picture = 0;
-};
-GripItemHead gripItemHead();
+// The item word in GRIPITEM taken apart (gripDecodeItem).
+GripItemFields gripItemHead();
 
 // Integer options 1..16 of the device being opened.
 std::array<int, 16> gripOpenIntegerOptions();
