@@ -19,20 +19,21 @@ constexpr int kNoPrinter = 234;
 
 class PrinterDriver final : public GripPixelInterpreter {
  public:
-  int openStatus = 0;
   int xmax = 0, ymax = 0;
   double unit = 1.0;
   bool pageEmpty = false;  // not reset by the open: the first clear begins a new document
   int patternBase = 0;
   std::array<float, 6> reals{1.0F, 1.0F, 10000.0F, 0.0F, 1.0F, 0.1F};
 
-  void open();
-  void deviceData();
+  void open() override;
+  void deviceData() override;
   void item();
   void pictureBegin();
   void clearPage();
 
  protected:
+  double advanceUnit() const override { return unit; }
+  bool advancesHeight() const override { return true; }
   void drawPolyline(std::span<const int> x, std::span<const int> y, const GripPen& pen) override {
     gripPrinterLayer().polyline(x, y, pen);
   }
@@ -68,7 +69,7 @@ void PrinterDriver::open() {
   int status = 0;
   const std::array<int, 5> answers = layer.open(options[9], options[8], status);
   if (status != 0) {
-    openStatus = kNoPrinter;
+    status_ = kNoPrinter;
     return;
   }
   xmax = answers[0] - 1;
@@ -87,7 +88,7 @@ void PrinterDriver::open() {
   colourMode_ = 0;
   picture_ = 0;
   penUp_ = 0;
-  openStatus = 0;
+  status_ = 0;
   font_ = 0;
   pen_ = GripPen{-1, -1, -1};
   layer.font();
@@ -229,7 +230,6 @@ void DRVPRT(int operation) {
     return;
   }
   PrinterDriver& d = printer();
-  GRIPSTATE& g = gripState();
   switch (operation) {
     case GRIP_OUTPUT:
       d.item();
@@ -238,33 +238,10 @@ void DRVPRT(int operation) {
       gripPrinterLayer().close();
       return;
     case GRIP_CONTROL:
-      break;
+      d.control();
+      return;
     default:
       return;
-  }
-  switch (gripControlCode(g.control.controlWord)) {
-    case GRIP_CTL_OPEN_PARAMETERS:
-      d.open();
-      break;
-    case GRIP_CTL_DEVICE_DATA:
-      d.deviceData();
-      break;
-    case GRIP_CTL_STATUS:
-      g.control.datum(1) = d.openStatus;
-      d.openStatus = 0;
-      break;
-    case GRIP_CTL_UPDATE:
-      d.bringUpToDate();
-      break;
-    case GRIP_CTL_ADVANCE: {
-      if (g.control.datum(1) > 0) break;
-      const std::array<int, 2> size = d.measureAdvance(d.unit);
-      g.control.setRealDatum(2, static_cast<float>(size[0] / d.unit));
-      g.control.setRealDatum(3, static_cast<float>(size[1] / d.unit));
-      break;
-    }
-    default:
-      break;
   }
 }
 

@@ -26,14 +26,7 @@ constexpr std::array<int, 54> kDefaultColours{
     219, 147, 112, 35,  107, 142, 255, 127, 0,   219, 112, 219, 204, 127, 50,  204, 50,  50,
     142, 35,  107, 165, 42,  42,  0,   0,   0,   192, 192, 192, 128, 128, 128, 255, 255, 255};
 
-GripWindowLayer& windowLayer() {
-  static GripWindowLayer layer;
-  return layer;
-}
-GripPrinterLayer& printerLayer() {
-  static GripPrinterLayer layer;
-  return layer;
-}
+const GripWindowLayer& windowLayer() { return gripWindowLayer(); }
 
 struct ScreenWindow {
   int kind = 0;  // 0 none, 1 top-level, 3 child of an outside window
@@ -45,7 +38,6 @@ struct ScreenWindow {
 
 class ScreenDriver final : public GripPixelInterpreter {
  public:
-  int status = 0;
   int screenXmax = 0, screenYmax = 0, screenMm = 0;
   bool colourDevice = false;
   std::array<ScreenWindow, kGripWindows + 1> windows{};
@@ -54,15 +46,26 @@ class ScreenDriver final : public GripPixelInterpreter {
   std::array<float, 6> reals{1.0F, 1.0F, 10000.0F, 0.0F, 1.0F, 0.1F};
   std::array<int, 16> options{};
 
-  void open();
+  void open() override;
   void createWindow(int w, int mode, int parent);
-  void deviceData();
+  void deviceData() override;
   void item();
   void prepareCurrent();
   void pictureBegin();
   void clearWindows();
 
  protected:
+  double advanceUnit() const override { return unit_; }
+  bool advancesHeight() const override { return false; }
+  // A window cleared since its size was last read is read again.
+  void beforeAdvance() override {
+    if (current >= 1 && windows[static_cast<std::size_t>(current)].blank) {
+      ScreenWindow& win = windows[static_cast<std::size_t>(current)];
+      const std::array<int, 2> e = windowLayer().extent(false, current, true);
+      win.xmax = e[0];
+      win.ymax = e[1];
+    }
+  }
   void drawPolyline(std::span<const int> x, std::span<const int> y, const GripPen& pen) override {
     windowLayer().polyline(x, y, pen);
   }
@@ -112,7 +115,7 @@ void ScreenDriver::open() {
   colourMode_ = 0;
   pen_ = GripPen{-1, -1, -1};
   windows = {};
-  status = 0;
+  status_ = 0;
   prepared = 0;
   colourDevice = colourLimit_ > 1;
   createWindow(1, options[15] != 0 ? 3 : 1, options[13]);
@@ -272,9 +275,9 @@ void ScreenDriver::item() {
     case GRIP_ITEM_WINDOW:
       if (cls == GRIP_WINDOW_SELECT) {
         if (value > kGripWindows) {
-          status = kWindowTooHigh;
+          status_ = kWindowTooHigh;
         } else if (value < 1 || windows[static_cast<std::size_t>(value)].kind == 0) {
-          status = kNoSuchWindow;
+          status_ = kNoSuchWindow;
         } else {
           current = value;
         }
@@ -355,55 +358,17 @@ void ScreenDriver::item() {
 
 }  // namespace
 
-void gripSetWindowLayer(GripWindowLayer layer) { windowLayer() = std::move(layer); }
-void gripSetPrinterLayer(GripPrinterLayer layer) { printerLayer() = std::move(layer); }
-bool gripWindowLayerInstalled() { return static_cast<bool>(windowLayer().create); }
-bool gripPrinterLayerInstalled() { return static_cast<bool>(printerLayer().open); }
-const GripWindowLayer& gripWindowLayer() { return windowLayer(); }
-const GripPrinterLayer& gripPrinterLayer() { return printerLayer(); }
-
 void DRVWIN(int operation) {
   if (!gripWindowLayerInstalled()) {
     DRVDUM(operation, "WSCR");
     return;
   }
   ScreenDriver& d = screen();
-  GRIPSTATE& g = gripState();
   if (operation == GRIP_OUTPUT) {
     d.item();
     return;
   }
-  if (operation != GRIP_CONTROL) return;
-  switch (gripControlCode(g.control.controlWord)) {
-    case GRIP_CTL_OPEN_PARAMETERS:
-      d.open();
-      break;
-    case GRIP_CTL_DEVICE_DATA:
-      d.deviceData();
-      break;
-    case GRIP_CTL_STATUS:
-      g.control.datum(1) = d.status;
-      d.status = 0;
-      break;
-    case GRIP_CTL_UPDATE:
-      d.bringUpToDate();
-      break;
-    case GRIP_CTL_ADVANCE: {
-      if (d.current >= 1 && d.windows[static_cast<std::size_t>(d.current)].blank) {
-        ScreenWindow& win = d.windows[static_cast<std::size_t>(d.current)];
-        const std::array<int, 2> e = windowLayer().extent(false, d.current, true);
-        win.xmax = e[0];
-        win.ymax = e[1];
-      }
-      if (g.control.datum(1) > 0) break;
-      const std::array<int, 2> size = d.measureAdvance(d.unit_);
-      g.control.setRealDatum(2, static_cast<float>(size[0] / d.unit_));
-      g.control.setRealDatum(3, 0.0F);
-      break;
-    }
-    default:
-      break;
-  }
+  if (operation == GRIP_CONTROL) d.control();
 }
 
 }  // namespace kestra

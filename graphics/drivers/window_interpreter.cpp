@@ -51,6 +51,36 @@ int truncToInt(double v) {
 
 }  // namespace
 
+void GripPixelInterpreter::control() {
+  GripControlArea& c = gripState().control;
+  switch (gripControlCode(c.controlWord)) {
+    case GRIP_CTL_OPEN_PARAMETERS:
+      open();
+      break;
+    case GRIP_CTL_DEVICE_DATA:
+      deviceData();
+      break;
+    case GRIP_CTL_STATUS:
+      c.datum(1) = status_;
+      status_ = 0;
+      break;
+    case GRIP_CTL_UPDATE:
+      bringUpToDate();
+      break;
+    case GRIP_CTL_ADVANCE: {
+      beforeAdvance();
+      if (c.datum(1) > 0) break;
+      const double unit = advanceUnit();
+      const std::array<int, 2> size = measureAdvance(unit);
+      c.setRealDatum(2, static_cast<float>(size[0] / unit));
+      c.setRealDatum(3, advancesHeight() ? static_cast<float>(size[1] / unit) : 0.0F);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 GripItemFields gripItemHead() { return gripDecodeItem(gripState().item.word(1)); }
 
 std::array<int, 16> gripOpenIntegerOptions() {

@@ -19,6 +19,11 @@ class GripPixelInterpreter {
  public:
   virtual ~GripPixelInterpreter() = default;
 
+  // The control request in GRIPCTL, which the screen and the printer answer
+  // alike: open, device data, the status (answered, then back to 0), the
+  // pending polyline or polygon drawn, and the character advance.
+  void control();
+
   // Pixels per package unit along x and y, and the offsets, from the package
   // window and viewport and the unit u (pixels of the unit square).
   void computeTransformation(double unit);
@@ -77,12 +82,22 @@ class GripPixelInterpreter {
   int contX_ = 0, contY_ = 0;
   int picture_ = 0;
   int colourLimit_ = 1;
+  int status_ = 0;  // the driver's status until the next status request
   struct Saved {
     double lastX = 0, lastY = 0, p2 = 0;
     int lineType = 1, width = 0, colour = 1, markerHalf = 0, font = 0, variant = 2;
   } saved_;
 
  protected:
+  // The device's own answers to the open and the device-data requests.
+  virtual void open() = 0;
+  virtual void deviceData() = 0;
+  // The character advance: the pixels of the unit it is measured in; whether
+  // it answers the height as well (else 0); what the device brings up to
+  // date before measuring.
+  virtual double advanceUnit() const = 0;
+  virtual bool advancesHeight() const = 0;
+  virtual void beforeAdvance() {}
   virtual void drawPolyline(std::span<const int> x, std::span<const int> y, const GripPen& pen) = 0;
   virtual void drawPolygon(std::span<const int> x, std::span<const int> y) = 0;
   virtual std::array<int, 2> drawText(std::string_view characters, const GripTextRecord& record, int angle,
