@@ -1,17 +1,20 @@
 // Device lists of the graphics extension.
 //
-// The working lists are those whose drivers this system has: the displays
-// "WINDOWS" (72) and "DUMMY" (1); the hardcopy formats "POSTSCRIPT" (90),
-// "HPGL-7550" (80), "WINDOWS-PRINTER" (6), "HPGL-2" (93) and "CGM-BINARY"
-// (335). "KORVA-NEUTRAL" and "LN03-PLUS" reach dummy drivers and are never
-// offered. The default of each list starts as its first entry.
+// The working lists are those whose drivers this system has, as the rows of
+// the device table name them (graphics/drivers/device_table.cpp): the
+// displays "WINDOWS" (72) and "DUMMY" (1); the hardcopy formats "POSTSCRIPT"
+// (90), "HPGL-7550" (80), "WINDOWS-PRINTER" (6), "HPGL-2" (93) and
+// "CGM-BINARY" (335). "KORVA-NEUTRAL" and "LN03-PLUS" reach dummy drivers and
+// are never offered. The default of each list starts as its first entry.
 #include "graphics/core/device_lists.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "base/text/blank_text.hpp"
+#include "graphics/core/device_table.hpp"
 
 namespace kestra {
 namespace {
@@ -21,13 +24,32 @@ struct Device {
   int code;
 };
 
-constexpr std::array<Device, 2> kDisplays = {{{"WINDOWS", 72}, {"DUMMY", 1}}};
-constexpr std::array<Device, 5> kHardcopies = {
-    {{"POSTSCRIPT", 90}, {"HPGL-7550", 80}, {"WINDOWS-PRINTER", 6}, {"HPGL-2", 93}, {"CGM-BINARY", 335}}};
+// The list of one kind from the device table, in the order offered.
+std::vector<Device> listOf(GripListKind kind) {
+  std::vector<GripListEntry> entries;
+  for (const GripDeviceRow& row : gripDeviceTable())
+    for (const GripListEntry& e : row.lists)
+      if (e.list == kind) entries.push_back(e);
+  std::sort(entries.begin(), entries.end(),
+            [](const GripListEntry& a, const GripListEntry& b) { return a.place < b.place; });
+  std::vector<Device> list;
+  for (const GripListEntry& e : entries) list.push_back({e.name, e.code});
+  return list;
+}
+
+const std::vector<Device>& displayList() {
+  static const std::vector<Device> list = listOf(GripListKind::Display);
+  return list;
+}
+
+const std::vector<Device>& hardcopyList() {
+  static const std::vector<Device> list = listOf(GripListKind::Hardcopy);
+  return list;
+}
 
 struct DevLstState {
-  int displayDefault = kDisplays[0].code;
-  int hardcopyDefault = kHardcopies[0].code;
+  int displayDefault = displayList().front().code;
+  int hardcopyDefault = hardcopyList().front().code;
 };
 DevLstState g_state;
 
@@ -38,18 +60,16 @@ void putName(std::string& out, std::string_view name) {
   out.resize(width, ' ');
 }
 
-template <std::size_t M>
-const Device* findCode(const std::array<Device, M>& list, int code) {
+const Device* findCode(const std::vector<Device>& list, int code) {
   for (const Device& d : list)
     if (d.code == code) return &d;
   return nullptr;
 }
 
-template <std::size_t M>
-void giveList(const std::array<Device, M>& list, int defaultCode, std::span<std::string> names,
+void giveList(const std::vector<Device>& list, int defaultCode, std::span<std::string> names,
               std::span<int> codes, int& n, int& status) {
   const int room = static_cast<int>(std::min(names.size(), codes.size()));
-  const int count = static_cast<int>(M);
+  const int count = static_cast<int>(list.size());
   n = std::min(std::max(room, 0), count);
   status = 1;
   for (int i = 0; i < n; ++i) {
@@ -60,8 +80,7 @@ void giveList(const std::array<Device, M>& list, int defaultCode, std::span<std:
   if (room < count) status = -1;
 }
 
-template <std::size_t M>
-void giveDefault(const std::array<Device, M>& list, int& defaultCode, std::span<std::string> names,
+void giveDefault(const std::vector<Device>& list, int& defaultCode, std::span<std::string> names,
                  std::span<int> codes, int& status) {
   if (names.empty() || codes.empty()) {
     status = -2;
@@ -83,22 +102,22 @@ void giveDefault(const std::array<Device, M>& list, int& defaultCode, std::span<
 void DEVLST(std::string_view KEY, std::span<std::string> NAMES, std::span<int> CODES, int& N, int& STATUS) {
   const std::string_view key = trimBlanks(KEY);
   if (key == "DISPLAY-LIST") {
-    giveList(kDisplays, g_state.displayDefault, NAMES, CODES, N, STATUS);
+    giveList(displayList(), g_state.displayDefault, NAMES, CODES, N, STATUS);
   } else if (key == "HARDCOPY-LIST") {
-    giveList(kHardcopies, g_state.hardcopyDefault, NAMES, CODES, N, STATUS);
+    giveList(hardcopyList(), g_state.hardcopyDefault, NAMES, CODES, N, STATUS);
   } else if (key == "DISPLAY-DEFAULT") {
-    giveDefault(kDisplays, g_state.displayDefault, NAMES, CODES, STATUS);
+    giveDefault(displayList(), g_state.displayDefault, NAMES, CODES, STATUS);
   } else if (key == "HARDCOPY-DEFAULT") {
-    giveDefault(kHardcopies, g_state.hardcopyDefault, NAMES, CODES, STATUS);
+    giveDefault(hardcopyList(), g_state.hardcopyDefault, NAMES, CODES, STATUS);
   } else if (key == "DEVICE-NAME") {
     if (NAMES.empty() || CODES.empty()) {
       STATUS = -3;
       return;
     }
-    if (const Device* d = findCode(kDisplays, CODES[0])) {
+    if (const Device* d = findCode(displayList(), CODES[0])) {
       putName(NAMES[0], d->name);
       STATUS = 1;
-    } else if (const Device* h = findCode(kHardcopies, CODES[0])) {
+    } else if (const Device* h = findCode(hardcopyList(), CODES[0])) {
       putName(NAMES[0], h->name);
       STATUS = 2;
     } else {

@@ -1,20 +1,16 @@
-// The driver call: the dispatcher's table of the 64 device numbers, control
-// requests and the building and sending of items.
+// The driver call: the dispatcher (through the device table), control
+// requests, and the building, sending and taking apart of items.
 #include "graphics/core/driver_call.hpp"
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "graphics/core/device_table.hpp"
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/core/picture_library.hpp"
 #include "graphics/core/segment_replay.hpp"
 #include "graphics/core/segment_store.hpp"
-#include "graphics/drivers/grip_drivers.hpp"
-#include "graphics/drivers/postscript.hpp"
-#include "graphics/drivers/hpgl2.hpp"
-#include "graphics/drivers/hpgl_pen.hpp"
-#include "graphics/drivers/window_layer.hpp"
 
 namespace kestra {
 namespace {
@@ -23,17 +19,6 @@ constexpr int kRecordBufferFull = 13;  // error 1, severity 3: buffer limit exce
 constexpr int kSendNoDevice = 43;      // error 4, severity 3: no current device
 constexpr int kArrayTooLarge = 183;    // error 18, severity 3: array too large
 constexpr int kSendDriverError = 233;  // error 23, severity 3: driver error
-
-// The tags of the dummy drivers by device number (1..64 at 0..63); an empty
-// tag: the device has a driver of its own, or none at all (number 2). The
-// device types whose drivers this program does not have yet (the printer and
-// the screen) answer as dummies under tags of their own.
-constexpr std::array<std::string_view, GRIP_DEVICES> kDummyTags = {
-    "",     "",     "SNAP", "META", "",     "HP20", "WPRN", "NA68", "",     "",     "TX63", "HP21", "TX62",
-    "CALC", "KING", "VERS", "PRIN", "",     "CC81", "TX14", "TX14", "TX44", "IWS1", "APOL", "C600", "ALTK",
-    "HP48", "RAMT", "TX27", "TX25", "TD22", "REGI", "TX42", "TX43", "IRGW", "TX05", "TDGO", "REGI", "WW32",
-    "WW32", "TX29", "TPAZ", "WWGM", "",     "CPCI", "CNA2", "",     "TA10", "VCOL", "CC81", "LASR", "TPAZ",
-    "CCOL", "RUBY", "TX45", "CGMF", "WSCR", "PSCR", "REGI", "GTEC", "NDLA", "UISD", "HPG2", "IBGD"};
 
 std::array<GripDriver, GRIP_DEVICES> replacedDrivers{};
 
@@ -59,20 +44,12 @@ GripDriverEntry gripDriverEntry(int deviceNumber) {
     GripDriver replaced = replacedDrivers[static_cast<std::size_t>(deviceNumber - 1)];
     if (replaced != nullptr) return {replaced, {}};
   }
-  if (deviceNumber < 1 || deviceNumber > GRIP_DEVICES || deviceNumber == 1) return {DRVDEF, {}};
-  if (deviceNumber == 2) return {};
-  if (deviceNumber == 9) return {DRVCMD, {}};
-  if (deviceNumber == 56) return {DRVCGM, {}};
-  // The screen and the printer draw through the window system's layers and
-  // answer as dummies (under their tags) while none is installed.
-  if (deviceNumber == 57) return {DRVWIN, {}};
-  if (deviceNumber == 7) return {DRVPRT, {}};
-  if (deviceNumber == 58) return {DRVPSC, {}};
-  if (deviceNumber == 63) return {DRVHP2, {}};
-  if (deviceNumber == 5 || deviceNumber == 10 || deviceNumber == 18 || deviceNumber == 44 ||
-      deviceNumber == 47)
-    return {DRVHPG, {}};
-  return {nullptr, kDummyTags[static_cast<std::size_t>(deviceNumber - 1)]};
+  // Number 1 and every number outside the table reach the default pseudo
+  // device.
+  if (deviceNumber < 1 || deviceNumber > GRIP_DEVICES) deviceNumber = 1;
+  const GripDeviceRow* row = gripDeviceRow(deviceNumber);
+  if (row == nullptr) return {};
+  return {row->driver, row->driver != nullptr ? std::string_view() : row->tag};
 }
 
 GripDriver gripSetDriver(int deviceNumber, GripDriver driver) {

@@ -120,6 +120,17 @@ inline int gripControlCode(int controlWord) { return controlWord & 127; }
 // A driver: takes the operation; reads and answers through GRIPSTATE.
 using GripDriver = void (*)(int operation);
 
+// The body of every dummy driver: a device type whose driver this program
+// does not have (graphics/drivers/dummy_drivers.cpp). TAG: its 4-character name in the line written on
+// opening.
+//   open: writes the line TAG + "-Driver not impl. or at least not loaded"
+//     through ERRLIN with the value 0, then answers as close;
+//   output: the presence probe (item word 0) gets item word -1; any other
+//     item sets data 1 := 133 and reports error 13, severity 4 (fatal), with
+//     the operation as the value;
+//   close and control: data 1 := 133 (error 13, severity 3).
+void DRVDUM(int operation, std::string_view tag);
+
 // Calls the driver of the current device number: number 1, 0 and any number
 // outside 1..64 reach the default pseudo device, number 2 reaches nothing.
 // The driver's own answers are left in the areas for the caller.
@@ -152,9 +163,10 @@ void PRMOUT();
 int gripItemWord(int type, int cls, int value);
 int gripNumberWord(int type, int number);
 
-// The driver that the dispatcher calls for device number n (1..64), or none
-// for device number 2. Devices whose driver is not in this program answer as
-// the dummy drivers do.
+// The driver that the dispatcher calls for device number n (1..64), from
+// the device table (graphics/core/device_table.hpp), or none for device
+// number 2. Devices whose driver is not in this program answer as the dummy
+// drivers do, under their tags.
 struct GripDriverEntry {
   GripDriver driver = nullptr;  // the driver, or
   std::string_view dummyTag;    // the tag of the dummy driver that stands in

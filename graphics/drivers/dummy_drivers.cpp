@@ -1,7 +1,7 @@
 // The dummy library GRIPDUM: the body that stands behind every device type
 // whose driver this program does not have, and the library's version record.
-// The tags of the dummies, by device number, are in the dispatcher's table
-// (graphics/core/driver_call.cpp).
+// The tags of the dummies, by device number, are in the device table
+// (graphics/drivers/device_table.cpp).
 #include <string>
 
 #include "base/registry.hpp"

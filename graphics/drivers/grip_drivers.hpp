@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "graphics/core/driver_call.hpp"
+
 namespace kestra {
 
 // The default pseudo device: device number 1 (code 0), and every current
@@ -31,15 +33,9 @@ namespace kestra {
 // or -1 when the block refuses the words.
 void DRVDEF(int operation);
 
-// The body of every dummy driver: a device type whose driver this program
-// does not have. TAG: its 4-character name in the line written on opening.
-//   open: writes the line TAG + "-Driver not impl. or at least not loaded"
-//     through ERRLIN with the value 0, then answers as close;
-//   output: the presence probe (item word 0) gets item word -1; any other
-//     item sets data 1 := 133 and reports error 13, severity 4 (fatal), with
-//     the operation as the value;
-//   close and control: data 1 := 133 (error 13, severity 3).
-void DRVDUM(int operation, std::string_view tag);
+// The body of every dummy driver, DRVDUM, is declared with the driver call
+// (graphics/core/driver_call.hpp), which calls it for the devices of the
+// device table that have only a tag.
 
 // The command-file driver, device number 9 (type 8); the file and its
 // records are described in command_file.hpp.

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "base/messages/messages.hpp"
+#include "graphics/core/device_table.hpp"
 #include "graphics/core/devices.hpp"
 #include "plots/state/pictor_state.hpp"
 #include "plots/state/state_check.hpp"
@@ -28,10 +29,7 @@ int listPosition(const PictorDevices& d, int code) {
 
 }  // namespace
 
-bool pictorPaperDevice(int type) {
-  constexpr std::array<int, 8> paper{6, 9, 13, 35, 80, 87, 90, 93};
-  return std::find(paper.begin(), paper.end(), type) != paper.end();
-}
+bool pictorPaperDevice(int type) { return gripPaperDevice(type); }
 
 void DWSDEV(int CODE, int& STATUS) {
   if (DWWCHK("Initialized", false, true, "DWSDEV") || DWWCHK("Drawing", true, true, "DWSDEV")) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/messages/messages.hpp"
+#include "graphics/core/device_table.hpp"
 #include "graphics/core/inquiries.hpp"
 #include "plots/state/options.hpp"
 #include "plots/state/pictor_state.hpp"
@@ -22,31 +23,39 @@ void DWWNOP(int CODE, int MAXOPT, std::span<int> OPTIONS, int& N) {
   const int shortSide = page[1];
   const int colour = p.drawing.PLTCOL;
   std::vector<int> options;
-  switch (CODE % 100) {
-    case 9:
-    case 87:
-      options = {fd, 0, 1};
-      break;
-    case 13:
-      options = {fd};
-      break;
-    case 35:
-      options = {fd, 1, std::max(CODE / 100, 2), 0, 0, longSide / 10, shortSide / 10, 1};
-      break;
-    case 72:
-      options = {0, 0, d.WSWIN[0], d.WSWIN[1], d.WSWIN[2], d.WSWIN[3], 0, 1, 0, 15};
-      break;
-    case 80:
-      options = {fd, 0, 1, d.PLTSCL};
-      break;
-    case 90:
-      options = {fd, 0, colour, 0, 0, longSide, shortSide};
-      break;
-    case 93:
-      options = {fd, 0, 0, 0, colour, longSide, shortSide, 0};
-      break;
-    default:
-      break;
+  for (const GripOpenOption& option : gripOpenOptions(CODE % 100)) {
+    switch (option.source) {
+      case GripOptionSource::Constant:
+        options.push_back(option.value);
+        break;
+      case GripOptionSource::PlotFile:
+        options.push_back(fd);
+        break;
+      case GripOptionSource::PlotColour:
+        options.push_back(colour);
+        break;
+      case GripOptionSource::PageSizeCode:
+        options.push_back(d.PLTSCL);
+        break;
+      case GripOptionSource::LongSide:
+        options.push_back(longSide);
+        break;
+      case GripOptionSource::ShortSide:
+        options.push_back(shortSide);
+        break;
+      case GripOptionSource::LongSideCm:
+        options.push_back(longSide / 10);
+        break;
+      case GripOptionSource::ShortSideCm:
+        options.push_back(shortSide / 10);
+        break;
+      case GripOptionSource::Variant:
+        options.push_back(std::max(CODE / 100, 2));
+        break;
+      case GripOptionSource::ScreenWindow:
+        options.push_back(d.WSWIN[static_cast<std::size_t>(option.value)]);
+        break;
+    }
   }
   const auto room = std::min({options.size(), OPTIONS.size(), static_cast<std::size_t>(std::max(MAXOPT, 0))});
   std::copy_n(options.begin(), room, OPTIONS.begin());
@@ -54,8 +63,8 @@ void DWWNOP(int CODE, int MAXOPT, std::span<int> OPTIONS, int& N) {
 }
 
 void DWWDVP(int CODE, std::span<float, 4> VP) {
-  const int type = CODE % 100;
-  if (type == 72) {
+  const GripPageLayout layout = gripPageLayout(CODE % 100);
+  if (layout.whole) {
     VP[0] = 0.0F;
     VP[1] = 1.0F;
     VP[2] = 0.0F;
@@ -68,18 +77,11 @@ void DWWDVP(int CODE, std::span<float, 4> VP) {
   float a = data[0];
   const float b = data[1];
   const float metres = data[3];
-  if (type == 13) a = std::min(a, 1.3F * b);
+  if (layout.widest > 0.0F) a = std::min(a, layout.widest * b);
   const PictorDevices& d = pictorState().devices;
   if (d.FILDEV) {
-    float top = 0.94F;
-    float bottom = 0.03F;
-    if (type == 13) {
-      top = 1.0F;
-      bottom = 0.0F;
-    } else if (type == 93) {
-      top = 0.86F;
-      bottom = 0.0F;
-    }
+    const float top = layout.top;
+    const float bottom = layout.bottom;
     const float h = static_cast<float>(d.PAGSIZ[static_cast<std::size_t>(d.PLTSCL)][1]) / 1000.0F;
     const float w = (top - bottom) * 0.5F;
     VP[0] = (a * 0.5F - w) * h / metres;

@@ -19,8 +19,9 @@ namespace kestra {
 //   80:     FD, 0, 1, page-size code
 //   90:     FD, 0, plot colour, 0, 0, LONG, SHORT
 //   93:     FD, 0, 0, 0, plot colour, LONG, SHORT, 0
-// any other type none. At most MAXOPT options (and the span's room) are
-// written; N is the number written.
+// any other type none (the rows of the device table hold these lists,
+// graphics/drivers/device_table.cpp). At most MAXOPT options (and the span's
+// room) are written; N is the number written.
 void DWWNOP(int CODE, int MAXOPT, std::span<int> OPTIONS, int& N);
 
 // The device viewport VP (xlo, xup, ylo, yup in normalised device
@@ -29,7 +30,8 @@ void DWWNOP(int CODE, int MAXOPT, std::span<int> OPTIONS, int& N);
 // the device's real data items d1..d4 otherwise: a := d1 (type 13: at most
 // 1.3 d2), b := d2; on a paper device the page's short side h (metres, of
 // the page-size code) with margins (c, d) = (1, 0) for type 13, (0.86, 0)
-// for type 93, (0.94, 0.03) for the others gives ((a/2 - w) h/d4, (a/2 + w)
+// for type 93, (0.94, 0.03) for the others (the device table's page
+// layouts) gives ((a/2 - w) h/d4, (a/2 + w)
 // h/d4, d h/d4, c h/d4), w = (c - d)/2; any other device (a - 1, a, b - 1, b).
 void DWWDVP(int CODE, std::span<float, 4> VP);
 

@@ -5,6 +5,7 @@
 
 #include "base/messages/messages.hpp"
 #include "base/unit_files.hpp"
+#include "graphics/core/device_table.hpp"
 #include "graphics/core/devices.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/drivers/device_services.hpp"
@@ -15,41 +16,6 @@
 namespace kestra {
 
 namespace {
-
-// How a device type's plot file is kept.
-enum class FileWay { Printer, ByteWriter, Unit };
-
-struct FileKind {
-  const char* extension;
-  FileWay way;
-  const char* form;  // the unit's form
-};
-
-// The file kind of device CODE; none for a device without a plot file.
-std::optional<FileKind> fileKind(int code) {
-  switch (code % 100) {
-    case 6:
-      return FileKind{".WINP", FileWay::Printer, ""};
-    case 9:
-      return FileKind{".HP74", FileWay::ByteWriter, ""};
-    case 13:
-      return FileKind{".PLO", FileWay::Unit, "UNFORMATTED"};
-    case 35:
-      if (code / 100 == 3) return FileKind{".CGM", FileWay::ByteWriter, ""};
-      if (code / 100 == 4) return FileKind{".CGMT", FileWay::Unit, "FORMATTED"};
-      return FileKind{".CGMC", FileWay::ByteWriter, ""};
-    case 80:
-      return FileKind{".HP70", FileWay::ByteWriter, ""};
-    case 87:
-      return FileKind{".LN03", FileWay::ByteWriter, ""};
-    case 90:
-      return FileKind{".PS", FileWay::ByteWriter, ""};
-    case 93:
-      return FileKind{".HPG2", FileWay::ByteWriter, ""};
-    default:
-      return std::nullopt;
-  }
-}
 
 // The open plot file.
 struct OpenPlotFile {
@@ -122,7 +88,7 @@ void closePlotFile(int& STATUS) {
 
 void DWOFIL(std::string_view OPTION, int& STATUS) {
   PICTORSTATE& p = pictorState();
-  const std::optional<FileKind> kind = fileKind(p.devices.DEVCOD);
+  const GripPlotFile* kind = gripPlotFile(p.devices.DEVCOD);
   if (!kind) {
     STATUS = 1;
     return;
@@ -141,13 +107,13 @@ void DWOFIL(std::string_view OPTION, int& STATUS) {
     return;
   }
 
-  const std::string name = p.devices.PLTPFX + p.devices.PLTNAM + kind->extension;
+  const std::string name = p.devices.PLTPFX + p.devices.PLTNAM + std::string(kind->extension);
   if (name == g_plotFile.OPNNAM) return;
   if (!g_plotFile.OPNNAM.empty()) {
     closePlotFile(STATUS);
     if (STATUS != 0) return;
   }
-  if (kind->way == FileWay::Unit) {
+  if (kind->way == GripFileWay::Unit) {
     int iostat = 0;
     UTOPEN(p.devices.PLTUNI, p.devices.PLTPFX, p.devices.PLTNAM, kind->extension, "NEW", kind->form, iostat);
     if (iostat != 0) {
@@ -159,7 +125,7 @@ void DWOFIL(std::string_view OPTION, int& STATUS) {
       return;
     }
     p.devices.PLTFD = p.devices.PLTUNI;
-  } else if (kind->way == FileWay::ByteWriter) {
+  } else if (kind->way == GripFileWay::ByteWriter) {
     const int descriptor = NITTTY(p.devices.DEVCOD % 100, name);
     if (descriptor < 0) {
       MSGPUT("Pictor error: Cannot open plot file");
@@ -174,8 +140,8 @@ void DWOFIL(std::string_view OPTION, int& STATUS) {
   }
   g_plotFile.OPNNAM = name;
   g_plotFile.OPNDEV = p.devices.DEVCOD;
-  g_plotFile.OPNFIL = kind->way != FileWay::Printer;
-  g_plotFile.OPNFOR = kind->way == FileWay::Unit;
+  g_plotFile.OPNFIL = kind->way != GripFileWay::Printer;
+  g_plotFile.OPNFOR = kind->way == GripFileWay::Unit;
   if (g_plotFile.OPNFIL) {
     MSGPUT("Opened plot file:");
     MSGADDTXT(1, name);

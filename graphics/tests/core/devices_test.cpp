@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/core/device_table.hpp"
 #include "graphics/core/pictures.hpp"
 #include "graphics/tests/core/grip_test_fixture.hpp"
 
@@ -34,6 +35,52 @@ TEST_F(GripDevices, DeviceTableKnowsEveryDeviceNumber) {
     if (n == 9 || n == 57) continue;  // the test's recording drivers
     const GripDriverEntry e = gripDriverEntry(n);
     EXPECT_TRUE(e.driver != nullptr || e.dummyTag.size() == 4) << n;
+  }
+}
+
+TEST(GripDeviceTable, OneRowPerDeviceNumberWithItsPlotFiles) {
+  const std::span<const GripDeviceRow> rows = gripDeviceTable();
+  ASSERT_EQ(rows.size(), 64U);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].number, static_cast<int>(i) + 1);
+    EXPECT_EQ(gripDeviceRow(rows[i].number), &rows[i]);
+    // A row has a driver or a tag, never both; only number 2 has neither.
+    EXPECT_TRUE(rows[i].driver == nullptr || rows[i].tag.empty()) << rows[i].number;
+    EXPECT_EQ(rows[i].driver == nullptr && rows[i].tag.empty(), rows[i].number == 2) << rows[i].number;
+  }
+  EXPECT_EQ(gripDeviceRow(0), nullptr);
+  EXPECT_EQ(gripDeviceRow(65), nullptr);
+
+  // The plot file of a code, by its type and variant; a screen writes none.
+  struct Case {
+    int code;
+    const char* extension;  // null: none
+    GripFileWay way;
+  };
+  const Case cases[] = {{6, ".WINP", GripFileWay::Printer},
+                        {9, ".HP74", GripFileWay::ByteWriter},
+                        {13, ".PLO", GripFileWay::Unit},
+                        {335, ".CGM", GripFileWay::ByteWriter},
+                        {435, ".CGMT", GripFileWay::Unit},
+                        {35, ".CGMC", GripFileWay::ByteWriter},
+                        {80, ".HP70", GripFileWay::ByteWriter},
+                        {87, ".LN03", GripFileWay::ByteWriter},
+                        {190, ".PS", GripFileWay::ByteWriter},
+                        {93, ".HPG2", GripFileWay::ByteWriter},
+                        {72, nullptr, {}},
+                        {0, nullptr, {}},
+                        {17, nullptr, {}},
+                        {-90, nullptr, {}}};
+  for (const Case& c : cases) {
+    const GripPlotFile* file = gripPlotFile(c.code);
+    EXPECT_EQ(gripPaperDevice(c.code % 100), c.extension != nullptr) << c.code;
+    if (c.extension == nullptr) {
+      EXPECT_EQ(file, nullptr) << c.code;
+      continue;
+    }
+    ASSERT_NE(file, nullptr) << c.code;
+    EXPECT_EQ(file->extension, c.extension);
+    EXPECT_EQ(file->way, c.way) << c.code;
   }
 }
 
