@@ -232,7 +232,7 @@ std::vector<int> recordedForm() {
       if (cls != GRIP_COLOUR_DEFINE) withData();
       break;
     case GRIP_ITEM_FILL:
-      if (cls <= 3) withData();
+      if (cls <= GRIP_FILL_DASH_SCALE) withData();
       break;
     default:
       break;

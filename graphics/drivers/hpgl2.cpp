@@ -536,7 +536,7 @@ void hp2Point(int cls, double x, double y) {
   const double dy = y * s.sy + s.oy;
   s.currentX = hp2Truncate(dx);
   s.currentY = hp2Truncate(dy);
-  if (cls == 3) {
+  if (cls == GRIP_POINT_DRAW) {
     hp2AttributesWhenChanged();
     if (s.pendingMove != 0 && s.lineType != 2) hp2Move(s.lastIntX, s.lastIntY, 0);
     hp2Move(s.currentX, s.currentY, s.lineType == 2 ? 0 : 1);

@@ -1043,7 +1043,7 @@ void hpgItem(GripItemArea& item) {
       }
       break;
     case GRIP_ITEM_FILL:
-      if (cls == 3) {
+      if (cls == GRIP_FILL_DASH_SCALE) {
         const double scale = value == 0 ? 1.0 : value / 10.0;
         if (scale != s.dashScale && s.lineTypeWritten > 2) s.lineTypeWritten = -1;
         s.dashScale = scale;

@@ -1389,7 +1389,7 @@ void psSetting(int cls, int value) {
 void psColourItem(int cls, const GripItemArea& item) {
   PSCSTATE& s = g_ps;
   switch (cls) {
-    case 0: {
+    case GRIP_COLOUR_SELECT: {
       const int index = item.words[1];
       s.requestedColour = index > 255 || index < 0 ? 1 : index;
       if (s.requestedColour != s.currentColour) {
@@ -1398,10 +1398,10 @@ void psColourItem(int cls, const GripItemArea& item) {
       }
       break;
     }
-    case 1:
+    case GRIP_COLOUR_DEFINE:
       psColourDefinition(item);
       break;
-    case 2:
+    case GRIP_COLOUR_PATTERN:
       psUserPatternItem(item);
       break;
     case 4:
@@ -1412,7 +1412,7 @@ void psColourItem(int cls, const GripItemArea& item) {
       s.rasterMode = false;
       s.pathMode = 2;
       break;
-    case 6:
+    case GRIP_COLOUR_PIXEL_ROW:
       psRasterRow(item);
       break;
     default:
@@ -1422,15 +1422,15 @@ void psColourItem(int cls, const GripItemArea& item) {
 
 void psFillItem(int cls, int value) {
   PSCSTATE& s = g_ps;
-  if (cls == 1) {
+  if (cls == GRIP_FILL_METHOD) {
     s.bank = value / 4;
-  } else if (cls == 2) {
+  } else if (cls == GRIP_FILL_LINE_WIDTH) {
     s.requestedWidth = value == 0 ? 0.01 : value / 10.0 * 1.5;
     if (s.requestedWidth != s.currentWidth) {
       psEndPath();
       psAttribute(3);
     }
-  } else if (cls == 3) {
+  } else if (cls == GRIP_FILL_DASH_SCALE) {
     s.dashScale = value == 0 ? 1.0 : value / 10.0;
     if (s.dashScale != s.currentDash && s.requestedType > 2) {
       psEndPath();
