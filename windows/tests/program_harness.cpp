@@ -36,6 +36,23 @@
 namespace kestra::wintest {
 namespace {
 
+// Everything the tests' process leaves on the disk goes into one folder of
+// its own, removed when the process ends: the tests' and Qt's temporary
+// files (TMPDIR, and with it the screenshots no KESTRA_SHOTS keeps) and Qt's
+// runtime folder (XDG_RUNTIME_DIR, which Qt would otherwise make as
+// runtime-<user> beside them and leave behind).
+struct ProcessFolder {
+  testsupport::TempFolder folder{"kestra_windows_tests"};
+  ProcessFolder() {
+    const std::filesystem::path runtime = folder / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("TMPDIR", folder.c_str(), 1);
+  }
+};
+const ProcessFolder processFolder;
+
 std::string quoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
@@ -98,11 +115,21 @@ int runProgram(const std::vector<std::string>& options, const std::function<void
   return exitCode.value_or(-1);
 }
 
+QString shownText(const QAction* action) {
+  const QString text = action->text();
+  QString shown;
+  for (qsizetype k = 0; k < text.size(); ++k) {
+    if (text[k] == QLatin1Char('&') && k + 1 < text.size()) ++k;
+    shown += text[k];
+  }
+  return shown;
+}
+
 QMenu* openMenu(const QString& title) {
   QMainWindow* window = WiMainWidget();
   if (window == nullptr) return nullptr;
   for (QAction* action : window->menuBar()->actions()) {
-    if (action->menu() != nullptr && action->text() == title) {
+    if (action->menu() != nullptr && shownText(action) == title) {
       Q_EMIT action->menu()->aboutToShow();
       return action->menu();
     }
@@ -117,7 +144,7 @@ QAction* menuEntry(const QStringList& path) {
   for (qsizetype k = 1; k < path.size(); ++k) {
     QAction* found = nullptr;
     for (QAction* action : menu->actions()) {
-      if (action->text().trimmed() == path[k].trimmed()) found = action;
+      if (shownText(action).trimmed() == path[k].trimmed()) found = action;
     }
     if (found == nullptr) return nullptr;
     if (k + 1 == path.size()) return found;

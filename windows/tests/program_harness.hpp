@@ -30,6 +30,9 @@ std::string testFolder(const std::string& name);
 // program ended with. Once per process.
 int runProgram(const std::vector<std::string>& options, const std::function<void()>& script);
 
+// A menu text as shown: without its mnemonic mark ("&&" is one "&").
+QString shownText(const QAction* action);
+
 // The menu bar's pull-down with the title (opened first, as the menu bar
 // does before it shows it), or nullptr.
 QMenu* openMenu(const QString& title);

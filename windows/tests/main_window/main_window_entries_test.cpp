@@ -33,7 +33,7 @@ QStringList entryTexts(QMenu* menu) {
   QStringList texts;
   if (menu == nullptr) return texts;
   for (QAction* action : menu->actions())
-    if (!action->isSeparator()) texts << action->text().trimmed();
+    if (!action->isSeparator()) texts << wintest::shownText(action).trimmed();
   return texts;
 }
 

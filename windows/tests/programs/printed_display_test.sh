@@ -10,6 +10,8 @@ python=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-printed.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# Qt's runtime folder goes with the test's folder.
+mkdir -m 700 runtime && XDG_RUNTIME_DIR=$work/runtime && export XDG_RUNTIME_DIR
 cat > display.jnl <<'JNL'
 create variable r 'resistance' distribution normal mean-std 200 20
 create variable s 'load' distribution normal mean-std 150 10
