@@ -169,7 +169,8 @@ TEST(EveryDialogLayoutTest, EveryDialogOpensWithItsControlsApartAndInside) {
           if (!button->isVisible() || !button->text().isEmpty()) continue;
           ++pictureButtons;
           if (button->icon().isNull() || button->toolTip().isEmpty())
-            report.faults.push_back(dialogtest::controlName(button) + " shows neither a text nor a named picture");
+            report.faults.push_back(dialogtest::controlName(button) +
+                                    " shows neither a text nor a named picture");
         }
         checkEveryChoice(frame, report.faults, shot);
         WiDialogClose(dialog);

@@ -100,7 +100,8 @@ TEST(MainWindowSession, OpensWithTheMenusOfTheDescriptionAndClosesWithTheModelSa
   for (const char* entry : {"Plot", "Exit...", "Select Printer..."})
     EXPECT_TRUE(fileEntries.contains(entry)) << entry << " in " << fileEntries.join("|").toStdString();
   EXPECT_GT(inked, 0.01);
-  EXPECT_TRUE(mnemonicProblems.isEmpty()) << "without a mnemonic of their own: " << mnemonicProblems.toStdString();
+  EXPECT_TRUE(mnemonicProblems.isEmpty())
+      << "without a mnemonic of their own: " << mnemonicProblems.toStdString();
 
   int lineCode = -1;
   const std::string reopened =
