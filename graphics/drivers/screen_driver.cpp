@@ -17,8 +17,6 @@
 namespace kestra {
 namespace {
 
-constexpr int kWindows = 30;
-constexpr int kCreatableWindows = 10;
 constexpr int kWindowTooHigh = 1051;
 constexpr int kNoSuchWindow = 1001;
 
@@ -50,7 +48,7 @@ class ScreenDriver final : public GripPixelInterpreter {
   int status = 0;
   int screenXmax = 0, screenYmax = 0, screenMm = 0;
   bool colourDevice = false;
-  std::array<ScreenWindow, kWindows + 1> windows{};
+  std::array<ScreenWindow, kGripWindows + 1> windows{};
   int current = 0;
   int prepared = 0;
   std::array<float, 6> reals{1.0F, 1.0F, 10000.0F, 0.0F, 1.0F, 0.1F};
@@ -80,7 +78,8 @@ class ScreenDriver final : public GripPixelInterpreter {
   }
   void defineColours(int first, std::span<const int> rgb) override { windowLayer().setColours(first, rgb); }
   int backgroundColour() const override {
-    return current >= 1 && current <= kWindows ? windows[static_cast<std::size_t>(current)].background : 0;
+    return current >= 1 && current <= kGripWindows ? windows[static_cast<std::size_t>(current)].background
+                                                   : 0;
   }
 };
 
@@ -184,7 +183,7 @@ void ScreenDriver::createWindow(int w, int mode, int parent) {
 // Computes the transformation for the current window when it changed or was
 // cleared, and selects it.
 void ScreenDriver::prepareCurrent() {
-  if (current < 1 || current > kWindows) return;
+  if (current < 1 || current > kGripWindows) return;
   ScreenWindow& win = windows[static_cast<std::size_t>(current)];
   if (win.blank) {
     const std::array<int, 2> e = windowLayer().extent(false, current, true);
@@ -232,7 +231,7 @@ void ScreenDriver::deviceData() {
                                     1,
                                     4095,
                                     0,
-                                    30,
+                                    kGripWindows,
                                     235};
   for (int i = 1; i <= n; ++i) g.item.word(i) = answers[static_cast<std::size_t>(i - 1)];
   if (current != prepared || windows[static_cast<std::size_t>(current)].blank) prepareCurrent();
@@ -256,7 +255,7 @@ void ScreenDriver::pictureBegin() {
 void ScreenDriver::clearWindows() {
   count_ = 0;
   penUp_ = 2;
-  for (int w = 1; w <= kWindows; ++w) {
+  for (int w = 1; w <= kGripWindows; ++w) {
     ScreenWindow& win = windows[static_cast<std::size_t>(w)];
     if (win.kind != 0 && !win.blank) {
       windowLayer().clear(w);
@@ -272,7 +271,7 @@ void ScreenDriver::item() {
   switch (type) {
     case GRIP_ITEM_WINDOW:
       if (cls == 3) {
-        if (value > kWindows) {
+        if (value > kGripWindows) {
           status = kWindowTooHigh;
         } else if (value < 1 || windows[static_cast<std::size_t>(value)].kind == 0) {
           status = kNoSuchWindow;
@@ -286,7 +285,7 @@ void ScreenDriver::item() {
         if (value < 255) {
           clearWindows();
         } else {
-          for (int w = 1; w <= kWindows; ++w) {
+          for (int w = 1; w <= kGripWindows; ++w) {
             ScreenWindow& win = windows[static_cast<std::size_t>(w)];
             if (win.kind == 1 || win.kind == 3) windowLayer().operate(1, w, 1);
             win = ScreenWindow{};

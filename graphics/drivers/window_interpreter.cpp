@@ -14,8 +14,6 @@
 namespace kestra {
 namespace {
 
-constexpr int kPointRoom = 200;
-
 // Replacement characters of national variants 2..11 for the positions
 // 35, 36, 64, 91, 92, 93, 94, 96, 123, 124, 125, 126 (ISO 8859-1).
 constexpr std::array<int, 12> kVariantPositions{35, 36, 64, 91, 92, 93, 94, 96, 123, 124, 125, 126};
@@ -161,10 +159,10 @@ void GripPixelInterpreter::restoreAttributes() {
 }
 
 void GripPixelInterpreter::addPoint(int x, int y) {
-  if (count_ >= kPointRoom) {
+  if (count_ >= kGripPointRoom) {
     // A longer polygon keeps its first 199 points and the last one.
-    px_[kPointRoom - 1] = x;
-    py_[kPointRoom - 1] = y;
+    px_[kGripPointRoom - 1] = x;
+    py_[kGripPointRoom - 1] = y;
     return;
   }
   px_[static_cast<std::size_t>(count_)] = x;
@@ -184,7 +182,7 @@ void GripPixelInterpreter::drawPoint() {
     if (count_ >= 2) flushPolyline();
     pen_.colour = colour_;
     pen_.width = lineWidth_;
-  } else if (count_ >= kPointRoom) {
+  } else if (count_ >= kGripPointRoom) {
     flushPolyline();
   }
   if (lineType_ != pen_.lineType) {
@@ -235,8 +233,8 @@ void GripPixelInterpreter::pixelRow(int x, int y, std::span<const int> values) {
   if (colourMode_ == 0) {
     std::vector<int> piece;
     const std::size_t k = values.size();
-    for (std::size_t first = 0; first < k; first += kPointRoom) {
-      const std::size_t n = std::min<std::size_t>(kPointRoom, k - first);
+    for (std::size_t first = 0; first < k; first += kGripPointRoom) {
+      const std::size_t n = std::min<std::size_t>(kGripPointRoom, k - first);
       piece.assign(values.begin() + static_cast<std::ptrdiff_t>(first),
                    values.begin() + static_cast<std::ptrdiff_t>(first + n));
       for (int& v : piece)

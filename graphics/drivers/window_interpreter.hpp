@@ -68,7 +68,7 @@ class GripPixelInterpreter {
   double justification_ = 0.0;
   int variant_ = 2;
   int font_ = 0;
-  std::array<int, 200> px_{}, py_{};
+  std::array<int, kGripPointRoom> px_{}, py_{};
   int count_ = 0;
   GripPen pen_{-1, -1, -1};
   int polygonMode_ = 0;

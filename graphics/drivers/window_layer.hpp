@@ -17,6 +17,14 @@
 
 namespace kestra {
 
+// The limits the screen driver and the window layer share: windows are
+// numbered 1..kGripWindows, of which the driver creates 1..kGripCreatableWindows;
+// a polyline, polygon or pixel row crossing the layer holds at most
+// kGripPointRoom points.
+inline constexpr int kGripWindows = 30;
+inline constexpr int kGripCreatableWindows = 10;
+inline constexpr int kGripPointRoom = 200;
+
 // The pen of a polyline: colour index, line type (0 invisible, 2 the last
 // point only, 3 dotted, 4 dashed, 5 dash-dot, else solid), width (pixels,
 // at least 1 drawn).
@@ -46,7 +54,7 @@ struct GripWindowLayer {
   // Reads the screen; answers resolution x, resolution y, width in mm,
   // colours - 1, 235.
   std::function<std::array<int, 5>(int paletteSwitch, int polarityMode)> open;
-  // Creates window w (1..10): mode 1 top-level, 3 child of the window with
+  // Creates window w (1..kGripCreatableWindows): mode 1 top-level, 3 child of the window with
   // handle `parent`; d = the 11 description words (d[0] hidden, d[1]
   // background, d[2] x, d[3] y from the top, d[4] width, d[5] height, d[7]
   // back buffer, d[10] border).

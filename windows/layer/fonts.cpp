@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <cmath>
 
+#include "windows/layer/qt_application.hpp"
+
 namespace kestra {
 namespace {
 
@@ -16,13 +18,6 @@ constexpr int kLargeFontsDpi = 120;
 int desktopHeight() { return WiDesktopRect().height(); }
 
 }  // namespace
-
-QRect WiDesktopRect() {
-  if (QGuiApplication::instance() == nullptr) return {0, 0, 1024, 768};
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return {0, 0, 1024, 768};
-  return screen->geometry();
-}
 
 bool WiIsLargeFonts() {
   if (QGuiApplication::instance() == nullptr) return false;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QFont>
-#include <QRect>
 #include <string_view>
 
 class QWidget;
@@ -36,7 +35,5 @@ WiCharExtent WiCharSize(const QFont& font);
 int WiTextWidth(const QWidget* widget, std::string_view text);
 // True when the screen has 120 dots per inch both ways.
 bool WiIsLargeFonts();
-// The desktop rectangle; 0, 0, 1024, 768 when there is no screen.
-QRect WiDesktopRect();
 
 }  // namespace kestra

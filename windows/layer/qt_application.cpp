@@ -1,8 +1,11 @@
 #include "windows/layer/qt_application.hpp"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
+#include <QScreen>
 #include <QWidget>
 #include <dlfcn.h>
 
@@ -84,6 +87,13 @@ bool WiApplicationMade() { return qtState().application != nullptr; }
 QMainWindow* WiMainWidget() { return qtState().mainWindow; }
 
 void WiSetMainWidget(QMainWindow* window) { qtState().mainWindow = window; }
+
+QRect WiDesktopRect() {
+  constexpr QRect kSmallestScreen(0, 0, 1024, 768);
+  if (QGuiApplication::instance() == nullptr) return kSmallestScreen;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->geometry() : kSmallestScreen;
+}
 
 int WiWindowHandle(QWidget* window) {
   if (window == nullptr) return 0;

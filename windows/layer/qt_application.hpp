@@ -3,6 +3,7 @@
 #pragma once
 
 class QApplication;
+class QRect;
 class QMainWindow;
 class QWidget;
 
@@ -23,6 +24,12 @@ bool WiApplicationMade();
 // The main window (nullptr before WiStart made it).
 QMainWindow* WiMainWidget();
 void WiSetMainWidget(QMainWindow* window);
+
+// The desktop: the primary screen's rectangle, 0, 0, 1024, 768 (the smallest
+// screen the windows are laid out for) while there is no screen. Every size
+// taken from the screen (the main window's place, the graphics pane, the
+// screen device's resolution, the shared fonts) starts from it.
+QRect WiDesktopRect();
 
 // Windows named by an integer handle, as the graphics package's device
 // options and window layer name them (0: none). A window gets its handle on

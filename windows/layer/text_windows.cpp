@@ -21,6 +21,7 @@
 
 #include "windows/layer/file_dialogs.hpp"
 #include "windows/layer/fonts.hpp"
+#include "windows/layer/qt_application.hpp"
 
 namespace kestra {
 namespace {

@@ -8,19 +8,14 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QString>
 #include <QTimer>
-#include <QToolTip>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +29,6 @@
 #include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/callbacks/session_end.hpp"
-#include "ui/lists/graphics_pick.hpp"
 #include "ui/line_mode_services.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/output/pending_output.hpp"
@@ -43,8 +37,7 @@
 #include "ui/session/tessel_frame.hpp"
 #include "windows/layer/item_presentation.hpp"
 #include "windows/layer/qt_application.hpp"
-#include "windows/console/console_layout.hpp"
-#include "windows/console/console_window.hpp"
+#include "windows/main_window/graphics_pane.hpp"
 #include "windows/main_window/menus.hpp"
 #include "windows/screen/screen_layer.hpp"
 
@@ -60,7 +53,6 @@ struct MainWindowState {
   WiMainWindowServices services;
   QPointer<QWidget> clipTarget;
   MenuItem* clipItem = nullptr;
-  QPointer<QWidget> graphics;  // the graphics window announced, while it exists
 };
 
 MainWindowState& mainState() {
@@ -180,8 +172,7 @@ void completeCallbackEnvironment() {
 int lineStartupDialog() { return TsRunJnlDbsLine() == 0 ? 0 : 1; }
 
 void geometryFromScreen(QMainWindow* window) {
-  QRect screen(0, 0, 1024, 768);
-  if (const QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry();
+  const QRect screen = WiDesktopRect();
   int left = 204;
   int width = 600;
   int height = 350;
@@ -193,99 +184,6 @@ void geometryFromScreen(QMainWindow* window) {
     left = 154;
   }
   window->setGeometry(screen.left() + left, screen.top(), std::max(width, 1), height);
-}
-
-// The last left-button press in a graphics window: where, and the keys held
-// (2 Shift, else 3 Control, else 1).
-struct PickPress {
-  QPoint at;
-  int kind = 0;
-};
-
-int pickKind(Qt::KeyboardModifiers keys) {
-  if (keys & Qt::ShiftModifier) return 2;
-  if (keys & Qt::ControlModifier) return 3;
-  return 1;
-}
-
-// The graphics hook: the window handles every event first; a press moves
-// the focus to the console's input line; a click that hardly moved reports a
-// picked point, y counted from the bottom as the graphics package counts;
-// the tooltip shows the text the window gives.
-class GraphicsHook : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* window = qobject_cast<QWidget*>(watched);
-    if (window == nullptr) return false;
-    switch (event->type()) {
-      case QEvent::MouseButtonPress: {
-        // A press in the pane gives the keyboard to the console's input
-        // line first, so that a line the pick runs, and what the user types
-        // next, land there.
-        if (QLineEdit* input = WiConsoleParts().input) input->setFocus(Qt::MouseFocusReason);
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton)
-          press_ = {mouse->position().toPoint(), pickKind(mouse->modifiers())};
-        break;
-      }
-      case QEvent::MouseButtonRelease: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton) break;
-        const QPoint at = mouse->position().toPoint();
-        const int kind = pickKind(mouse->modifiers());
-        if (kind == press_.kind && std::abs(at.x() - press_.at.x()) < 3 &&
-            std::abs(at.y() - press_.at.y()) < 3)
-          TsGraPointPicked(WiWindowHandle(window), at.x(), window->height() - at.y(), PICK_LEFT, kind);
-        break;
-      }
-      case QEvent::ToolTip: {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        const QString tip = WiGraphicsTip(window);
-        if (tip.isEmpty())
-          QToolTip::hideText();
-        else
-          QToolTip::showText(help->globalPos(), tip, window);
-        return true;
-      }
-      default:
-        break;
-    }
-    return false;
-  }
-
- private:
-  PickPress press_;
-};
-
-// Room for the graphics pane: the main window grows to the pane's side s
-// plus what the console needs beside and under it, s as large as the screen
-// allows (less 20 pixels) but at most 70 % of its width and of its height,
-// and moves to 10 pixels from the screen's top-left corner where that keeps
-// it on the screen.
-void sizeForGraphics(QMainWindow* window) {
-  QRect screen(0, 0, 1024, 768);
-  if (const QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry();
-  const QWidget* client = window->centralWidget() != nullptr ? window->centralWidget() : window;
-  const WiMetrics& metrics = mainState().metrics;
-  constexpr int margin = WI_CONSOLE_MARGIN;
-  int across = 2 * margin;
-  int down = static_cast<int>(metrics.lineHeight * 4.2 + 3 * margin);
-  const WiConsoleWindows& console = WiConsoleParts();
-  if (WiConsoleInputMode() && console.choices != nullptr && console.commands[0] != nullptr &&
-      console.input != nullptr && console.prompt != nullptr) {
-    across += console.choices->width() + 2 * console.commands[0]->width() + margin;
-    down += console.input->height() + console.prompt->height() + margin;
-  }
-  int side = std::min(screen.width() - across, screen.height() - down) - 20;
-  side = std::min({side, static_cast<int>(0.7 * screen.width()), static_cast<int>(0.7 * screen.height())});
-  const int width = std::max(across + side, client->width());
-  const int height = std::max(down + side, 1);
-  const int left = std::min(screen.left() + 10, screen.left() + screen.width() - width - 10);
-  const int top = std::min(screen.top() + 10, screen.top() + screen.height() - height - 10);
-  window->resize(std::max(width, 1), height);
-  window->move(left, top);
-  window->update();
 }
 
 }  // namespace
@@ -498,23 +396,6 @@ void WiClipCommand(int kind) {
     if (kind == 2) text->copy();
     if (kind == 3) text->paste();
   }
-}
-
-void WiGraphicsAnnounced(QWidget* window) {
-  MainWindowState& state = mainState();
-  QMainWindow* main = WiMainWidget();
-  // A window that is gone no longer holds the pane: the next one takes it.
-  if (window == nullptr || main == nullptr || state.graphics != nullptr) return;
-  state.graphics = window;
-  sizeForGraphics(main);
-  WiHookGraphics(window);
-  if (state.services.graphicsPane) state.services.graphicsPane(window);
-}
-
-void WiHookGraphics(QWidget* window) {
-  if (window == nullptr) return;
-  // The hook goes with the window.
-  window->installEventFilter(new GraphicsHook(window));
 }
 
 }  // namespace kestra

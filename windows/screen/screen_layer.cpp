@@ -34,8 +34,6 @@
 namespace kestra {
 namespace {
 
-constexpr int kSlots = 30;
-
 struct WindowSlot;
 
 class GraphicsWindow final : public QWidget {
@@ -65,7 +63,7 @@ struct WindowSlot {
 };
 
 struct ScreenLayerState {
-  std::array<WindowSlot, kSlots + 1> windows;
+  std::array<WindowSlot, kGripWindows + 1> windows;
   int current = 0;
   PixelPalette palette;
   GripFontCache fonts;
@@ -81,7 +79,7 @@ ScreenLayerState& state() {
 
 WindowSlot* currentSlot() {
   ScreenLayerState& s = state();
-  if (s.current < 1 || s.current > kSlots) return nullptr;
+  if (s.current < 1 || s.current > kGripWindows) return nullptr;
   WindowSlot& slot = s.windows[static_cast<std::size_t>(s.current)];
   return slot.window ? &slot : nullptr;
 }
@@ -147,7 +145,7 @@ GripWindowLayer makeLayer() {
   layer.open = [](int paletteSwitch, int polarityMode) {
     ScreenLayerState& s = state();
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect geometry = screen != nullptr ? screen->geometry() : QRect(0, 0, 1280, 1024);
+    const QRect geometry = WiDesktopRect();
     const int widthMm = screen != nullptr && screen->physicalSize().width() > 0
                             ? static_cast<int>(screen->physicalSize().width())
                             : geometry.width() * 254 / 960;
@@ -161,7 +159,7 @@ GripWindowLayer makeLayer() {
   };
   layer.create = [](int w, int mode, int parent, const std::array<int, 11>& d, std::string_view title) {
     ScreenLayerState& s = state();
-    if (w < 1 || w > 10) return;
+    if (w < 1 || w > kGripCreatableWindows) return;
     WindowSlot& slot = s.windows[static_cast<std::size_t>(w)];
     delete slot.window.data();
     QWidget* owner = mode == 3 ? clientArea(WiWindowOfHandle(parent)) : nullptr;
@@ -189,12 +187,12 @@ GripWindowLayer makeLayer() {
   };
   layer.select = [](int w) {
     ScreenLayerState& s = state();
-    if (w < 1 || w > kSlots) return;
+    if (w < 1 || w > kGripWindows) return;
     s.current = w;
     if (QWidget* window = s.windows[static_cast<std::size_t>(w)].window) window->raise();
   };
   layer.operate = [](int request, int w, int destroy) {
-    if (request != 1 || w < 1 || w > kSlots) return;
+    if (request != 1 || w < 1 || w > kGripWindows) return;
     WindowSlot& slot = state().windows[static_cast<std::size_t>(w)];
     if (destroy != 0 && slot.window) delete slot.window.data();
     slot.back = QImage();
@@ -205,11 +203,10 @@ GripWindowLayer makeLayer() {
       // The client area of the window with the handle; with none, the screen.
       if (const QWidget* window = clientArea(WiWindowOfHandle(w)))
         return std::array<int, 2>{window->width() - 1, window->height() - 1};
-      const QScreen* screen = QGuiApplication::primaryScreen();
-      const QRect g = screen != nullptr ? screen->geometry() : QRect(0, 0, 1280, 1024);
-      return std::array<int, 2>{g.width() - 1, g.height() - 1};
+      const QRect desktop = WiDesktopRect();
+      return std::array<int, 2>{desktop.width() - 1, desktop.height() - 1};
     }
-    if (w < 1 || w > kSlots) return std::array<int, 2>{0, 0};
+    if (w < 1 || w > kGripWindows) return std::array<int, 2>{0, 0};
     WindowSlot& slot = s.windows[static_cast<std::size_t>(w)];
     if (!slot.window) return std::array<int, 2>{0, 0};
     const std::array<int, 2> e{slot.window->width() - 1, slot.window->height() - 1};
@@ -220,7 +217,7 @@ GripWindowLayer makeLayer() {
     return e;
   };
   layer.clear = [](int w) {
-    if (w < 1 || w > kSlots) return;
+    if (w < 1 || w > kGripWindows) return;
     WindowSlot& slot = state().windows[static_cast<std::size_t>(w)];
     if (!slot.window) return;
     if (!slot.back.isNull()) slot.back.fill(state().palette.colour(slot.background));
@@ -247,7 +244,7 @@ GripWindowLayer makeLayer() {
     WindowSlot* slot = currentSlot();
     if (slot == nullptr) return;
     const QPoint start = toClient(*slot, x, y);
-    for (std::size_t i = 0; i < std::min<std::size_t>(values.size(), 200); ++i) {
+    for (std::size_t i = 0; i < std::min<std::size_t>(values.size(), kGripPointRoom); ++i) {
       const QPoint p = start + QPoint(static_cast<int>(i), 0);
       if (slot->back.rect().contains(p)) slot->back.setPixelColor(p, state().palette.colour(values[i] & 255));
     }
@@ -289,12 +286,12 @@ QString WiGraphicsTip(const QWidget* /*window*/) {
 }
 
 QWidget* WiGraphicsWindow(int number) {
-  if (number < 1 || number > kSlots) return nullptr;
+  if (number < 1 || number > kGripWindows) return nullptr;
   return state().windows[static_cast<std::size_t>(number)].window;
 }
 
 const QImage* WiGraphicsBackBuffer(int number) {
-  if (number < 1 || number > kSlots) return nullptr;
+  if (number < 1 || number > kGripWindows) return nullptr;
   const WindowSlot& slot = state().windows[static_cast<std::size_t>(number)];
   return slot.window && !slot.back.isNull() ? &slot.back : nullptr;
 }

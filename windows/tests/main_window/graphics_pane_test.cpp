@@ -32,6 +32,7 @@
 #include "ui/session/tessel_frame.hpp"
 #include "windows/console/console_window.hpp"
 #include "windows/layer/qt_application.hpp"
+#include "windows/main_window/graphics_pane.hpp"
 #include "windows/main_window/main_window.hpp"
 #include "windows/screen/screen_layer.hpp"
 #include "windows/tests/program_harness.hpp"
