@@ -3,9 +3,12 @@
 // that turns clicks in the pane into picked points.
 #include "windows/main_window/graphics_pane.hpp"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPointer>
