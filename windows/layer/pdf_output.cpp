@@ -47,7 +47,8 @@ bool WiPdfOutput::finish() {
     // The system's word for a short write (no space left) where Qt's file
     // keeps none of its own.
     const int code = errno;
-    problem_ = code != 0 ? std::string(std::strerror(code)) : file_->errorString().toLocal8Bit().toStdString();
+    problem_ =
+        code != 0 ? std::string(std::strerror(code)) : file_->errorString().toLocal8Bit().toStdString();
     discard();
     return false;
   }

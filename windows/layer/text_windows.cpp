@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "ui/output/pending_output.hpp"
+#include "windows/layer/controls.hpp"
 #include "windows/layer/file_dialogs.hpp"
 #include "windows/layer/fonts.hpp"
 #include "windows/layer/pdf_output.hpp"
@@ -390,7 +391,9 @@ void WiTextWinPlaceAll() {
     ++i;
     const QSize size = textWindowSize(*record);
     record->window->resize(size);
-    record->window->move(desktop.left(), desktop.bottom() + 1 - i * size.height());
+    // Stacked up from the screen's bottom, frames and all.
+    WiFrameMove(record->window,
+                QPoint(desktop.left(), desktop.bottom() + 1 - i * framedSize(record->window).height()));
     record->window->update();
   }
 }

@@ -21,6 +21,7 @@
 #include "ui/lists/graphics_pick.hpp"
 #include "windows/console/console_layout.hpp"
 #include "windows/console/console_window.hpp"
+#include "windows/layer/controls.hpp"
 #include "windows/layer/qt_application.hpp"
 #include "windows/main_window/main_window.hpp"
 #include "windows/screen/screen_layer.hpp"
@@ -123,6 +124,7 @@ void sizeForGraphics(QMainWindow* window) {
   const int top = std::min(screen.top() + 10, screen.top() + screen.height() - height - 10);
   window->resize(std::max(width, 1), height);
   window->move(left, top);
+  WiKeepOnScreen(window);
   window->update();
 }
 

@@ -42,6 +42,9 @@ define probability-simulation monte-carlo simulations {samples}
 select analysis-method probability-analysis monte-carlo-simulation central-normal
 """
 SAMPLES = 3_000_000
+# What the first session does before the run, and the second one too.
+SETUP = ("set display destination file\nset plot format windows-printer\n"
+         "display distribution ( r s ) density\nprint variable r\n")
 
 
 def frames_on_screen(desk, windows):
@@ -88,13 +91,12 @@ desk = Desktop(program, "desktop-run")
 try:
     with open(desk.path("setup.jnl"), "w") as f:
         f.write(MODEL.format(samples=SAMPLES))
-        f.write("set display destination file\nset plot format windows-printer\n"
-                "display distribution ( r s ) density\n")
+        f.write(SETUP)
     process = desk.start("/NAME=d", "/STATUS=NEW", "/COMMAND-FILE=setup.jnl")
     main = desk.window("^KESTRA")
     base = desk.settle()
     desk.screenshot("desktop_main_window")
-    frames_on_screen(desk, {"main window": main})
+    frames_on_screen(desk, {"main window": main, "Print window": desk.window("Print$")})
     # The print job of the command file is a whole PDF file now, while the
     # program runs on.
     problem = pdf_complete(desk, "KESTRA-PRINT-001.pdf")
@@ -126,8 +128,7 @@ desk = Desktop(program, "desktop-file")
 try:
     with open(desk.path("run.jnl"), "w") as f:
         f.write(MODEL.format(samples=SAMPLES))
-        f.write("set display destination file\nset plot format windows-printer\n"
-                "display distribution ( r s ) density\nrun probability-analysis named-event fail\n")
+        f.write(SETUP + "run probability-analysis named-event fail\n")
     process = desk.start("/NAME=d", "/STATUS=NEW", "/COMMAND-FILE=run.jnl")
     desk.window("^KESTRA")
     file_run = desk.settle() - base
