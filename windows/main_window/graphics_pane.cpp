@@ -75,8 +75,10 @@ class GraphicsHook : public QObject {
         const QPoint at = mouse->position().toPoint();
         const int kind = pickKind(mouse->modifiers());
         if (kind == press_.kind && std::abs(at.x() - press_.at.x()) < 3 &&
-            std::abs(at.y() - press_.at.y()) < 3)
-          TsGraPointPicked(WiWindowHandle(window), at.x(), window->height() - at.y(), PICK_LEFT, kind);
+            std::abs(at.y() - press_.at.y()) < 3) {
+          const QPoint drawn = WiGraphicsPickPoint(window, at);
+          TsGraPointPicked(WiWindowHandle(window), drawn.x(), drawn.y(), PICK_LEFT, kind);
+        }
         break;
       }
       case QEvent::ToolTip: {

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +78,20 @@ std::string testFolder(const std::string& name) {
   // current folder, as a user's run does: that is the test's folder too.
   std::filesystem::current_path(folders.back()->path());
   return folders.back()->string();
+}
+
+double scaledDifference(const QImage& shown, const QImage& drawing) {
+  const QImage expected = drawing.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+  const QImage actual = shown.convertToFormat(QImage::Format_RGB32);
+  double total = 0.0;
+  for (int y = 0; y < actual.height(); ++y)
+    for (int x = 0; x < actual.width(); ++x) {
+      const QRgb a = actual.pixel(x, y);
+      const QRgb b = expected.pixel(x, y);
+      total += std::abs(qGray(a) - qGray(b));
+    }
+  return total / std::max<qsizetype>(static_cast<qsizetype>(actual.width()) * actual.height(), 1);
 }
 
 std::string programPath() { return KESTRA_PROGRAM; }
