@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kestra {
@@ -91,6 +92,10 @@ struct GripPrinterLayer {
   std::function<void()> font;
   std::function<void()> close;
   std::function<void()> newPage;
+  // Ends the print job: the file of its page is complete when this returns.
+  // file names it ("" when the job drew nothing); false, with the reason in
+  // problem, when it could not be written whole (no file is left then).
+  std::function<bool(std::string& file, std::string& problem)> finish;
   std::function<void(std::span<const int> x, std::span<const int> y, const GripPen& pen)> polyline;
   // Fill style 1: outlined in the fill colour, else in the background.
   std::function<void(std::span<const int> x, std::span<const int> y, int colour, int fillStyle)> polygon;

@@ -306,6 +306,8 @@ void DWEDRW(int& STATUS) {
   DWEDIS(STATUS);
   pictorRestoreSelection(saved, STATUS);
   p.words.DRWTYP = -1;
+  // A drawing on the printer is a print job of its own: its page is done.
+  pictorFinishPrintJob();
 }
 
 }  // namespace kestra

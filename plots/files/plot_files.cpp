@@ -2,6 +2,8 @@
 #include "plots/files/plot_files.hpp"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "base/messages/messages.hpp"
 #include "base/unit_files.hpp"
@@ -9,6 +11,7 @@
 #include "graphics/core/devices.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/drivers/device_services.hpp"
+#include "graphics/drivers/window_layer.hpp"
 #include "plots/devices/device_list.hpp"
 #include "plots/state/options.hpp"
 #include "plots/state/pictor_state.hpp"
@@ -25,6 +28,14 @@ struct OpenPlotFile {
   bool OPNFOR = false;  // opened on the unit rather than through the byte writer
 };
 OpenPlotFile g_plotFile;
+
+// The end of the last print job, until it is told.
+struct PrintJobEnd {
+  std::string file;
+  std::string problem;
+  bool pending = false;
+};
+PrintJobEnd g_printJob;
 
 // Whether the graphics package has a device of TYPE open: only then can it
 // be selected and released (selecting a device that is not open ends the
@@ -74,8 +85,15 @@ void closePlotFile(int& STATUS) {
     MSGADDTXT(1, g_plotFile.OPNNAM);
     MSGUSE(0);
   } else {
-    MSGPUT("Plot flushed to printer");
-    MSGUSE(0);
+    int finished = 0;
+    pictorFinishPrintJob();
+    pictorTellPrintJob(finished);
+    if (finished != 0) {
+      STATUS = -4;
+    } else {
+      MSGPUT("Plot flushed to printer");
+      MSGUSE(0);
+    }
   }
   g_plotFile.OPNNAM.clear();
   g_plotFile.OPNDEV = 0;
@@ -151,8 +169,40 @@ void DWOFIL(std::string_view OPTION, int& STATUS) {
   MSGUSE(0);
 }
 
+void pictorFinishPrintJob() {
+  const std::optional<FileKind> kind = fileKind(pictorState().devices.DEVCOD);
+  if (!kind || kind->way != FileWay::Printer || !gripPrinterLayerInstalled()) return;
+  const GripPrinterLayer& layer = gripPrinterLayer();
+  if (!layer.finish) return;
+  PrintJobEnd job;
+  const bool whole = layer.finish(job.file, job.problem);
+  if (whole && job.file.empty()) return;
+  job.pending = true;
+  g_printJob = std::move(job);
+}
+
+void pictorTellPrintJob(int& STATUS) {
+  STATUS = 0;
+  if (!g_printJob.pending) return;
+  const PrintJobEnd job = std::move(g_printJob);
+  g_printJob = PrintJobEnd{};
+  if (job.problem.empty()) {
+    MSGPUT("Printed to file:");
+    MSGADDTXT(1, job.file);
+    MSGUSE(0);
+    return;
+  }
+  MSGPUT("Pictor error: Cannot write print file");
+  MSGPUT(job.file + ": " + job.problem);
+  MSGUSE(2);
+  STATUS = -4;
+}
+
 const std::string& pictorOpenPlotFile() { return g_plotFile.OPNNAM; }
 
-void pictorForgetPlotFile() { g_plotFile = OpenPlotFile{}; }
+void pictorForgetPlotFile() {
+  g_plotFile = OpenPlotFile{};
+  g_printJob = PrintJobEnd{};
+}
 
 }  // namespace kestra

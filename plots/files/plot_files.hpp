@@ -28,6 +28,16 @@ namespace kestra {
 // (severity 0) are written only for a file that was.
 void DWOFIL(std::string_view OPTION, int& STATUS);
 
+// The end of a drawing on the printer (DWEDRW): the job's page is written
+// out now, not at the next job, and its end kept to be told. Nothing on
+// other devices.
+void pictorFinishPrintJob();
+// Tells the kept end of a print job, outside the drawing's quiet: "Printed
+// to file:" and the file (severity 0); a page that could not be written is
+// "Pictor error: Cannot write print file" with the file and the reason
+// (severity 2) and STATUS -4. STATUS 0 otherwise, also with nothing kept.
+void pictorTellPrintJob(int& STATUS);
+
 // The full name of the open plot file; empty when none is open.
 const std::string& pictorOpenPlotFile();
 

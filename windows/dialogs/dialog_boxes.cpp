@@ -305,6 +305,17 @@ void setActiveDefault(MenuItem* dialog, MenuItem* button) {
     if (auto* now = dynamic_cast<QPushButton*>(WiItemControl(button))) now->setDefault(true);
 }
 
+// A dialog without final buttons (the Exit question) names no default: Return
+// presses its first push button that carries an action, as on a desktop.
+MenuItem* firstActionButton(MenuItem* container) {
+  for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
+    if (child->type == ITEM_PUSHBUTTON && !child->cbkAcc.empty()) return child;
+    if (child->type == ITEM_FINALBUTTONS)
+      if (MenuItem* found = firstActionButton(child)) return found;
+  }
+  return nullptr;
+}
+
 // Return in a dialog presses its default button, unless a field has just
 // refused its text: that refusal stops this event (the user is reading the
 // field's message, not asking for the action).
@@ -453,6 +464,8 @@ void WiDialogCreate(MenuItem* dialog) {
     state.stacked.insert(dialog);
   }
   TsMenuItemCreateChildren(dialog);
+  if (WiView(dialog).defaultButton == nullptr)
+    if (MenuItem* button = firstActionButton(dialog)) WiView(dialog).defaultButton = button;
   if (MenuItem* button = WiView(dialog).defaultButton) setActiveDefault(dialog, button);
 }
 

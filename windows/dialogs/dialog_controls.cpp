@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,6 +28,7 @@
 #include "ui/menu/item_attributes.hpp"
 #include "ui/menu/structural_items.hpp"
 #include "ui/output/pending_output.hpp"
+#include "windows/dialogs/button_pictures.hpp"
 #include "windows/dialogs/control_views.hpp"
 #include "windows/dialogs/dialog_boxes.hpp"
 #include "windows/dialogs/event_hooks.hpp"
@@ -709,9 +711,22 @@ void pushCreate(MenuItem* button) {
   }
   if (!button->posLab) TsMenuItemDefaultLabelPos(button);
   const WiControlMeasures& m = WiControlMetrics();
-  QPushButton* control = WiButtonNew(
-      frame, WiQ(label),
-      WiControlRect(*button->posLab, static_cast<int>(label.size()) * m.charWidth + 10, m.lineHeight));
+  // A button with a Bitmap name shows its picture, its label becoming the
+  // tooltip where the description gives none.
+  const std::string picture = button->bitmap.empty() ? std::string() : button->bitmap.front();
+  const int side = std::min(kButtonPictureSize, m.lineHeight - 6);
+  const int width = picture.empty() ? static_cast<int>(label.size()) * m.charWidth + 10 : side + 12;
+  QPushButton* control = WiButtonNew(frame, picture.empty() ? WiQ(label) : QString(),
+                                     WiControlRect(*button->posLab, width, m.lineHeight));
+  if (!picture.empty()) {
+    QIcon icon;
+    icon.addPixmap(WiButtonPicture(picture, true), QIcon::Normal);
+    icon.addPixmap(WiButtonPicture(picture, false), QIcon::Disabled);
+    control->setIcon(icon);
+    control->setIconSize(QSize(side, side));
+    control->setAccessibleName(WiQ(trimmed(label)));
+    if (button->tip.empty()) control->setToolTip(WiQ(trimmed(label)));
+  }
   control->setObjectName(WiQ(TsItemLabel(button).empty() ? label : TsItemLabel(button)));
   button->control = control;
   WiSetHook(TsEnclosingDialog(button), button, WI_CLICK, pushClick);

@@ -5,10 +5,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
@@ -100,28 +108,126 @@ MenuItem* boxButtonNew(MenuItem* box, const char* label, float column) {
   return button;
 }
 
-// While the box is polled, user input reaches only its buttons: a press on
-// one of them is noted, everything else the user does waits for the end of
-// the computation.
+// Looking into the window system's queue costs far more than a sample of a
+// simulation, and the computations poll at every sample: the queue is looked
+// into at most every 60 ms of steady-clock time. The clock itself is read
+// only every `stride` polls, the stride doubled while reads fall closer than
+// a millisecond apart and set back to one when a read comes late, so that a
+// computation whose steps grow slow is still heard within a few steps.
+struct PollPace {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point looked{};
+  Clock::time_point read{};
+  unsigned stride = 1;
+  unsigned left = 0;
+};
+PollPace& pollPace() {
+  static PollPace pace;
+  return pace;
+}
+
+constexpr std::chrono::milliseconds kPollInterval{60};
+constexpr unsigned kLongestStride = 256;
+
+bool pollDue() {
+  PollPace& pace = pollPace();
+  if (pace.left > 0) {
+    --pace.left;
+    return false;
+  }
+  const PollPace::Clock::time_point now = PollPace::Clock::now();
+  const auto sinceRead = now - pace.read;
+  if (sinceRead < std::chrono::milliseconds(1))
+    pace.stride = std::min(2 * pace.stride, kLongestStride);
+  else if (sinceRead > std::chrono::milliseconds(5))
+    pace.stride = 1;
+  pace.read = now;
+  pace.left = pace.stride - 1;
+  if (now - pace.looked < kPollInterval) return false;
+  pace.looked = now;
+  return true;
+}
+
+// The next poll looks into the queue at once (a box just shown is painted).
+void pollNow() { pollPace() = PollPace{}; }
+
+bool userInput(QEvent::Type type) {
+  return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+         type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove || type == QEvent::KeyPress ||
+         type == QEvent::KeyRelease || type == QEvent::Wheel || type == QEvent::ShortcutOverride ||
+         type == QEvent::ContextMenu;
+}
+
+// The top-level window an event is addressed to: under X11 a press reaches
+// the window (a QWindow) before the widget under the pointer.
+QWidget* topLevelOf(QObject* watched) {
+  if (auto* widget = qobject_cast<QWidget*>(watched)) return widget->window();
+  if (auto* window = qobject_cast<QWindow*>(watched))
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->windowHandle() == window) return top;
+  return nullptr;
+}
+
+// The widget a mouse event is for: the widget itself, or for a window the
+// widget under the pointer.
+QObject* mouseTarget(QObject* watched, const QMouseEvent* mouse) {
+  if (watched->isWindowType()) return QApplication::widgetAt(mouse->globalPosition().toPoint());
+  return watched;
+}
+
+// Input while a computation runs. The interrupt box's window gets its input
+// as usual, but a left-button press on one of its buttons is taken here, as
+// is Escape (Close), and answered by the poll. Input for every other window
+// waits: it is kept and posted again when the computation is over, so that
+// nothing the user did is lost. Everything else (painting, moves, resizes)
+// goes on, so the windows repaint while the computation runs.
 class PollFilter : public QObject {
  public:
   MenuItem* pressed = nullptr;
+  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>>* kept = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    const bool input = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-                       type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress ||
-                       type == QEvent::KeyRelease || type == QEvent::Wheel;
-    if (!input) return QObject::eventFilter(watched, event);
-    if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-      InterruptBox& state = interruptBox();
-      for (MenuItem* button : {state.abort, state.close, state.dismiss})
-        if (button != nullptr && watched == WiItemControl(button)) pressed = button;
+    if (!userInput(type)) return QObject::eventFilter(watched, event);
+    InterruptBox& state = interruptBox();
+    QWidget* boxFrame = state.box != nullptr && state.shown ? WiDialogFrame(state.box) : nullptr;
+    if (boxFrame != nullptr && topLevelOf(watched) == boxFrame) {
+      if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const QObject* target = mouseTarget(watched, static_cast<QMouseEvent*>(event));
+        for (MenuItem* button : {state.abort, state.close, state.dismiss})
+          if (button != nullptr && target == WiItemControl(button)) {
+            if (pressed == nullptr) pressed = button;
+            return true;
+          }
+      }
+      if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (pressed == nullptr) pressed = state.close;
+        return true;
+      }
+      return QObject::eventFilter(watched, event);
     }
+    // Kept once, where it first arrives (the window, or the widget it was
+    // posted to); the copy takes the same way again later. A move of the
+    // pointer leaves nothing behind and is not kept.
+    if (kept != nullptr && type != QEvent::MouseMove)
+      kept->emplace_back(QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone()));
     return true;
   }
 };
+
+std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>>& keptInput() {
+  static std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> kept;
+  return kept;
+}
+
+// The input kept during a computation goes back into the queue, in order.
+void releaseKeptInput() {
+  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> kept;
+  kept.swap(keptInput());
+  for (auto& [receiver, event] : kept)
+    if (receiver) QCoreApplication::postEvent(receiver, event.release());
+}
 
 }  // namespace
 
@@ -205,24 +311,49 @@ int WiInterruptShow(std::string_view text) {
   }
   WiDialogShow(state.box);
   state.shown = true;
+  pollNow();
   TsClearInterrupted();
   return 1;
 }
 
 int WiInterruptPoll() {
   InterruptBox& state = interruptBox();
-  if (!state.shown) return 0;
+  // Outside a computation (no box, no callback) there is nothing to look for.
+  if (!state.shown && !TsCallbackFlags().callbackRunning) {
+    if (!keptInput().empty()) releaseKeptInput();
+    return 0;
+  }
+  if (QApplication::instance() == nullptr || !pollDue()) return 0;
+  if (state.shown && state.box != nullptr) {
+    const QWidget* frame = WiDialogFrame(state.box);
+    // Closed by its window's close box: as Close.
+    if (frame == nullptr || !frame->isVisible()) closeBox();
+  }
+  if (!state.shown) {
+    // Without the box the windows still repaint; the user's input stays
+    // in the window system's queue for the end of the computation.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return 0;
+  }
+  static bool polling = false;
+  if (polling) return 0;
+  polling = true;
   PollFilter filter;
+  filter.kept = &keptInput();
   qApp->installEventFilter(&filter);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   qApp->removeEventFilter(&filter);
+  polling = false;
   if (filter.pressed == nullptr) return 0;
   const bool abort = filter.pressed == state.abort;
   boxButton(filter.pressed);
   return abort ? 1 : 0;
 }
 
-void WiInterruptClose() { closeBox(); }
+void WiInterruptClose() {
+  closeBox();
+  releaseKeptInput();
+}
 
 void WiInterruptOffer(bool on) { interruptBox().offered = on; }
 

@@ -194,8 +194,34 @@ QWidget* WiFrameNew(QWidget* owner, const QString& caption, WiFrameHandlers hand
   return frame;
 }
 
+// The size of the window with the frame the window manager gives it. Until
+// it is framed (before it is first shown) the frame is not known: the
+// margins of a window already framed stand in, else a title bar's and a
+// border's.
+QSize framedSize(const QWidget* window) {
+  const QSize outer = window->frameGeometry().size();
+  if (outer != window->size() || !window->isWindow()) return outer;
+  static QMargins known(4, 28, 4, 4);
+  for (const QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible() || top == window) continue;
+    const QRect inner = top->geometry();
+    const QRect frame = top->frameGeometry();
+    if (frame == inner) continue;
+    known = QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                     frame.bottom() - inner.bottom());
+    break;
+  }
+  return window->size().grownBy(known);
+}
+
 void WiFrameMove(QWidget* frame, QPoint topLeft) {
-  frame->move(clampedTopLeft(QRect(topLeft, frame->frameGeometry().size()), screenArea(frame)));
+  // A top-level window's move places its frame: the whole frame stays on
+  // the screen, title bar included.
+  frame->move(clampedTopLeft(QRect(topLeft, framedSize(frame)), screenArea(frame)));
+}
+
+void WiKeepOnScreen(QWidget* window) {
+  if (window != nullptr) WiFrameMove(window, window->pos());
 }
 
 void WiFrameResize(QWidget* frame, QSize size) {

@@ -67,6 +67,13 @@ QWidget* WiFrameNew(QWidget* owner, const QString& caption, WiFrameHandlers hand
 // Moves the frame's top-left corner to the point and pulls it back into the
 // screen (a frame larger than the screen goes to its left or top edge).
 void WiFrameMove(QWidget* frame, QPoint topLeft);
+// The window's size with its window manager's frame (known once it is
+// framed; until then the frame of a framed window, or a title bar's, stands
+// in).
+QSize framedSize(const QWidget* window);
+// Moves the top-level window as little as needed for its frame (title bar
+// and borders) to lie wholly on the screen's available area.
+void WiKeepOnScreen(QWidget* window);
 // Sets the frame's client size, keeping its position, pulled back into the
 // screen.
 void WiFrameResize(QWidget* frame, QSize size);

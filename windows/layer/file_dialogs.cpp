@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 
@@ -132,6 +133,25 @@ bool WiPrinterSetupDlg(QWidget* owner) {
 void WiSetPrinterFile(std::string_view path) { printerFile() = std::string(path); }
 
 const std::string& WiPrinterFile() { return printerFile(); }
+
+int WiNextPrintNumber() {
+  static int jobs = 0;
+  return ++jobs % 1000;
+}
+
+std::string WiPrintNumberSuffix(int number) {
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "-%03d.pdf", number % 1000);
+  return suffix;
+}
+
+std::string WiNextPrintFile(std::string_view documentName) {
+  // A file the user chose in the printer dialog is the one printed to.
+  if (!printerFile().empty()) return printerFile();
+  std::string stem = WiPrintFilePath(documentName);
+  stem.resize(stem.size() - 4);  // ".pdf"
+  return stem + WiPrintNumberSuffix(WiNextPrintNumber());
+}
 
 std::string WiPrintFilePath(std::string_view documentName) {
   if (!printerFile().empty()) return printerFile();

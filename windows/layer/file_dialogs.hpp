@@ -43,5 +43,14 @@ bool WiPrinterSetupDlg(QWidget* owner);
 void WiSetPrinterFile(std::string_view path);
 const std::string& WiPrinterFile();
 std::string WiPrintFilePath(std::string_view documentName);
+// The print jobs of a session, pictures and reports alike, are numbered in
+// one sequence so that none overwrites another: the next number (1, 2, ...,
+// 999, then 0 again).
+int WiNextPrintNumber();
+// The file of the next report print: the printer setting, else the document's
+// name in the model's folder with the job's number, <name>-NNN.pdf.
+std::string WiNextPrintFile(std::string_view documentName);
+// "-NNN.pdf" for the job number.
+std::string WiPrintNumberSuffix(int number);
 
 }  // namespace kestra

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -32,15 +34,39 @@ bool named(const char* variable) {
   return value != nullptr && value[0] != '\0';
 }
 
+// Qt's X11 plug-in ends the process with an abort when the display named
+// cannot be opened. The connection is tried here first, through the X
+// library Qt would load, so that an unreachable display is met as a missing
+// one: one line and code 1. Without the library Qt is left to say why.
+bool xDisplayOpens() {
+  void* library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+  if (library == nullptr) return true;
+  using Connect = void* (*)(const char*, int*);
+  using HasError = int (*)(void*);
+  using Disconnect = void (*)(void*);
+  auto* connect = reinterpret_cast<Connect>(dlsym(library, "xcb_connect"));
+  auto* hasError = reinterpret_cast<HasError>(dlsym(library, "xcb_connection_has_error"));
+  auto* disconnect = reinterpret_cast<Disconnect>(dlsym(library, "xcb_disconnect"));
+  bool opens = true;
+  if (connect != nullptr && hasError != nullptr && disconnect != nullptr) {
+    // A failed connection is an object too, marked by its error.
+    void* connection = connect(nullptr, nullptr);
+    opens = connection != nullptr && hasError(connection) == 0;
+    if (connection != nullptr) disconnect(connection);
+  }
+  dlclose(library);
+  return opens;
+}
+
 }  // namespace
 
 bool WiDisplayAvailable() {
   const char* chosen = std::getenv("QT_QPA_PLATFORM");
   const std::string_view platform = chosen != nullptr ? chosen : "";
-  if (platform.starts_with("xcb")) return named("DISPLAY");
+  if (platform.starts_with("xcb")) return named("DISPLAY") && xDisplayOpens();
   if (platform.starts_with("wayland")) return named("WAYLAND_DISPLAY");
   if (!platform.empty()) return true;
-  return named("DISPLAY") || named("WAYLAND_DISPLAY");
+  return named("WAYLAND_DISPLAY") || (named("DISPLAY") && xDisplayOpens());
 }
 
 QApplication* WiApplication() {

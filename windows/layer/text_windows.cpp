@@ -21,8 +21,11 @@
 #include <memory>
 #include <utility>
 
+#include "ui/output/pending_output.hpp"
+#include "windows/layer/controls.hpp"
 #include "windows/layer/file_dialogs.hpp"
 #include "windows/layer/fonts.hpp"
+#include "windows/layer/pdf_output.hpp"
 #include "windows/layer/qt_application.hpp"
 
 namespace kestra {
@@ -390,7 +393,9 @@ void WiTextWinPlaceAll() {
     ++i;
     const QSize size = textWindowSize(*record);
     record->window->resize(size);
-    record->window->move(desktop.left(), desktop.bottom() + 1 - i * size.height());
+    // Stacked up from the screen's bottom, frames and all.
+    WiFrameMove(record->window,
+                QPoint(desktop.left(), desktop.bottom() + 1 - i * framedSize(record->window).height()));
     record->window->update();
   }
 }
@@ -465,23 +470,28 @@ WiTextWindow* WiMsgWindow() { return textWindows().message; }
 
 // ---- Hardcopy --------------------------------------------------------------------------------
 
-bool WiHardcopy(const WiTextWindow* record, std::string_view text) {
-  if (record == nullptr || text.empty()) return false;
-  const std::string document = record->name.empty() ? std::string("Hardcopy") : record->name;
-  const std::string path = WiPrintFilePath(document);
-  QPdfWriter writer(QString::fromStdString(path));
-  writer.setTitle(WiLatin1(document));
-  writer.setCreator(QStringLiteral("KESTRA"));
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setResolution(300);
+namespace {
+
+// The text on A4 pages in a 10-point fixed font; false when the painting
+// could not start (the output has the reason).
+bool paintHardcopy(WiPdfOutput& output, const std::string& document, std::string_view text) {
+  QPdfWriter* writer = output.begin();
+  if (writer == nullptr) return false;
+  writer->setTitle(WiLatin1(document));
+  writer->setCreator(QStringLiteral("KESTRA"));
+  writer->setPageSize(QPageSize(QPageSize::A4));
+  writer->setResolution(300);
   QPainter painter;
-  if (!painter.begin(&writer)) return false;
+  if (!painter.begin(writer)) {
+    output.fail("the page cannot be painted");
+    return false;
+  }
   QFont font = WiSharedFixedFont();
   font.setPointSize(10);
   painter.setFont(font);
-  const QFontMetrics metrics(font, &writer);
+  const QFontMetrics metrics(font, writer);
   const int lineHeight = metrics.height() + metrics.leading();
-  const int page = writer.height();
+  const int page = writer->height();
   const int perPage = std::max(1, page / std::max(1, lineHeight));
   const std::string lines = WiTextWinLineEnds(text);
   int onPage = 0;
@@ -490,7 +500,7 @@ bool WiHardcopy(const WiTextWindow* record, std::string_view text) {
     std::size_t end = lines.find('\n', start);
     if (end == std::string::npos) end = lines.size();
     if (onPage == perPage) {
-      if (!writer.newPage()) break;
+      if (!writer->newPage()) break;
       onPage = 0;
     }
     painter.drawText(0, onPage * lineHeight + metrics.ascent(),
@@ -499,6 +509,22 @@ bool WiHardcopy(const WiTextWindow* record, std::string_view text) {
     start = end + 1;
   }
   return painter.end();
+}
+
+}  // namespace
+
+bool WiHardcopy(const WiTextWindow* record, std::string_view text) {
+  if (record == nullptr || text.empty()) return false;
+  const std::string document = record->name.empty() ? std::string("Hardcopy") : record->name;
+  WiPdfOutput output(WiNextPrintFile(document));
+  if (!paintHardcopy(output, document, text) || !output.finish()) {
+    TsOutAdd("Cannot write the print file " + output.path() + ": " + output.problem() + "\n");
+    TsOutWrite(OUT_BOX_ERROR, OUT_UNOWNED_BOX);
+    return false;
+  }
+  TsOutAdd("Printed to file: " + output.path() + "\n");
+  TsOutWrite(OUT_INFORMATION, OUT_NO_OWNER);
+  return true;
 }
 
 std::string WiTextWinSelection(const WiTextWindow* record) {

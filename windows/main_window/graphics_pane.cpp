@@ -3,9 +3,12 @@
 // that turns clicks in the pane into picked points.
 #include "windows/main_window/graphics_pane.hpp"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPointer>
@@ -18,6 +21,7 @@
 #include "ui/lists/graphics_pick.hpp"
 #include "windows/console/console_layout.hpp"
 #include "windows/console/console_window.hpp"
+#include "windows/layer/controls.hpp"
 #include "windows/layer/qt_application.hpp"
 #include "windows/main_window/main_window.hpp"
 #include "windows/screen/screen_layer.hpp"
@@ -71,8 +75,10 @@ class GraphicsHook : public QObject {
         const QPoint at = mouse->position().toPoint();
         const int kind = pickKind(mouse->modifiers());
         if (kind == press_.kind && std::abs(at.x() - press_.at.x()) < 3 &&
-            std::abs(at.y() - press_.at.y()) < 3)
-          TsGraPointPicked(WiWindowHandle(window), at.x(), window->height() - at.y(), PICK_LEFT, kind);
+            std::abs(at.y() - press_.at.y()) < 3) {
+          const QPoint drawn = WiGraphicsPickPoint(window, at);
+          TsGraPointPicked(WiWindowHandle(window), drawn.x(), drawn.y(), PICK_LEFT, kind);
+        }
         break;
       }
       case QEvent::ToolTip: {
@@ -120,6 +126,7 @@ void sizeForGraphics(QMainWindow* window) {
   const int top = std::min(screen.top() + 10, screen.top() + screen.height() - height - 10);
   window->resize(std::max(width, 1), height);
   window->move(left, top);
+  WiKeepOnScreen(window);
   window->update();
 }
 

@@ -37,6 +37,7 @@
 #include "ui/session/jnldbs_dialog.hpp"
 #include "ui/session/session_environment.hpp"
 #include "ui/session/tessel_frame.hpp"
+#include "windows/layer/controls.hpp"
 #include "windows/layer/item_presentation.hpp"
 #include "windows/layer/qt_application.hpp"
 #include "windows/main_window/graphics_pane.hpp"
@@ -185,7 +186,11 @@ void geometryFromScreen(QMainWindow* window) {
   } else if (screen.width() < 1024) {
     left = 154;
   }
-  window->setGeometry(screen.left() + left, screen.top(), std::max(width, 1), height);
+  // The frame, title bar included, at the top of the screen: the window
+  // manager's frame must not be pushed above it, or the window cannot be
+  // moved.
+  window->resize(std::max(width, 1), height);
+  WiFrameMove(window, QPoint(screen.left() + left, screen.top()));
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QString>
+#include <cctype>
 #include <map>
+#include <set>
 #include <string>
 
 #include "ui/callbacks/callback_protocol.hpp"
@@ -70,11 +73,48 @@ void insertEntry(MenuItem* item, QAction* action) {
   menu->insertAction(before, action);
 }
 
-QString labelText(const MenuItem* item) {
+std::string shownLabel(const MenuItem* item) {
   std::string text = TsMenuLabelText(item);
   if (text.empty()) text = "?Label?";
-  // A menu text's "&" marks the mnemonic; the description's are plain.
-  return QString::fromStdString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+  return text;
+}
+
+bool labelled(const MenuItem* item) {
+  return item->type == ITEM_PULLDOWN || (isEntryType(item->type) && item->type != ITEM_SEPARATOR);
+}
+
+// The place of the mnemonic in the text: its first letter or digit that no
+// earlier entry took; npos when every one is taken.
+std::size_t mnemonicIn(const std::string& text, std::set<char>& taken) {
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if (c < 0x80 && std::isalnum(c) != 0 && taken.insert(static_cast<char>(std::toupper(c))).second) return k;
+  }
+  return std::string::npos;
+}
+
+// A menu text's "&" marks the mnemonic; the description's own are plain.
+// Every menu and entry gets one, the first letter of its label that no
+// earlier shown entry of the same menu took (the line mode's menus share the
+// description's tree but never show here), so that Alt+letter opens a menu
+// and a letter picks an entry.
+QString labelText(const MenuItem* item) {
+  std::set<char> taken;
+  std::size_t at = std::string::npos;
+  const MenuItem* first = item->parent != nullptr ? item->parent->firstChild : item;
+  for (const MenuItem* sibling = first; sibling != nullptr; sibling = sibling->next) {
+    if (!labelled(sibling) || (sibling != item && TsMenuItemShown(sibling) == 0)) continue;
+    at = mnemonicIn(shownLabel(sibling), taken);
+    if (sibling == item) break;
+  }
+  const std::string text = shownLabel(item);
+  std::string marked;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (k == at) marked += '&';
+    marked += text[k];
+    if (text[k] == '&') marked += '&';
+  }
+  return QString::fromStdString(marked);
 }
 
 QString objectNameOf(const MenuItem* item) {
@@ -128,7 +168,10 @@ void entryShow(MenuItem* item) {
   }
   if (item->control == nullptr) entryInsert(item);
   auto* action = static_cast<QAction*>(item->control);
-  if (action == nullptr || item->type == ITEM_TOGGLEBUTTON) return;
+  if (action == nullptr) return;
+  // The letters follow what the menu shows now.
+  if (item->type != ITEM_SEPARATOR) action->setText(labelText(item));
+  if (item->type == ITEM_TOGGLEBUTTON) return;
   const bool enabled = TsMenuItemEnabled(item) != 0;
   action->setEnabled(enabled);
   MenuItem* first = item->firstChild;
@@ -186,9 +229,9 @@ void pullDownShow(MenuItem* item) {
     return;  // its entries are made when it opens
   }
   TsMenuItemUpdateChildren(item);
-  static_cast<QMenu*>(static_cast<QWidget*>(item->control))
-      ->menuAction()
-      ->setEnabled(TsMenuItemEnabled(item) != 0);
+  QAction* action = static_cast<QMenu*>(static_cast<QWidget*>(item->control))->menuAction();
+  action->setText(labelText(item));
+  action->setEnabled(TsMenuItemEnabled(item) != 0);
 }
 
 // ---- MenuBar and ToolBar -------------------------------------------------------------------
@@ -198,6 +241,19 @@ void menuBarCreate(MenuItem* item) {
   if (window == nullptr) return;
   item->control = static_cast<QWidget*>(window->menuBar());
   TsMenuItemCreateChildren(item);
+  // F10 opens the first menu that can open, as on the desktop; the arrow
+  // keys and the mnemonics go on from there.
+  if (window->findChild<QShortcut*>(QStringLiteral("MenuKey")) != nullptr) return;
+  auto* key = new QShortcut(QKeySequence(Qt::Key_F10), window);
+  key->setObjectName(QStringLiteral("MenuKey"));
+  QObject::connect(key, &QShortcut::activated, [window] {
+    QMenuBar* bar = window->menuBar();
+    for (QAction* action : bar->actions())
+      if (action->isVisible() && action->isEnabled() && action->menu() != nullptr) {
+        bar->setActiveAction(action);
+        return;
+      }
+  });
 }
 
 void menuBarShow(MenuItem* item) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "windows/layer/file_dialogs.hpp"
+#include "windows/layer/pdf_output.hpp"
 #include "windows/screen/screen_layer.hpp"
 
 namespace kestra {
@@ -136,12 +138,11 @@ namespace {
 
 struct PdfPrinter {
   std::string stem = "KESTRA-PRINT";
-  int jobs = 0;
   std::string lastFile;
-  std::unique_ptr<QPdfWriter> writer;
+  std::unique_ptr<WiPdfOutput> output;  // the page being painted, while it is
   std::unique_ptr<QPainter> painter;
-  std::string file;
-  bool hasOutput = false;
+  std::string file;     // the file of the page being drawn; "" before its first drawing
+  std::string failure;  // why the page being drawn cannot be written
   int rotation = 0;
   int pageW = 0, pageH = 0;  // along the picture's x and y
   int mh = 1, mv = 1;
@@ -159,17 +160,6 @@ constexpr int kDotsPerInch = 150;
 constexpr double kPageWidthMm = 210.0;
 constexpr double kPageHeightMm = 297.0;
 
-void startDocument() {
-  PdfPrinter& p = pdf();
-  ++p.jobs;
-  char number[16];
-  std::snprintf(number, sizeof number, "-%03d.pdf", p.jobs % 1000);
-  p.file = p.stem + number;
-  p.writer.reset();
-  p.painter.reset();
-  p.hasOutput = false;
-}
-
 // Painting text on a page needs the window system's fonts, and so an
 // application object. Line mode has none: it gets one that needs no display.
 void ensurePrintingApplication() {
@@ -182,35 +172,58 @@ void ensurePrintingApplication() {
 }
 
 // The painter of the page, begun at the first drawing so that a job without
-// output writes no file.
+// output writes no file; the page takes the next print number then. A page
+// whose file cannot be made is not tried again: its drawings are dropped and
+// the job's end says why.
 QPainter* page() {
   PdfPrinter& p = pdf();
   if (p.painter) return p.painter.get();
+  if (!p.failure.empty()) return nullptr;
   ensurePrintingApplication();
-  p.writer = std::make_unique<QPdfWriter>(QString::fromStdString(p.file));
-  p.writer->setResolution(kDotsPerInch);
-  p.writer->setPageSize(QPageSize(QPageSize::A4));
-  p.writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-  p.writer->setCreator("KESTRA");
-  p.writer->setTitle("GRIP Printer");
-  p.painter = std::make_unique<QPainter>();
-  if (!p.painter->begin(p.writer.get())) {
-    p.painter.reset();
+  p.file = p.stem + WiPrintNumberSuffix(WiNextPrintNumber());
+  p.output = std::make_unique<WiPdfOutput>(p.file);
+  QPdfWriter* writer = p.output->begin();
+  if (writer == nullptr) {
+    p.failure = p.output->problem();
+    p.output.reset();
     return nullptr;
   }
-  p.hasOutput = true;
+  writer->setResolution(kDotsPerInch);
+  writer->setPageSize(QPageSize(QPageSize::A4));
+  writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer->setCreator("KESTRA");
+  writer->setTitle("GRIP Printer");
+  p.painter = std::make_unique<QPainter>();
+  if (!p.painter->begin(writer)) {
+    p.painter.reset();
+    p.output->fail("the page cannot be painted");
+    p.failure = p.output->problem();
+    p.output.reset();
+    return nullptr;
+  }
   return p.painter.get();
 }
 
+// Ends the page being drawn: its file is complete, or gone with the reason.
 void endDocument() {
   PdfPrinter& p = pdf();
-  if (p.painter) {
-    p.painter->end();
-    p.painter.reset();
-    p.writer.reset();
+  if (!p.painter) return;
+  p.painter->end();
+  p.painter.reset();
+  if (p.output->finish())
     p.lastFile = p.file;
-  }
-  p.hasOutput = false;
+  else
+    p.failure = p.output->problem();
+  p.output.reset();
+}
+
+// A new page starts clean: what failed on the last one is told at its end.
+void startDocument() {
+  PdfPrinter& p = pdf();
+  p.painter.reset();
+  p.output.reset();
+  p.failure.clear();
+  p.file.clear();
 }
 
 QPoint printerPoint(int x, int y) {
@@ -264,6 +277,17 @@ GripPrinterLayer makePdfPrinterLayer() {
     endDocument();
     startDocument();
   };
+  // The end of a print job: the page's file is complete now, not at the
+  // next job; told once.
+  layer.finish = [](std::string& file, std::string& problem) {
+    PdfPrinter& p = pdf();
+    endDocument();
+    file = p.file;
+    problem = p.failure;
+    // The next drawing starts the next job's page.
+    startDocument();
+    return problem.empty();
+  };
   layer.polyline = [](std::span<const int> x, std::span<const int> y, const GripPen& pen) {
     QPainter* painter = page();
     if (painter == nullptr) return;
@@ -290,7 +314,7 @@ GripPrinterLayer makePdfPrinterLayer() {
     const QString characters =
         QString::fromLatin1(text.data(), static_cast<qsizetype>(std::min<std::size_t>(text.size(), 72)));
     ensurePrintingApplication();
-    const QFontMetrics metrics(font, p.writer ? p.writer.get() : nullptr);
+    const QFontMetrics metrics(font, p.painter ? p.painter->device() : nullptr);
     const int width = metrics.horizontalAdvance(characters);
     const int height = metrics.height();
     if (draw) {

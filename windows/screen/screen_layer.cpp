@@ -60,6 +60,7 @@ struct WindowSlot {
   QImage back;
   int xmax = 0, ymax = 0;
   int background = 0;
+  bool drawn = false;  // something was drawn since the window was made or cleared
 };
 
 struct ScreenLayerState {
@@ -84,28 +85,32 @@ WindowSlot* currentSlot() {
   return slot.window ? &slot : nullptr;
 }
 
+// The drawing fills the window whatever its size: a window resized since the
+// drawing shows it scaled smoothly to the new size (no cropping, no empty
+// margins) until the next display draws for the new size.
 void GraphicsWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const WindowSlot& slot = state().windows[static_cast<std::size_t>(number_)];
   painter.fillRect(event->rect(), state().palette.colour(slot.background));
-  if (!slot.back.isNull()) painter.drawImage(0, 0, slot.back);
+  if (slot.back.isNull()) return;
+  if (slot.back.size() == size()) {
+    painter.drawImage(0, 0, slot.back);
+    return;
+  }
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(rect(), slot.back);
 }
 
-// A larger window gets a back buffer of its new size with the old drawing in
-// its top-left corner; a smaller one keeps the old buffer, so that growing
-// again shows the drawing again.
+// A drawing stays in its buffer and the window shows it at its new size; a
+// window with nothing drawn yet takes a buffer of its new size, which the
+// next drawing fills.
 void GraphicsWindow::resizeEvent(QResizeEvent* event) {
   WindowSlot& slot = state().windows[static_cast<std::size_t>(number_)];
-  const QSize size = event->size();
-  if (slot.back.isNull() || size == slot.back.size()) return;
-  if (size.width() >= slot.back.width() || size.height() >= slot.back.height()) {
-    QImage grown(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    grown.fill(state().palette.colour(slot.background));
-    QPainter painter(&grown);
-    painter.drawImage(0, 0, slot.back);
-    painter.end();
-    slot.back = std::move(grown);
+  if (!slot.back.isNull() && !slot.drawn && slot.back.size() != event->size()) {
+    slot.back = QImage(event->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    slot.back.fill(state().palette.colour(slot.background));
   }
+  update();
 }
 
 // The client area of a window: a main window's is its central widget (the
@@ -126,6 +131,7 @@ void drawOnCurrent(const std::function<void(QPainter&, const WindowSlot&)>& draw
   painter.setRenderHint(QPainter::Antialiasing, false);
   draw(painter, *slot);
   painter.end();
+  slot->drawn = true;
   slot->window->update();
 }
 
@@ -154,7 +160,7 @@ GripWindowLayer makeLayer() {
     s.palette.reset(colours > 2 ? (polarityMode == 1 || polarityMode == 2 ? 0 : 1)
                                 : (polarityMode == 0 || polarityMode == 3 ? 0 : 1),
                     paletteSwitch >= 0 && colours > 2, colours);
-    for (WindowSlot& slot : s.windows) slot = WindowSlot{slot.window, QImage(), 0, 0, 0};
+    for (WindowSlot& slot : s.windows) slot = WindowSlot{slot.window, QImage(), 0, 0, 0, false};
     return std::array<int, 5>{geometry.width(), geometry.height(), widthMm, colours - 1, 235};
   };
   layer.create = [](int w, int mode, int parent, const std::array<int, 11>& d, std::string_view title) {
@@ -220,7 +226,11 @@ GripWindowLayer makeLayer() {
     if (w < 1 || w > kGripWindows) return;
     WindowSlot& slot = state().windows[static_cast<std::size_t>(w)];
     if (!slot.window) return;
+    // A cleared window draws anew at its size of now.
+    if (!slot.back.isNull() && slot.back.size() != slot.window->size())
+      slot.back = QImage(slot.window->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     if (!slot.back.isNull()) slot.back.fill(state().palette.colour(slot.background));
+    slot.drawn = false;
     slot.window->update();
   };
   layer.forceColour = [](int mode, int colour) { state().forced = mode == 2 ? colour : -1; };
@@ -248,6 +258,7 @@ GripWindowLayer makeLayer() {
       const QPoint p = start + QPoint(static_cast<int>(i), 0);
       if (slot->back.rect().contains(p)) slot->back.setPixelColor(p, state().palette.colour(values[i] & 255));
     }
+    slot->drawn = true;
     slot->window->update();
   };
   layer.setColours = [](int first, std::span<const int> rgb) { state().palette.define(first, rgb); };
@@ -288,6 +299,17 @@ QString WiGraphicsTip(const QWidget* /*window*/) {
 QWidget* WiGraphicsWindow(int number) {
   if (number < 1 || number > kGripWindows) return nullptr;
   return state().windows[static_cast<std::size_t>(number)].window;
+}
+
+QPoint WiGraphicsPickPoint(const QWidget* window, QPoint at) {
+  const ScreenLayerState& s = state();
+  for (const WindowSlot& slot : s.windows) {
+    if (slot.window != window || slot.back.isNull() || window->width() < 1 || window->height() < 1) continue;
+    const QSize drawn = slot.back.size();
+    return {at.x() * drawn.width() / window->width(),
+            drawn.height() - at.y() * drawn.height() / window->height()};
+  }
+  return {at.x(), window->height() - at.y()};
 }
 
 const QImage* WiGraphicsBackBuffer(int number) {

@@ -4,6 +4,7 @@
 // as a PDF file.
 #pragma once
 
+#include <QPoint>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,11 @@ void WiSetGraphicsWindowHook(std::function<void(int receiver, QWidget* window)> 
 // The text a graphics window gives its tooltip: while a dialog's item waits
 // for a point picked in the graphics, what the click is for; else none.
 QString WiGraphicsTip(const QWidget* window);
+
+// A point of a graphics window (pixels from its top-left corner) in the
+// drawing's own pixels, y counted from the bottom as the graphics package
+// counts: the drawing of a window resized since is shown scaled.
+QPoint WiGraphicsPickPoint(const QWidget* window, QPoint at);
 
 // The graphics window of window number 1..30, or null.
 QWidget* WiGraphicsWindow(int number);

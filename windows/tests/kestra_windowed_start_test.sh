@@ -8,6 +8,8 @@
 tools=$2
 . "$tools/process_test.sh"
 process_test_start windowed-start "$1"
+# Qt's runtime folder goes with the test's folder.
+mkdir -m 700 runtime && XDG_RUNTIME_DIR=$work/runtime && export XDG_RUNTIME_DIR
 nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
 
 # 1. No display: one line on standard error, nothing on standard output.
@@ -42,4 +44,16 @@ env -u DISPLAY QT_QPA_PLATFORM=xcb "$program" /NAME=m2 /STATUS=NEW </dev/null >x
 rc=$?
 [ $rc -eq 1 ] || fail "xcb without DISPLAY: exit code $rc"
 expect_in xcb.err "start the program with /INTERFACE=LINE" "xcb without DISPLAY"
+
+# 5. A display named that no server answers: the same one line and code 1,
+#    not an abort (the display number is one no test server takes).
+for platform in "" xcb; do
+  env -u WAYLAND_DISPLAY DISPLAY=:97 QT_QPA_PLATFORM=$platform "$program" /NAME=w2 /STATUS=NEW </dev/null \
+    >unreach.out 2>unreach.err
+  rc=$?
+  [ $rc -eq 1 ] || fail "unreachable display ($platform): exit code $rc: $(cat unreach.err)"
+  [ "$(wc -l <unreach.err)" -eq 1 ] || fail "unreachable display ($platform): not one line: $(cat unreach.err)"
+  expect_in unreach.err "start the program with /INTERFACE=LINE" "unreachable display"
+  [ ! -e w2.mod ] || fail "unreachable display: model made"
+done
 [ $failures -eq 0 ] || exit 1

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +38,23 @@
 
 namespace kestra::wintest {
 namespace {
+
+// Everything the tests' process leaves on the disk goes into one folder of
+// its own, removed when the process ends: the tests' and Qt's temporary
+// files (TMPDIR, and with it the screenshots no KESTRA_SHOTS keeps) and Qt's
+// runtime folder (XDG_RUNTIME_DIR, which Qt would otherwise make as
+// runtime-<user> beside them and leave behind).
+struct ProcessFolder {
+  testsupport::TempFolder folder{"kestra_windows_tests"};
+  ProcessFolder() {
+    const std::filesystem::path runtime = folder / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("TMPDIR", folder.c_str(), 1);
+  }
+};
+const ProcessFolder processFolder;
 
 std::string quoted(const std::string& text) {
   std::string out = "'";
@@ -62,6 +80,20 @@ std::string testFolder(const std::string& name) {
   // current folder, as a user's run does: that is the test's folder too.
   std::filesystem::current_path(folders.back()->path());
   return folders.back()->string();
+}
+
+double scaledDifference(const QImage& shown, const QImage& drawing) {
+  const QImage expected = drawing.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+  const QImage actual = shown.convertToFormat(QImage::Format_RGB32);
+  double total = 0.0;
+  for (int y = 0; y < actual.height(); ++y)
+    for (int x = 0; x < actual.width(); ++x) {
+      const QRgb a = actual.pixel(x, y);
+      const QRgb b = expected.pixel(x, y);
+      total += std::abs(qGray(a) - qGray(b));
+    }
+  return total / std::max<qsizetype>(static_cast<qsizetype>(actual.width()) * actual.height(), 1);
 }
 
 std::string programPath() { return KESTRA_PROGRAM; }
@@ -100,11 +132,21 @@ int runProgram(const std::vector<std::string>& options, const std::function<void
   return exitCode.value_or(-1);
 }
 
+QString shownText(const QAction* action) {
+  const QString text = action->text();
+  QString shown;
+  for (qsizetype k = 0; k < text.size(); ++k) {
+    if (text[k] == QLatin1Char('&') && k + 1 < text.size()) ++k;
+    shown += text[k];
+  }
+  return shown;
+}
+
 QMenu* openMenu(const QString& title) {
   QMainWindow* window = WiMainWidget();
   if (window == nullptr) return nullptr;
   for (QAction* action : window->menuBar()->actions()) {
-    if (action->menu() != nullptr && action->text() == title) {
+    if (action->menu() != nullptr && shownText(action) == title) {
       Q_EMIT action->menu()->aboutToShow();
       return action->menu();
     }
@@ -119,7 +161,7 @@ QAction* menuEntry(const QStringList& path) {
   for (qsizetype k = 1; k < path.size(); ++k) {
     QAction* found = nullptr;
     for (QAction* action : menu->actions()) {
-      if (action->text().trimmed() == path[k].trimmed()) found = action;
+      if (shownText(action).trimmed() == path[k].trimmed()) found = action;
     }
     if (found == nullptr) return nullptr;
     if (k + 1 == path.size()) return found;

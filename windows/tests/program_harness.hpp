@@ -30,6 +30,9 @@ std::string testFolder(const std::string& name);
 // program ended with. Once per process.
 int runProgram(const std::vector<std::string>& options, const std::function<void()>& script);
 
+// A menu text as shown: without its mnemonic mark ("&&" is one "&").
+QString shownText(const QAction* action);
+
 // The menu bar's pull-down with the title (opened first, as the menu bar
 // does before it shows it), or nullptr.
 QMenu* openMenu(const QString& title);
@@ -48,6 +51,9 @@ void onNextModal(std::function<void(QWidget*)> routine, int waitMs = 20000);
 QImage screenshot(QWidget* widget, const std::string& file);
 // The share of the picture's pixels that differ from its most common colour.
 double inkedShare(const QImage& picture);
+// The mean grey-level difference per pixel between a window's picture and
+// the drawing scaled smoothly to the window's size.
+double scaledDifference(const QImage& shown, const QImage& drawing);
 
 // Runs the program in line mode in the folder with the options and the
 // input; gives standard output and error together.

@@ -18,6 +18,7 @@
 #include "base/text/blank_text.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
+#include "plots/files/plot_files.hpp"
 #include "settings_dialogs/dialog_items.hpp"
 #include "ui/output/xs_interface.hpp"
 #include "ui/output/xs_status.hpp"
@@ -196,6 +197,11 @@ void CBDISP(std::string_view ACTION, int& STATUS) {
     STATUS = 1;
     return;
   }
+  // The print job the display made is told now that its drawing's quiet is
+  // over; a page that could not be written fails the display.
+  int printed = 0;
+  pictorTellPrintJob(printed);
+  if (printed != 0) STATUS = 1;
   DACHTC("DISPLAY ORIGIN", "CBDISP");
 }
 

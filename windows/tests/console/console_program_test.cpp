@@ -51,6 +51,7 @@ TEST(ConsoleProgram, CommandsTypedInTheConsoleRunFormAndPrintIntoThePrintWindow)
   int consoleInk = 0;
   int printInk = 0;
   bool pdfWritten = false;
+  bool printNamed = false;
   const int code = wintest::runProgram({"/PREFIX=" + folder + "/", "/NAME=cons1", "/STATUS=NEW"}, [&] {
     QMainWindow* window = WiMainWidget();
     ASSERT_NE(window, nullptr);
@@ -84,7 +85,10 @@ TEST(ConsoleProgram, CommandsTypedInTheConsoleRunFormAndPrintIntoThePrintWindow)
     // Print All: the PDF goes beside the model (no printer chosen).
     for (const WiTextWinButtonRecord& button : print->buttons)
       if (button.label == " Print All " && button.widget) button.widget->click();
-    pdfWritten = std::filesystem::exists(folder + "/Print.pdf");
+    // The first print job of the session; the console names its file.
+    pdfWritten = std::filesystem::exists(folder + "/Print-001.pdf");
+    printNamed =
+        plainText(parts.output).find("Printed to file: " + folder + "/Print-001.pdf") != std::string::npos;
     window->close();
   });
   EXPECT_EQ(code, 0);
@@ -101,9 +105,11 @@ TEST(ConsoleProgram, CommandsTypedInTheConsoleRunFormAndPrintIntoThePrintWindow)
   // report's lines stand (they are at most 79 characters of a 10-point
   // fixed font: about 2/3 of the page's width).
   ASSERT_TRUE(pdfWritten);
+  EXPECT_TRUE(printNamed);
   const std::string stem = folder + "/print_page";
-  ASSERT_EQ(std::system(("pdftoppm -r 72 -f 1 -l 1 -png '" + folder + "/Print.pdf' '" + stem + "'").c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(("pdftoppm -r 72 -f 1 -l 1 -png '" + folder + "/Print-001.pdf' '" + stem + "'").c_str()),
+      0);
   const QImage page((stem + "-1.png").c_str());
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(wcontest::inkIn(page, QRect(0, 0, page.width() * 3 / 4, page.height() / 3)), 200);

@@ -14,8 +14,10 @@
 #include <QTextCursor>
 #include <QWidget>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "testsupport/temp_folder.hpp"
 #include "windows/layer/file_dialogs.hpp"
@@ -305,8 +307,17 @@ TEST_F(PrintWindowTest, WithoutAPrinterSettingAHardcopyGoesToTheModelFolder) {
   testsupport::CurrentFolder here(folder.path());
   WiPrintWinOpen("KESTRA", true);
   EXPECT_EQ(WiPrintFilePath("Print"), (std::filesystem::current_path() / "Print.pdf").string());
+  // Each print is a file of its own, numbered in the session's sequence of
+  // print jobs.
   EXPECT_TRUE(WiHardcopy(WiPrintWindow(), "one line\r\n"));
-  EXPECT_TRUE(std::filesystem::exists(folder / "Print.pdf"));
+  EXPECT_TRUE(WiHardcopy(WiPrintWindow(), "another line\r\n"));
+  std::vector<std::string> printed;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    if (entry.path().filename().string().starts_with("Print-"))
+      printed.push_back(entry.path().filename().string());
+  std::sort(printed.begin(), printed.end());
+  ASSERT_EQ(printed.size(), 2U);
+  EXPECT_FALSE(std::filesystem::exists(folder / "Print.pdf"));
   EXPECT_FALSE(WiHardcopy(WiPrintWindow(), ""));
 }
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,20 @@ TEST_F(DialogBehaviourTest, PFListBoxReturnTransfersAndMovesToTheNextEntryWrappi
   EXPECT_EQ(TsPFListBoxValues(pf), (std::vector<std::string>{"123.456789", "2.5"}));
 }
 
+// A computation polls over and over; the queue is looked into now and then.
+// The answer once one poll said 1, or 0 after the span.
+int pollDuring(std::chrono::milliseconds span) {
+  const auto end = std::chrono::steady_clock::now() + span;
+  while (std::chrono::steady_clock::now() < end)
+    if (TsInterrupted() != 0) return 1;
+  return 0;
+}
+
+void postPress(QObject* receiver, QPointF local, QPointF global) {
+  QApplication::postEvent(receiver, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+}
+
 TEST_F(DialogBehaviourTest, InterruptBoxAbortIsSeenByThePoll) {
   WiInterruptOffer(true);
   TsSetInterruptPoll(WiInterruptPoll);
@@ -333,26 +348,63 @@ TEST_F(DialogBehaviourTest, InterruptBoxAbortIsSeenByThePoll) {
   QWidget* frame = WiDialogFrame(box);
   ASSERT_TRUE(frame != nullptr && frame->isVisible());
   EXPECT_NE(frame->findChild<QLabel*>("Running FORM:label"), nullptr);
-  EXPECT_EQ(TsInterrupted(), 0);
+  EXPECT_EQ(pollDuring(std::chrono::milliseconds(150)), 0);
   // A press on Abort waits in the queue until the computation polls.
   auto* abort = frame->findChild<QPushButton*>(" Abort ");
   ASSERT_NE(abort, nullptr);
-  QApplication::postEvent(
-      abort, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), abort->mapToGlobal(QPointF(5, 5)),
-                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-  EXPECT_EQ(TsInterrupted(), 1);
+  postPress(abort, QPointF(5, 5), abort->mapToGlobal(QPointF(5, 5)));
+  EXPECT_EQ(pollDuring(std::chrono::milliseconds(500)), 1);
   EXPECT_FALSE(frame->isVisible());
   TsClearInterrupted();
   // Dismiss withdraws the box for the rest of the run.
   ASSERT_EQ(WiInterruptShow("Again"), 1);
   auto* dismiss = frame->findChild<QPushButton*>(" Dismiss ");
   ASSERT_NE(dismiss, nullptr);
-  QApplication::postEvent(
-      dismiss, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), dismiss->mapToGlobal(QPointF(5, 5)),
-                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-  EXPECT_EQ(TsInterrupted(), 0);
+  postPress(dismiss, QPointF(5, 5), dismiss->mapToGlobal(QPointF(5, 5)));
+  EXPECT_EQ(pollDuring(std::chrono::milliseconds(200)), 0);
   EXPECT_FALSE(frame->isVisible());
   EXPECT_EQ(WiInterruptShow("Once more"), 0);
+  WiInterruptClose();
+}
+
+// Under X11 a press reaches the box's window before the button: it still
+// aborts. A press meant for another window is neither lost nor acted on
+// during the computation: it arrives once the computation is over.
+TEST_F(DialogBehaviourTest, InterruptBoxHearsItsWindowAndKeepsOtherInputForLater) {
+  WiInterruptOffer(true);
+  TsSetInterruptPoll(WiInterruptPoll);
+  QPushButton other(QStringLiteral("Other"));
+  other.resize(80, 30);
+  other.show();
+  int clicks = 0;
+  QObject::connect(&other, &QPushButton::clicked, [&clicks] { ++clicks; });
+  ASSERT_EQ(WiInterruptShow("Running"), 1);
+  QWidget* frame = WiDialogFrame(WiInterruptBox());
+  ASSERT_TRUE(frame != nullptr && frame->isVisible());
+  EXPECT_EQ(pollDuring(std::chrono::milliseconds(100)), 0);
+  QTest::mousePress(&other, Qt::LeftButton);
+  QTest::mouseRelease(&other, Qt::LeftButton);
+  ASSERT_EQ(clicks, 1);  // outside a computation the button works
+  postPress(&other, QPointF(5, 5), other.mapToGlobal(QPointF(5, 5)));
+  QApplication::postEvent(
+      &other, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5), other.mapToGlobal(QPointF(5, 5)),
+                              Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  EXPECT_EQ(pollDuring(std::chrono::milliseconds(150)), 0);
+  EXPECT_EQ(clicks, 1);
+  // The press as the window system gives it: to the box's window, at the
+  // Abort button's place.
+  auto* abort = frame->findChild<QPushButton*>(" Abort ");
+  ASSERT_NE(abort, nullptr);
+  ASSERT_NE(frame->windowHandle(), nullptr);
+  const QPointF inButton = abort->mapTo(frame, QPointF(5, 5));
+  postPress(frame->windowHandle(), inButton, frame->mapToGlobal(inButton));
+  EXPECT_EQ(pollDuring(std::chrono::milliseconds(500)), 1);
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(clicks, 1);
+  WiInterruptClose();
+  QApplication::processEvents();
+  EXPECT_EQ(clicks, 2);
+  TsClearInterrupted();
 }
 
 }  // namespace

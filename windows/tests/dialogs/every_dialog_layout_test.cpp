@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -121,6 +122,7 @@ TEST(EveryDialogLayoutTest, EveryDialogOpensWithItsControlsApartAndInside) {
   const std::string folder = wintest::testFolder("every_dialog_layout");
   std::vector<DialogReport> reports;
   int dialogCount = 0;
+  int pictureButtons = 0;
   const int code = wintest::runProgram({"/PREFIX=" + folder + "/", "/NAME=empty", "/STATUS=NEW"}, [&] {
     std::vector<MenuItem*> dialogs;
     ASSERT_NE(TsRootItem(), nullptr);
@@ -161,6 +163,15 @@ TEST(EveryDialogLayoutTest, EveryDialogOpensWithItsControlsApartAndInside) {
             folder + "/dialog_" + std::to_string(reports.size()) + "_" + registeredName(dialog);
         if (std::getenv("KESTRA_SHOTS") != nullptr) wintest::screenshot(frame, shot + ".png");
         checkLayout(frame, "", report.faults);
+        // A button without a text shows its picture and names itself in a
+        // tooltip.
+        for (QPushButton* button : frame->findChildren<QPushButton*>()) {
+          if (!button->isVisible() || !button->text().isEmpty()) continue;
+          ++pictureButtons;
+          if (button->icon().isNull() || button->toolTip().isEmpty())
+            report.faults.push_back(dialogtest::controlName(button) +
+                                    " shows neither a text nor a named picture");
+        }
         checkEveryChoice(frame, report.faults, shot);
         WiDialogClose(dialog);
         QTest::qWait(1);
@@ -177,6 +188,8 @@ TEST(EveryDialogLayoutTest, EveryDialogOpensWithItsControlsApartAndInside) {
     WiMainWidget()->close();
   });
   EXPECT_EQ(code, 0);
+  // The description's picture buttons (Print, Title, the axes...) show theirs.
+  EXPECT_GT(pictureButtons, 10);
 
   std::ostringstream faults;
   std::ostringstream known;

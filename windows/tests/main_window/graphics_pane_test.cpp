@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -201,18 +202,29 @@ TEST(GraphicsPane, ADisplayIsDrawnInTheMainWindowsSquarePane) {
   EXPECT_GT(curve.box.height(), pane.height() / 2);
   EXPECT_NEAR(curve.peakX, curve.box.center().x(), pane.width() / 50);
   EXPECT_TRUE(secondIgnored);
-  // A smaller pane shows the top-left part of the drawing (the window keeps
-  // its larger back buffer), whichever way the main window was resized.
+  // A smaller pane shows the whole drawing at its size, whichever way the
+  // main window was resized: its ink lies where it lay, cell by cell.
   EXPECT_EQ(wideSide, QSize(wideExpected, wideExpected));
   ASSERT_LT(wideExpected, pane.width());
-  EXPECT_EQ(wide, pane.copy(0, 0, wideExpected, wideExpected));
   EXPECT_EQ(tallSide, QSize(tallExpected, tallExpected));
   ASSERT_LT(tallExpected, pane.width());
-  EXPECT_EQ(tall, pane.copy(0, 0, tallExpected, tallExpected));
+  // (The top-left part alone, as a cropped pane would show, differs well
+  // beyond the measure's bound.)
+  for (const QImage& smaller : {wide, tall}) {
+    const double scaled = wintest::scaledDifference(smaller, pane);
+    const double cropped =
+        wintest::scaledDifference(pane.copy(0, 0, smaller.width(), smaller.height()), pane);
+    std::printf("grey difference: scaled %.2f, cropped %.2f\n", scaled, cropped);
+    EXPECT_LT(scaled, 0.5 * cropped);
+  }
   EXPECT_TRUE(tip.startsWith("Click a point for ")) << tip.toStdString();
-  const std::vector<std::string> expectedPicks = {"None 42," + std::to_string(pickHeight - 50),
-                                                  "Shift 61," + std::to_string(pickHeight - 70),
-                                                  "Ctrl 80," + std::to_string(pickHeight - 90)};
+  // The points are the drawing's own pixels: the pane shows it scaled.
+  const int drawn = pane.width();
+  auto point = [&](int x, int y) {
+    return std::to_string(x * drawn / pickHeight) + "," + std::to_string(drawn - y * drawn / pickHeight);
+  };
+  const std::vector<std::string> expectedPicks = {"None " + point(42, 50), "Shift " + point(61, 70),
+                                                  "Ctrl " + point(80, 90)};
   EXPECT_EQ(picks(), expectedPicks);
 }
 

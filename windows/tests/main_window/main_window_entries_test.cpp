@@ -33,7 +33,7 @@ QStringList entryTexts(QMenu* menu) {
   QStringList texts;
   if (menu == nullptr) return texts;
   for (QAction* action : menu->actions())
-    if (!action->isSeparator()) texts << action->text().trimmed();
+    if (!action->isSeparator()) texts << wintest::shownText(action).trimmed();
   return texts;
 }
 
@@ -43,10 +43,12 @@ TEST(MainWindowEntries, FollowTheConditionsAndTheDescription) {
     QMainWindow* window = WiMainWidget();
     ASSERT_NE(window, nullptr);
 
-    // The window's place follows the screen's width.
+    // The window's place follows the screen's width; its frame, title bar
+    // included, lies on the screen.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const int left = screen.width() >= 1024 ? 204 : screen.width() >= 800 ? 154 : 104;
-    EXPECT_EQ(window->geometry().left(), screen.left() + left);
+    EXPECT_EQ(window->frameGeometry().left(), screen.left() + left);
+    EXPECT_GE(window->frameGeometry().top(), QGuiApplication::primaryScreen()->availableGeometry().top());
     EXPECT_EQ(window->geometry().width(), screen.width() >= 800 ? 600 : std::min(screen.width() - 104, 600));
 
     // An entry whose application state comes and goes: inserted after the

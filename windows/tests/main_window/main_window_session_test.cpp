@@ -25,6 +25,29 @@ namespace {
 using wintest::chooseMenu;
 using wintest::menuEntry;
 
+// The mnemonic letter of a menu text ("&&" is a plain "&"), 0 without one.
+QChar mnemonicOf(const QString& text) {
+  for (qsizetype k = 0; k + 1 < text.size(); ++k) {
+    if (text[k] != QLatin1Char('&')) continue;
+    if (text[k + 1] != QLatin1Char('&')) return text[k + 1].toUpper();
+    ++k;
+  }
+  return QChar();
+}
+
+// Every entry of the menu has a mnemonic of its own (the faults, else "").
+QString mnemonicFaults(const QList<QAction*>& actions) {
+  QString faults;
+  QString taken;
+  for (QAction* action : actions) {
+    if (action->isSeparator()) continue;
+    const QChar letter = mnemonicOf(action->text());
+    if (letter.isNull() || taken.contains(letter)) faults += action->text() + QStringLiteral(" ");
+    taken += letter;
+  }
+  return faults;
+}
+
 QStringList shownPullDownTitles() {
   QStringList titles;
   for (MenuItem* child = TsMenuBarItem()->firstChild; child != nullptr; child = child->next) {
@@ -40,6 +63,7 @@ TEST(MainWindowSession, OpensWithTheMenusOfTheDescriptionAndClosesWithTheModelSa
   QStringList itemTitles;
   QString title;
   QStringList fileEntries;
+  QString mnemonicProblems;
   double inked = 0.0;
   bool visible = false;
   const int code = wintest::runProgram({"/PREFIX=" + folder + "/", "/NAME=win1", "/STATUS=NEW"}, [&] {
@@ -47,11 +71,18 @@ TEST(MainWindowSession, OpensWithTheMenusOfTheDescriptionAndClosesWithTheModelSa
     ASSERT_NE(window, nullptr);
     visible = window->isVisible();
     title = window->windowTitle();
-    for (QAction* action : window->menuBar()->actions()) barTitles << action->text();
+    for (QAction* action : window->menuBar()->actions()) barTitles << wintest::shownText(action);
     itemTitles = shownPullDownTitles();
+    // Alt+letter opens each menu, a letter picks each entry.
+    mnemonicProblems += mnemonicFaults(window->menuBar()->actions());
+    for (QAction* bar : window->menuBar()->actions())
+      if (bar->menu() != nullptr && bar->isEnabled()) {
+        Q_EMIT bar->menu()->aboutToShow();
+        mnemonicProblems += mnemonicFaults(bar->menu()->actions());
+      }
     if (QMenu* file = wintest::openMenu("File")) {
       for (QAction* action : file->actions())
-        if (!action->isSeparator()) fileEntries << action->text().trimmed();
+        if (!action->isSeparator()) fileEntries << wintest::shownText(action).trimmed();
     }
     inked = wintest::inkedShare(wintest::screenshot(window, folder + "/main_window.png"));
     // Closing the main window is the forced exit: the model is saved.
@@ -69,6 +100,8 @@ TEST(MainWindowSession, OpensWithTheMenusOfTheDescriptionAndClosesWithTheModelSa
   for (const char* entry : {"Plot", "Exit...", "Select Printer..."})
     EXPECT_TRUE(fileEntries.contains(entry)) << entry << " in " << fileEntries.join("|").toStdString();
   EXPECT_GT(inked, 0.01);
+  EXPECT_TRUE(mnemonicProblems.isEmpty())
+      << "without a mnemonic of their own: " << mnemonicProblems.toStdString();
 
   int lineCode = -1;
   const std::string reopened =

@@ -10,6 +10,8 @@ python=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-printed.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# Qt's runtime folder goes with the test's folder.
+mkdir -m 700 runtime && XDG_RUNTIME_DIR=$work/runtime && export XDG_RUNTIME_DIR
 cat > display.jnl <<'JNL'
 create variable r 'resistance' distribution normal mean-std 200 20
 create variable s 'load' distribution normal mean-std 150 10
@@ -23,6 +25,7 @@ JNL
   exit 1
 }
 grep -q "Plot flushed to printer" out.txt || { cat out.txt; echo "FAIL: no print job"; exit 1; }
+grep -q "Printed to file: KESTRA-PRINT-001.pdf" out.txt || { cat out.txt; echo "FAIL: the file is not named"; exit 1; }
 [ -f KESTRA-PRINT-001.pdf ] || { ls; echo "FAIL: no PDF file"; exit 1; }
 pdftoppm -r 40 -gray -singlefile KESTRA-PRINT-001.pdf page
 "$python" - page.pgm <<'PY'
@@ -40,4 +43,43 @@ print(f"ink above the picture {top:.4f}, in its band {band:.4f}")
 if top > 0.0005 or band < 0.01:
     sys.exit("FAIL: the page does not hold the graph where it belongs")
 PY
+
+# Each job is a whole file when it ends, numbered; a job whose file cannot be
+# written (a folder in its way; a full disk where the test may mount one) is
+# a failed command with one clear message, and leaves no file.
+printf 'display distribution ( s ) density\n' >> display.jnl
+rm -f KESTRA-PRINT-*.pdf m.*
+mkdir KESTRA-PRINT-001.pdf
+"$program" /INTERFACE=LINE /NAME=m /STATUS=NEW /COMMAND-FILE=display.jnl < /dev/null > blocked.txt 2> blocked.err && {
+  cat blocked.txt
+  echo "FAIL: a print job that could not be written ended with code 0"
+  exit 1
+}
+grep -q "Cannot write print file" blocked.txt && grep -q "KESTRA-PRINT-001.pdf: Is a directory" blocked.txt || {
+  cat blocked.txt
+  echo "FAIL: no clear message for the folder in the way"
+  exit 1
+}
+if grep -q "QPainter" blocked.err; then echo "FAIL: the painter's complaints on standard error"; exit 1; fi
+rmdir KESTRA-PRINT-001.pdf
+rm -f m.*
+"$program" /INTERFACE=LINE /NAME=m /STATUS=NEW /COMMAND-FILE=display.jnl < /dev/null > two.txt 2>&1
+for n in 001 002; do
+  grep -q "Printed to file: KESTRA-PRINT-$n.pdf" two.txt || { cat two.txt; echo "FAIL: job $n not named"; exit 1; }
+  tail -c 8 "KESTRA-PRINT-$n.pdf" | grep -q "%%EOF" || { echo "FAIL: job $n not complete"; exit 1; }
+done
+if [ "$(id -u)" -eq 0 ] && mkdir full && mount -t tmpfs -o size=12k tmpfs full 2>/dev/null; then
+  trap 'umount "$work/full" 2>/dev/null || true; rm -rf "$work"' EXIT
+  cp display.jnl full/
+  (cd full && "$program" /INTERFACE=LINE "/PREFIX=$work/" /NAME=f /STATUS=NEW /COMMAND-FILE=display.jnl \
+    < /dev/null > "$work/full.txt" 2>&1) && { cat full.txt; echo "FAIL: a full disk ended with code 0"; exit 1; }
+  grep -q "KESTRA-PRINT-001.pdf: No space left on device" full.txt || {
+    cat full.txt
+    echo "FAIL: no clear message for the full disk"
+    exit 1
+  }
+  if ls full/KESTRA-PRINT-*.pdf > /dev/null 2>&1; then echo "FAIL: a cut print file is left"; exit 1; fi
+  umount full
+  echo "full disk: refused clearly"
+fi
 echo "PASS"

@@ -20,6 +20,7 @@
 #include "graphics/geometry/lines.hpp"
 #include "testsupport/temp_folder.hpp"
 #include "windows/screen/screen_layer.hpp"
+#include "windows/tests/program_harness.hpp"
 
 namespace kestra {
 namespace {
@@ -107,23 +108,28 @@ TEST_F(ScreenDeviceTest, ADensityLandsWhereItsClosedFormPutsIt) {
     back->save(QString::fromStdString(shots + "/graphics_window_density.png"));
 }
 
-TEST_F(ScreenDeviceTest, AGrownWindowKeepsItsDrawingInTheTopLeftCorner) {
+TEST_F(ScreenDeviceTest, AResizedWindowShowsItsWholeDrawingAtItsNewSize) {
   openScreen();
   drawDensity();
   QWidget* window = WiGraphicsWindow(1);
   ASSERT_NE(window, nullptr);
   const QImage before = *WiGraphicsBackBuffer(1);
-  window->resize(before.width() + 100, before.height() / 2);
-  QApplication::processEvents();
-  const QImage* after = WiGraphicsBackBuffer(1);
-  ASSERT_NE(after, nullptr);
-  EXPECT_EQ(after->width(), before.width() + 100);
-  EXPECT_EQ(after->copy(0, 0, before.width(), before.height() / 2),
-            before.copy(0, 0, before.width(), before.height() / 2));
-  // Smaller in both directions: the old buffer stays.
-  window->resize(before.width() / 2, before.height() / 4);
-  QApplication::processEvents();
-  EXPECT_EQ(WiGraphicsBackBuffer(1)->width(), before.width() + 100);
+  const QImage shownBefore = window->grab().toImage();
+  // Grown one way and shrunk the other, then shrunk both ways: the drawing
+  // is kept and shown over the whole window, neither cut nor left in a
+  // corner: its ink lies where it lay, cell by cell.
+  for (const QSize size :
+       {QSize(before.width() + 100, before.height() / 2), QSize(before.width() / 2, before.height() / 3)}) {
+    window->resize(size);
+    QApplication::processEvents();
+    EXPECT_EQ(*WiGraphicsBackBuffer(1), before);
+    const QImage shown = window->grab().toImage();
+    EXPECT_EQ(shown.size(), size);
+    const double scaled = wintest::scaledDifference(shown, shownBefore);
+    const double cropped =
+        wintest::scaledDifference(shownBefore.copy(0, 0, size.width(), size.height()), shownBefore);
+    EXPECT_LT(scaled, 0.5 * cropped);
+  }
 }
 
 TEST_F(ScreenDeviceTest, ThePrinterWritesAPdfPageWithThePicture) {

@@ -1,0 +1,187 @@
+"""The windowed interface used as a desktop user uses it: the real program
+under Xvfb with the openbox window manager, driven by the keyboard and the
+mouse through xdotool.
+
+- Every window the session opens lies wholly on the screen, frame included.
+- Alt+letter opens a menu, a letter picks an entry, Return presses a
+  dialog's default button (the Exit question ends the session).
+- A run started from the Run dialog costs about what the same run from a
+  command file costs (the event loop is polled by time, not per sample).
+- Abort in the interrupt box ends a long run within a second, the box is
+  painted while the run goes on, and the session goes on afterwards.
+- A print job sent to the PDF printer is a complete file while the program
+  still runs.
+
+Usage: desktop_session_test.py PROGRAM"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import Desktop  # noqa: E402
+
+program = os.path.abspath(sys.argv[1])
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what)
+
+
+MODEL = """create variable r 'resistance' distribution normal mean-std 200 20
+create variable s 'load effect' distribution normal mean-std 100 30
+create function margin 'safety margin R - S' formula ( include r 'resistance' s 'load effect' ) 'r - s'
+create variable m 'safety margin' function margin r s
+create event fail 'resistance exceeded' single m < 0
+define analysis-option seeds specify 11 22 33
+define probability-simulation monte-carlo simulations {samples}
+select analysis-method probability-analysis monte-carlo-simulation central-normal
+"""
+SAMPLES = 3_000_000
+# What the first session does before the run, and the second one too.
+SETUP = ("set display destination file\nset plot format windows-printer\n"
+         "display distribution ( r s ) density\nprint variable r\n")
+
+
+def frames_on_screen(desk, windows):
+    for name, window in windows.items():
+        frame = desk.frame(window)
+        check(desk.on_screen(window), f"{name}: frame {frame} not wholly on the {desk.width}x{desk.height} screen")
+
+
+def exit_by_keyboard(desk, process):
+    """File > Exit by its mnemonics; Return presses the question's OK."""
+    desk.activate(desk.window("^KESTRA"))
+    desk.key("alt+f")
+    time.sleep(0.3)
+    desk.key("e")
+    question = desk.window("^KESTRA$|^Exit$", 10)
+    frames_on_screen(desk, {"Exit question": question})
+    desk.key("Return")
+    try:
+        return process.wait(20)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def pdf_complete(desk, name):
+    path = desk.path(name)
+    if not os.path.exists(path):
+        return f"{name} missing"
+    with open(path, "rb") as f:
+        data = f.read()
+    if not data.rstrip().endswith(b"%%EOF"):
+        return f"{name}: {len(data)} bytes, no %%EOF"
+    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
+    if info.returncode != 0 or "Pages:" not in info.stdout:
+        return f"{name}: pdfinfo: {info.stderr.strip()}"
+    render = subprocess.run(["pdftoppm", "-r", "20", "-singlefile", path, desk.path("page")],
+                            capture_output=True, text=True)
+    if render.returncode != 0 or render.stderr.strip():
+        return f"{name}: pdftoppm: {render.stderr.strip()}"
+    return None
+
+
+# 1. The dialog run, the menus, the frames and the PDF printer.
+desk = Desktop(program, "desktop-run")
+try:
+    with open(desk.path("setup.jnl"), "w") as f:
+        f.write(MODEL.format(samples=SAMPLES))
+        f.write(SETUP)
+    process = desk.start("/NAME=d", "/STATUS=NEW", "/COMMAND-FILE=setup.jnl")
+    main = desk.window("^KESTRA")
+    base = desk.settle()
+    desk.screenshot("desktop_main_window")
+    frames_on_screen(desk, {"main window": main, "Print window": desk.window("Print$")})
+    # The print job of the command file is a whole PDF file now, while the
+    # program runs on.
+    problem = pdf_complete(desk, "KESTRA-PRINT-001.pdf")
+    check(problem is None, f"print job: {problem}")
+    # Alt+A opens Analysis; R picks Run Analysis, P Probability.
+    desk.activate(main)
+    desk.key("alt+a")
+    time.sleep(0.3)
+    desk.screenshot("desktop_menu_open")
+    desk.key("r")
+    time.sleep(0.2)
+    desk.key("p")
+    dialog = desk.window("^Probability Analysis$|^Run Probability Analysis$", 10)
+    frames_on_screen(desk, {"Run Probability dialog": dialog})
+    desk.screenshot("desktop_run_dialog")
+    before = desk.cpu()
+    desk.key("Return")
+    after = desk.settle()
+    dialog_run = after - before
+    desk.screenshot("desktop_after_run")
+    code = exit_by_keyboard(desk, process)
+    check(code == 0, f"exit by the keyboard: code {code}")
+finally:
+    desk.close()
+
+# 2. The same run from a command file in the window: the cost of the run is
+#    what the process used beyond the first session's at rest after setup.
+desk = Desktop(program, "desktop-file")
+try:
+    with open(desk.path("run.jnl"), "w") as f:
+        f.write(MODEL.format(samples=SAMPLES))
+        f.write(SETUP + "run probability-analysis named-event fail\n")
+    process = desk.start("/NAME=d", "/STATUS=NEW", "/COMMAND-FILE=run.jnl")
+    desk.window("^KESTRA")
+    file_run = desk.settle() - base
+    process.kill()
+    process.wait()
+finally:
+    desk.close()
+print(f"Monte Carlo of {SAMPLES} samples: {dialog_run:.2f} s from the dialog, {file_run:.2f} s from a command file")
+check(dialog_run < 1.5 * file_run + 0.2,
+      f"a run from the dialog costs {dialog_run:.2f} s, from a command file {file_run:.2f} s")
+
+# 3. Abort ends a long run within a second; the box is painted meanwhile.
+desk = Desktop(program, "desktop-abort")
+try:
+    with open(desk.path("setup.jnl"), "w") as f:
+        f.write(MODEL.format(samples=1_000_000_000))
+    process = desk.start("/NAME=d", "/STATUS=NEW", "/COMMAND-FILE=setup.jnl")
+    main = desk.window("^KESTRA")
+    desk.settle()
+    desk.activate(main)
+    desk.key("alt+a")
+    time.sleep(0.3)
+    desk.key("r")
+    time.sleep(0.2)
+    desk.key("p")
+    desk.window("^Probability Analysis$|^Run Probability Analysis$", 10)
+    desk.key("Return")
+    box = desk.window("^Interrupt$", 10)
+    time.sleep(0.5)
+    frames_on_screen(desk, {"interrupt box": box})
+    left, top, width, height = desk.frame(box)
+    shot = desk.screenshot("desktop_interrupt_box")
+    check(shot.dark(left, top, width, height) > 0.01, "the interrupt box is not painted during the run")
+    check(process.poll() is None and desk.cpu() > 0, "the run ended before Abort")
+    # Abort is the box's first button, at the left of its bottom row: its
+    # word is the ink in the left third of the lower half of the box.
+    x, y, w, h = desk.inside(box)
+    abort = shot.ink_centre(x, y + h // 2, w // 3, h // 2)
+    check(abort is not None, "no Abort button in the lower left of the interrupt box")
+    desk.click(*abort)
+    pressed = time.monotonic()
+    desk.settle(quiet=0.3, seconds=30)
+    stopped = time.monotonic() - pressed - 0.3
+    print(f"Abort stopped the run after {stopped:.2f} s")
+    check(stopped < 1.0, f"Abort took {stopped:.2f} s to stop the run")
+    code = exit_by_keyboard(desk, process)
+    check(code == 0, f"exit after Abort: code {code}")
+    reopened = subprocess.run([program, "/INTERFACE=LINE", "/NAME=d", "/STATUS=OLD"], input="exit\n",
+                              capture_output=True, text=True, cwd=desk.folder, env=desk.env, timeout=60)
+    check(reopened.returncode == 0, f"the model after Abort does not reopen: {reopened.stdout[-300:]}")
+finally:
+    desk.close()
+
+if failures:
+    sys.exit(1)
+print("PASS")
