@@ -1,6 +1,8 @@
 // DWOFIL.
 #include "plots/files/plot_files.hpp"
 
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "base/messages/messages.hpp"
@@ -8,6 +10,7 @@
 #include "graphics/core/devices.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/drivers/device_services.hpp"
+#include "graphs/frame/graph_state.hpp"
 #include "plots/devices/device_list.hpp"
 #include "plots/state/options.hpp"
 #include "plots/state/pictor_state.hpp"
@@ -141,7 +144,10 @@ void DWOFIL(std::string_view OPTION, int& STATUS) {
     return;
   }
 
-  const std::string name = p.devices.PLTPFX + p.devices.PLTNAM + kind->extension;
+  // A name from the root is used as it is: the prefix is the folder of
+  // names given without one.
+  const std::string prefix = p.devices.PLTNAM.starts_with('/') ? std::string() : p.devices.PLTPFX;
+  const std::string name = prefix + p.devices.PLTNAM + kind->extension;
   if (name == g_plotFile.OPNNAM) return;
   if (!g_plotFile.OPNNAM.empty()) {
     closePlotFile(STATUS);
@@ -149,7 +155,7 @@ void DWOFIL(std::string_view OPTION, int& STATUS) {
   }
   if (kind->way == FileWay::Unit) {
     int iostat = 0;
-    UTOPEN(p.devices.PLTUNI, p.devices.PLTPFX, p.devices.PLTNAM, kind->extension, "NEW", kind->form, iostat);
+    UTOPEN(p.devices.PLTUNI, prefix, p.devices.PLTNAM, kind->extension, "NEW", kind->form, iostat);
     if (iostat != 0) {
       MSGPUT("Pictor error: Cannot open plot file");
       MSGPUT(name);
@@ -183,6 +189,42 @@ void DWOFIL(std::string_view OPTION, int& STATUS) {
     MSGPUT("Online printer connected");
   }
   MSGUSE(0);
+}
+
+bool pictorGiveUpDrawing() {
+  PICTORSTATE& p = pictorState();
+  // The package closed every device (PKGEND): each is opened afresh by the
+  // next drawing, which begins with no drawing, display or graph routine
+  // left open by the one given up.
+  pictorForgetDevices();
+  p.words.DRWTYP = -1;
+  p.words.SELTYP = 0;
+  graphState().frame = GraphFrame{};
+  const OpenPlotFile file = g_plotFile;
+  g_plotFile = OpenPlotFile{};
+  if (file.OPNNAM.empty() || !file.OPNFIL) return false;
+  int error = 0;
+  if (file.OPNFOR) {
+    int failure = 0;
+    UTCLOSE(p.devices.PLTUNI, failure);
+  } else {
+    error = GripWriteError(p.devices.PLTFD);
+    GripFileClose(p.devices.PLTFD);
+  }
+  if (error == 0) {
+    MSGPUT("Closed plot file:");
+    MSGADDTXT(1, file.OPNNAM);
+    MSGUSE(0);
+    return false;
+  }
+  // A file cut short is no picture: it is removed rather than left to be
+  // taken for one.
+  MSGPUT("Cannot write plot file:");
+  MSGADDTXT(1, file.OPNNAM);
+  MSGPUT(std::strerror(error));
+  if (std::remove(file.OPNNAM.c_str()) == 0) MSGPUT("The unfinished plot file has been removed.");
+  MSGUSE(2);
+  return true;
 }
 
 const std::string& pictorOpenPlotFile() { return g_plotFile.OPNNAM; }

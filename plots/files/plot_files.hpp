@@ -14,7 +14,8 @@ namespace kestra {
 // printer: no file), 9 ".HP74", 13 ".PLO" (unit, unformatted), 35 ".CGM"
 // (code div 100 = 3), ".CGMT" (div 100 = 4, unit, formatted) or ".CGMC"
 // (otherwise), 80 ".HP70", 87 ".LN03", 90 ".PS", 93 ".HPG2". The full name is
-// PLTPFX, PLTNAM and the extension joined whole (never cut). Open with the
+// PLTPFX (left out when PLTNAM begins with "/"), PLTNAM and the extension
+// joined whole (never cut). Open with the
 // name of the open file does nothing; another name closes the open file
 // first. Close does nothing when no file is open. STATUS:
 //    0  done, or nothing to do
@@ -27,6 +28,14 @@ namespace kestra {
 // close plot file", severity 2); "Opened plot file:" and "Closed plot file:"
 // (severity 0) are written only for a file that was.
 void DWOFIL(std::string_view OPTION, int& STATUS);
+
+// After a fatal error of the graphics package inside a drawing (the package
+// already shut down, GripFatalStop caught): puts the library back to no
+// drawing and no initialised device, and closes the open plot file. A file
+// whose writing failed is said ("Cannot write plot file:", the name, the
+// system's reason, severity 2) and removed, and the answer is true; any
+// other is closed as it is ("Closed plot file:").
+bool pictorGiveUpDrawing();
 
 // The full name of the open plot file; empty when none is open.
 const std::string& pictorOpenPlotFile();
