@@ -8,6 +8,7 @@
 #include "base/messages/messages.hpp"
 #include "base/unit_files.hpp"
 #include "graphics/core/devices.hpp"
+#include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/drivers/device_services.hpp"
 #include "graphs/frame/graph_state.hpp"
@@ -82,10 +83,20 @@ void closePlotFile(int& STATUS) {
   DWWCDV(remembered);
   int status = 0;
   DWSDEV(g_plotFile.OPNDEV, status);
-  // Releasing the device makes its driver finish the file.
+  // Releasing the device makes its driver finish the file; a file that
+  // cannot be finished (a full disk at its last bytes) is said and removed
+  // rather than ending the program.
   if (openInPackage(g_plotFile.OPNDEV % 100)) {
-    SELDEV(g_plotFile.OPNDEV % 100);
-    RLSDEV(g_plotFile.OPNDEV % 100);
+    try {
+      const GripRecoveryScope scope;
+      SELDEV(g_plotFile.OPNDEV % 100);
+      RLSDEV(g_plotFile.OPNDEV % 100);
+    } catch (const GripFatalStop&) {
+      pictorGiveUpDrawing();
+      DWSDEV(remembered, status);
+      STATUS = -4;
+      return;
+    }
   }
   if (g_plotFile.OPNFIL) {
     int failure = 0;
