@@ -23,7 +23,9 @@ namespace kestra {
 //   -1  another option ("DWOFIL called with illegal OPTION:", severity 2)
 //   -2  the unit cannot be opened
 //   -3  the byte writer cannot open the file
-//   -4  the open plot file cannot be closed (it stays recorded)
+//   -4  the open plot file cannot be closed (it stays recorded), or its
+//       device could not finish it (said and removed as by
+//       pictorGiveUpDrawing; nothing stays recorded)
 // Every failure is reported ("Pictor error: Cannot open plot file" / "Cannot
 // close plot file", severity 2); "Opened plot file:" and "Closed plot file:"
 // (severity 0) are written only for a file that was.
