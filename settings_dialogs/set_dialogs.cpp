@@ -351,7 +351,17 @@ void DACSPL(std::string_view ACTION, int& STATUS) {
     if (!a.ok()) return;
     STEP(DADLGA("Page", "PLOT PAGE-SI", 0, 5, pages, v, s_));
     STEP(DADLGT("Prfx", "FIL PLO PRFX", text, s_));
+    const std::string oldName = daTextValue("FIL PLO NAME");
     STEP(DADLGT("Name", "FIL PLO NAME", text, s_));
+    // An empty name would write a hidden file named by its extension alone.
+    if (trimBlanks(daTextValue("FIL PLO NAME")).empty()) {
+      DACHTC("FIL PLO NAME", oldName);
+      MSGPUT("Plot file name refused: the name is empty.");
+      MSGPUT("The plot file name stays:");
+      MSGADDTXT(1, oldName);
+      MSGUSE(2);
+      return a.fail();
+    }
     return;
   }
   illegal("DACSPL", ACTION);

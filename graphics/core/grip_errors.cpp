@@ -60,7 +60,13 @@ bool namesArgument(int error) {
 // before the model is saved.
 bool fatalStopRunning = false;
 
+// The number of open recovery scopes.
+int recoveryScopes = 0;
+
 }  // namespace
+
+GripRecoveryScope::GripRecoveryScope() { ++recoveryScopes; }
+GripRecoveryScope::~GripRecoveryScope() { --recoveryScopes; }
 
 bool ENTCHK(int routine, int state) {
   GRIPSTATE& s = gripState();
@@ -125,6 +131,12 @@ void ERRREP(int code, int value) {
     if (fatalStopRunning) return;
     fatalStopRunning = true;
     PKGEND();
+    if (recoveryScopes > 0) {
+      // The drawing is given up, not the session: the package starts
+      // afresh on its next use.
+      fatalStopRunning = false;
+      throw GripFatalStop{code, value, s.errorWord(GRIP_ERR_ROUTINE)};
+    }
     // The application's orderly shut-down saves the model, as at any other
     // fatal stop of the program.
     WINDUP();

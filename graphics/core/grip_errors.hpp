@@ -40,8 +40,31 @@ void gripSetArgument(int argument);
 // current device up to date (control 71); prints the block (ERRBLK).
 // Severities 0..2 return; 3 and 4 do not (PKGEND, WINDUP, exit code 1),
 // except while that shut-down runs: a fatal error of a driver during it is
-// printed and returns, so that the shut-down goes on to its end.
+// printed and returns, so that the shut-down goes on to its end. Inside a
+// GripRecoveryScope a fatal error shuts the package down and throws
+// GripFatalStop.
 void ERRREP(int code, int value);
+
+// A fatal error (severity 3 or 4) reported while a GripRecoveryScope is
+// open: the package has been shut down (PKGEND) as at any fatal stop, but
+// the error is thrown to the scope's owner instead of ending the run, so
+// that one failed drawing fails its command and the session goes on.
+struct GripFatalStop {
+  int code = 0;     // error number * 10 + severity
+  int value = 0;    // the error block's value
+  int routine = 0;  // the number of the routine that reported it
+};
+
+// Open while a unit of work that can be given up on its own (one display
+// command) draws: fatal errors of the package throw GripFatalStop instead of
+// ending the run. Scopes nest; the outermost one's owner catches.
+class GripRecoveryScope {
+ public:
+  GripRecoveryScope();
+  ~GripRecoveryScope();
+  GripRecoveryScope(const GripRecoveryScope&) = delete;
+  GripRecoveryScope& operator=(const GripRecoveryScope&) = delete;
+};
 
 // Prints an error block: as a text message in message mode 1 (a block whose
 // error or routine number the tables do not know switches the mode to 0 for

@@ -19,6 +19,20 @@
 namespace kestra {
 namespace {
 
+// The first write that failed on a file since it was opened: its
+// descriptor and the system's reason.
+struct WriteFailure {
+  int descriptor = -1;
+  int error = 0;
+};
+WriteFailure g_writeFailure;
+
+void noteWriteFailure(int descriptor, int error) {
+  if (g_writeFailure.descriptor == descriptor && g_writeFailure.error != 0) return;
+  // A write that takes no byte without an error has no room left.
+  g_writeFailure = {descriptor, error != 0 ? error : ENOSPC};
+}
+
 // Writes all N bytes of BUFFER, going on after a partial write; answers the
 // number written (fewer than N when a write failed).
 std::size_t gripWriteAllBytes(int descriptor, const char* buffer, std::size_t n) {
@@ -26,7 +40,10 @@ std::size_t gripWriteAllBytes(int descriptor, const char* buffer, std::size_t n)
   while (done < n) {
     const ssize_t put = ::write(descriptor, buffer + done, n - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
+    if (put <= 0) {
+      noteWriteFailure(descriptor, put < 0 ? errno : 0);
+      break;
+    }
     done += static_cast<std::size_t>(put);
   }
   return done;
@@ -100,7 +117,10 @@ int GripRewriteChars(int descriptor, long long offset, std::span<const int> char
     const ssize_t put = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done,
                                  static_cast<off_t>(offset + static_cast<long long>(done)));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return -1;
+    if (put <= 0) {
+      noteWriteFailure(descriptor, put < 0 ? errno : 0);
+      return -1;
+    }
     done += static_cast<std::size_t>(put);
   }
   return static_cast<int>(bytes.size());
@@ -143,7 +163,15 @@ int GripFileOpen(std::string_view name) {
     return -1;
   const std::string path(whole);
   const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return descriptor < 0 ? -1 : descriptor;
+  if (descriptor < 0) return -1;
+  // A new file under a descriptor number used before has no failure yet.
+  if (g_writeFailure.descriptor == descriptor) g_writeFailure = {};
+  return descriptor;
+}
+
+int GripWriteError(int descriptor) {
+  if (descriptor == 0) descriptor = STDOUT_FILENO;
+  return g_writeFailure.descriptor == descriptor ? g_writeFailure.error : 0;
 }
 
 int GripFileClose(int descriptor) { return ::close(descriptor) == 0 ? 0 : -1; }

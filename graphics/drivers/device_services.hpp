@@ -7,7 +7,8 @@
 // Texts travel as arrays of 32-bit words with one character in each: a
 // service that reads such an array takes the low 8 bits of every word; one
 // that fills it stores the character code sign-extended to 32 bits. The
-// services keep no state between calls.
+// services keep no state between calls but the first failed write of a
+// file, so that whoever reports the failure can say why (GripWriteError).
 #pragma once
 
 #include <ctime>
@@ -64,6 +65,12 @@ inline constexpr int GRIP_MAX_FILE_NAME = 4095;
 // and one holding a zero byte are refused without opening anything.
 // Returns the descriptor, or -1 (no message) when the file was not opened.
 int GripFileOpen(std::string_view name);
+
+// The system's error number (errno; ENOSPC for a write that took no byte)
+// of the first write of GripWriteChars or GripRewriteChars that failed on
+// DESCRIPTOR (0 stands for standard output) since GripFileOpen opened it;
+// 0 when none failed.
+int GripWriteError(int descriptor);
 
 // Closes DESCRIPTOR: 0 success, -1 failure (no message).
 int GripFileClose(int descriptor);

@@ -1,6 +1,8 @@
 // DWOFIL.
 #include "plots/files/plot_files.hpp"
 
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,9 +11,11 @@
 #include "base/unit_files.hpp"
 #include "graphics/core/device_table.hpp"
 #include "graphics/core/devices.hpp"
+#include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/drivers/device_services.hpp"
 #include "graphics/drivers/window_layer.hpp"
+#include "graphs/frame/graph_state.hpp"
 #include "plots/devices/device_list.hpp"
 #include "plots/state/options.hpp"
 #include "plots/state/pictor_state.hpp"
@@ -56,10 +60,20 @@ void closePlotFile(int& STATUS) {
   DWWCDV(remembered);
   int status = 0;
   DWSDEV(g_plotFile.OPNDEV, status);
-  // Releasing the device makes its driver finish the file.
+  // Releasing the device makes its driver finish the file; a file that
+  // cannot be finished (a full disk at its last bytes) is said and removed
+  // rather than ending the program.
   if (openInPackage(g_plotFile.OPNDEV % 100)) {
-    SELDEV(g_plotFile.OPNDEV % 100);
-    RLSDEV(g_plotFile.OPNDEV % 100);
+    try {
+      const GripRecoveryScope scope;
+      SELDEV(g_plotFile.OPNDEV % 100);
+      RLSDEV(g_plotFile.OPNDEV % 100);
+    } catch (const GripFatalStop&) {
+      pictorGiveUpDrawing();
+      DWSDEV(remembered, status);
+      STATUS = -4;
+      return;
+    }
   }
   if (g_plotFile.OPNFIL) {
     int failure = 0;
@@ -125,7 +139,10 @@ void DWOFIL(std::string_view OPTION, int& STATUS) {
     return;
   }
 
-  const std::string name = p.devices.PLTPFX + p.devices.PLTNAM + std::string(kind->extension);
+  // A name from the root is used as it is: the prefix is the folder of
+  // names given without one.
+  const std::string prefix = p.devices.PLTNAM.starts_with('/') ? std::string() : p.devices.PLTPFX;
+  const std::string name = prefix + p.devices.PLTNAM + std::string(kind->extension);
   if (name == g_plotFile.OPNNAM) return;
   if (!g_plotFile.OPNNAM.empty()) {
     closePlotFile(STATUS);
@@ -133,7 +150,7 @@ void DWOFIL(std::string_view OPTION, int& STATUS) {
   }
   if (kind->way == GripFileWay::Unit) {
     int iostat = 0;
-    UTOPEN(p.devices.PLTUNI, p.devices.PLTPFX, p.devices.PLTNAM, kind->extension, "NEW", kind->form, iostat);
+    UTOPEN(p.devices.PLTUNI, prefix, p.devices.PLTNAM, kind->extension, "NEW", kind->form, iostat);
     if (iostat != 0) {
       MSGPUT("Pictor error: Cannot open plot file");
       MSGPUT(name);
@@ -170,8 +187,8 @@ void DWOFIL(std::string_view OPTION, int& STATUS) {
 }
 
 void pictorFinishPrintJob() {
-  const std::optional<FileKind> kind = fileKind(pictorState().devices.DEVCOD);
-  if (!kind || kind->way != FileWay::Printer || !gripPrinterLayerInstalled()) return;
+  const GripPlotFile* kind = gripPlotFile(pictorState().devices.DEVCOD);
+  if (kind == nullptr || kind->way != GripFileWay::Printer || !gripPrinterLayerInstalled()) return;
   const GripPrinterLayer& layer = gripPrinterLayer();
   if (!layer.finish) return;
   PrintJobEnd job;
@@ -196,6 +213,41 @@ void pictorTellPrintJob(int& STATUS) {
   MSGPUT(job.file + ": " + job.problem);
   MSGUSE(2);
   STATUS = -4;
+
+bool pictorGiveUpDrawing() {
+  PICTORSTATE& p = pictorState();
+  // The package closed every device (PKGEND): each is opened afresh by the
+  // next drawing, which begins with no drawing, display or graph routine
+  // left open by the one given up.
+  pictorForgetDevices();
+  p.words.DRWTYP = -1;
+  p.words.SELTYP = 0;
+  graphState().frame = GraphFrame{};
+  const OpenPlotFile file = g_plotFile;
+  g_plotFile = OpenPlotFile{};
+  if (file.OPNNAM.empty() || !file.OPNFIL) return false;
+  int error = 0;
+  if (file.OPNFOR) {
+    int failure = 0;
+    UTCLOSE(p.devices.PLTUNI, failure);
+  } else {
+    error = GripWriteError(p.devices.PLTFD);
+    GripFileClose(p.devices.PLTFD);
+  }
+  if (error == 0) {
+    MSGPUT("Closed plot file:");
+    MSGADDTXT(1, file.OPNNAM);
+    MSGUSE(0);
+    return false;
+  }
+  // A file cut short is no picture: it is removed rather than left to be
+  // taken for one.
+  MSGPUT("Cannot write plot file:");
+  MSGADDTXT(1, file.OPNNAM);
+  MSGPUT(std::strerror(error));
+  if (std::remove(file.OPNNAM.c_str()) == 0) MSGPUT("The unfinished plot file has been removed.");
+  MSGUSE(2);
+  return true;
 }
 
 const std::string& pictorOpenPlotFile() { return g_plotFile.OPNNAM; }

@@ -14,7 +14,8 @@ namespace kestra {
 // printer: no file), 9 ".HP74", 13 ".PLO" (unit, unformatted), 35 ".CGM"
 // (code div 100 = 3), ".CGMT" (div 100 = 4, unit, formatted) or ".CGMC"
 // (otherwise), 80 ".HP70", 87 ".LN03", 90 ".PS", 93 ".HPG2". The full name is
-// PLTPFX, PLTNAM and the extension joined whole (never cut). Open with the
+// PLTPFX (left out when PLTNAM begins with "/"), PLTNAM and the extension
+// joined whole (never cut). Open with the
 // name of the open file does nothing; another name closes the open file
 // first. Close does nothing when no file is open. STATUS:
 //    0  done, or nothing to do
@@ -22,7 +23,9 @@ namespace kestra {
 //   -1  another option ("DWOFIL called with illegal OPTION:", severity 2)
 //   -2  the unit cannot be opened
 //   -3  the byte writer cannot open the file
-//   -4  the open plot file cannot be closed (it stays recorded)
+//   -4  the open plot file cannot be closed (it stays recorded), or its
+//       device could not finish it (said and removed as by
+//       pictorGiveUpDrawing; nothing stays recorded)
 // Every failure is reported ("Pictor error: Cannot open plot file" / "Cannot
 // close plot file", severity 2); "Opened plot file:" and "Closed plot file:"
 // (severity 0) are written only for a file that was.
@@ -37,6 +40,13 @@ void pictorFinishPrintJob();
 // "Pictor error: Cannot write print file" with the file and the reason
 // (severity 2) and STATUS -4. STATUS 0 otherwise, also with nothing kept.
 void pictorTellPrintJob(int& STATUS);
+// After a fatal error of the graphics package inside a drawing (the package
+// already shut down, GripFatalStop caught): puts the library back to no
+// drawing and no initialised device, and closes the open plot file. A file
+// whose writing failed is said ("Cannot write plot file:", the name, the
+// system's reason, severity 2) and removed, and the answer is true; any
+// other is closed as it is ("Closed plot file:").
+bool pictorGiveUpDrawing();
 
 // The full name of the open plot file; empty when none is open.
 const std::string& pictorOpenPlotFile();

@@ -398,6 +398,7 @@ void DWDGRA(int& STATUS) {
     drawAxes(g, type, l.s);
   }
 
+  int drawn = 0;
   for (int i = 1; i <= g.GNCRV; ++i) {
     if (!g.GCDRAW[at(i)]) continue;
     int status = 0;
@@ -406,6 +407,7 @@ void DWDGRA(int& STATUS) {
     } else {
       DWDCUR(g.GCID[at(i)], status);
     }
+    if (status == 0) ++drawn;
   }
 
   DWWSCO(PICTOR_OBJ_NONE, p.colours.FGCOL);
@@ -415,6 +417,12 @@ void DWDGRA(int& STATUS) {
     PLOREC(x - l.cw, x + l.WL + l.cw, y - (static_cast<float>(l.nL) - 0.5F) * 1.05F * l.ch, y + l.ch, 1);
   }
   STATUS = 0;
+  // Axes without one of their curves show nothing the user asked for.
+  if (drawn == 0) {
+    MSGPUT("None of the graph's curves could be drawn.");
+    MSGUSE(2);
+    STATUS = 1;
+  }
 }
 
 void DWWAXE(char AXIS, std::array<float, 2>& RANGE, float& STEP, int& STATUS) {
@@ -442,6 +450,22 @@ void DWWAXE(char AXIS, std::array<float, 2>& RANGE, float& STEP, int& STATUS) {
       MSGADDTXT(1, letter);
       MSGADDTXT(1, "axis are not");
       MSGADDTXT(1, "usable numbers. Please change the limits.");
+      // Drawings are made in single precision.
+      MSGPUT("The drawing library holds values of magnitude up to 3.4E+38.");
+      MSGUSE(2);
+      return;
+    }
+    if (!(RANGE[0] < RANGE[1])) {
+      // Limits given from high to low, or one point, are a slip in the
+      // settings rather than an axis to draw: the curves would be computed
+      // over a range nobody asked for.
+      MSGPUT("The fixed limits on the");
+      MSGADDTXT(1, letter);
+      MSGADDTXT(1, "axis are");
+      MSGADDTXT(1, RANGE[0] == RANGE[1] ? "the same point:" : "reversed:");
+      MSGADDREA(1, RANGE[0], "Pretty", 0);
+      MSGADDREA(1, RANGE[1], "Pretty", 0);
+      MSGPUT("The minimum must be below the maximum. Please change the limits.");
       MSGUSE(2);
       return;
     }
@@ -462,10 +486,6 @@ void DWWAXE(char AXIS, std::array<float, 2>& RANGE, float& STEP, int& STATUS) {
       MSGADDTXT(1, "positive. A default value has been used.");
       MSGUSE(2);
       STEP = (RANGE[1] - RANGE[0]) * 0.1F;
-    } else if (RANGE[1] < RANGE[0]) {
-      // Limits given from high to low make a descending axis, whose ticks
-      // step downward.
-      STEP = -STEP;
     }
   } else {
     bool first = true;

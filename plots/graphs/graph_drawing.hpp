@@ -22,7 +22,8 @@ namespace kestra {
 // display shrink by 0.8 (at most ten times, the display keeping the smaller
 // size factor) until the plot area fits.
 // STATUS 0 drawn (single curves may have been dropped with a message);
-// 1 not drawn, after a message: an axis refused, no drawable curve, the plot
+// 1 not drawn, after a message: an axis refused, no drawable curve, none of
+// the curves drawn ("None of the graph's curves could be drawn."), the plot
 // area does not fit even with the smallest characters (the size factor is
 // then put back), a 3-D range of no width; 3 no GRAPH display is being
 // drawn (reported).
@@ -32,15 +33,15 @@ void DWDGRA(int& STATUS);
 // 'Y' or 'Z') of the selected GRAPH display: its fixed limits, or the limits
 // of the drawable curves' data (a curve with a value <= 0 for a logarithmic
 // axis is dropped with a message). A logarithmic axis answers decimal
-// exponents and step 1; fixed logarithmic limits are put in increasing order.
-// Identical limits are widened (x < 0: 1.5x .. 0.75x; x > 0: 0.5x .. 1.5x;
-// 0: -1 .. 1) with a message, and a step of no use for the widened range
-// becomes a tenth of it; a fixed linear step that points against the limits
-// is turned round; a fixed linear step <= 0 is reported and replaced by a
-// tenth of the range.
+// exponents and step 1. Identical limits of the data are widened (x < 0:
+// 1.5x .. 0.75x; x > 0: 0.5x .. 1.5x; 0: -1 .. 1) with a message, and a step
+// of no use for the widened range becomes a tenth of it; a fixed linear step
+// <= 0 is reported and replaced by a tenth of the range.
 // A curve without a finite value contributes nothing.
 // STATUS 0; 1 after a message: another AXIS, fixed limits that are not finite
-// or whose difference is not, fixed logarithmic limits not both positive, a
+// or whose difference is not, fixed limits reversed or equal ("The fixed
+// limits on the X axis are reversed:" or "the same point:" with the limits),
+// fixed logarithmic limits not both positive, a
 // curve's vector not found (severity 5).
 void DWWAXE(char AXIS, std::array<float, 2>& RANGE, float& STEP, int& STATUS);
 

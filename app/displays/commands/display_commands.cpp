@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,12 @@
 #include "app/displays/events/event_display.hpp"
 #include "app/displays/functions/function_graphs.hpp"
 #include "app/displays/importance/importance_display.hpp"
+#include "base/messages/message_state.hpp"
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
+#include "graphics/core/grip_errors.hpp"
+#include "graphics/core/grip_tables.hpp"
+#include "plots/files/plot_files.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "plots/files/plot_files.hpp"
@@ -170,7 +175,46 @@ void rememberDisplay(std::string_view action, std::span<const std::string> names
   XSSFLG("Plot", status);
 }
 
+namespace {
+
+// The console lines of a fatal error of the drawing library that stopped a
+// display, when it was not the plot file that could not be written: the
+// library's own message text and the routine that reported it.
+void tellDrawingStopped(const GripFatalStop& stop) {
+  MSGPUT("The drawing library stopped the display:");
+  for (const std::string_view line : gripMessageLines(stop.code / 10)) {
+    if (line.size() > 4) MSGPUT(trimBlanks(line.substr(4)));
+  }
+  if (const std::optional<std::string_view> name = gripRoutineName(stop.routine)) {
+    MSGPUT("Routine giving error:");
+    MSGADDTXT(1, trimBlanks(*name));
+  }
+}
+
+void displayAction(std::string_view ACTION, int& STATUS);
+
+}  // namespace
+
 void CBDISP(std::string_view ACTION, int& STATUS) {
+  // A display that the drawing library cannot finish fails alone: the
+  // session goes on with the next command.
+  // The messages the display had switched off come back with the stop.
+  const auto suppressed = msgControl().suppress;
+  try {
+    const GripRecoveryScope scope;
+    displayAction(ACTION, STATUS);
+  } catch (const GripFatalStop& stop) {
+    msgControl().suppress = suppressed;
+    if (!pictorGiveUpDrawing()) tellDrawingStopped(stop);
+    MSGPUT("The display has not been drawn.");
+    MSGUSE(2);
+    STATUS = 1;
+  }
+}
+
+namespace {
+
+void displayAction(std::string_view ACTION, int& STATUS) {
   const std::string_view act = trimBlanks(ACTION);
   if (!act.starts_with("Dis+") && !act.starts_with("Plo+")) {
     cmdIllegalAction("CBDISP", ACTION);
@@ -204,6 +248,8 @@ void CBDISP(std::string_view ACTION, int& STATUS) {
   if (printed != 0) STATUS = 1;
   DACHTC("DISPLAY ORIGIN", "CBDISP");
 }
+
+}  // namespace
 
 void CBPLDI(std::string_view ACTION, int& STATUS) { DISPLDIS(ACTION, 0, STATUS); }
 

@@ -5,8 +5,11 @@
 // its simulated moments ("NORMAL_FIT", "HERMITE_FIT"), in one graph.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs/dialog_helpers.hpp"
@@ -268,6 +271,64 @@ void variableTexts(std::string_view name, displays::VariableDistribution& d) {
   displays::putPlotTexts();
 }
 
+// The axis title TITLE with the factor the axis' numbers are drawn at
+// (SCALE times the data).
+std::string scaledTitle(std::string_view title, double scale) {
+  std::array<char, 32> factor{};
+  std::snprintf(factor.data(), factor.size(), "(x 1E%+03d)",
+                static_cast<int>(std::lround(-std::log10(scale))));
+  const std::string_view kept = trimBlanks(title);
+  return kept.empty() ? std::string(factor.data()) : std::string(kept) + " " + factor.data();
+}
+
+// The drawing scales of a graph of variables alone (the other entries come
+// as single-precision points already): from the values at 5 standard
+// deviations and, for a density, the density at the median of each variable,
+// or from the fixed limits. Fixed limits go to the drawing library at the
+// same scale, and an axis title says its factor.
+void chooseScales(const DistributionGraph& g, displays::CurveLimits& limits) {
+  double xmagnitude = 0.0;
+  double ymagnitude = 0.0;
+  for (std::size_t i = 0; i < g.entries.size(); ++i) {
+    if (g.kinds[i] == Entry::Blank) continue;
+    if (g.kinds[i] != Entry::Variable) return;
+    displays::VariableDistribution d;
+    if (d.update(trimmed(g.entries[i])) < 0) continue;
+    double x = 0.0;
+    for (const double u : {-5.0, 5.0}) {
+      if (d.valueAt(u, x) <= 0) xmagnitude = std::max(xmagnitude, std::abs(x));
+    }
+    double y = 0.0;
+    // A value the library cannot give only leaves the scale as it is.
+    d.failures = 1;
+    if (g.kind == 1 && d.valueAt(0.0, x) <= 0 && d.function(1, x, y) == 0) {
+      ymagnitude = std::max(ymagnitude, std::abs(y));
+    }
+  }
+  if (limits.xfixed) xmagnitude = std::max(std::abs(limits.xmin), std::abs(limits.xmax));
+  if (limits.yfilter) ymagnitude = std::max(std::abs(limits.ymin), std::abs(limits.ymax));
+  limits.xscale = displays::drawingScale(xmagnitude);
+  limits.yscale = displays::drawingScale(ymagnitude);
+  const std::array<std::pair<const char*, double>, 2> axes{{{"X", limits.xscale}, {"Y", limits.yscale}}};
+  for (const auto& [axis, scale] : axes) {
+    if (scale == 1.0) continue;
+    bool fixed = false;
+    float lo = 0.0F;
+    float hi = 0.0F;
+    float step = 0.0F;
+    DWOALM("GET", axis, fixed, lo, hi, step);
+    if (fixed) {
+      lo = static_cast<float>(lo * scale);
+      hi = static_cast<float>(hi * scale);
+      step = static_cast<float>(step * scale);
+      DWOALM("PUT", axis, fixed, lo, hi, step);
+    }
+    std::string title(80, ' ');
+    DWOATI("GET", axis, title);
+    putAxisTitle(axis, scaledTitle(title, scale));
+  }
+}
+
 // The drawing of both routines after the entries were read.
 void drawDistributions(DistributionGraph& g, int& status) {
   status = 0;
@@ -357,6 +418,7 @@ void drawDistributions(DistributionGraph& g, int& status) {
       limits.ymax = hi;
     }
   }
+  chooseScales(g, limits);
   if (g.kind == 1 && empirical) {
     std::string spacing(10, ' ');
     DWOASP("GET", "X", spacing);
@@ -450,8 +512,12 @@ void drawDistributions(DistributionGraph& g, int& status) {
       putAxisTitle("Y", "Probability or Density");
     }
   }
-  const int drawn = display.drawAndClose();
+  // The points' notices stay quiet, but why the graph itself cannot be
+  // drawn (an axis refused, no curve drawn) reaches the user.
   MSGLVL("ON", 4);
+  MSGLVL("OFF", 1);
+  const int drawn = display.drawAndClose();
+  MSGLVL("ON", 1);
   // A graph that could not be drawn is a failure, so that nothing is said
   // to have been written.
   if (drawn != 0) status = 1;

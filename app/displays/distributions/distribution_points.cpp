@@ -2,13 +2,16 @@
 #include "app/displays/distributions/distribution_points.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "distributions/distribution_densities.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "distributions/value_transformations.hpp"
 #include "app/displays/frame/graph_points.hpp"
+#include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/text/fixed_text.hpp"
 #include "model/variables/distribution_data.hpp"
@@ -82,9 +85,35 @@ int VariableDistribution::function(int kind, double x, double& y) {
   double dens = 0.0;
   double prob = 0.0;
   int status = 0;
-  DISDDI(idist, kind, computation(), iatr, ratr, std::span<const double>(&x, 1), dens, prob, status);
+  // A curve over a range where the value underflows would repeat the
+  // library's report at every point: it is said for the first one only.
+  DISDDI(idist, failures == 0 ? kind : -kind, computation(), iatr, ratr, std::span<const double>(&x, 1), dens,
+         prob, status);
   y = kind == 1 ? dens : prob;
+  if (status != 0) {
+    if (failures == 0) firstFailure = x;
+    lastFailure = x;
+    ++failures;
+  }
   return status;
+}
+
+void VariableDistribution::reportFailures(int kind) {
+  if (failures > 1) {
+    std::string name;
+    int status = 0;
+    DISNAM(idist, name, status);
+    const char* what = kind == 1   ? "density"
+                       : kind == 2 ? "distribution function"
+                                   : "1 - distribution function";
+    std::array<char, 64> range{};
+    std::snprintf(range.data(), range.size(), "from %.6g to %.6g;", firstFailure, lastFailure);
+    MSGPUT("The " + std::string(trimBlanks(name)) + " " + what + " could not be calculated at " +
+           std::to_string(failures) + " points,");
+    MSGPUT(std::string(range.data()) + " they are left out of the curve.");
+    MSGUSE(1);
+  }
+  failures = 0;
 }
 
 int distributionPoints(VariableDistribution& d, int beta, int kind, const CurveLimits& limits,
@@ -136,11 +165,20 @@ int distributionPoints(VariableDistribution& d, int beta, int kind, const CurveL
     double value = 0.0;
     if (d.function(kind, at, value) > 1) continue;
     if (limits.yfilter && (value < limits.ymin || value > limits.ymax)) continue;
-    x[n] = static_cast<float>(at);
-    y[n] = static_cast<float>(value);
+    x[n] = static_cast<float>(at * limits.xscale);
+    y[n] = static_cast<float>(value * limits.yscale);
     ++n;
   }
+  d.reportFailures(kind);
   return static_cast<int>(n);
+}
+
+double drawingScale(double magnitude) {
+  constexpr double kLargest = 1e20;
+  constexpr double kSmallest = 1e-20;
+  if (!std::isfinite(magnitude) || magnitude == 0.0 || (magnitude < kLargest && magnitude > kSmallest))
+    return 1.0;
+  return std::pow(10.0, -std::floor(std::log10(magnitude)));
 }
 
 void addParameterTexts(int inseq, std::span<const double> par) {

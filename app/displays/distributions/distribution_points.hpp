@@ -38,8 +38,18 @@ struct VariableDistribution {
   // V at the value Z; the library's status.
   int standardAt(double z, double& v);
   // The density (KIND 1), distribution (2) or complementary distribution
-  // value (3) at X; the library's status.
+  // value (3) at X; the library's status. The library says why for the
+  // first point of a curve it cannot calculate; the others are counted for
+  // reportFailures.
   int function(int kind, double x, double& y);
+  // One line for the points of the curve just drawn that function could not
+  // calculate after the first (how many, from where to where), then the count
+  // starts again.
+  void reportFailures(int kind);
+
+  int failures = 0;
+  double firstFailure = 0.0;
+  double lastFailure = 0.0;
 };
 
 // The X (and, when YFILTER, Y) limits that bound a curve.
@@ -50,7 +60,16 @@ struct CurveLimits {
   bool yfilter = false;
   double ymin = 0.0;
   double ymax = 0.0;
+  // The factors (powers of ten) the points are drawn at: the drawing
+  // library holds magnitudes below 1e30 only, in single precision.
+  double xscale = 1.0;
+  double yscale = 1.0;
 };
+
+// The power of ten that brings values of largest magnitude MAGNITUDE to the
+// order of 1 when they are too large (1e20 and above) or too small (1e-20 and
+// below, but not 0) for the drawing library's axes; 1 otherwise.
+double drawingScale(double magnitude);
 
 // The points of distribution D for function KIND into X and Y (room 499 or
 // more): 199 evenly spaced standard normal values (x evenly spaced for a Beta

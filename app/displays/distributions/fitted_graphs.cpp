@@ -69,12 +69,16 @@ int fittedCurve(displays::VariableDistribution& d, int kind, double lower, doubl
     double y = 0.0;
     const int status = d.function(kind, x, y);
     if (status == 2) continue;
-    if (status > 0) return status;
+    if (status > 0) {
+      d.reportFailures(kind);
+      return status;
+    }
     y = kind == 1 ? std::max(y, 0.0) : std::clamp(y, 0.0, 1.0);
     p.x[static_cast<std::size_t>(p.count)] = static_cast<float>(x);
     p.y[static_cast<std::size_t>(p.count)] = static_cast<float>(y);
     ++p.count;
   }
+  d.reportFailures(kind);
   return 0;
 }
 

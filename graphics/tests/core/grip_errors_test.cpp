@@ -346,6 +346,36 @@ TEST_F(GripErrorReport, DriverFailingDuringTheShutDownDoesNotStopTheWindup) {
       "ran\n$");
 }
 
+// Inside a recovery scope a fatal error shuts the package down as ever but
+// is thrown to the scope's owner: no wind-up, no end of the run, and the
+// package starts afresh on its next use.
+TEST_F(GripErrorReport, FatalErrorInsideARecoveryScopeIsThrownAfterTheShutDown) {
+  AppHooks hooks;
+  bool windup = false;
+  hooks.windup = [&windup] { windup = true; };
+  setAppHooks(hooks);
+  NITDEV(kScreenCode);
+  driver().calls.clear();
+  try {
+    const GripRecoveryScope scope;
+    gripSetArgument(1);
+    CHKIAR(7, 1, 5);
+    ADD_FAILURE() << "no stop thrown";
+  } catch (const GripFatalStop& stop) {
+    EXPECT_EQ(stop.code, 113);
+    EXPECT_EQ(stop.value, 7);
+  }
+  EXPECT_FALSE(windup);
+  ASSERT_FALSE(driver().calls.empty());
+  EXPECT_EQ(driver().calls.back().operation, GRIP_CLOSE);
+  EXPECT_EQ(state().firstUse[0], 0);
+  EXPECT_EQ(state().devices.currentSlot, 0);
+  // Devices open again after the stop.
+  NITDEV(kScreenCode);
+  EXPECT_GT(state().devices.currentSlot, 0);
+  AppHooksReset();
+}
+
 TEST_F(GripErrorReport, FatalShutDownSendsPictureEndAndClearBeforeClose) {
   NITDEV(kScreenCode);
   BGNPIC(5);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <algorithm>
@@ -115,6 +116,28 @@ TEST(GripWriteCharsTest, AFailedWriteIsReported) {
   ::close(ends[1]);
   std::signal(SIGPIPE, SIG_IGN);
   EXPECT_EQ(GripWriteChars(ends[1], chars), -1);
+}
+
+// The reason of a file's first failed write is kept for whoever reports
+// it, and a file opened again under the same descriptor starts clean.
+TEST(GripWriteCharsTest, TheReasonOfTheFirstFailedWriteIsKept) {
+  const std::vector<int> chars(100, 'x');
+  const int full = GripFileOpen("/dev/full");
+  ASSERT_GE(full, 0);
+  EXPECT_EQ(GripWriteError(full), 0);
+  EXPECT_EQ(GripWriteChars(full, chars), -1);
+  EXPECT_EQ(GripWriteError(full), ENOSPC);
+  std::vector<int> rewrite(3, 'z');
+  EXPECT_EQ(GripRewriteChars(full, 0, rewrite), -1);
+  EXPECT_EQ(GripWriteError(full), ENOSPC);
+  ASSERT_EQ(GripFileClose(full), 0);
+  const testsupport::TempFolder folder("grip-write-error");
+  const int again = GripFileOpen((folder.path() / "plot.PS").string());
+  ASSERT_GE(again, 0);
+  EXPECT_EQ(GripWriteError(again), 0);
+  EXPECT_EQ(GripWriteChars(again, chars), 100);
+  EXPECT_EQ(GripWriteError(again), 0);
+  GripFileClose(again);
 }
 
 // In a process whose files may grow to 100 bytes only: writes 161

@@ -3,6 +3,7 @@
 // name stays, and every failure reported without "Opened" or "Closed".
 #include "plots/files/plot_files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -184,6 +185,32 @@ TEST_F(PlotFileTest, ExitReleasesTheDeviceAndClosesItsFinishedFile) {
   const std::array<std::string, 7> argv{"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
                                         name};
   EXPECT_EQ(platform::spawnProgram("/usr/bin/gs", argv, true), 0);
+}
+
+// The file's last bytes, written when the device is released at the exit,
+// do not fit on the disk: the file is said with the reason and removed, and
+// the program goes on (no fatal stop).
+TEST_F(PlotFileTest, AFileThatCannotBeFinishedAtTheExitIsSaidAndRemoved) {
+  device(90);
+  ASSERT_EQ(open(), 0);
+  const std::array<int, 1> options{pictor().devices.PLTFD};
+  NITOPT(options, 1);
+  NITDEV(90);
+  bool on = true;
+  DWWDEV("PUTini", on);
+  // From here on every write of the plot file meets a full device.
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  ASSERT_EQ(::dup2(full, pictor().devices.PLTFD), pictor().devices.PLTFD);
+  ::close(full);
+  clearLines();
+  DWEXIT();
+  const std::string name = (dir() / "plot.PS").string();
+  EXPECT_TRUE(said("Cannot write plot file: " + name.substr(0, 40))) << messages();
+  EXPECT_TRUE(said("No space left on device")) << messages();
+  EXPECT_FALSE(said("Closed plot file")) << messages();
+  EXPECT_FALSE(std::filesystem::exists(name));
+  EXPECT_EQ(pictorOpenPlotFile(), "");
 }
 
 }  // namespace

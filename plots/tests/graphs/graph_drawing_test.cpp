@@ -68,8 +68,8 @@ class GraphDrawingTest : public plotstest::PlotsScreenFixture {
 };
 
 // Fixed limits: the range and step DEFAX is given, and the message (empty:
-// none). Equal limits and a step of no use are widened with a tenth of the
-// range as step, so that DEFAX never sees a range or step it refuses.
+// none). A step of no use becomes a tenth of the range, so that DEFAX never
+// sees a step it refuses.
 struct GraphFixedAxisCase {
   const char* what;
   bool log;
@@ -79,14 +79,10 @@ struct GraphFixedAxisCase {
 };
 
 TEST_F(GraphDrawingTest, FixedLimitsGiveTheRangeAndAStepTheAxisCanUse) {
-  const std::array<GraphFixedAxisCase, 7> cases{{
+  const std::array<GraphFixedAxisCase, 3> cases{{
       {"plain", false, 0, 10, 2, 0, 10, 2, ""},
       {"step -1", false, 0, 10, -1, 0, 10, 1, "The step between ticks on the X axis is not positive."},
-      {"min = max = 5, step 0", false, 5, 5, 0, 2.5F, 7.5F, 0.5F, "The X values are all identical."},
-      {"min = max = 0", false, 0, 0, 0, -1, 1, 0.2F, "Using axis limits: -1"},
-      {"high to low", false, 10, 0, 2, 10, 0, -2, ""},
       {"decades", true, 10, 1000, 5, 1, 3, 1, ""},
-      {"decades high to low", true, 1000, 10, 5, 1, 3, 1, ""},
   }};
   for (const GraphFixedAxisCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,18 +102,34 @@ TEST_F(GraphDrawingTest, FixedLimitsGiveTheRangeAndAStepTheAxisCanUse) {
   }
 }
 
-TEST_F(GraphDrawingTest, AFixedAxisWithEqualLimitsIsDrawnInsteadOfEndingTheProgram) {
+// Fixed limits from high to low or at one point are a slip in the
+// settings: refused with the limits said, linear or logarithmic.
+TEST_F(GraphDrawingTest, FixedLimitsReversedOrAtOnePointAreRefused) {
+  struct Case {
+    bool log;
+    float lo, hi;
+    const char* message;
+  };
+  for (const Case& c : {Case{false, 5, 5, "The fixed limits on the X axis are the same point: 5"},
+                        Case{false, 0, 0, "The fixed limits on the X axis are the same point: 0"},
+                        Case{false, 10, 0, "The fixed limits on the X axis are reversed: 10"},
+                        Case{true, 1000, 10, "The fixed limits on the X axis are reversed: 1000"}}) {
+    SCOPED_TRACE(c.message);
+    clearMessages();
+    graph().GAXLOG[0] = c.log;
+    fix(0, c.lo, c.hi, 1);
+    EXPECT_EQ(axis('X').status, 1);
+    EXPECT_TRUE(said(c.message)) << messages();
+    EXPECT_TRUE(said("The minimum must be below the maximum.")) << messages();
+  }
+}
+
+TEST_F(GraphDrawingTest, AGraphWithAFixedAxisAtOnePointIsRefusedInsteadOfEndingTheProgram) {
   const std::array<float, 2> x{1, 2};
   addCurve(x, x, "", PICTOR_POINTS);
   fix(0, 3, 3, 0);
-  fix(1, 0, 0, 0);
-  EXPECT_EQ(draw(), 0) << messages();
-  const GRAPHSTATE& g = graphState();
-  EXPECT_FLOAT_EQ(g.axes.lower[0], 1.5F);
-  EXPECT_FLOAT_EQ(g.axes.upper[0], 4.5F);
-  EXPECT_FLOAT_EQ(g.axes.step[0], 0.3F);
-  EXPECT_FLOAT_EQ(g.axes.lower[1], -1.0F);
-  EXPECT_FLOAT_EQ(g.axes.upper[1], 1.0F);
+  EXPECT_EQ(draw(), 1) << messages();
+  EXPECT_TRUE(said("The fixed limits on the X axis are the same point: 3")) << messages();
 }
 
 TEST_F(GraphDrawingTest, FixedLogarithmicLimitsThatAreNotPositiveAreRefused) {

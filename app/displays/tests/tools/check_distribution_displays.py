@@ -4,7 +4,7 @@ display its density and its distribution function into PostScript plot files
 with fixed axes; Ghostscript renders them, and the curves found in the
 pictures are checked against scipy.stats.norm (the density peaks at 10, the
 distribution function crosses 0.5 there). Then what must not end the
-program or be reported as written: a fixed axis of no width (drawn widened),
+program or be reported as written: a fixed axis of no width (refused),
 a variable that is no distribution (nothing drawn, the run fails) and a plot
 file that cannot be written.
 
@@ -80,9 +80,11 @@ def check(program, folder):
     if not below or not above or not (9.5 <= max(below) <= 10.0 <= min(above) <= 10.5):
         faults.append('cdf: does not cross 0.5 at 10')
 
-    # A fixed axis of no width is widened: drawn all the same.
+    # A fixed axis of no width is a slip in the settings: refused with the
+    # limits said, the run failed but not ended.
     rc, out = show(program, folder, 'narrow', (7, 7), (0, 1), 'display distribution ( x ) distribution')
-    if rc != 0 or display_picture.pages(os.path.join(folder, 'narrow.PS')) != 1:
+    if rc != 1 or 'The fixed limits on the X axis are the same point: 7' not in out or \
+            'Exit from KESTRA' not in out:
         faults.append('a fixed axis of no width: exit %d\n%s' % (rc, out))
 
     # A variable that is no distribution is not offered: nothing drawn.

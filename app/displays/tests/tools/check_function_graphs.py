@@ -14,7 +14,6 @@ choices.
 import math
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import display_picture  # noqa: E402
@@ -117,19 +116,7 @@ def check_refusals(program, folder):
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    if len(sys.argv) > 2:
-        folder = os.path.abspath(sys.argv[2])
-        os.makedirs(folder, exist_ok=True)
-        faults = check_curve(program, folder) + check_surfaces(program, folder) + check_refusals(program, folder)
-    else:
-        with tempfile.TemporaryDirectory() as folder:
-            faults = (check_curve(program, folder) + check_surfaces(program, folder) +
-                      check_refusals(program, folder))
-    return display_picture.report(faults)
+    return display_picture.run_checks(__doc__, (check_curve, check_surfaces, check_refusals))
 
 
 if __name__ == '__main__':

@@ -10,7 +10,6 @@ has nothing to draw: said, and no plot file.
 """
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import display_picture  # noqa: E402
@@ -65,19 +64,7 @@ def check_one_step(program, folder):
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    checks = (check_curves, check_surface, check_one_step)
-    if len(sys.argv) > 2:
-        folder = os.path.abspath(sys.argv[2])
-        os.makedirs(folder, exist_ok=True)
-        faults = [f for check in checks for f in check(program, folder)]
-    else:
-        with tempfile.TemporaryDirectory() as folder:
-            faults = [f for check in checks for f in check(program, folder)]
-    return display_picture.report(faults)
+    return display_picture.run_checks(__doc__, (check_curves, check_surface, check_one_step))
 
 
 if __name__ == '__main__':

@@ -176,6 +176,26 @@ class Axes:
 report = graph_picture.report
 
 
+def run_checks(doc, checks):
+    """The main of a check script: each of CHECKS (functions of the
+    program and a folder answering their faults) run on the program named
+    first on the command line, in the folder named second (kept) or a
+    temporary one; the exit code of the faults' report, 2 with DOC printed
+    when no program is named."""
+    if len(sys.argv) < 2:
+        print(doc)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    if len(sys.argv) > 2:
+        folder = os.path.abspath(sys.argv[2])
+        os.makedirs(folder, exist_ok=True)
+        faults = [f for check in checks for f in check(program, folder)]
+    else:
+        with tempfile.TemporaryDirectory() as folder:
+            faults = [f for check in checks for f in check(program, folder)]
+    return report(faults)
+
+
 def self_test(sample):
     """The finder against the drawing library's own report of where the
     axes' ends lie, on the sample graph with fixed axes 0..4 and 0..16."""

@@ -1,0 +1,263 @@
+"""Displays that cannot be drawn as asked fail alone, as a user meets them:
+each is said on the console, the run ends with code 1, and the session goes
+on with the next command, whose display is drawn into a plot file of its
+own (the proof that the drawing packages start afresh).
+
+- A plot file on a full disk (a small tmpfs, mounted where the test may;
+  skipped elsewhere), for PostScript, binary CGM, HP-GL/2 and HP-GL: the
+  file and the system's reason are said and the cut file is removed.
+- Plot names: an empty name is refused and writes nothing; a name from the
+  root is used as it is, whatever the plot prefix.
+- Fixed axis limits beyond what the drawing library holds (+-1e50, +-1e100,
+  +-1e300, on X or on Y), reversed or at one point: refused with the limits
+  said; a reversed axis no longer floods the console with a line for every
+  point of the curve.
+- A display none of whose curves can be drawn (a surface over one point).
+- A density that cannot be calculated over part of the range: said for the
+  first point and once more with the count, the rest of the curve drawn.
+- Variables of large and small scale (means 1e-45 .. 1e300): drawn at a
+  power of ten that the axis titles name, the bell where the data put it.
+
+  check_display_failures.py PROGRAM [KEEP_FOLDER]
+"""
+import math
+import os
+import re
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import display_picture  # noqa: E402
+
+EVENT = ["create variable r 'resistance' distribution normal mean-std 200 20",
+         "create variable s 'load' distribution normal mean-std 150 10",
+         "create event e1 'failure' single r < 100", "create event e2 'overload' single s > 190",
+         "create event u 'either' union ( e1 e2 )"]
+FORMATS = (('postscript', '.PS'), ('cgm-binary', '.CGM'), ('hpgl-2', '.HPG2'), ('hpgl-7550', '.HP70'))
+NOT_DRAWN = 'The display has not been drawn.'
+
+
+def to_file(name, plot_format='postscript'):
+    return ['set display destination file', 'set plot format %s' % plot_format, "set plot name '%s'" % name]
+
+
+def after(plot_format='postscript', extension='.PS'):
+    """Commands that draw the event diagram into after.EXT of the current
+    folder, and the check that they did."""
+    lines = ["set plot prefix ''"] + to_file('after', plot_format) + ['display event u single']
+
+    def drawn(folder):
+        path = os.path.join(folder, 'after' + extension)
+        return os.path.exists(path) and os.path.getsize(path) > 0
+    return lines, drawn
+
+
+def fixed(axis, low, high):
+    return ['set graph %saxis-attributes limit fixed' % axis,
+            'set graph %saxis-attributes %s-min %r' % (axis, axis, low),
+            'set graph %saxis-attributes %s-max %r' % (axis, axis, high)]
+
+
+def free(axis):
+    return ['set graph %saxis-attributes limit free' % axis]
+
+
+def run(program, folder, name, lines, then=()):
+    """The program on a new model in FOLDER/NAME with the command file of
+    LINES; the lines THEN and "exit" come on standard input, where a failed
+    command of the command file hands over. (folder, exit code, output)."""
+    sub = os.path.join(folder, name)
+    os.makedirs(sub, exist_ok=True)
+    commands = os.path.join(sub, 'm-commands.jnl')
+    with open(commands, 'w') as out:
+        out.write('\n'.join(lines) + '\n')
+    env = dict(os.environ)
+    env.setdefault('KESTRA_INI_DIR', sub)
+    result = subprocess.run([program, '/INTERFACE=LINE', '/NAME=m', '/STATUS=NEW', '/COMMAND-FILE=' + commands],
+                            cwd=sub, input='\n'.join(list(then) + ['exit']) + '\n', capture_output=True, text=True,
+                            env=env)
+    return sub, result.returncode, result.stdout + result.stderr
+
+
+def check_full_disk(program, folder):
+    faults = []
+    full = os.path.join(folder, 'full')
+    os.makedirs(full, exist_ok=True)
+    if os.geteuid() != 0 or subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=16k', 'tmpfs', full],
+                                           capture_output=True).returncode != 0:
+        print('full disk: skipped (mounting a tmpfs is not allowed here)')
+        return faults
+    try:
+        # 8 KiB of the 16 taken: 8 KiB left, less than a PostScript picture's
+        # prolog; then none.
+        for free_bytes in (8192, 0):
+            with open(os.path.join(full, 'filler'), 'wb') as f:
+                f.write(b'x' * (16384 - free_bytes))
+            # A small picture of the other formats fits in 8 KiB.
+            for plot_format, extension in FORMATS if free_bytes == 0 else FORMATS[:1]:
+                what = 'full disk (%s, %d bytes free)' % (plot_format, free_bytes)
+                follow, drawn = after(plot_format, extension)
+                lines = EVENT + to_file('pic', plot_format) + ["set plot prefix '%s/'" % full,
+                                                               'display event u single']
+                sub, rc, out = run(program, folder, 'full-%s-%d' % (plot_format, free_bytes), lines, follow)
+                cut = os.path.join(full, 'pic' + extension)
+                if rc != 1:
+                    faults.append('%s: exit code %d\n%s' % (what, rc, out))
+                for text in ('Cannot write plot file: %s/pic%s' % (full, extension), 'No space left on device',
+                             'The unfinished plot file has been removed.', NOT_DRAWN):
+                    if text not in out:
+                        faults.append('%s: [%s] not said\n%s' % (what, text, out))
+                if os.path.exists(cut):
+                    faults.append('%s: the cut plot file is left (%d bytes)' % (what, os.path.getsize(cut)))
+                    os.remove(cut)
+                if 'KESTRA:WINDUP' in out and out.index('KESTRA:WINDUP') < out.rfind('display event u single'):
+                    faults.append('%s: the program ended at the failure\n%s' % (what, out))
+                if not drawn(sub):
+                    faults.append('%s: the next display was not drawn\n%s' % (what, out))
+    finally:
+        subprocess.run(['umount', full], capture_output=True)
+    return faults
+
+
+def check_plot_names(program, folder):
+    faults = []
+    follow, drawn = after()
+    sub, rc, out = run(program, folder, 'empty-name', EVENT + to_file('pic') + ["set plot name ''"],
+                       ['display event u single'] + follow)
+    if rc != 1 or 'Plot file name refused: the name is empty.' not in out:
+        faults.append('empty name: exit %d\n%s' % (rc, out))
+    if os.path.exists(os.path.join(sub, '.PS')):
+        faults.append('empty name: a hidden .PS was written')
+    if not os.path.exists(os.path.join(sub, 'pic.PS')):
+        faults.append('empty name: the display was not drawn under the name kept')
+    if not drawn(sub):
+        faults.append('empty name: the next display was not drawn')
+
+    plots = os.path.join(folder, 'plots')
+    os.makedirs(plots, exist_ok=True)
+    sub, rc, out = run(program, folder, 'absolute-name',
+                       EVENT + to_file(os.path.join(plots, 'p')) + ["set plot prefix './'", 'display event u single'])
+    if rc != 0 or not os.path.exists(os.path.join(plots, 'p.PS')):
+        faults.append('absolute name: exit %d, %s\n%s' % (rc, os.listdir(plots), out))
+    return faults
+
+
+def check_axes(program, folder):
+    faults = []
+    variable = "create variable a 'a' distribution normal mean-std 10 2"
+    cases = []
+    for axis, big in (('x', 1e50), ('y', 1e100), ('x', 1e300)):
+        cases.append(('%s +-%g' % (axis, big), fixed(axis, -big, big), 'axis are not usable numbers'))
+    cases.append(('x reversed', fixed('x', 20, 4), 'The fixed limits on the X axis are reversed: 20'))
+    cases.append(('y at one point', fixed('y', 0.5, 0.5), 'The fixed limits on the Y axis are the same point:'))
+    for what, settings, said in cases:
+        follow, drawn = after()
+        sub, rc, out = run(program, folder, 'axes-' + what.replace(' ', '-').replace('+', ''),
+                           EVENT + [variable] + to_file('pic') + settings + ['display distribution ( only a ) density'],
+                           free('x') + free('y') + follow)
+        if rc != 1 or said not in out or NOT_DRAWN in out and 'drawing library stopped' in out:
+            faults.append('%s: exit %d, [%s] not said\n%s' % (what, rc, said, out))
+        if not drawn(sub):
+            faults.append('%s: the next display was not drawn\n%s' % (what, out))
+    return faults
+
+
+def check_example_06(program, folder):
+    """Example 06's fitted Gumbel on a reversed X axis is refused without a
+    flood; over 0 .. 20 the density below 1 cannot be represented by the
+    library: said for the first point and once with the count, the rest of
+    the curve drawn where the density is."""
+    faults = []
+    fit = ["create variable load 'yearly maximum load' fitted-distribution gumbel mean-std fit fit observation "
+           "unweighted ( include 8.1 9.4 10.2 11.7 9.9 12.5 10.8 8.7 13.9 10.1 )"]
+    sub, rc, out = run(program, folder, 'reversed', fit + to_file('g') + fixed('x', 4, 1e-320) +
+                       fixed('y', 0, 0.6) + ['display fitted-distribution load'])
+    floods = len(re.findall('Cannot calculate Gumbel +density', out))
+    if rc != 1 or 'The fixed limits on the X axis are reversed: 4' not in out or floods > 1:
+        faults.append('reversed: exit %d, %d lines of density failures\n%s' % (rc, floods, out))
+
+    sub, rc, out = run(program, folder, 'underflow', fit + to_file('g') + fixed('x', 0, 20) + fixed('y', 0, 0.6) +
+                       ['display fitted-distribution load'])
+    if rc != 0 or len(re.findall('Cannot calculate Gumbel +density', out)) != 1 or \
+            'The Gumbel density could not be calculated at' not in out:
+        faults.append('underflow: exit %d\n%s' % (rc, out))
+    else:
+        axes = display_picture.Axes(display_picture.render_page(sub, 'g', 1), (0, 20), (0, 0.6))
+        # SciPy's gumbel_r(9.742816, 1.371404): pdf(9.742816) = 1/(e*1.371404).
+        peak = 1 / (math.e * 1.371404)
+        _, dy = axes.data_per_pixel()
+        rows = axes.curve_rows(9.742816)
+        if not any(abs(y - peak) <= 4 * dy for y in rows):
+            faults.append('underflow: no curve at the mode (%g); inked %s' % (peak, rows[-5:]))
+    return faults
+
+
+def check_surface_of_nothing(program, folder):
+    faults = []
+    follow, drawn = after()
+    sub, rc, out = run(program, folder, 'division', EVENT + to_file('pic') + [
+        'display function division 1 -1e308 two-arguments numerator 1e308 denominator 1e308 surface'], follow)
+    if rc != 1 or "None of the graph's curves could be drawn." not in out:
+        faults.append('surface of one point: exit %d\n%s' % (rc, out))
+    if not drawn(sub):
+        faults.append('surface of one point: the next display was not drawn\n%s' % out)
+    return faults
+
+
+def bell(axes, mean, sd, name):
+    """The faults of a normal density of MEAN and SD drawn on AXES (in the
+    units the axes were mapped in): its top 1 / (sqrt(2 pi) sd) at the mean
+    and its points one deviation to either side."""
+    faults = []
+    _, dy = axes.data_per_pixel()
+    peak = 1 / (math.sqrt(2 * math.pi) * sd)
+    for x, y in ((mean, peak), (mean - sd, peak * math.exp(-0.5)), (mean + sd, peak * math.exp(-0.5))):
+        rows = axes.curve_rows(x)
+        if not any(abs(v - y) <= 4 * dy for v in rows):
+            faults.append('%s: no curve at (%g, %g); inked %s' % (name, x, y, rows[-5:]))
+    return faults
+
+
+def check_scales(program, folder):
+    """Normal variables of mean m and deviation m/10 at scales from 1e-45 to
+    1e300: drawn at a power of ten the axis titles name, the bell where the
+    closed form puts it. With fixed axes (1e30) the limits given are kept;
+    with free axes the points at +-3 deviations, 0.7 .. 1.3 times the
+    mean, give the X axis 0.7 .. 1.3 and the density (4 at the top) 0 .. 4
+    after the library's rounding to 1-2-5 steps."""
+    faults = []
+    for mean in (1e30,):
+        sd = mean / 10
+        name = 'scale-fixed-%g' % mean
+        sub, rc, out = run(program, folder, name, [
+            "create variable h 'h' distribution normal mean-std %r %r" % (mean, sd)] + to_file('h') +
+            fixed('x', mean - 4 * sd, mean + 4 * sd) + fixed('y', 0, 0.5 / sd) +
+            ['display distribution ( only h ) density'])
+        if rc != 0:
+            faults.append('%s: exit %d\n%s' % (name, rc, out))
+            continue
+        axes = display_picture.Axes(display_picture.render_page(sub, 'h', 1), (mean - 4 * sd, mean + 4 * sd),
+                                    (0, 0.5 / sd))
+        faults += bell(axes, mean, sd, name)
+    for mean in (1e300, 1e-45):
+        name = 'scale-free-%g' % mean
+        sub, rc, out = run(program, folder, name, [
+            "create variable h 'h' distribution normal mean-std %r %r" % (mean, mean / 10)] + to_file('h') +
+            ['display distribution ( only h ) density'])
+        if rc != 0:
+            faults.append('%s: exit %d\n%s' % (name, rc, out))
+            continue
+        axes = display_picture.Axes(display_picture.render_page(sub, 'h', 1), (0.7, 1.3), (0, 4))
+        faults += bell(axes, 1.0, 0.1, name)
+    return faults
+
+
+CHECKS = (check_full_disk, check_plot_names, check_axes, check_example_06, check_surface_of_nothing, check_scales)
+
+
+def main():
+    return display_picture.run_checks(__doc__, CHECKS)
+
+
+if __name__ == '__main__':
+    sys.exit(main())
