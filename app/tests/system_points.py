@@ -11,8 +11,8 @@ Cases (each a command file run by a process of its own):
               g2 = 2.5 - x2. The joint point is x1 = 3, x2 = 0.9 * 3 = 2.7
               (u2 = 0), where g2 is inactive; the further point (3, 2.5).
               P = PHI2(-3, -2.5; 0.9).
-  parallel20  an intersection of 20 linear events in four standard normals
-              (directions about the diagonal, indices 2 to 3.5).
+  parallel20  the parallel system of 20 linear events sharing a common
+              factor of system_common_factor.py, linearised at 18 points.
   joint       g1 = 2.5 - x1 - 0.1 x2^2, g2 = 2 - x2 + 0.2 x3, x standard
               normal, both active at the joint design point at the default
               settings: the point solved by mpmath (the stationary point of
@@ -35,6 +35,7 @@ decimals), and the margins of the events linearised at the point are 0.
   system_points.py check <case> <output>...  checks the outputs
 """
 import math
+import os
 import re
 import sys
 
@@ -73,19 +74,11 @@ def commands(case):
             "create event sysi 'sys' intersection ( e1 e2 )"]
         event = "sysi"
     elif case == "parallel20":
-        rng = np.random.default_rng(7)
-        lines = normals(["u1", "u2", "u3", "u4"]) + [
-            "create function lin 'linear' formula ( include a 'a' b 'b' c 'c' d 'd' wa 'wa' wb 'wb' wc 'wc' "
-            "wd 'wd' k 'k' ) 'k - (wa*a + wb*b + wc*c + wd*d)'"]
-        for i in range(1, 21):
-            d = np.ones(4) + rng.normal(0.0, 0.5, 4)
-            d /= np.linalg.norm(d)
-            k = rng.uniform(2.0, 3.5)
-            lines.append("create variable z%d 'z%d' function lin u1 u2 u3 u4 %s %.4f"
-                         % (i, i, " ".join("%.6f" % x for x in d), k))
-            lines.append("create event e%d 'e%d' single z%d < 0" % (i, i, i))
-        lines.append("create event par 'par' intersection ( %s )" % " ".join("e%d" % i for i in range(1, 21)))
-        event = "par"
+        # The parallel system of system_common_factor.py: its points are
+        # linearised one after another, 18 of them.
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import system_common_factor
+        return system_common_factor.commands(20, "parallel", sensitivities=False)
     elif case == "joint":
         lines = normals(["x1", "x2", "x3"]) + [
             "create function g1f 'g1' formula ( include a 'a' b 'b' ) '2.5 - a - 0.1*b**2'",
@@ -211,7 +204,7 @@ def check(case, text):
             near(row(2, "x2"), 2.5, 1e-8, "point 2 x2")
         near(p, phi2(-3.0, -2.5, 0.9), 1e-5 * p if p else 0, "P")
     elif case == "parallel20":
-        expect(len(pts) >= 2, "more than one point")
+        expect(len(pts) >= 10, "the points of the members one after another")
     elif case == "joint":
         mpmath.mp.dps = 30
 
