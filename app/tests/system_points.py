@@ -26,6 +26,8 @@ Cases (each a command file run by a process of its own):
   shifted     the same with the limits 3, 3.2, 2.8 and 3.1: P = 1 - S1 S2,
               S1 = PHI(3) - PHI(-3.2), S2 = PHI(3.1) - PHI(-2.8), and its
               derivatives with respect to the means in closed form.
+  repeated    the same with the second event a repeat of the first
+              (correlation +1): S1 = PHI(3).
 
 Every printed linearisation point must be a point of the result: the Prob
 column is PHI(Value) for every standard normal variable (the printed six
@@ -89,9 +91,12 @@ def commands(case):
             "create event e2 'e2' single z2 < 0",
             "create event sp 'sp' intersection ( e1 e2 )"]
         event = "sp"
-    elif case in ("opposite", "shifted"):
+    elif case in ("opposite", "shifted", "repeated"):
         k = (3, 3, 3, 3) if case == "opposite" else (3, 3.2, 2.8, 3.1)
         forms = ["%g - (a+b)/sqrt(2)", "%g + (a+b)/sqrt(2)", "%g + (a-b)/sqrt(2)", "%g - (a-b)/sqrt(2)"]
+        if case == "repeated":
+            k = (3, 3, 2.8, 3.1)
+            forms[1] = forms[0]
         lines = normals(["x1", "x2"])
         for name, form, limit in zip("abcd", forms, k):
             lines.append("create function g%s 'g%s' formula ( include a 'a' b 'b' ) '%s'" % (name, name, form % limit))
@@ -224,14 +229,16 @@ def check(case, text):
         a1 /= np.linalg.norm(a1)
         a2 /= np.linalg.norm(a2)
         near(p, phi2(-(a1 @ u), -(a2 @ u), a1 @ a2), 1e-5 * p if p else 0, "P")
-    elif case in ("opposite", "shifted"):
-        k = (3, 3.2, 2.8, 3.1) if case == "shifted" else (3, 3, 3, 3)
-        s1 = stats.norm.cdf(k[0]) - stats.norm.cdf(-k[1])
+    elif case in ("opposite", "shifted", "repeated"):
+        k = (3, 3.2, 2.8, 3.1) if case == "shifted" else (3, 3, 2.8, 3.1) if case == "repeated" else (3, 3, 3, 3)
+        # The first pair's survival: between its limits, or below the
+        # repeated event's.
+        s1 = stats.norm.cdf(k[0]) - (0.0 if case == "repeated" else stats.norm.cdf(-k[1]))
         s2 = stats.norm.cdf(k[3]) - stats.norm.cdf(-k[2])
         reference = 1.0 - s1 * s2
         # A shift of a moves (a + b)/sqrt(2) and (a - b)/sqrt(2) by 1/sqrt(2)
         # each, a shift of b the first by 1/sqrt(2) and the second by -1/sqrt(2).
-        d1 = stats.norm.pdf(k[1]) - stats.norm.pdf(k[0])
+        d1 = (0.0 if case == "repeated" else stats.norm.pdf(k[1])) - stats.norm.pdf(k[0])
         d2 = stats.norm.pdf(k[2]) - stats.norm.pdf(k[3])
         dp = {"x1": -(d1 * s2 + s1 * d2) / math.sqrt(2), "x2": -(d1 * s2 - s1 * d2) / math.sqrt(2)}
         beta = -stats.norm.ppf(reference)
@@ -247,8 +254,8 @@ def check(case, text):
                 near(value, exact[v], 1e-10 if case == "opposite" else 1e-3 * scale, "%s d/d mean %s" % (what, v))
         imp = importance(text)
         total = dp["x1"] ** 2 + dp["x2"] ** 2
-        expected = ({v: 100.0 * d * d / total for v, d in dp.items()} if case == "shifted"
-                    else {"x1": 50.0, "x2": 50.0})
+        expected = ({"x1": 50.0, "x2": 50.0} if case == "opposite"
+                    else {v: 100.0 * d * d / total for v, d in dp.items()})
         expect(set(imp) == {"x1", "x2"}, "importance factors of x1 and x2 printed: %s" % imp)
         for v, value in imp.items():
             near(value, expected[v], 0.051, "importance of " + v)
