@@ -49,6 +49,35 @@ std::string field(int value, int width) {
   return s.size() >= formIx(width) ? s : std::string(formIx(width) - s.size(), ' ') + s;
 }
 
+// The step from FIRST to NEXT, and whether it is no longer than the one
+// from FROM to FIRST (the Newton steps converge).
+bool converging(std::span<const double> from, std::span<const double> first, std::span<const double> next,
+                std::vector<double>& step) {
+  step.assign(first.size(), 0.0);
+  std::vector<double> last(first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    step[i] = next[i] - first[i];
+    last[i] = first[i] - from[i];
+  }
+  return formNorm(step) <= formNorm(last);
+}
+
+// The Z values of context 2 and the point the search trail says they belong
+// to, given back by restore() when a trial point is not kept.
+class HeldValues {
+ public:
+  HeldValues()
+      : z_(RWS(GTCXZO(2, 0), GTCXNZ(2, 0)).begin(), RWS(GTCXZO(2, 0), GTCXNZ(2, 0)).end()),
+        at_(systemSearchTrail().valuesAt) {}
+  void restore() const {
+    std::ranges::copy(z_, RWS(GTCXZO(2, 0), static_cast<int>(z_.size())).begin());
+    systemSearchTrail().valuesAt = at_;
+  }
+
+ private:
+  std::vector<double> z_, at_;
+};
+
 // The joint design point of a model-mode search of several components by
 // SQP, made exact to the optimality conditions of the components active
 // there as finishDesignPoint makes a single component's: a Newton step of
@@ -152,35 +181,25 @@ bool finishJointPoint(int n, int ncomp, int me, std::span<double> u, double& dis
   // The second step from the first point, whose gradients give the
   // curvatures along the first step.
   const std::vector<std::vector<double>> curvatures = curvaturesAt(first);
-  if (r > exact && step(first, curvatures, next)) {
-    std::vector<double> d(formIx(n)), last(formIx(n));
-    for (int i = 0; i < n; ++i) {
-      d[formIx(i)] = next[formIx(i)] - first.u[formIx(i)];
-      last[formIx(i)] = first.u[formIx(i)] - from[formIx(i)];
+  std::vector<double> d;
+  if (r > exact && step(first, curvatures, next) && converging(from, first.u, next, d)) {
+    const HeldValues held;
+    Joint second{next, std::vector<double>(formIx(ncomp)), first.gradients};
+    for (int c = 0; c < ncomp; ++c) {
+      const std::vector<double>& h = curvatures[formIx(c)];
+      if (h.size() != formIx(n * n)) continue;
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+          second.gradients[formIx(c * n + i)] += h[formIx(i + j * n)] * d[formIx(j)];
     }
-    if (formNorm(d) <= formNorm(last)) {
-      const int nz = GTCXNZ(2, 0);
-      const std::span<double> zvec = RWS(GTCXZO(2, 0), nz);
-      const std::vector<double> saved(zvec.begin(), zvec.end());
-      const std::vector<double> savedAt = trail.valuesAt;
-      Joint second{next, std::vector<double>(formIx(ncomp)), first.gradients};
-      for (int c = 0; c < ncomp; ++c) {
-        const std::vector<double>& h = curvatures[formIx(c)];
-        if (h.size() != formIx(n * n)) continue;
-        for (int j = 0; j < n; ++j)
-          for (int i = 0; i < n; ++i)
-            second.gradients[formIx(c * n + i)] += h[formIx(i + j * n)] * d[formIx(j)];
-      }
-      std::vector<double> none;
-      SYCNST(true, false, ncomp, all, all, me, n, next, second.values, none, st);
-      if (interrupted(st)) return false;
-      if (st == 0 && residualAt(second) < residual && keepsInactive(firstKept ? first : at, second)) {
-        at = std::move(second);
-        moved = true;
-      } else {
-        std::ranges::copy(saved, zvec.begin());
-        trail.valuesAt = savedAt;
-      }
+    std::vector<double> none;
+    SYCNST(true, false, ncomp, all, all, me, n, next, second.values, none, st);
+    if (interrupted(st)) return false;
+    if (st == 0 && residualAt(second) < residual && keepsInactive(firstKept ? first : at, second)) {
+      at = std::move(second);
+      moved = true;
+    } else {
+      held.restore();
     }
   }
   if (!moved) return true;
@@ -276,19 +295,12 @@ void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& di
       // improve on the optimiser's: its gradient gives the curvature along
       // the first step, which the first step may have lacked.
       const std::vector<double> curvature = st == 0 ? curvatureAt(first) : std::vector<double>{};
+      std::vector<double> step;
       if (st == 0 && r > exact && designPointStep(first, curvature, next)) {
-        std::vector<double> step(formIx(n)), last(formIx(n));
-        for (int i = 0; i < n; ++i) {
-          step[formIx(i)] = next[formIx(i)] - first.u[formIx(i)];
-          last[formIx(i)] = first.u[formIx(i)] - from[formIx(i)];
-        }
-        if (formNorm(step) <= formNorm(last)) {
+        if (converging(from, first.u, next, step)) {
           // The Z values of the first point, given back when the second is
           // not kept.
-          const int nz = GTCXNZ(2, 0);
-          const std::span<double> zvec = RWS(GTCXZO(2, 0), nz);
-          const std::vector<double> saved(zvec.begin(), zvec.end());
-          const std::vector<double> savedAt = trail.valuesAt;
+          const HeldValues held;
           LimitStatePoint second{next, 0.0, first.gradient};
           if (curvature.size() == formIx(n * n))
             for (int j = 0; j < n; ++j)
@@ -300,8 +312,7 @@ void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& di
             at = std::move(second);
             moved = true;
           } else {
-            std::ranges::copy(saved, zvec.begin());
-            trail.valuesAt = savedAt;
+            held.restore();
           }
         }
       }
