@@ -99,12 +99,9 @@ bool systemFunctions() {
         events.push_back(GTEVCN(k, a));
       }
       if (events.empty()) continue;
-      const int a0 = [&] {
-        for (int a = 1; a <= nconstraints; ++a)
-          if (CATOCN(k, a) == first) return a;
-        return 1;
-      }();
-      std::ranges::copy(RWS(GPCNZL(k, a0), nz), z.begin());
+      // The point's blocks are addressed by the member (the accessor maps it
+      // to its linearisation index).
+      std::ranges::copy(RWS(GPCNZL(k, first), nz), z.begin());
       // The variable list of this point goes back before the next point.
       ScopedIntegerMark pointMark("FUCADP 13");
       int count = 0;
@@ -190,16 +187,14 @@ void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int>
     std::ranges::copy(RWS(p, n), vpoint.begin());
     std::ranges::copy(RWS(pu, n), upoint.begin());
   } else {
-    // Point K lies where the component first flagged at K was linearised;
-    // every point has its own U and Z vectors, so that the V values stored
-    // belong to the same point as the X values.
-    int a = 0;
-    const int first = GTFLCN(cut, k);
-    for (int x = 1; x <= GTKEAC(cut); ++x)
-      if (CATOCN(cut, x) == first) a = x;
-    if (a == 0) a = 1;
-    const std::span<const double> zc = RWS(GPCNZL(cut, a), nz);
-    std::ranges::copy(RWS(GPCNUL(cut, a), n), upoint.begin());
+    // Point K lies where the member first flagged at K was linearised; every
+    // point has its own U and Z vectors, so that the V values stored belong
+    // to the same point as the X values. The blocks are addressed by the
+    // member, which the accessors map to its linearisation index.
+    int first = GTFLCN(cut, k);
+    if (first <= 0) first = CATOCN(cut, 1);
+    const std::span<const double> zc = RWS(GPCNZL(cut, first), nz);
+    std::ranges::copy(RWS(GPCNUL(cut, first), n), upoint.begin());
     SYUTOV(count, IWS(pvars, count), n, upoint, nz, zc, vpoint);
     saved = std::make_unique<SavedZ>(GTCXZO(context, sub), nz);
     std::ranges::copy(zc, RWS(GTCXZO(context, sub), nz).begin());

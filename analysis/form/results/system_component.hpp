@@ -103,12 +103,14 @@ void SYOPTI(int n, int ncomp, int me, std::span<const double> start, std::span<c
 // What the model-mode evaluations of the running search left behind: the
 // point whose values the Z vector of context 2 holds (empty when unknown) and
 // the latest points (at most kSystemTrailPoints, the latest last) at which a
-// single component's value and gradient were evaluated. YBETCU clears it
-// before each search.
+// single component's value and gradient were evaluated; of a search of
+// several components, the same per component in the optimiser's order.
+// YBETCU clears it before each search.
 inline constexpr std::size_t kSystemTrailPoints = 12;
 struct SystemSearchTrail {
   std::vector<double> valuesAt;
   std::vector<LimitStatePoint> points;
+  std::vector<std::vector<LimitStatePoint>> components;
 };
 SystemSearchTrail& systemSearchTrail();
 

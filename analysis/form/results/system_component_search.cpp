@@ -24,6 +24,7 @@
 #include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
+#include "numerics/linear_algebra/linear_equations.hpp"
 #include "numerics/machine_constants.hpp"
 
 namespace kestra {
@@ -48,6 +49,188 @@ std::string field(int value, int width) {
   return s.size() >= formIx(width) ? s : std::string(formIx(width) - s.size(), ' ') + s;
 }
 
+// The step from FIRST to NEXT, and whether it is no longer than the one
+// from FROM to FIRST (the Newton steps converge).
+bool converging(std::span<const double> from, std::span<const double> first, std::span<const double> next,
+                std::vector<double>& step) {
+  step.assign(first.size(), 0.0);
+  std::vector<double> last(first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    step[i] = next[i] - first[i];
+    last[i] = first[i] - from[i];
+  }
+  return formNorm(step) <= formNorm(last);
+}
+
+// The Z values of context 2 and the point the search trail says they belong
+// to, given back by restore() when a trial point is not kept.
+class HeldValues {
+ public:
+  HeldValues()
+      : z_(RWS(GTCXZO(2, 0), GTCXNZ(2, 0)).begin(), RWS(GTCXZO(2, 0), GTCXNZ(2, 0)).end()),
+        at_(systemSearchTrail().valuesAt) {}
+  void restore() const {
+    std::ranges::copy(z_, RWS(GTCXZO(2, 0), static_cast<int>(z_.size())).begin());
+    systemSearchTrail().valuesAt = at_;
+  }
+
+ private:
+  std::vector<double> z_, at_;
+};
+
+// The joint design point of a model-mode search of several components by
+// SQP, made exact to the optimality conditions of the components active
+// there as finishDesignPoint makes a single component's: a Newton step of
+// min |u| subject to g_j(u) = 0 for the active j, each component's curvature
+// fitted to the gradients the search evaluated for it (a component held on
+// its linearised limit state is linear, and its fit gives no curvature).
+// The new point is evaluated with its gradients and kept when it satisfies
+// the conditions better and no inactive component has crossed its limit
+// state; a second step from it is evaluated for its values only and kept on
+// the same terms, its gradients carried over by the fitted curvatures. U,
+// DISTANCE and the optimiser-order VALUES, GRADIENTS (component i's at i n
+// .. i n + n - 1) and MULTIPLIERS are updated in place. Returns false when
+// the search was interrupted or ran out of work space (STATUS set).
+bool finishJointPoint(int n, int ncomp, int me, std::span<double> u, double& distance,
+                      std::span<double> values, std::span<double> gradients, std::span<const int> actflags,
+                      std::span<double> multipliers, int& status) {
+  std::vector<int> active;
+  for (int i = 0; i < ncomp; ++i)
+    if (actflags[formIx(i)] != 0) active.push_back(i);
+  const int k = static_cast<int>(active.size());
+  if (k == 0 || k > n) return true;
+  const auto flags = std::make_unique<bool[]>(formIx(ncomp));
+  std::fill_n(flags.get(), ncomp, true);
+  const std::span<const bool> all(flags.get(), formIx(ncomp));
+  SystemSearchTrail& trail = systemSearchTrail();
+  // A point with every component's value and gradient (optimiser order).
+  struct Joint {
+    std::vector<double> u, values, gradients;
+  };
+  auto residualAt = [&](const Joint& p) {
+    std::vector<double> v;
+    std::vector<std::vector<double>> g;
+    for (int i : active) {
+      v.push_back(p.values[formIx(i)]);
+      g.emplace_back(p.gradients.begin() + i * n, p.gradients.begin() + (i + 1) * n);
+    }
+    return jointDesignPointResidual(p.u, v, g);
+  };
+  // Each component's curvature at P from the trail's other points.
+  auto curvaturesAt = [&](const Joint& p) {
+    std::vector<std::vector<double>> h(formIx(ncomp));
+    if (trail.components.size() != formIx(ncomp)) return h;
+    for (int i = 0; i < ncomp; ++i) {
+      const LimitStatePoint at{
+          p.u, p.values[formIx(i)],
+          std::vector<double>(p.gradients.begin() + i * n, p.gradients.begin() + (i + 1) * n)};
+      std::vector<LimitStatePoint> earlier;
+      for (const LimitStatePoint& q : trail.components[formIx(i)])
+        if (q.u != p.u) earlier.push_back(q);
+      h[formIx(i)] = limitStateCurvature(at, earlier);
+    }
+    return h;
+  };
+  auto step = [&](const Joint& p, const std::vector<std::vector<double>>& h, std::vector<double>& next) {
+    std::vector<double> v;
+    std::vector<std::vector<double>> g, c;
+    for (int i : active) {
+      v.push_back(p.values[formIx(i)]);
+      g.emplace_back(p.gradients.begin() + i * n, p.gradients.begin() + (i + 1) * n);
+      c.push_back(h[formIx(i)]);
+    }
+    return jointDesignPointStep(p.u, v, g, c, next);
+  };
+  // No inactive component may cross to the failure side of its constraint.
+  auto keepsInactive = [&](const Joint& from, const Joint& to) {
+    for (int i = me; i < ncomp; ++i)
+      if (actflags[formIx(i)] == 0 && from.values[formIx(i)] >= 0.0 && to.values[formIx(i)] < 0.0)
+        return false;
+    return true;
+  };
+  auto interrupted = [&status](int st) {
+    if (st != RUN_INTERRUPTED && st != RUN_NO_SPACE) return false;
+    status = st;
+    return true;
+  };
+  Joint at{std::vector<double>(u.begin(), u.begin() + n),
+           std::vector<double>(values.begin(), values.begin() + ncomp),
+           std::vector<double>(gradients.begin(), gradients.begin() + ncomp * n)};
+  const double exact = 1e-12 * (1.0 + distance);
+  double residual = residualAt(at);
+  if (!(residual > exact) || !std::isfinite(residual)) return true;
+  std::vector<double> next;
+  if (!step(at, curvaturesAt(at), next)) return true;
+  Joint first{next, std::vector<double>(formIx(ncomp)), std::vector<double>(formIx(ncomp * n))};
+  std::vector<double> dg(formIx(ncomp * n));
+  int st = 0;
+  SYOPSL(true, true, ncomp, all, all, me, n, next, first.values, dg, st);
+  if (interrupted(st)) return false;
+  if (st != 0) return true;
+  for (int i = 0; i < ncomp; ++i)
+    for (int q = 0; q < n; ++q) first.gradients[formIx(i * n + q)] = dg[formIx(i + q * ncomp)];
+  bool moved = false;
+  const std::vector<double> from = at.u;
+  const double r = residualAt(first);
+  const bool firstKept = r < residual && keepsInactive(at, first);
+  if (firstKept) {
+    at = first;
+    residual = r;
+    moved = true;
+  }
+  // The second step from the first point, whose gradients give the
+  // curvatures along the first step.
+  const std::vector<std::vector<double>> curvatures = curvaturesAt(first);
+  std::vector<double> d;
+  if (r > exact && step(first, curvatures, next) && converging(from, first.u, next, d)) {
+    const HeldValues held;
+    Joint second{next, std::vector<double>(formIx(ncomp)), first.gradients};
+    for (int c = 0; c < ncomp; ++c) {
+      const std::vector<double>& h = curvatures[formIx(c)];
+      if (h.size() != formIx(n * n)) continue;
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+          second.gradients[formIx(c * n + i)] += h[formIx(i + j * n)] * d[formIx(j)];
+    }
+    std::vector<double> none;
+    SYCNST(true, false, ncomp, all, all, me, n, next, second.values, none, st);
+    if (interrupted(st)) return false;
+    if (st == 0 && residualAt(second) < residual && keepsInactive(firstKept ? first : at, second)) {
+      at = std::move(second);
+      moved = true;
+    } else {
+      held.restore();
+    }
+  }
+  if (!moved) return true;
+  std::ranges::copy(at.u, u.begin());
+  std::ranges::copy(at.values, values.begin());
+  std::ranges::copy(at.gradients, gradients.begin());
+  distance = formNorm(at.u);
+  // The multipliers of the active components at the new point, from the
+  // stationarity of the optimiser's objective (least squares over their
+  // gradients); the inactive ones stay 0.
+  double f = 0.0;
+  std::vector<double> df(formIx(n));
+  OBJVAL(false, true, at.u, n, f, df);
+  std::vector<double> normal(formIx(k * k)), rhs(formIx(k));
+  for (int a = 0; a < k; ++a) {
+    const std::span<const double> ga(at.gradients.data() + active[formIx(a)] * n, formIx(n));
+    rhs[formIx(a)] = formDot(ga, df);
+    for (int b = 0; b < k; ++b) {
+      const std::span<const double> gb(at.gradients.data() + active[formIx(b)] * n, formIx(n));
+      normal[formIx(a + b * k)] = formDot(ga, gb);
+    }
+  }
+  int info = 0;
+  SVCHOLFA(normal, k, k, info);
+  if (info == 0) {
+    SVCHOLSL(normal, k, k, rhs);
+    for (int a = 0; a < k; ++a) multipliers[formIx(active[formIx(a)])] = rhs[formIx(a)];
+  }
+  return true;
+}
+
 // The design point of a model-mode search as the optimiser left it, made
 // exact to the optimality conditions by two Newton steps (a single component
 // searched by SQP, the default method, whose stopping test is on the
@@ -66,8 +249,8 @@ std::string field(int value, int width) {
 // point stored and reported is made of. U, DISTANCE and the optimiser-order
 // VALUES, GRADIENTS and MULTIPLIERS are updated in place.
 void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& distance,
-                       std::span<double> values, std::span<double> gradients, std::span<double> multipliers,
-                       int& status) {
+                       std::span<double> values, std::span<double> gradients, std::span<const int> actflags,
+                       std::span<double> multipliers, int& status) {
   status = 0;
   const auto flags = std::make_unique<bool[]>(formIx(ncomp));
   std::fill_n(flags.get(), ncomp, true);
@@ -112,19 +295,12 @@ void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& di
       // improve on the optimiser's: its gradient gives the curvature along
       // the first step, which the first step may have lacked.
       const std::vector<double> curvature = st == 0 ? curvatureAt(first) : std::vector<double>{};
+      std::vector<double> step;
       if (st == 0 && r > exact && designPointStep(first, curvature, next)) {
-        std::vector<double> step(formIx(n)), last(formIx(n));
-        for (int i = 0; i < n; ++i) {
-          step[formIx(i)] = next[formIx(i)] - first.u[formIx(i)];
-          last[formIx(i)] = first.u[formIx(i)] - from[formIx(i)];
-        }
-        if (formNorm(step) <= formNorm(last)) {
+        if (converging(from, first.u, next, step)) {
           // The Z values of the first point, given back when the second is
           // not kept.
-          const int nz = GTCXNZ(2, 0);
-          const std::span<double> zvec = RWS(GTCXZO(2, 0), nz);
-          const std::vector<double> saved(zvec.begin(), zvec.end());
-          const std::vector<double> savedAt = trail.valuesAt;
+          const HeldValues held;
           LimitStatePoint second{next, 0.0, first.gradient};
           if (curvature.size() == formIx(n * n))
             for (int j = 0; j < n; ++j)
@@ -136,8 +312,7 @@ void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& di
             at = std::move(second);
             moved = true;
           } else {
-            std::ranges::copy(saved, zvec.begin());
-            trail.valuesAt = savedAt;
+            held.restore();
           }
         }
       }
@@ -156,6 +331,9 @@ void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& di
       if (aa > 0.0) multipliers[0] = formDot(df, at.gradient) / aa;
     }
   }
+  if (sqp && ncomp > 1 &&
+      !finishJointPoint(n, ncomp, me, u, distance, values, gradients, actflags, multipliers, status))
+    return;
   if (std::equal(u.begin(), u.begin() + n, trail.valuesAt.begin(), trail.valuesAt.end())) return;
   std::vector<double> g(formIx(ncomp));
   const std::vector<double> at(u.begin(), u.begin() + n);
@@ -349,7 +527,7 @@ void YBETCU(int n, int ncomp, std::span<const int> events, std::span<const int> 
   SYOPTI(n, ncomp, me, u0, RWS(plo, n), RWS(pup, n), u, beta, v1, g1, a1, m1, status);
   if (status > 0) return;
   if (Yoptns().componentSource == 1) {
-    finishDesignPoint(n, ncomp, me, u, beta, v1, g1, m1, status);
+    finishDesignPoint(n, ncomp, me, u, beta, v1, g1, a1, m1, status);
     if (status > 0) return;
   }
   const double sign = largin == 0 ? -1.0 : 1.0;

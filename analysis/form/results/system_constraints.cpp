@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "work_areas/analysis_options.hpp"
@@ -344,12 +345,23 @@ void SYOPSL(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
     SYCNST(valwanted, gradwanted, ncomp, valflags, gradflags, me, n, u, g, dg, status);
   }
   // The gradients of a single component, kept for the curvature estimate of
-  // the search's last step.
-  if (status != 0 || ncomp != 1 || !valwanted || !gradwanted || !valflags[0] || !gradflags[0]) return;
+  // the search's last step; of several, each component's own.
+  if (status != 0 || !valwanted || !gradwanted) return;
   SystemSearchTrail& trail = systemSearchTrail();
-  if (trail.points.size() >= kSystemTrailPoints) trail.points.erase(trail.points.begin());
-  trail.points.push_back(LimitStatePoint{std::vector<double>(u.begin(), u.begin() + n), g[0],
-                                         std::vector<double>(dg.begin(), dg.begin() + n)});
+  auto keep = [&](std::vector<LimitStatePoint>& points, int i) {
+    if (points.size() >= kSystemTrailPoints) points.erase(points.begin());
+    LimitStatePoint p{std::vector<double>(u.begin(), u.begin() + n), g[formIx(i)],
+                      std::vector<double>(formIx(n))};
+    for (int k = 0; k < n; ++k) p.gradient[formIx(k)] = dg[formIx(i + k * ncomp)];
+    points.push_back(std::move(p));
+  };
+  if (ncomp == 1) {
+    if (valflags[0] && gradflags[0]) keep(trail.points, 0);
+    return;
+  }
+  if (trail.components.size() != formIx(ncomp)) trail.components.assign(formIx(ncomp), {});
+  for (int i = 0; i < ncomp; ++i)
+    if (valflags[formIx(i)] && gradflags[formIx(i)]) keep(trail.components[formIx(i)], i);
 }
 
 SystemSearchTrail& systemSearchTrail() {

@@ -1,5 +1,6 @@
 #include "analysis/form/search/design_point_step.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -35,7 +36,171 @@ bool solvePositive(std::vector<double>& a, std::size_t n, std::vector<double>& b
   return true;
 }
 
+// Up to this many variables the joint step uses the curvatures (its reduced
+// Hessian is a dense matrix of the order of the number of variables); beyond
+// it the step is the nearest point of the intersection of the tangents.
+constexpr std::size_t kJointCurvature = 200;
+
+// The gradients a_1 .. a_k of the active constraints as A = Q [R; 0], Q an
+// orthogonal n x n product of k Householder reflections, kept as their
+// vectors: the first k columns of Q span the gradients, the others are the
+// directions across them.
+class Tangents {
+ public:
+  Tangents(std::span<const std::vector<double>> gradients, std::size_t n)
+      : n_(n), k_(gradients.size()), r_(k_ * k_, 0.0) {
+    std::vector<std::vector<double>> columns(gradients.begin(), gradients.end());
+    double largest = 0.0;
+    for (const std::vector<double>& a : columns) {
+      if (a.size() != n) return;
+      for (double x : a) largest = std::max(largest, std::fabs(x));
+    }
+    if (k_ == 0 || k_ > n || !(largest > 0.0) || !std::isfinite(largest)) return;
+    for (std::size_t j = 0; j < k_; ++j) {
+      std::vector<double> v(n, 0.0);
+      double xx = 0.0;
+      for (std::size_t i = j; i < n; ++i) {
+        v[i] = columns[j][i];
+        xx += v[i] * v[i];
+      }
+      const double norm = std::sqrt(xx);
+      // A gradient in the span of the earlier ones: no unique intersection.
+      if (!(norm > 1e-10 * largest)) return;
+      v[j] += formSign(norm, v[j]);
+      const double beta = 2.0 / formDot(v, v);
+      vectors_.push_back(std::move(v));
+      betas_.push_back(beta);
+      for (std::size_t c = j; c < k_; ++c) reflect(j, columns[c]);
+      for (std::size_t i = 0; i <= j; ++i) r_[i + j * k_] = columns[j][i];
+    }
+    ok_ = true;
+  }
+  bool ok() const { return ok_; }
+  // Q'x and Qx in place.
+  void toBasis(std::vector<double>& x) const {
+    for (std::size_t j = 0; j < k_; ++j) reflect(j, x);
+  }
+  void fromBasis(std::vector<double>& x) const {
+    for (std::size_t j = k_; j-- > 0;) reflect(j, x);
+  }
+  // The step along the gradients that reaches the linearised limit states:
+  // its coordinates q in the first k columns of Q solve R'q = -g.
+  std::vector<double> reach(std::span<const double> values) const {
+    std::vector<double> q(k_);
+    for (std::size_t i = 0; i < k_; ++i) {
+      double s = -values[i];
+      for (std::size_t l = 0; l < i; ++l) s -= r_[l + i * k_] * q[l];
+      q[i] = s / r_[i + i * k_];
+    }
+    return q;
+  }
+  // The least-squares multipliers of u + A lambda = 0 from Q'u: R lambda =
+  // -(Q'u)_1..k.
+  std::vector<double> multipliers(const std::vector<double>& qu) const {
+    std::vector<double> lambda(k_);
+    for (std::size_t i = k_; i-- > 0;) {
+      double s = -qu[i];
+      for (std::size_t l = i + 1; l < k_; ++l) s -= r_[i + l * k_] * lambda[l];
+      lambda[i] = s / r_[i + i * k_];
+    }
+    return lambda;
+  }
+
+ private:
+  void reflect(std::size_t j, std::vector<double>& x) const {
+    const std::vector<double>& v = vectors_[j];
+    const double f = betas_[j] * formDot(v, x);
+    for (std::size_t i = j; i < n_; ++i) x[i] -= f * v[i];
+  }
+  std::size_t n_, k_;
+  std::vector<double> r_;
+  std::vector<std::vector<double>> vectors_;
+  std::vector<double> betas_;
+  bool ok_ = false;
+};
+
 }  // namespace
+
+double jointDesignPointResidual(std::span<const double> u, std::span<const double> values,
+                                std::span<const std::vector<double>> gradients) {
+  const std::size_t n = u.size();
+  const std::size_t k = gradients.size();
+  const Tangents t(gradients, n);
+  if (!t.ok() || values.size() < k) return std::numeric_limits<double>::infinity();
+  std::vector<double> qu(u.begin(), u.end());
+  t.toBasis(qu);
+  double across = 0.0;
+  for (std::size_t i = k; i < n; ++i) across += qu[i] * qu[i];
+  const std::vector<double> q = t.reach(values);
+  return std::sqrt(across) + formNorm(q);
+}
+
+bool jointDesignPointStep(std::span<const double> u, std::span<const double> values,
+                          std::span<const std::vector<double>> gradients,
+                          std::span<const std::vector<double>> curvatures, std::vector<double>& next) {
+  const std::size_t n = u.size();
+  const std::size_t k = gradients.size();
+  const Tangents t(gradients, n);
+  if (!t.ok() || values.size() < k) return false;
+  std::vector<double> qu(u.begin(), u.end());
+  t.toBasis(qu);
+  const std::vector<double> q = t.reach(values);
+  // The step in the basis Q: q along the gradients, p across them. Without
+  // curvature p = -(Q'u)_across, the nearest point of the tangents'
+  // intersection.
+  const std::size_t m = n - k;
+  std::vector<double> p(m);
+  for (std::size_t i = 0; i < m; ++i) p[i] = -qu[k + i];
+  bool curved = n <= kJointCurvature && m > 0;
+  for (std::size_t j = 0; j < curvatures.size() && j < k && curved; ++j)
+    curved = curvatures[j].empty() || curvatures[j].size() == n * n;
+  if (curved) {
+    const std::vector<double> lambda = t.multipliers(qu);
+    // M = Q'WQ with W = I + sum lambda_j H_j, column by column.
+    std::vector<double> w(n * n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) w[i + i * n] = 1.0;
+    bool any = false;
+    for (std::size_t j = 0; j < curvatures.size() && j < k; ++j) {
+      if (curvatures[j].empty()) continue;
+      any = true;
+      for (std::size_t e = 0; e < n * n; ++e) w[e] += lambda[j] * curvatures[j][e];
+    }
+    if (any) {
+      std::vector<double> column(n);
+      for (std::size_t c = 0; c < n; ++c) {
+        std::copy_n(w.begin() + static_cast<std::ptrdiff_t>(c * n), n, column.begin());
+        t.toBasis(column);
+        std::ranges::copy(column, w.begin() + static_cast<std::ptrdiff_t>(c * n));
+      }
+      // Q'W by columns, now its rows through Q: W symmetric, so row r of
+      // Q'W is column r of WQ.
+      for (std::size_t r = 0; r < n; ++r) {
+        for (std::size_t c = 0; c < n; ++c) column[c] = w[r + c * n];
+        t.toBasis(column);
+        for (std::size_t c = 0; c < n; ++c) w[r + c * n] = column[c];
+      }
+      // Z'WZ p = -Z'(u + W Y q).
+      std::vector<double> reduced(m * m), rhs(m);
+      for (std::size_t j = 0; j < m; ++j)
+        for (std::size_t i = 0; i < m; ++i) reduced[i + j * m] = w[(k + i) + (k + j) * n];
+      for (std::size_t i = 0; i < m; ++i) {
+        double s = qu[k + i];
+        for (std::size_t l = 0; l < k; ++l) s += w[(k + i) + l * n] * q[l];
+        rhs[i] = -s;
+      }
+      if (solvePositive(reduced, m, rhs)) p = std::move(rhs);
+    }
+  }
+  std::vector<double> d(n, 0.0);
+  std::copy(q.begin(), q.end(), d.begin());
+  std::copy(p.begin(), p.end(), d.begin() + static_cast<std::ptrdiff_t>(k));
+  t.fromBasis(d);
+  next.assign(n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) next[i] = u[i] + d[i];
+  for (double x : next)
+    if (!std::isfinite(x)) return false;
+  return true;
+}
 
 double designPointResidual(std::span<const double> u, double value, std::span<const double> gradient) {
   const double aa = formDot(gradient, gradient);

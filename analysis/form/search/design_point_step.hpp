@@ -53,4 +53,26 @@ std::vector<double> limitStateCurvature(const LimitStatePoint& at, std::span<con
 // that is not finite.
 bool designPointStep(const LimitStatePoint& at, std::span<const double> curvature, std::vector<double>& next);
 
+// The joint design point of several limit states, min |u| subject to
+// g_j(u) = 0 for each constraint j active there (the closest point of an
+// intersection of failure domains): the same conditions and the same Newton
+// step, with the Lagrangian's Hessian W = I + sum lambda_j H_j and the
+// multipliers lambda_j from the least-squares fit of u + sum lambda_j a_j =
+// 0. The constraints are given by their VALUES and GRADIENTS at U (one
+// gradient of n per constraint) and CURVATURES (one n x n Hessian by columns
+// per constraint, or empty for none: the constraint is taken as linear).
+//
+// The residual is the part of U outside the span of the gradients plus the
+// distance to the intersection of the linearised limit states, infinite when
+// the gradients are linearly dependent (no unique intersection).
+double jointDesignPointResidual(std::span<const double> u, std::span<const double> values,
+                                std::span<const std::vector<double>> gradients);
+// False when no step can be made: dependent gradients, more constraints than
+// variables, or a step that is not finite. A curvature that makes the
+// Lagrangian's Hessian indefinite across the gradients is not used (the step
+// is then the nearest point of the intersection of the tangents).
+bool jointDesignPointStep(std::span<const double> u, std::span<const double> values,
+                          std::span<const std::vector<double>> gradients,
+                          std::span<const std::vector<double>> curvatures, std::vector<double>& next);
+
 }  // namespace kestra

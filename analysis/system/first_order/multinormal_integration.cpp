@@ -1168,6 +1168,118 @@ class FactorIntegral {
   double scale_ = 0.0;
 };
 
+// ln P of M >= 4 events (limits B, correlations R full, m by m) with its
+// derivatives: SCALED (m) := d ln P / d b_i and, when PAIRS is given, PAIRS
+// (m by m) := d ln P / d rho_ij; by the integral over one common factor, the
+// disjoint parts of nearly certain events or the lattice rule. SCALED (and
+// PAIRS) are left empty when the route cannot carry them.
+double lnManyWithDerivatives(std::size_t m, std::vector<double> r, const std::vector<double>& b, int& status,
+                             std::vector<double>& scaled, std::vector<double>* pairs) {
+  double exceedances = 0.0;
+  for (const double x : b) exceedances += std::exp(lnPhi(-x));
+  std::vector<double> lambda;
+  if (commonFactor(m, r, lambda)) return FactorIntegral(std::move(lambda), b).lnProbability(&scaled, pairs);
+  const int n = static_cast<int>(m);
+  return exceedances < 0.5 ? lnByDisjointParts(n, r, b, status, &scaled, pairs)
+                           : lnByLattice(n, std::move(r), b, status, &scaled, pairs);
+}
+
+// The first pair of opposite events (correlation -1 to within 1 -
+// PARALLEL) among the M events of R (full, m by m); false when none.
+bool oppositePair(std::size_t m, const std::vector<double>& r, double parallel, std::size_t& a,
+                  std::size_t& b) {
+  for (a = 0; a < m; ++a)
+    for (b = a + 1; b < m; ++b)
+      if (r[b * m + a] <= -parallel) return true;
+  return false;
+}
+
+// Pairs of opposite events resolved before the fewest events are left: at
+// most this many, each of which triples the integrations.
+constexpr int kOppositePairs = 3;
+
+// ln P and its derivatives (DL (m) := d ln P / d b_i and, when DR is given,
+// DR (m by m) := d ln P / d rho_ij) of M events (limits B, correlations R
+// full, m by m, unit diagonal), some of which may be opposite: Y_b = -Y_a.
+// An opposite pair's density vanishes and the lattice rule's conditional
+// spread with it, but the pair's events {Y_a <= b_a} and {Y_a >= -b_b}
+// cover every outcome when b_a + b_b >= 0, so that with R the other events
+//   P(R, A, B) = P(R, A) + P(R, B) - P(R),
+// three intersections without the pair, each differentiated in its own
+// limits and correlations; the derivative with respect to the pair's own
+// correlation is 0, the limit of the density of the pair. Up to three
+// events in closed forms. False when the derivatives cannot be carried: an
+// empty intersection of an opposite pair (b_a + b_b < 0), too many opposite
+// pairs, a term that cannot carry them, or a difference of terms that
+// rounding leaves without a positive value.
+bool lnCarried(const std::vector<double>& b, const std::vector<double>& r, double parallel, int depth,
+               double& lnp, std::vector<double>& dl, std::vector<double>* dr, int& status) {
+  const std::size_t m = b.size();
+  dl.assign(m, 0.0);
+  if (dr != nullptr) dr->assign(m * m, 0.0);
+  lnp = 0.0;
+  if (m == 0) return true;
+  std::size_t a = 0, o = 0;
+  if (!oppositePair(m, r, parallel, a, o)) {
+    if (m > 3) {
+      std::vector<double> scaled, pairs;
+      lnp = lnManyWithDerivatives(m, r, b, status, scaled, dr != nullptr ? &pairs : nullptr);
+      if (scaled.size() != m || (dr != nullptr && pairs.size() != m * m) || !std::isfinite(lnp)) return false;
+      dl = std::move(scaled);
+      if (dr != nullptr) *dr = std::move(pairs);
+      return true;
+    }
+    if (m == 1) lnp = lnPhi(b[0]);
+    if (m == 2) lnp = lnBivariate(b[0], b[1], r[1], 1e-13);
+    if (m == 3)
+      lnp = lnTrivariate({b[0], b[1], b[2]}, {{{1.0, r[3], r[6]}, {r[1], 1.0, r[7]}, {r[2], r[5], 1.0}}});
+    if (!std::isfinite(lnp)) return false;
+    std::vector<double> pairs;
+    if (!smallGradient(m, b, r, lnp, dl, pairs)) return false;
+    if (dr != nullptr) *dr = std::move(pairs);
+    return true;
+  }
+  if (depth >= kOppositePairs || b[a] + b[o] < 0.0) return false;
+  // The terms keep A, keep B and keep neither, with their signs.
+  struct Term {
+    std::vector<std::size_t> events;
+    double sign = 1.0, lnp = 0.0;
+    std::vector<double> dl, dr;
+  };
+  std::array<Term, 3> terms;
+  for (std::size_t t = 0; t < 3; ++t) {
+    Term& term = terms[t];
+    term.sign = t == 2 ? -1.0 : 1.0;
+    for (std::size_t i = 0; i < m; ++i)
+      if ((i != a || t == 0) && (i != o || t == 1)) term.events.push_back(i);
+    const std::size_t k = term.events.size();
+    std::vector<double> sb(k), sr(k * k);
+    for (std::size_t i = 0; i < k; ++i) {
+      sb[i] = b[term.events[i]];
+      for (std::size_t j = 0; j < k; ++j) sr[j * k + i] = r[term.events[j] * m + term.events[i]];
+    }
+    if (!lnCarried(sb, sr, parallel, depth + 1, term.lnp, term.dl, dr != nullptr ? &term.dr : nullptr,
+                   status))
+      return false;
+  }
+  double top = kMinusInfinity;
+  for (const Term& t : terms) top = std::max(top, t.lnp);
+  double sum = 0.0;
+  for (const Term& t : terms) sum += t.sign * std::exp(t.lnp - top);
+  if (!(sum > 0.0)) return false;
+  lnp = top + std::log(sum);
+  for (const Term& t : terms) {
+    const double w = t.sign * std::exp(t.lnp - top) / sum;
+    const std::size_t k = t.events.size();
+    for (std::size_t i = 0; i < k; ++i) {
+      dl[t.events[i]] += w * t.dl[i];
+      for (std::size_t j = 0; j < k && dr != nullptr; ++j)
+        (*dr)[t.events[j] * m + t.events[i]] += w * t.dr[j * k + i];
+    }
+  }
+  return true;
+}
+
 // multinormalIntegral, and with a non-empty GRADIENT (n) d ln P / d c_i
 // from the same lattice rule; true when the gradient was computed.
 bool integral(int n, std::span<const double> r, std::span<const double> c, double& lnp, int& status,
@@ -1261,7 +1373,17 @@ bool integral(int n, std::span<const double> r, std::span<const double> c, doubl
       std::vector<double> scaled;
       std::vector<double> pairs;
       const bool both = !correlations.empty();
-      if (factor) {
+      std::size_t a = 0, o = 0;
+      if (oppositePair(m, rr, parallel, a, o)) {
+        // Opposite events: the intersection from the terms without each
+        // pair, or, when they cannot carry the derivatives, P alone.
+        if (!lnCarried(limits, rr, parallel, 0, result, scaled, both ? &pairs : nullptr, status)) {
+          scaled.clear();
+          result = factor ? FactorIntegral(std::move(lambda), limits).lnProbability(nullptr, nullptr)
+                   : exceedances < 0.5 ? lnByDisjointParts(static_cast<int>(m), rr, limits, status)
+                                       : lnByLattice(static_cast<int>(m), std::move(rr), limits, status);
+        }
+      } else if (factor) {
         result = FactorIntegral(std::move(lambda), limits).lnProbability(&scaled, both ? &pairs : nullptr);
       } else {
         result = exceedances < 0.5 ? lnByDisjointParts(static_cast<int>(m), rr, limits, status, &scaled,

@@ -2,7 +2,9 @@
 // design point of a linear limit state (u* = -g(0) a / |a|^2), of a disk of
 // failures, |u - c| < R, whose design point is c (1 - R / |c|), and of a
 // separable limit state in three variables whose curvature across the
-// gradient is two-dimensional.
+// gradient is two-dimensional; the joint design point of two limit states
+// (the closest point of an intersection), linear and curved, against the
+// closed form and mpmath.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@ namespace {
 
 using kestra::designPointResidual;
 using kestra::designPointStep;
+using kestra::jointDesignPointResidual;
+using kestra::jointDesignPointStep;
 using kestra::limitStateCurvature;
 using kestra::LimitStatePoint;
 
@@ -124,6 +128,107 @@ TEST(DesignPointStep, NoStepWithoutAGradientNoCurvatureWithoutAStep) {
   const LimitStatePoint at = linearAt(0.5, 0.5);
   EXPECT_TRUE(limitStateCurvature(at, std::vector<LimitStatePoint>{at}).empty());
   EXPECT_TRUE(limitStateCurvature(at, {}).empty());
+}
+
+// The closest point of the intersection of g1 = 3 - u1 <= 0 and g2 = 3.5 -
+// (0.9 u1 + 0.43588989435407 u2) <= 0 with both on their limit states, in
+// three variables: u1 = 3, u2 = (3.5 - 2.7) / 0.43588989435407, u3 = 0.
+struct Pair {
+  std::vector<double> values;
+  std::vector<std::vector<double>> gradients;
+};
+constexpr double kB = 0.43588989435407;
+Pair linearPairAt(const std::vector<double>& u) {
+  return {{3.0 - u[0], 3.5 - (0.9 * u[0] + kB * u[1])}, {{-1.0, 0.0, 0.0}, {-0.9, -kB, 0.0}}};
+}
+
+TEST(JointDesignPointStep, TwoLinearLimitStatesInOneStepFromAnyPoint) {
+  const double u2 = 0.8 / kB;
+  for (const std::vector<double>& u : {std::vector<double>{2.9, 1.9, 0.2}, std::vector<double>{0.0, 0.0, 0.0},
+                                       std::vector<double>{-1.0, 4.0, -3.0}}) {
+    const Pair p = linearPairAt(u);
+    std::vector<double> next;
+    ASSERT_TRUE(jointDesignPointStep(u, p.values, p.gradients, {}, next));
+    EXPECT_NEAR(next[0], 3.0, 1e-14);
+    EXPECT_NEAR(next[1], u2, 1e-14);
+    EXPECT_NEAR(next[2], 0.0, 1e-14);
+    const Pair at = linearPairAt(next);
+    EXPECT_NEAR(jointDesignPointResidual(next, at.values, at.gradients), 0.0, 1e-14);
+  }
+}
+
+// g1 = 2.5 - u1 - 0.1 u2^2, g2 = 2 - u2 + 0.2 u3, both active at the joint
+// design point (mpmath, 30 digits, the stationary point of |u|^2 along the
+// intersection of the limit states).
+constexpr double kStar[3] = {2.11782699887419769, 1.95492455385317187, -0.225377230734140660};
+Pair curvedPairAt(const std::vector<double>& u) {
+  return {{2.5 - u[0] - 0.1 * u[1] * u[1], 2.0 - u[1] + 0.2 * u[2]},
+          {{-1.0, -0.2 * u[1], 0.0}, {0.0, -1.0, 0.2}}};
+}
+
+TEST(JointDesignPointStep, CurvedIntersectionConvergesQuadratically) {
+  // A point 3e-4 off on the limit states, as a search stopping on the change
+  // of the distance leaves it: only the part along the intersection is off.
+  std::vector<double> u{0.0, 0.0, kStar[2] + 3e-4};
+  u[1] = 2.0 + 0.2 * u[2];
+  u[0] = 2.5 - 0.1 * u[1] * u[1];
+  // The exact Hessians: g1's -0.2 in (2, 2), g2 linear.
+  std::vector<double> h1(9, 0.0);
+  h1[1 + 3 * 1] = -0.2;
+  const std::vector<std::vector<double>> curvatures{h1, {}};
+  double error = 3e-4;
+  double firstError = 0.0;
+  for (int step = 0; step < 2; ++step) {
+    const Pair p = curvedPairAt(u);
+    std::vector<double> next;
+    ASSERT_TRUE(jointDesignPointStep(u, p.values, p.gradients, curvatures, next));
+    double e = 0.0;
+    for (int i = 0; i < 3; ++i) e = std::max(e, std::fabs(next[i] - kStar[i]));
+    // Newton's error: of the order of the square of the one it starts from.
+    EXPECT_LT(e, std::max(10.0 * error * error, 1e-15)) << step;
+    error = e;
+    if (step == 0) firstError = e;
+    u = next;
+  }
+  // Without the curvature the step is the nearest point of the tangents'
+  // intersection, which the curvature of g1 keeps off by a fixed fraction of
+  // the error it starts from, orders above Newton's.
+  std::vector<double> v{0.0, 0.0, kStar[2] + 3e-4};
+  v[1] = 2.0 + 0.2 * v[2];
+  v[0] = 2.5 - 0.1 * v[1] * v[1];
+  const Pair p = curvedPairAt(v);
+  std::vector<double> next;
+  ASSERT_TRUE(jointDesignPointStep(v, p.values, p.gradients, {}, next));
+  EXPECT_GT(std::fabs(next[2] - kStar[2]), 1e-6);
+  EXPECT_GT(std::fabs(next[2] - kStar[2]), 100.0 * firstError);
+}
+
+// One constraint: the step is designPointStep's.
+TEST(JointDesignPointStep, OneConstraintIsTheSingleStep) {
+  const LimitStatePoint at = sumAt({2.004, 1.999, 1.997});
+  const std::vector<LimitStatePoint> before{sumAt({2.02, 1.99, 1.99}), sumAt({2.01, 2.005, 1.985})};
+  const std::vector<double> h = limitStateCurvature(at, before);
+  std::vector<double> single, joint;
+  ASSERT_TRUE(designPointStep(at, h, single));
+  ASSERT_TRUE(jointDesignPointStep(at.u, std::vector<double>{at.value},
+                                   std::vector<std::vector<double>>{at.gradient},
+                                   std::vector<std::vector<double>>{h}, joint));
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(joint[i], single[i], 1e-13) << i;
+  EXPECT_NEAR(jointDesignPointResidual(at.u, std::vector<double>{at.value},
+                                       std::vector<std::vector<double>>{at.gradient}),
+              designPointResidual(at.u, at.value, at.gradient), 1e-14);
+}
+
+// Parallel gradients (two limit states that are the same plane, or one the
+// other's reverse) have no unique intersection: no step, infinite residual.
+TEST(JointDesignPointStep, NoStepForDependentGradientsOrTooManyConstraints) {
+  const std::vector<double> u{1.0, 2.0};
+  std::vector<double> next;
+  const std::vector<std::vector<double>> parallel{{1.0, 1.0}, {-2.0, -2.0}};
+  EXPECT_FALSE(jointDesignPointStep(u, std::vector<double>{0.1, 0.2}, parallel, {}, next));
+  EXPECT_TRUE(std::isinf(jointDesignPointResidual(u, std::vector<double>{0.1, 0.2}, parallel)));
+  const std::vector<std::vector<double>> three{{1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}};
+  EXPECT_FALSE(jointDesignPointStep(u, std::vector<double>{0.1, 0.2, 0.3}, three, {}, next));
 }
 
 }  // namespace

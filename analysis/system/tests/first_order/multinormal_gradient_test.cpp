@@ -134,6 +134,35 @@ TEST_F(MultinormalGradientTest, FewEventsCarryNoDerivatives) {
   EXPECT_EQ(d3, std::vector<double>(3, 7.0));
 }
 
+// Two pairs of opposite events (correlation -1, as the complements of a
+// union of g and -g give them; YNOREG's shrink by 1 + 1e-12 as the system
+// stage hands them over), independent of each other: P = (2 PHI(c) - 1)^2
+// for the limits c. The closed forms: d ln P/d c_i = phi(c)/(2 PHI(c) - 1);
+// across the pairs d ln P/d rho = phi(c)^2 / P (given Y_i = c the opposite
+// event of its pair is certain); within a pair the density of the pair,
+// which vanishes at rho = -1 for limits of positive sum.
+TEST_F(MultinormalGradientTest, OppositePairsCarryFiniteDerivatives) {
+  const double c = 3.0;
+  const double rho = -1.0 / 1.000000000001;
+  const std::vector<double> r = {1.0, rho, 0.0, 0.0, rho, 1.0, 0.0, 0.0,
+                                 0.0, 0.0, 1.0, rho, 0.0, 0.0, rho, 1.0};
+  const double phi = std::exp(-0.5 * c * c) / std::sqrt(2.0 * M_PI);
+  const double inside = std::erf(c / std::sqrt(2.0));
+  const double p = inside * inside;
+  std::vector<double> dc(4, 9.0), drho(16, 9.0);
+  double lnp = 0.0;
+  int status = -1;
+  ASSERT_TRUE(multinormalIntegralWithGradient(4, r, std::vector<double>(4, c), lnp, dc, drho, status));
+  EXPECT_NEAR(lnp, std::log(p), 1e-9);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(dc[i], phi / inside, 1e-6 * phi / inside) << i;
+    for (std::size_t j = 0; j < 4; ++j) {
+      const bool pair = i / 2 == j / 2;
+      EXPECT_NEAR(drho[j * 4 + i], pair ? 0.0 : phi * phi / p, 1e-6 * phi * phi / p) << i << " " << j;
+    }
+  }
+}
+
 // The weights of the constraints with beta_i = -c_i come from that one
 // integration: w = -d ln P/d c, W = d ln P/d rho.
 TEST_F(MultinormalGradientTest, WeightsOfManyConstraintsComeFromOneIntegration) {
