@@ -72,6 +72,23 @@ bool weightedSquares(std::span<const double> x, std::span<const double> w, std::
   return s0 > 0.0 && std::isfinite(s1) && std::isfinite(q);
 }
 
+// The sum of TERM(i) for i = 0 .. N - 1, in four sums apart, so that no
+// addition waits for the one before (a single running sum over a million
+// terms is bound by the latency of its additions, not by reading the data).
+template <class Term>
+double laneSum(std::size_t n, Term term) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    s0 += term(i);
+    s1 += term(i + 1);
+    s2 += term(i + 2);
+    s3 += term(i + 3);
+  }
+  for (; i < n; ++i) s0 += term(i);
+  return (s0 + s1) + (s2 + s3);
+}
+
 // The smallest and the largest of the first N values (none a NaN), in
 // lanes apart so that no comparison waits for the one before.
 inline void valueRange(std::span<const double> x, std::size_t n, double& lowest, double& highest) {

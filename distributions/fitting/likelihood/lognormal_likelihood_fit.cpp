@@ -192,7 +192,7 @@ void LGNFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
     return refuseFit("Cannot fit the Sigma of the Lognormal distribution:", "all observations are equal",
                      ISTAT);
   }
-  for (std::size_t i = 0; i < fit.n; ++i) fit.s0 += W[i];
+  fit.s0 = laneSum(fit.n, [&](std::size_t i) { return W[i]; });
 
   double eps = PAR[2], sigma = 0.0, mu = 0.0;
   LineSearch s;
