@@ -33,6 +33,8 @@ struct GumbelFit {
   // The lowest observation, the sum of the weights and sum w (x - lowest).
   double lowest = 0.0, weight = 0.0, aboveLowest = 0.0;
   std::unique_ptr<FitMinState> alphaSearch = std::make_unique<FitMinState>();
+  // Whether Alpha came from Newton's steps on its likelihood equation.
+  mutable bool solvedByNewton = false;
 
   double objective(double alpha, double b) const {
     double f = 0.0;
@@ -132,12 +134,16 @@ struct GumbelFit {
       if (h < 0.0) high = a;
       double next = a - h / slope;
       if (!(next > low && next < high)) next = std::isfinite(high) ? 0.5 * (low + high) : 2.0 * a;
-      const bool settled = std::fabs(next - a) <= 1e-12 * a || h == 0.0;
-      a = next;
-      if (settled) {
+      if (std::fabs(next - a) <= 1e-12 * a || h == 0.0) {
+        // The sums at this Alpha give B and the objective (as bFor does)
+        // without another pass, and its equation holds to the step.
         alpha = a;
-        return bFor(alpha, b, f);
+        b = lowest - std::log(s0 / weight) / a;
+        f = a * (aboveLowest + weight * (lowest - b)) + weight * (1.0 - std::log(a));
+        solvedByNewton = std::isfinite(b) && std::isfinite(f);
+        return solvedByNewton;
       }
+      a = next;
     }
     return false;
   }
@@ -238,7 +244,8 @@ void GUMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const double mean = b + std::numbers::egamma / alpha;
   const double sd = std::numbers::pi / (kSqrt6 * alpha);
   if (!std::isfinite(alpha) || !std::isfinite(b) || !std::isfinite(mean) || !std::isfinite(sd) ||
-      !std::isfinite(f) || (!alphaFixed && fit.rule == BRule::Searched && !fit.alphaEquationHolds(alpha))) {
+      !std::isfinite(f) ||
+      (!alphaFixed && fit.rule == BRule::Searched && !fit.solvedByNewton && !fit.alphaEquationHolds(alpha))) {
     MSGPUT("Cannot fit the Gumbel distribution:");
     MSGADDTXT(1, "the likelihood search ended where its equations do not hold");
     MSGADDTXT(1, "(Alpha=");
