@@ -56,11 +56,12 @@ bool exactFormulaGradient(int n, std::span<const double> x, std::span<const int>
                           PreparedFormula& formula, std::span<double> g) {
   int sublib = 0, funcno = 0;
   GTVFUN(n, sublib, funcno);
-  // A formula of operators has its derivatives exactly, the same at the same
-  // point whatever the increments, where F0 is its value at X (callers that
+  // A formula of operators and of calls of library functions that give their
+  // derivatives has its derivatives exactly, the same at the same point
+  // whatever the increments, where F0 is its value at X (callers that
   // difference from another base value keep their differences).
   double value = 0.0;
-  return sublib == SUBL_FORMULA && prepareRunFormula(funcno, static_cast<int>(x.size()), formula) &&
+  return sublib == SUBL_FORMULA && prepareRunFormula(funcno, static_cast<int>(x.size()), formula, true) &&
          formula.derivatives(x, lreq, value, g) &&
          std::fabs(value - f0) <= 1e-12 * std::max(1.0, std::fabs(value));
 }

@@ -1,8 +1,10 @@
 // Derivatives of a function variable's value with respect to some of its
 // arguments, for the parameter derivatives of the variables: formulas of
-// operators exactly through the operations' own derivatives, other formulas
-// (calls of functions, points where an operation has no finite derivative)
-// by forward differences (SFGRAD), integrals by the Leibniz rule with forward
+// operators exactly through the operations' own derivatives and the
+// library's "DFUNC" answers of the functions they call, other formulas
+// (calls of formula functions or of library functions that give no
+// derivatives, points where an operation has no finite derivative) by
+// forward differences (SFGRAD), integrals by the Leibniz rule with forward
 // differences inside the integral (IFGRAD), response surfaces analytically
 // (RSGRAD), library functions analytically through the library's "DFUNC"
 // answer or by forward differences, as its "FUNCGRAD" answer says (GRADX1).
@@ -33,8 +35,9 @@
 namespace kestra {
 
 // The derivatives of formula variable N's value at X by the arguments LREQ
-// into G, exactly, where its function is a formula of operators whose value at
-// X is F0 and whose operations have finite derivatives there; FORMULA is then
+// into G, exactly, where its function is a formula of operators and of calls
+// of library functions that give their derivatives (PreparedFormula) whose
+// value at X is F0 and whose operations have finite derivatives there; FORMULA is then
 // ready for the derivatives at other points. False otherwise (G not
 // meaningful): a caller differencing the values keeps its differences.
 bool exactFormulaGradient(int n, std::span<const double> x, std::span<const int> lreq, double f0,

@@ -14,6 +14,7 @@
 #include "distributions/fitting/likelihood/gen_gamma_likelihood_fit.hpp"
 #include "distributions/fitting/likelihood/gamma_likelihood_fit.hpp"
 #include "distributions/fitting/generic/fit_driver.hpp"
+#include "distributions/fitting/weighted_squares.hpp"
 #include "distributions/fitting/least_squares/gumbel_least_squares_fit.hpp"
 #include "distributions/fitting/likelihood/gumbel_likelihood_fit.hpp"
 #include "distributions/fitting/least_squares/inverse_gaussian_least_squares_fit.hpp"
@@ -202,10 +203,11 @@ void checkParameters(const FITCOM& state, std::span<const double> data, int& IST
   // either end, or a constraint of another kind, takes the pass, which
   // reports the first value that fails.
   if (!data.empty() && argumentConstraintsAffine(state)) {
-    const auto [lo, hi] = std::minmax_element(data.begin(), data.end());
+    double lo = 0.0, hi = 0.0;
+    valueRange(data, data.size(), lo, hi);
     int stLo = 0, stHi = 0;
-    DISCKC(-2, state.FCDIST, state.FCINSQ, par, *lo, tested, values, stLo);
-    DISCKC(-2, state.FCDIST, state.FCINSQ, par, *hi, tested, values, stHi);
+    DISCKC(-2, state.FCDIST, state.FCINSQ, par, lo, tested, values, stLo);
+    DISCKC(-2, state.FCDIST, state.FCINSQ, par, hi, tested, values, stHi);
     if (stLo == 0 && stHi == 0) return;
   }
   for (const double x : data) {

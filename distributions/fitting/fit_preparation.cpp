@@ -132,8 +132,11 @@ void FITPRE(FITCOM& state, int IFTYPE, int IDIST, int INSEQ, std::span<const dou
   // Type 1 keeps the points strictly between probabilities 0 and 1, whose
   // fractiles are finite.
   const auto kept = [&](std::size_t i) { return IFTYPE != 1 || (PWC[i] > 0.0 && PWC[i] < 1.0); };
-  int nkeep = 0;
-  for (std::size_t i = 0; i < n; ++i) nkeep += kept(i) ? 1 : 0;
+  int nkeep = N;
+  if (IFTYPE == 1) {
+    nkeep = 0;
+    for (std::size_t i = 0; i < n; ++i) nkeep += kept(i) ? 1 : 0;
+  }
   if (nkeep < NFIT) {
     // Fewer points than parameters leave the fit undetermined (and none
     // would leave the fits nothing to read).
@@ -143,30 +146,31 @@ void FITPRE(FITCOM& state, int IFTYPE, int IDIST, int INSEQ, std::span<const dou
     ISTAT = 1;
     return;
   }
-  state.takeBlock(nkeep, state.FCIXDT);
-  state.takeBlock(nkeep, state.FCIVDT);
-  if (IFTYPE == 1) state.takeBlock(nkeep, state.FCIWDT);
-  if (state.FCIXDT == 0 || state.FCIVDT == 0 || (IFTYPE == 1 && state.FCIWDT == 0))
-    return reportNoMemory(ISTAT);
   state.FCNDAT = nkeep;
-  const std::span<double> x = state.words(state.FCIXDT, nkeep);
-  const std::span<double> v = state.words(state.FCIVDT, nkeep);
-  const std::span<double> w = state.words(state.FCIWDT, nkeep);
-  double sum = 0.0;
-  std::size_t m = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!kept(i)) continue;
-    x[m] = X[i];
-    if (IFTYPE == 1) {
+  if (IFTYPE != 1) {
+    // Every observation is kept, with its weight, where the caller holds it.
+    state.FCXHLD = X.first(n);
+    state.FCVHLD = PWC.first(n);
+  } else {
+    state.takeBlock(nkeep, state.FCIXDT);
+    state.takeBlock(nkeep, state.FCIVDT);
+    state.takeBlock(nkeep, state.FCIWDT);
+    if (state.FCIXDT == 0 || state.FCIVDT == 0 || state.FCIWDT == 0) return reportNoMemory(ISTAT);
+    const std::span<double> x = state.words(state.FCIXDT, nkeep);
+    const std::span<double> v = state.words(state.FCIVDT, nkeep);
+    const std::span<double> w = state.words(state.FCIWDT, nkeep);
+    double sum = 0.0;
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!kept(i)) continue;
+      x[m] = X[i];
       v[m] = DISLPV(std::log(PWC[i]));
       w[m] = W[i];
       sum += W[i];
-    } else {
-      v[m] = PWC[i];
+      ++m;
     }
-    ++m;
+    for (double& weight : w) weight /= sum;
   }
-  for (double& weight : w) weight /= sum;
 
   state.FCNPAR = NPAR;
   state.FCNFIT = NFIT;

@@ -34,17 +34,23 @@ void fitRequest(const FitOfType& fitOfType, int IDIST, int INSEQ, int IFTYPE, st
     ISTAT = -1;
     return;
   }
-  state.takeBlock(N, state.FCICPY);
-  if (state.FCICPY == 0) {
-    MSGPUT("Not enough memory: Reduce the number of points");
-    MSGUSE(2);
-    ISTAT = 1;
-    return;
-  }
   const auto n = static_cast<std::size_t>(N);
-  const std::span<double> copy = state.words(state.FCICPY, N);
-  std::copy_n(PW.begin(), n, copy.begin());
-  FITPRE(state, IFTYPE, IDIST, INSEQ, X, copy, W, N, LISTA, NFIT, IFLAG, NPAR, A, ALOW, AUPP, ISTAT);
+  // Cumulative probabilities are worked on in a copy; weights of
+  // observations are read as given.
+  std::span<const double> probabilities = PW.first(n);
+  if (IFTYPE == 1) {
+    state.takeBlock(N, state.FCICPY);
+    if (state.FCICPY == 0) {
+      MSGPUT("Not enough memory: Reduce the number of points");
+      MSGUSE(2);
+      ISTAT = 1;
+      return;
+    }
+    const std::span<double> copy = state.words(state.FCICPY, N);
+    std::copy_n(PW.begin(), n, copy.begin());
+    probabilities = copy;
+  }
+  FITPRE(state, IFTYPE, IDIST, INSEQ, X, probabilities, W, N, LISTA, NFIT, IFLAG, NPAR, A, ALOW, AUPP, ISTAT);
   if (ISTAT == 0) {
     const std::span<const double> statistics = IFTYPE == 3 ? X.subspan(n, 7) : std::span<const double>{};
     fitOfType(state, statistics, ISTAT);

@@ -1,5 +1,6 @@
 #include "distributions/fitting/fitting_entry.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <array>
 
@@ -81,23 +82,34 @@ void FITINI(int IFTYPE, int IDIST, int INSEQ, std::span<const double> X, std::sp
   }
   // A NaN passes every comparison below and every bound test after it, and
   // an infinite value makes every sum infinite: neither can be fitted.
-  if (!allFinite(X.first(n + nStatistics)) || !allFinite(PW.first(n)) ||
-      (IFTYPE == 1 && !allFinite(W.first(n)))) {
+  if (IFTYPE != 1) {
+    // Observations: finite values of positive weight, tested in one pass
+    // (a million of them are read once), the refusals in the same order.
+    // A value that is no finite number makes its lane's sum of zero
+    // multiples a NaN; the smallest weight tells whether all are positive.
+    std::array<double, 4> zero{}, least{};
+    least.fill(n > 0 ? PW[0] : 1.0);
+    for (std::size_t i = 0; i < n; ++i) {
+      zero[i % 4] += X[i] * 0.0 + PW[i] * 0.0;
+      least[i % 4] = std::min(least[i % 4], PW[i]);
+    }
+    const bool finite =
+        allFinite(X.subspan(n, nStatistics)) && (zero[0] + zero[1]) + (zero[2] + zero[3]) == 0.0;
+    if (!finite) return refuse("Data must be finite numbers", ISTAT);
+    if (!(std::min(std::min(least[0], least[1]), std::min(least[2], least[3])) > 0.0))
+      return refuse("Weights (or count of observations) must be > 0", ISTAT);
+    return;
+  }
+  if (!allFinite(X.first(n + nStatistics)) || !allFinite(PW.first(n)) || !allFinite(W.first(n))) {
     return refuse("Data must be finite numbers", ISTAT);
   }
-  if (IFTYPE == 1) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (PW[i] < 0.0 || PW[i] > 1.0) return refuse("Cumulative must be within [0,1]", ISTAT);
-      if (W[i] <= 0.0) return refuse("Weights must be positive", ISTAT);
-    }
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      if (X[i] >= X[i + 1]) return refuse("X must be given in increasing order", ISTAT);
-      if (PW[i] >= PW[i + 1]) return refuse("Cumulative prob. must be given in increasing order", ISTAT);
-    }
-  } else {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (PW[i] <= 0.0) return refuse("Weights (or count of observations) must be > 0", ISTAT);
-    }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (PW[i] < 0.0 || PW[i] > 1.0) return refuse("Cumulative must be within [0,1]", ISTAT);
+    if (W[i] <= 0.0) return refuse("Weights must be positive", ISTAT);
+  }
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    if (X[i] >= X[i + 1]) return refuse("X must be given in increasing order", ISTAT);
+    if (PW[i] >= PW[i + 1]) return refuse("Cumulative prob. must be given in increasing order", ISTAT);
   }
 }
 

@@ -8,6 +8,7 @@
 // a position of 0 means no block.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -52,9 +53,18 @@ struct FITCOM {
   void releaseBlocks();
   // The n words of the block at position (empty for position 0).
   std::span<double> words(std::ptrdiff_t position, int n) const;
-  std::span<const double> x() const { return words(FCIXDT, FCNDAT); }
-  std::span<const double> v() const { return words(FCIVDT, FCNDAT); }
+  std::span<const double> x() const { return FCIXDT != 0 ? words(FCIXDT, FCNDAT) : held(FCXHLD); }
+  std::span<const double> v() const { return FCIVDT != 0 ? words(FCIVDT, FCNDAT) : held(FCVHLD); }
   std::span<const double> w() const { return words(FCIWDT, FCNDAT); }
+  // Types 2 and 3 keep every point as given: the values and weights are
+  // read where the caller holds them, for the length of the fit, instead of
+  // copies in blocks (a copy of a million points costs as much as a fit).
+  std::span<const double> FCXHLD, FCVHLD;
+
+ private:
+  std::span<const double> held(std::span<const double> data) const {
+    return data.first(std::min(data.size(), static_cast<std::size_t>(std::max(FCNDAT, 0))));
+  }
 };
 
 }  // namespace kestra

@@ -14,6 +14,7 @@
 #include "distributions/fitting/least_squares/normal_least_squares_fit.hpp"
 #include "distributions/fitting/moment_fits.hpp"
 #include "distributions/fitting/start_value_converters.hpp"
+#include "distributions/fitting/weighted_squares.hpp"
 #include "numerics/polynomial_roots.hpp"
 
 namespace kestra {
@@ -328,14 +329,10 @@ FitSetupData fitSetupData(const FITCOM& state, int IFTYPE, std::span<const doubl
     }
   }
   if (IFTYPE != 1) {
-    double W = 0.0, Sx = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      W += PWC[i];
-      Sx += PWC[i] * X[i];
-    }
+    double W = 0.0, Sx = 0.0, ss = 0.0;
+    weightedSquares(
+        X, PWC, n, [](double value) { return value; }, W, Sx, ss);
     d.m = Sx / W;
-    double ss = 0.0;
-    for (std::size_t i = 0; i < n; ++i) ss += PWC[i] * (X[i] - d.m) * (X[i] - d.m);
     d.s = std::sqrt(ss / W);
     return d;
   }

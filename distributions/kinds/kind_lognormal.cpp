@@ -55,13 +55,29 @@ void LGNVTZ(double sigma, double mu, double low, double v, double& z, int& ierr)
   }
 }
 
+namespace {
+
+// ln(Y) - MU for the standard normal value (ln(Y) - MU) / SIGMA. The rounding
+// of the logarithm, up to half a unit in the last place of ln Y, is divided by
+// SIGMA; where SIGMA is small beside ln Y (the logarithm and MU then cancel
+// to a few of their digits), that rounding is most of the answer, so the
+// logarithm is taken in extended precision and rounded only after MU is
+// taken off.
+double logOffset(double y, double mu, double sigma) {
+  const double l = std::log(y);
+  if (!(std::fabs(l) > 1024.0 * sigma)) return l - mu;
+  return static_cast<double>(std::log(static_cast<long double>(y)) - static_cast<long double>(mu));
+}
+
+}  // namespace
+
 void LGNZTV(double sigma, double mu, double low, double z, double& v, int& ierr) {
   ierr = 0;
   if (!(z > low && sigma > 0.0)) {
     ierr = 1;
     return;
   }
-  v = (std::log(z - low) - mu) / sigma;
+  v = logOffset(z - low, mu, sigma) / sigma;
 }
 
 // ---- Density and distribution function --------------------------------------

@@ -16,7 +16,9 @@
 #include "functions/formulas/formula_arithmetic.hpp"
 #include "base/messages/messages.hpp"
 #include "functions/formulas/function_evaluation.hpp"
+#include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
+#include "base/text/blank_text.hpp"
 #include "functions/formulas/response_surface.hpp"
 
 namespace kestra {
@@ -206,27 +208,70 @@ bool SYMPROGRAM(const SYMCODE& s, FORMULAPROGRAM& p) {
   return true;
 }
 
-bool PreparedFormula::prepare(FormulaSource& source, int funcno, int nargs) {
+namespace {
+
+// Whether library function FUNCNO of SUBLIB gives its own first derivatives.
+bool givesDerivatives(int sublib, int funcno) {
+  int level = 0;
+  std::string text(80, ' ');
+  return FUNLIBASK("FUNCGRAD", sublib, funcno, 0, 0, level, text) == 0 && level >= 1;
+}
+
+}  // namespace
+
+bool PreparedFormula::prepare(FormulaSource& source, int funcno, int nargs, bool libraryCalls) {
   operations_.clear();
   valueOperations_.clear();
+  callOperands_.clear();
   FORMULAPROGRAM p;
   if (!source.formula(funcno, p) || !wellFormed(p) || p.narg != nargs) return false;
   const int fixedSlots = p.narg + p.ncons;
+  // Which slots depend on an argument: a call on constants alone needs no
+  // derivatives (Sqrt(2) has them at 2, but Sqrt(0) has none and still is
+  // only a number).
+  std::vector<char> varies(static_cast<std::size_t>(p.nslots()), 0);
+  std::fill(varies.begin(), varies.begin() + p.narg, 1);
+  auto refuse = [&] {
+    operations_.clear();
+    callOperands_.clear();
+    return false;
+  };
   for (int n = 0; n < p.nop(); ++n) {
     const int* w = &p.ops[static_cast<std::size_t>(kOperationWords * n)];
     const int code = w[0];
-    const bool binary = code <= OP_ADD && code >= OP_POW;
-    // Operators only, each with its operands; results never overwrite an
-    // argument or a constant, so the constants are copied once.
-    if (code < OP_POW || code > OP_PLUS || w[1] < (binary ? 2 : 1) || w[3] <= fixedSlots) {
-      operations_.clear();
-      return false;
+    // Results never overwrite an argument or a constant, so the constants
+    // are copied once.
+    if (w[3] <= fixedSlots) return refuse();
+    const int* o = w[1] > 0 ? &p.operands[static_cast<std::size_t>(w[2] - 1)] : nullptr;
+    if (code >= 1) {
+      // A library call without options (word 6 0 in the run's tables) of a
+      // function that gives its derivatives.
+      if (!libraryCalls || w[5] != 0 || !givesDerivatives(code, w[4])) return refuse();
+      Operation op{code, 0, 0, w[3] - 1};
+      op.funcno = w[4];
+      op.first = static_cast<int>(callOperands_.size());
+      op.count = w[1];
+      op.varies = false;
+      for (int j = 0; j < w[1]; ++j) {
+        callOperands_.push_back(o[j] - 1);
+        op.varies = op.varies || varies[static_cast<std::size_t>(o[j] - 1)] != 0;
+      }
+      varies[static_cast<std::size_t>(op.result)] = op.varies ? 1 : 0;
+      operations_.push_back(op);
+      continue;
     }
+    const bool binary = code <= OP_ADD && code >= OP_POW;
+    // Operators only, each with its operands.
+    if (code < OP_POW || code > OP_PLUS || w[1] < (binary ? 2 : 1)) return refuse();
     // The slots named as 0-based indexes (wellFormed checked them); a unary
     // operator's second operand is not read.
-    const int* o = &p.operands[static_cast<std::size_t>(w[2] - 1)];
-    operations_.push_back({code, o[0] - 1, binary ? o[1] - 1 : 0, w[3] - 1});
+    Operation op{code, o[0] - 1, binary ? o[1] - 1 : 0, w[3] - 1};
+    op.varies = varies[static_cast<std::size_t>(op.a)] != 0 ||
+                (binary && varies[static_cast<std::size_t>(op.b)] != 0);
+    varies[static_cast<std::size_t>(op.result)] = op.varies ? 1 : 0;
+    operations_.push_back(op);
   }
+  partials_.assign(callOperands_.size(), 0.0);
   nargs_ = p.narg;
   slots_.assign(static_cast<std::size_t>(p.nslots()), 0.0);
   std::copy(p.consts.begin(), p.consts.begin() + p.ncons, slots_.begin() + p.narg);
@@ -244,6 +289,7 @@ bool PreparedFormula::prepare(FormulaSource& source, int funcno, int nargs) {
   }
   for (std::size_t n = 1; n < valueOperations_.size(); ++n) {
     Operation& op = valueOperations_[n];
+    if (op.code >= 1) continue;
     const int before = valueOperations_[n - 1].result;
     const bool binary = op.code <= OP_ADD && op.code >= OP_POW;
     op.last = (op.a == before ? 1 : 0) + (binary && op.b == before ? 2 : 0);
@@ -328,6 +374,10 @@ bool PreparedFormula::run(double& value) {
         r = r * r;
         break;
       default: {
+        if (op.code >= 1) {
+          if (!call(op, r)) return false;
+          break;
+        }
         const double x = s[op.a];
         const double y = s[op.b];
         if (op.code == OP_DIV) {
@@ -360,11 +410,60 @@ bool PreparedFormula::run(double& value) {
   return true;
 }
 
+bool PreparedFormula::ask(std::string_view code, const Operation& op, double& value, std::span<double> d1) {
+  const double* const s = slots_.data();
+  const auto count = static_cast<std::size_t>(op.count);
+  callArgs_.resize(count);
+  callList_.resize(count);
+  callSteps_.assign(count, 0.0);
+  for (std::size_t j = 0; j < count; ++j) {
+    callArgs_[j] = s[callOperands_[static_cast<std::size_t>(op.first) + j]];
+    callList_[j] = static_cast<int>(j) + 1;
+  }
+  static const int coord[1] = {1};
+  int flag[1] = {0};
+  FUNCQUERY q = oneListQuery(code, op.code, op.funcno);
+  q.input = "INITIAL";
+  q.coords = coord;
+  q.args = callArgs_;
+  if (!d1.empty()) {
+    q.list1 = callList_;
+    q.inc1 = callSteps_;
+  }
+  FUNCANSWER a;
+  callText_.assign(80, ' ');
+  a.text.swap(callText_);
+  a.values = std::span<double>(&value, 1);
+  std::fill(d1.begin(), d1.end(), 0.0);
+  a.d1 = d1;
+  a.flags = flag;
+  // The call has no options: none are handed to the plug-in (as the
+  // interpreter hands none for it).
+  if (op.code > SUBL_BUILTIN_COUNT) funOptBuf().count = 0;
+  FUNLIBDSP(q, a);
+  a.text.swap(callText_);
+  // A failure, or an answer with a warning, is the interpreter's to report.
+  return flag[0] == 0 && trimBlanks(callText_).empty();
+}
+
+bool PreparedFormula::call(const Operation& op, double& value) { return ask("FUNCVAL", op, value, {}); }
+
+bool PreparedFormula::callDerivatives(const Operation& op) {
+  if (op.count == 0) return true;
+  double value = slots_[static_cast<std::size_t>(op.result)];
+  const std::span<double> d1(partials_.data() + op.first, static_cast<std::size_t>(op.count));
+  return ask("DFUNC", op, value, d1) &&
+         std::all_of(d1.begin(), d1.end(), [](double g) { return std::isfinite(g); });
+}
+
 bool PreparedFormula::derivatives(std::span<const double> args, std::span<const int> argnos, double& value,
                                   std::span<double> grad) {
   if (grad.size() < argnos.size() || !evaluate(args, value)) return false;
   // The values of every slot are those of the evaluation; one pass of the
   // tangents per argument.
+  for (const Operation& op : operations_) {
+    if (op.code >= 1 && op.varies && !callDerivatives(op)) return false;
+  }
   const double* const s = slots_.data();
   tangents_.resize(slots_.size());
   double* const t = tangents_.data();
@@ -375,6 +474,18 @@ bool PreparedFormula::derivatives(std::span<const double> args, std::span<const 
     t[k - 1] = 1.0;
     double d = 0.0;
     for (const Operation& op : operations_) {
+      if (op.code >= 1) {
+        // The chain rule through the call's own partial derivatives.
+        d = 0.0;
+        for (int j = 0; op.varies && j < op.count; ++j) {
+          const auto at = static_cast<std::size_t>(op.first + j);
+          const double dj = t[callOperands_[at]];
+          if (dj != 0.0) d += partials_[at] * dj;
+        }
+        if (!std::isfinite(d)) return false;
+        t[op.result] = d;
+        continue;
+      }
       const double x = s[op.a], dx = t[op.a];
       const double y = s[op.b], dy = t[op.b];
       switch (op.code) {

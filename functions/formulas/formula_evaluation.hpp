@@ -119,45 +119,61 @@ void interpretFunction(FormulaSource& source, int sublib, int funcno, std::span<
                        bool bounded, double lower, double upper, double& value, int& status);
 
 // A formula function made ready for many evaluations (the points of a
-// simulation): its program read once, and evaluated without the levels of the
-// interpreter, with its arithmetic, so the values are those interpretFunction
-// gives. Only formulas of operators (no calls of other functions) can be made
-// ready.
+// simulation, the derivatives of a search): its program read once, and
+// evaluated without the levels of the interpreter, with its arithmetic, so
+// the values are those interpretFunction gives. Formulas of operators can be
+// made ready, and, where asked, formulas that also call library functions
+// without options which give their own first derivatives ("FUNCGRAD" 1 or
+// above): the built-ins such as Sqrt or Exp, and plug-in functions that
+// declare them.
 class PreparedFormula {
  public:
   // Reads formula FUNCNO from SOURCE for NARGS arguments. False, with nothing
-  // prepared, when it calls another function, has another argument count or is
-  // damaged (the interpreter then evaluates it and reports what it finds); a
-  // definition the source cannot read is reported by the source.
-  bool prepare(FormulaSource& source, int funcno, int nargs);
+  // prepared, when it calls another function (a library function as above is
+  // taken when LIBRARYCALLS), has another argument count or is damaged (the
+  // interpreter then evaluates it and reports what it finds); a definition
+  // the source cannot read is reported by the source. A library call is
+  // recognised by an option word of 0 (the run's tables), so a source that
+  // keeps token numbers there never has one taken.
+  bool prepare(FormulaSource& source, int funcno, int nargs, bool libraryCalls = false);
   // The value at ARGS (the prepared count). False where an operation would
-  // fail (division by zero, a power of a number not above zero): nothing is
-  // reported, and VALUE is not meaningful; the interpreter evaluates such a
-  // point and reports the failure.
+  // fail (division by zero, a power of a number not above zero, a library
+  // call that flags an error): nothing is reported, and VALUE is not
+  // meaningful; the interpreter evaluates such a point and reports the
+  // failure.
   bool evaluate(std::span<const double> args, double& value);
   // The same at the arguments *ARGS[k], read where a caller keeps them.
   bool evaluateGathered(std::span<const double* const> args, double& value);
   // VALUE and the derivatives of the value at ARGS by the arguments ARGNOS (1-based),
   // GRAD(i) by argument ARGNOS(i), through the operations' own derivatives
-  // (exact, where differences of the values would be off by a part of the
-  // step). False, with GRAD not meaningful, where evaluate fails, an argument
-  // number is out of range, or an operation has no finite derivative at the
-  // point (a power of zero below one, a power of a negative base whose
-  // exponent varies); the caller then differences the values.
+  // and the "DFUNC" answers of the library calls, by the chain rule (exact,
+  // where differences of the values would be off by a part of the step).
+  // False, with GRAD not meaningful, where evaluate fails, an argument
+  // number is out of range, or an operation or call has no finite derivative
+  // at the point (a power of zero below one, a power of a negative base whose
+  // exponent varies, a call whose "DFUNC" flags); the caller then differences
+  // the values.
   bool derivatives(std::span<const double> args, std::span<const int> argnos, double& value,
                    std::span<double> grad);
 
  private:
   // An operator (CALSOP's code) on the slots A and B (0-based; B unused by a
-  // unary one) into slot RESULT.
+  // unary one) into slot RESULT, or a library call (CODE its sublibrary,
+  // FUNCNO its function) of COUNT operands, whose slots stand at FIRST in
+  // callOperands_ (and its partial derivatives at FIRST in partials_).
   // LAST (evaluate() only): 1 when A, 2 when B, 3 when both are the slot
   // that the operation before wrote, whose value evaluate() still holds.
+  // VARIES: the result depends on an argument.
   struct Operation {
     int code;
     int a;
     int b;
     int result;
     int last = 0;
+    int funcno = 0;
+    int first = 0;
+    int count = 0;
+    bool varies = true;
   };
   std::vector<Operation> operations_;
   // The operations as evaluate() runs them: a division by a constant power
@@ -168,9 +184,26 @@ class PreparedFormula {
   std::vector<Operation> valueOperations_;
   // The operations on the arguments in the first slots.
   bool run(double& value);
+  // Library question CODE ("FUNCVAL", or "DFUNC" with D1 one place per
+  // operand) about call OP at the slots' values, asked without a message:
+  // VALUE its value (given for "DFUNC"). False when the library flags it or
+  // answers with a text.
+  bool ask(std::string_view code, const Operation& op, double& value, std::span<double> d1);
+  // The value of library call OP at the slots' values, asked without a
+  // message; false when the library flags it.
+  bool call(const Operation& op, double& value);
+  // The partial derivatives of library call OP into partials_; false when
+  // the library flags them or one is no finite number.
+  bool callDerivatives(const Operation& op);
   int nargs_ = 0;
   std::vector<double> slots_;
   std::vector<double> tangents_;
+  std::vector<int> callOperands_;
+  std::vector<double> callArgs_;
+  std::vector<double> partials_;
+  std::vector<int> callList_;
+  std::vector<double> callSteps_;
+  std::string callText_;
 };
 
 // Value of formula (-999) or integration (-998) function RECORD at ARGS, the

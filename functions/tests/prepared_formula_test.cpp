@@ -4,6 +4,7 @@
 // that cannot be made ready (calls of functions, another argument count).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "testsupport/functions/formula_support.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/formula_parser.hpp"
+#include "functions/function_query.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {
@@ -32,6 +34,29 @@ class PreparedTableSource final : public FormulaSource {
   int surface(int, std::span<const double>, double&) override { return 1; }
 };
 
+// The same formulas as the run's tables hold them: a library call without
+// options has option word 0, and no options to hand over.
+class RunLikeSource final : public FormulaSource {
+ public:
+  std::map<int, SYMCODE>* codes = nullptr;
+  bool formula(int funcno, FORMULAPROGRAM& p) override {
+    const auto it = codes->find(funcno);
+    if (it == codes->end() || !SYMPROGRAM(it->second, p)) return false;
+    for (int n = 0; n < p.nop(); ++n) {
+      int* w = &p.ops[static_cast<std::size_t>(kOperationWords * n)];
+      int nopt = 0;
+      std::string text(80, ' ');
+      if (w[0] >= 1 && FUNLIBASK("NOPT", w[0], w[4], 0, 0, nopt, text) == 0 && nopt == 0) w[5] = 0;
+    }
+    return true;
+  }
+  bool integral(int, INTEGRALDATA&) override { return false; }
+  int options(const FORMULAPROGRAM& p, int op) override {
+    return p.ops[static_cast<std::size_t>(kOperationWords * (op - 1) + 5)] == 0 ? 0 : 1;
+  }
+  int surface(int, std::span<const double>, double&) override { return 1; }
+};
+
 class PreparedFormulaTest : public ::testing::Test {
  protected:
   void SetUp() override { formulatest::install(); }
@@ -47,6 +72,75 @@ class PreparedFormulaTest : public ::testing::Test {
 
   PreparedTableSource source_;
 };
+
+TEST_F(PreparedFormulaTest, PreparedFormulaCallsHaveTheirDerivativesInClosedForm) {
+  RunLikeSource run;
+  run.codes = &source_.codes;
+  struct Case {
+    const char* text;
+    std::vector<double> point;
+    std::vector<double> gradient;  // by x, y, z in closed form
+  };
+  const double x = 1.7, y = 0.6, z = 2.3;
+  const std::vector<double> at = {x, y, z};
+  const Case cases[] = {
+      {"Sqrt(x*y) + Log(z)", at, {y / (2 * std::sqrt(x * y)), x / (2 * std::sqrt(x * y)), 1 / z}},
+      {"Power(x, y) * Log(z)",
+       at,
+       {y * std::pow(x, y - 1) * std::log(z), std::pow(x, y) * std::log(x) * std::log(z),
+        std::pow(x, y) / z}},
+      // Calls on constants alone: numbers, whatever their derivatives.
+      {"(x + y)/Sqrt(2) - Log(3)*z + Sqrt(0)", at, {1 / std::sqrt(2.0), 1 / std::sqrt(2.0), -std::log(3.0)}},
+      {"Log(Sqrt(x**2 + y**2)) - z", at, {x / (x * x + y * y), y / (x * x + y * y), -1.0}},
+  };
+  int number = 300;
+  const int argnos[3] = {1, 2, 3};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    define(++number, c.text);
+    PreparedFormula f;
+    EXPECT_FALSE(f.prepare(run, number, 3));  // calls only where asked for
+    ASSERT_TRUE(f.prepare(run, number, 3, true));
+    testsupport::MessageCapture messages;
+    double value = 0.0, interpreted = 0.0;
+    std::vector<double> g(3, 0.0);
+    ASSERT_TRUE(f.derivatives(c.point, argnos, value, g));
+    int status = -1;
+    interpretFunction(run, SUBL_FORMULA, number, c.point, false, 0.0, 0.0, interpreted, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(value, interpreted);
+    for (std::size_t k = 0; k < 3; ++k)
+      EXPECT_NEAR(g[k], c.gradient[k], 1e-14 * std::max(1.0, std::fabs(c.gradient[k]))) << k;
+    EXPECT_TRUE(messages.lines().empty());
+  }
+}
+
+TEST_F(PreparedFormulaTest, PreparedFormulaLeavesCallsWithoutDerivativesToDifferences) {
+  RunLikeSource run;
+  run.codes = &source_.codes;
+  // A function with options, one that gives no derivatives (Abs), and a
+  // point where a call has none (Sqrt at 0): refused, or left to the
+  // caller's differences, without a message.
+  formulatest::catalogueTable()["Abs"] = {SUBL_MATH, 7, 1, 1, 0};
+  define(401, "OptFun(x) + y");
+  define(402, "Abs(x) + y");
+  define(403, "Sqrt(x) + y*z");
+  formulatest::catalogueTable().erase("Abs");
+  testsupport::MessageCapture messages;
+  PreparedFormula f;
+  EXPECT_FALSE(f.prepare(run, 401, 3, true));
+  EXPECT_FALSE(f.prepare(run, 402, 3, true));
+  ASSERT_TRUE(f.prepare(run, 403, 3, true));
+  const int argnos[2] = {1, 3};
+  std::vector<double> g(2, 0.0);
+  double value = 0.0;
+  EXPECT_FALSE(f.derivatives(std::vector<double>{0.0, 2.0, 5.0}, argnos, value, g));
+  ASSERT_TRUE(f.derivatives(std::vector<double>{4.0, 2.0, 5.0}, argnos, value, g));
+  EXPECT_EQ(value, 12.0);
+  EXPECT_EQ(g[0], 0.25);
+  EXPECT_EQ(g[1], 2.0);
+  EXPECT_TRUE(messages.lines().empty());
+}
 
 TEST_F(PreparedFormulaTest, PreparedFormulaValuesAreTheInterpreters) {
   const char* texts[] = {

@@ -560,9 +560,9 @@ void FSYMEV(int sublib, int funcno, std::span<const double> args, bool override,
   interpretFunction(source, sublib, funcno, args, override, lower, upper, value, status);
 }
 
-bool prepareRunFormula(int funcno, int nargs, PreparedFormula& formula) {
+bool prepareRunFormula(int funcno, int nargs, PreparedFormula& formula, bool libraryCalls) {
   RunTables source;
-  return formula.prepare(source, funcno, nargs);
+  return formula.prepare(source, funcno, nargs, libraryCalls);
 }
 
 void FNTBLK(int funcno, int& ntrm, int& ptrm, int& pcof, int& narg, int& status) {

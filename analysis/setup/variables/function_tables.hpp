@@ -104,9 +104,10 @@ void FSYMEV(int sublib, int funcno, std::span<const double> args, bool override,
             double& value, int& status);
 
 // Formula function FUNCNO of the run's tables made ready for repeated
-// evaluation with NARGS arguments (PreparedFormula::prepare); false when it
-// cannot be (FSYMEV then evaluates it).
-bool prepareRunFormula(int funcno, int nargs, PreparedFormula& formula);
+// evaluation with NARGS arguments (PreparedFormula::prepare, its library
+// calls taken when LIBRARYCALLS); false when it cannot be (FSYMEV then
+// evaluates it).
+bool prepareRunFormula(int funcno, int nargs, PreparedFormula& formula, bool libraryCalls = false);
 
 // Finds response-surface function FUNCNO in the run's table: its term count,
 // term-table position, coefficient position and argument count. STATUS 0;

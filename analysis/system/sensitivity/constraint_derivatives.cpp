@@ -1,12 +1,15 @@
 #include "analysis/system/sensitivity/constraint_derivatives.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/form/derivatives/coordinate_jacobian_walks.hpp"
+#include "analysis/setup/variables/function_tables.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/setup/variables/distribution_parameters.hpp"
@@ -22,6 +25,9 @@
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/system/sensitivity/cut_set_parameter_sensitivity.hpp"
 #include "base/text/fortran_format.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
+#include "functions/function_information.hpp"
+#include "functions/function_query.hpp"
 
 namespace kestra {
 namespace {
@@ -157,6 +163,72 @@ void atChangedParameters(int event, int n, std::span<const int> pairs, std::span
   restoreParameters(n, pairs, position);
 }
 
+// Whether variable N's value has exact derivatives by its inputs and
+// standard normal coordinates: a constant, a distribution of the library, or
+// a function whose derivatives are its own (a formula of operators and of
+// library functions that give theirs, a response surface, a library
+// function that gives them).
+bool exactDerivatives(int n) {
+  const int kind = GTVTYP(n);
+  if (kind == VARKIND::CONSTANT) return true;
+  if (kind == VARKIND::DISTRIBUTION) return GTVREF(n) > 0;
+  if (kind != VARKIND::FUNCTION) return false;
+  int sublib = 0, funcno = 0;
+  GTVFUN(n, sublib, funcno);
+  if (sublib == SUBL_FORMULA) {
+    PreparedFormula formula;
+    return prepareRunFormula(funcno, std::max(GTVNIN(n), 0), formula, true);
+  }
+  if (sublib == SUBL_RESPONSE) return true;
+  if (sublib < 1) return false;
+  int grad = 0, st = 0;
+  PIFLIB("FUNCGRAD", sublib, funcno, grad, st);
+  return st == 0 && grad >= 1;
+}
+
+// GRADIENT (NU) := the gradient of EVENT's limit state at U, the context
+// holding its Z point, by the chain rule through the derivatives of the
+// variables it is computed from, where all of them are exact: a forward
+// difference in U is off by half the step times the curvature, a part in a
+// thousand of the gradient at the default step, which the sensitivities
+// divided by its norm carry. False, with GRADIENT untouched, where a
+// variable's derivatives are not exact or a derivative fails.
+bool chainGradient(int event, int nu, std::span<const double> u, std::span<double> gradient) {
+  const EventTerms t = eventTerms(event);
+  const std::span<const int> needed = predecessorsOf(t.variable);
+  if (!std::ranges::all_of(needed, exactDerivatives)) return false;
+  const std::span<double> z = contextZ();
+  if (t.zIndex < 1 || pos(t.zIndex) > z.size()) return false;
+  ScopedAreaMarks marks("CHAIN GRADIENT END");
+  int pdz = 0, plist = 0;
+  const int size = std::max(GTCXNR(ANCTX::SYSTEM, 0), static_cast<int>(needed.size()));
+  if (!RVEC(std::max(static_cast<int>(z.size()), 1), pdz, "CHAIN GRADIENT 1") ||
+      !IVEC(std::max(size, 1), plist, "CHAIN GRADIENT 2"))
+    return false;
+  const std::span<double> dz = RWS(pdz, std::max(static_cast<int>(z.size()), 1)).first(z.size());
+  std::vector<double> exact(pos(nu), 0.0);
+  for (const int variable : needed) {
+    if (!isRandomVariable(variable)) continue;
+    // Only the dependants the event's variable is computed from are walked.
+    const std::span<const int> dependants = IWS(GTVSCP(variable), GTVNSC(variable) + 1);
+    int count = 0;
+    LSTCMN(dependants, needed, IWS(plist, std::max(size, 1)), count);
+    if (count < 1) continue;
+    const std::span<const int> list = IWS(plist, count);
+    for (int c = 1; c <= GTVDIM(variable); ++c) {
+      const int k = GTVVIX(variable, c);
+      if (k < 1 || k > nu) continue;
+      int st = 0;
+      SYDZVA(0, list, k, u.first(pos(nu)), z, dz, st);
+      if (st != 0) return false;
+      exact[pos(k - 1)] = t.sign * dz[pos(t.zIndex - 1)];
+    }
+  }
+  if (!std::ranges::all_of(exact, [](double g) { return std::isfinite(g); })) return false;
+  std::ranges::copy(exact, gradient.begin());
+  return true;
+}
+
 }  // namespace
 
 void YBINCR(int nu, std::span<double> u, int n, std::span<const int> list, double h, int& status) {
@@ -273,6 +345,9 @@ void DCDV(int event, int nu, int nz, std::span<double> u, std::span<const double
       if (status == 0) {
         DGDVFD(1, event, h, g, ginc.subspan(0, pos(nu)));
         DGDVFD(2, event, h, g, gradient.subspan(0, pos(nu)));
+        // The values at the moved points stay for the second differences;
+        // the gradient is the exact one where the chain rule gives it.
+        chainGradient(event, nu, u, gradient.subspan(0, pos(nu)));
         if (YVNORM(nu, gradient, 1) == 0.0) status = 3;
       }
       putInto(context, saved);

@@ -6,6 +6,7 @@
 
 #include "base/messages/messages.hpp"
 #include "distributions/fitting/fit_messages.hpp"
+#include "distributions/fitting/weighted_squares.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 
 namespace kestra {
@@ -22,8 +23,7 @@ void EXPFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   if (!rateSeq && INSEQ != DISSEQ.MeanLow) return;
   const auto n = static_cast<std::size_t>(std::max(NDAT, 0));
   if (n == 0) return refuseFit("Cannot fit the Exponential distribution:", "no observations", ISTAT);
-  double S0 = 0.0;
-  for (std::size_t i = 0; i < n; ++i) S0 += W[i];
+  const double S0 = laneSum(n, [&](std::size_t i) { return W[i]; });
   const double x1 = X[0];
   const double xn = X[n - 1];
   // ln of the weight share above the lowest observation; -inf when it holds
@@ -31,9 +31,7 @@ void EXPFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const double share = W[0] / S0;
   const double r = share < 1.0 ? std::log1p(-share) : -INFINITY;
   const auto spreadAbove = [&](double low) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) sum += W[i] * (X[i] - low);
-    return sum;
+    return laneSum(n, [&](std::size_t i) { return W[i] * (X[i] - low); });
   };
   double rate = 0.0, low = 0.0, mean = 0.0;
   const bool both = NFIT >= 2;

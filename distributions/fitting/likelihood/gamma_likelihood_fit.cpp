@@ -11,6 +11,7 @@
 #include "distributions/registry/distribution_registry.hpp"
 #include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/fit_minimiser.hpp"
+#include "distributions/fitting/weighted_squares.hpp"
 #include "distributions/fitting/likelihood/likelihood_search.hpp"
 #include "numerics/special_functions/gamma_functions.hpp"
 
@@ -46,13 +47,10 @@ struct GammaFit {
   // S1 = sum w (x - low) and SL = sum w ln(x - low); false where an
   // observation is not above low.
   bool sums(double low, double& s1, double& sl) const {
-    s1 = sl = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double d = x[i] - low;
-      if (!(d > 0.0)) return false;
-      s1 += w[i] * d;
-      sl += w[i] * std::log(d);
-    }
+    // An observation at or below low makes its logarithm -inf or a NaN, and
+    // with it the sum.
+    s1 = laneSum(n, [&](std::size_t i) { return w[i] * (x[i] - low); });
+    sl = laneSum(n, [&](std::size_t i) { return w[i] * std::log(x[i] - low); });
     return std::isfinite(s1) && std::isfinite(sl);
   }
 
@@ -191,7 +189,7 @@ void GAMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
     // The likelihood of equal values rises without end as K grows.
     return refuseFit("Cannot fit the shape of the Gamma distribution:", "all observations are equal", ISTAT);
   }
-  for (std::size_t i = 0; i < fit.n; ++i) fit.s0 += W[i];
+  fit.s0 = laneSum(fit.n, [&](std::size_t i) { return W[i]; });
 
   double low = PAR[2], k = 0.0, lambda = 0.0;
   LineSearch s;

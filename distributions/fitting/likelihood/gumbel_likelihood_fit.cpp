@@ -33,6 +33,8 @@ struct GumbelFit {
   // The lowest observation, the sum of the weights and sum w (x - lowest).
   double lowest = 0.0, weight = 0.0, aboveLowest = 0.0;
   std::unique_ptr<FitMinState> alphaSearch = std::make_unique<FitMinState>();
+  // Whether Alpha came from Newton's steps on its likelihood equation.
+  mutable bool solvedByNewton = false;
 
   double objective(double alpha, double b) const {
     double f = 0.0;
@@ -95,9 +97,61 @@ struct GumbelFit {
     return std::isfinite(rhs) && std::fabs(1.0 / alpha - rhs) <= 1e-3 / alpha;
   }
 
+  // With B at its optimum, Alpha is the root of the likelihood equation
+  // h(alpha) = 1/alpha - mean of (x - lowest) + S1/S0, where Sk = sum w
+  // (x - lowest)^k exp(-alpha (x - lowest)). h falls strictly (its slope is
+  // -1/alpha^2 less the variance of x under those weights), so Newton's
+  // steps from the moments' estimate, kept inside the bracket of the signs
+  // seen (halved where a step would leave it), close in on the one root
+  // with a pass over the data each, to a step of 1e-12 of Alpha (below that
+  // the steps are the rounding of the sums); the search over the profile likelihood
+  // takes a pass per trial and many more trials. False when a pass meets a
+  // value it cannot use or the steps do not settle.
+  bool newton(double& alpha, double& b, double& f) const {
+    const double mean = aboveLowest / weight;
+    double ss = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double d = x[i] - lowest - mean;
+      ss += w[i] * d * d;
+    }
+    const double sd = std::sqrt(ss / weight);
+    if (!(sd > 0.0) || !std::isfinite(sd)) return false;
+    double a = std::numbers::pi / (kSqrt6 * sd);
+    double low = 0.0, high = INFINITY;
+    for (int iteration = 0; iteration < 100; ++iteration) {
+      double s0 = 0.0, s1 = 0.0, s2 = 0.0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const double d = x[i] - lowest, e = w[i] * std::exp(-a * d);
+        s0 += e;
+        s1 += e * d;
+        s2 += e * d * d;
+      }
+      if (!(s0 > 0.0) || !std::isfinite(s2)) return false;
+      const double m1 = s1 / s0;
+      const double h = 1.0 / a - mean + m1;
+      const double slope = -1.0 / (a * a) - std::max(s2 / s0 - m1 * m1, 0.0);
+      if (h > 0.0) low = a;
+      if (h < 0.0) high = a;
+      double next = a - h / slope;
+      if (!(next > low && next < high)) next = std::isfinite(high) ? 0.5 * (low + high) : 2.0 * a;
+      if (std::fabs(next - a) <= 1e-12 * a || h == 0.0) {
+        // The sums at this Alpha give B and the objective (as bFor does)
+        // without another pass, and its equation holds to the step.
+        alpha = a;
+        b = lowest - std::log(s0 / weight) / a;
+        f = a * (aboveLowest + weight * (lowest - b)) + weight * (1.0 - std::log(a));
+        solvedByNewton = std::isfinite(b) && std::isfinite(f);
+        return solvedByNewton;
+      }
+      a = next;
+    }
+    return false;
+  }
+
   // Alpha by its search (B following at every trial), then B at the final
   // Alpha so that the pair returned belongs together.
   bool search(double tol, double& alpha, double& b, double& f) const {
+    if (rule == BRule::Searched && newton(alpha, b, f)) return true;
     int status = 0;
     double step = 0.0, point = 0.0, value = 0.0;
     do {
@@ -190,7 +244,8 @@ void GUMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const double mean = b + std::numbers::egamma / alpha;
   const double sd = std::numbers::pi / (kSqrt6 * alpha);
   if (!std::isfinite(alpha) || !std::isfinite(b) || !std::isfinite(mean) || !std::isfinite(sd) ||
-      !std::isfinite(f) || (!alphaFixed && fit.rule == BRule::Searched && !fit.alphaEquationHolds(alpha))) {
+      !std::isfinite(f) ||
+      (!alphaFixed && fit.rule == BRule::Searched && !fit.solvedByNewton && !fit.alphaEquationHolds(alpha))) {
     MSGPUT("Cannot fit the Gumbel distribution:");
     MSGADDTXT(1, "the likelihood search ended where its equations do not hold");
     MSGADDTXT(1, "(Alpha=");

@@ -13,6 +13,7 @@
 #include "base/messages/messages.hpp"
 #include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/fit_minimiser.hpp"
+#include "distributions/fitting/weighted_squares.hpp"
 #include "numerics/root_finding.hpp"
 
 namespace kestra {
@@ -139,10 +140,14 @@ inline bool lowerBoundSearch(std::span<const double> X, std::size_t n, double to
 // Observations and weights that a likelihood can be formed from: all finite,
 // weights positive.
 inline bool finiteData(std::span<const double> X, std::span<const double> W, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!std::isfinite(X[i]) || !std::isfinite(W[i]) || !(W[i] > 0.0)) return false;
-  }
-  return n > 0;
+  if (n == 0) return false;
+  // A value that is no finite number makes the sum of zero multiples a NaN;
+  // the smallest weight tells whether all are positive (a NaN weight is
+  // caught by the sum).
+  const double zero = laneSum(n, [&](std::size_t i) { return X[i] * 0.0 + W[i] * 0.0; });
+  double lowest = 0.0, highest = 0.0;
+  valueRange(W, n, lowest, highest);
+  return zero == 0.0 && lowest > 0.0;
 }
 
 // The first words of a fit's refusals: of the whole fit and of its lower

@@ -11,6 +11,7 @@
 #include "distributions/registry/distribution_registry.hpp"
 #include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/fit_minimiser.hpp"
+#include "distributions/fitting/weighted_squares.hpp"
 #include "distributions/fitting/likelihood/likelihood_search.hpp"
 
 namespace kestra {
@@ -45,21 +46,16 @@ struct LognormalFit {
   std::unique_ptr<FitMinState> sigmaSearch = std::make_unique<FitMinState>();
   std::unique_ptr<FitMinState> lowSearch = std::make_unique<FitMinState>();
 
+  // The sums of ln(x - eps), each logarithm taken once; false where an
+  // observation is not above eps.
   bool sums(double eps, LgnSums& s) const {
-    double sl = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double d = x[i] - eps;
-      if (!(d > 0.0)) return false;
-      sl += w[i] * std::log(d);
-    }
-    s.sl = sl;
-    s.m = sl / s0;
-    double q = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double e = std::log(x[i] - eps) - s.m;
-      q += w[i] * e * e;
-    }
-    s.q = q;
+    const auto logarithm = [eps](double value) {
+      const double d = value - eps;
+      return d > 0.0 ? std::log(d) : NAN;
+    };
+    double weight = 0.0;
+    if (!weightedSquares(x, w, n, logarithm, weight, s.sl, s.q)) return false;
+    s.m = s.sl / s0;
     return std::isfinite(s.sl) && std::isfinite(s.q);
   }
 
@@ -196,7 +192,7 @@ void LGNFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
     return refuseFit("Cannot fit the Sigma of the Lognormal distribution:", "all observations are equal",
                      ISTAT);
   }
-  for (std::size_t i = 0; i < fit.n; ++i) fit.s0 += W[i];
+  fit.s0 = laneSum(fit.n, [&](std::size_t i) { return W[i]; });
 
   double eps = PAR[2], sigma = 0.0, mu = 0.0;
   LineSearch s;

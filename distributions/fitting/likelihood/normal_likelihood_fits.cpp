@@ -6,6 +6,7 @@
 
 #include "base/messages/messages.hpp"
 #include "distributions/fitting/fit_messages.hpp"
+#include "distributions/fitting/weighted_squares.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "distributions/standard_normal.hpp"
 
@@ -13,13 +14,8 @@ namespace kestra {
 namespace {
 
 double weightSum(std::span<const double> X, std::span<const double> W, std::size_t n, double& S1) {
-  double S0 = 0.0;
-  S1 = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    S0 += W[i];
-    S1 += W[i] * X[i];
-  }
-  return S0;
+  S1 = laneSum(n, [&](std::size_t i) { return W[i] * X[i]; });
+  return laneSum(n, [&](std::size_t i) { return W[i]; });
 }
 
 // The weighted mean square about c, summed about c itself rather than
@@ -27,8 +23,7 @@ double weightSum(std::span<const double> X, std::span<const double> W, std::size
 // data such as 1e8 +- 1 and can round below 0 for equal data.
 double meanSquareAbout(double c, std::span<const double> X, std::span<const double> W, std::size_t n,
                        double S0) {
-  double sum = 0.0;
-  for (std::size_t i = 0; i < n; ++i) sum += W[i] * (X[i] - c) * (X[i] - c);
+  const double sum = laneSum(n, [&](std::size_t i) { return W[i] * (X[i] - c) * (X[i] - c); });
   return std::max(sum / S0, 0.0);
 }
 

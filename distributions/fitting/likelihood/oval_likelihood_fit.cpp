@@ -8,7 +8,6 @@
 #include "base/messages/messages.hpp"
 #include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/likelihood/likelihood_search.hpp"
-#include "numerics/special_functions/gamma_functions.hpp"
 
 namespace kestra {
 
@@ -31,15 +30,20 @@ void OVAFT2(int /*INSEQ*/, int NFIT, std::span<const int> LISTA, std::span<const
     ISTAT = 1;
     return;
   }
+  double s0 = 0.0;
+  for (std::size_t i = 0; i < n; ++i) s0 += W[i];
+  // sum w (ln s - ln(1 - z^2)/2): the logarithm of the scale taken once,
+  // ln(1 - z^2) by the library's log1p (a Chebyshev series costs several
+  // times as much, at a million observations a trial).
   const auto nll = [&](double mu, double s) {
     if (!(s > 0.0)) return kUndefinedLikelihood;
     double sum = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
       const double z = (X[i] - mu) / s;
       if (!(std::fabs(z) < 1.0)) return kUndefinedLikelihood;
-      sum += W[i] * (std::log(s) - 0.5 * DLNREL(-z * z));
+      sum += W[i] * std::log1p(-z * z);
     }
-    return sum;
+    return s0 * std::log(s) - 0.5 * sum;
   };
   // The first steps from the next distinct values at either end.
   std::size_t k = 1;

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/fit_minimiser.hpp"
 #include "distributions/fitting/likelihood/likelihood_search.hpp"
+#include "distributions/fitting/weighted_squares.hpp"
 
 namespace kestra {
 namespace {
@@ -44,21 +46,38 @@ struct NestedFit {
                                                       std::make_unique<FitMinState>()};
   std::unique_ptr<FitMinState> lowRecord = std::make_unique<FitMinState>();
 
+  // The logarithms ln(x - low) of the POD's likelihood at one lower bound,
+  // and their weighted sum: the nested searches evaluate it at many Median
+  // and Beta for each bound, so each logarithm is taken once per bound.
+  mutable std::vector<double> logs;
+  mutable double logsLow = NAN, logsSum = 0.0;
+  mutable bool logsDefined = false;
+
+  bool logarithmsAt(double low) const {
+    if (low == logsLow) return logsDefined;
+    logs.resize(n);
+    logsLow = low;
+    logsDefined = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double t = x[i] - low;
+      if (!(t > 0.0)) return false;
+      logs[i] = std::log(t);
+    }
+    logsSum = laneSum(n, [&](std::size_t i) { return w[i] * logs[i]; });
+    logsDefined = true;
+    return true;
+  }
+
   // The negative log-likelihood (POD: of the log-logistic law; Gen-Pareto:
   // without the constant), infinite where it is undefined.
   double nll(double a, double b, double low) const {
     if (!(b > 0.0) || !std::isfinite(a) || !std::isfinite(b)) return INFINITY;
     double f = 0.0;
     if (law == Law::Pod) {
-      if (!(a > low)) return INFINITY;
+      if (!(a > low) || !logarithmsAt(low)) return INFINITY;
       const double lm = std::log(a - low);
-      f = -s0 * (std::log(b) - b * lm);
-      for (std::size_t i = 0; i < n; ++i) {
-        const double t = x[i] - low;
-        if (!(t > 0.0)) return INFINITY;
-        const double lt = std::log(t);
-        f += w[i] * (2.0 * softPlus(b * (lt - lm)) - (b - 1.0) * lt);
-      }
+      f = -s0 * (std::log(b) - b * lm) - (b - 1.0) * logsSum;
+      f += 2.0 * laneSum(n, [&](std::size_t i) { return w[i] * softPlus(b * (logs[i] - lm)); });
     } else {
       if (!(a > 0.0)) return INFINITY;
       double s = 0.0;

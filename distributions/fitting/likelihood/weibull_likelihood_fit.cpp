@@ -14,6 +14,7 @@
 #include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/fit_minimiser.hpp"
 #include "distributions/fitting/likelihood/likelihood_search.hpp"
+#include "distributions/fitting/weighted_squares.hpp"
 #include "numerics/special_functions/gamma_functions.hpp"
 #include "numerics/root_finding.hpp"
 
@@ -72,8 +73,7 @@ struct WeibullFit {
   bool sums(double beta, double eps, double& sl, double& lnSb) {
     if (!logsAt(eps)) return false;
     const double lmax = logs[n - 1];
-    double s = 0.0;
-    for (std::size_t i = 0; i < n; ++i) s += w[i] * std::exp(beta * (logs[i] - lmax));
+    const double s = laneSum(n, [&](std::size_t i) { return w[i] * std::exp(beta * (logs[i] - lmax)); });
     sl = sumLogs;
     lnSb = beta * lmax + std::log(s);
     return std::isfinite(sl) && std::isfinite(lnSb);

@@ -84,7 +84,8 @@ class DistributionFitTest : public testing_support::RegistryTest {
   }
   void TearDown() override {
     MemSetHeap(nullptr);
-    EXPECT_GT(g_taken, 0);
+    // Every block taken is given back (a fit of observations reads them in
+    // place and may take none).
     EXPECT_EQ(g_given, g_taken);
     RegistryTest::TearDown();
   }

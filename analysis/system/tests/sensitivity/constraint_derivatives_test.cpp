@@ -2,7 +2,8 @@
 // against closed forms of a quadratic limit state: G = 3 - b + 0.05·a² +
 // 0.1·a·b with a = X1 ~ N(1, 2), b = X2 ~ N(0.5, 0.5), the event G < 0. In U
 // the limit state is a quadratic, so every difference formula has a closed
-// form, and the second differences are exact.
+// form, and the second differences are exact. Its formula has exact
+// derivatives, so the gradient is the exact one, not the difference.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -32,6 +33,12 @@ double gOf(std::array<double, 2> u, double m1 = 1.0, double m2 = 0.5) {
   const double a = m1 + 2.0 * u[0];
   const double b = m2 + 0.5 * u[1];
   return 3.0 - b + 0.05 * a * a + 0.1 * a * b;
+}
+// Its gradient in U: dG/da = 0.1 a + 0.1 b times 2, dG/db = 0.1 a - 1 times 0.5.
+std::array<double, 2> gradOf(std::array<double, 2> u) {
+  const double a = 1.0 + 2.0 * u[0];
+  const double b = 0.5 + 0.5 * u[1];
+  return {2.0 * (0.1 * a + 0.1 * b), 0.5 * (0.1 * a - 1.0)};
 }
 std::array<double, 2> step(std::array<double, 2> u, int k, double h) {
   u[static_cast<std::size_t>(k)] += h;
@@ -88,7 +95,8 @@ TEST_F(ConstraintDerivativesTest, ConstraintDerivativesValueGradientAndIncrement
     const int i = k == 0 ? vix("X1") : vix("X2");
     const double plus = gOf(step(u_, k, kH));
     EXPECT_NEAR(ginc[static_cast<std::size_t>(i)], sign_ * plus, 1e-12) << k;
-    EXPECT_NEAR(gradient[static_cast<std::size_t>(i)], sign_ * (plus - gOf(u_)) / kH, 1e-10) << k;
+    EXPECT_NEAR(gradient[static_cast<std::size_t>(i)], sign_ * gradOf(u_)[static_cast<std::size_t>(k)], 1e-14)
+        << k;
   }
   expectContextUnchanged();
   EXPECT_EQ(u, uVector());
