@@ -372,11 +372,11 @@ void loadLibrary(Load& load) {
 
 // Whether the model already holds exactly what the planned LOAD would
 // write after deleting the library's records: the same sublibraries and
-// library functions, in the same order, the library functions last, each
-// with its options at their library defaults (the selection of the
-// sublibraries is compared too when SELECTION, since a reload without a
-// selection to restore leaves each at its default). Then the reload would
-// change nothing but record numbers, and is left out.
+// library functions, in the same order, each with its options at their
+// library defaults (the selection of the sublibraries is compared too when
+// SELECTION, since a reload without a selection to restore leaves each at
+// its default). Then the reload would change nothing but record numbers, and
+// is left out.
 bool libraryAsPlanned(const Load& load, bool selection) {
   const std::vector<int> sublibs = recordsOf("SUBLIB");
   if (sublibs.size() != load.sublibraries.size()) return false;
@@ -392,15 +392,12 @@ bool libraryAsPlanned(const Load& load, bool selection) {
         fnGetTexts("SUBLIB.FUNNAM", r, kSublibraryNameWidth) != names)
       return false;
   }
-  const std::vector<int> functions = recordsOf("FUNCTION");
+  // The user's functions may stand anywhere among the library's: a model
+  // holds the library's first from its creation, and after a reload the
+  // user's first; either way each function keeps its record.
   std::vector<int> library;
-  for (const int r : functions) {
-    if (fnGetInt("FUNCTION.SUBLIB", r) < 1) {
-      if (!library.empty()) return false;  // a user's function after the library's
-      continue;
-    }
-    library.push_back(r);
-  }
+  for (const int r : recordsOf("FUNCTION"))
+    if (fnGetInt("FUNCTION.SUBLIB", r) >= 1) library.push_back(r);
   if (library.size() != load.functions.size()) return false;
   for (std::size_t i = 0; i < library.size(); ++i) {
     const int r = library[i];

@@ -8,14 +8,21 @@ generated command file (blocks of 50 variables summed by one formula, the
 block sums in groups of 10 by another); its FORM time is the CPU time of a run that opens
 the model, runs FORM (1000 / N times, at least once) and closes it, less that
 of a run that only opens and closes it (the least of --runs runs each), per
-FORM run. Its limit-state calls are counted
+FORM run, and its memory the peak resident size of the FORM run (of one run
+of FORM over the opened model). Its limit-state calls are counted
 with gdb breakpoints: the full evaluations (SYVZEV) and the one-variable
 difference steps of the gradients (DZDPFU); "-" without gdb. OpenTURNS: FORM
 with AbdoRackwitz from the mean, the limit state a SymbolicFunction whose
-gradient is taken by forward differences (NonCenteredFiniteDifferenceGradient),
-calls the function's evaluation calls, time the wall time of FORM.run(), in
-a process of its own stopped after --timeout seconds. A size the program
-cannot run is printed "not run" with its message.
+gradient is taken by forward differences (NonCenteredFiniteDifferenceGradient,
+N + 1 evaluations, as the program's one-way differences take); calls are the
+function's evaluations, with the whole gradients they make up (one gradient
+a run here: a second would show); its time
+is the CPU time of FORM.run() and its memory the peak resident size of its
+process, in a process of its own stopped after --timeout seconds. Both stop
+at the same tolerance (--tolerance, the program's default convergence
+criterion unless given): the program's SQP criterion, and each of
+AbdoRackwitz's absolute, relative, residual and constraint errors. A size
+the program cannot run is printed "not run" with its message.
 
 Monte Carlo samples per second, one event and a four-event series system in
 four standard normal loads x1..x4 (2 10^6 samples, --samples): the single
@@ -29,7 +36,8 @@ the four threshold events).
 One thread everywhere (OpenTURNS's TBB and OpenMP set to 1). Run it on an
 idle core: taskset -c 7 /usr/bin/python3 app/bench/openturns_comparison.py
 Arguments: --program [LABEL=]PATH (repeatable; default build/release/kestra,
-as scripts/bench.sh builds it), --sizes, --samples, --runs, --timeout.
+as scripts/bench.sh builds it), --sizes, --samples, --runs, --timeout,
+--tolerance.
 """
 import argparse
 import math
@@ -115,25 +123,31 @@ class Program:
 
     def run(self, folder, status, commands, debugger=None):
         """Runs the program in FOLDER on the command file text COMMANDS
-        (model m1); returns (wall seconds, CPU seconds, output, exit code)."""
+        (model m1); returns (wall seconds, CPU seconds, output, exit code,
+        peak resident MB)."""
         with open(os.path.join(folder, "commands.jnl"), "w") as f:
             f.write(commands)
         argv = [self.path, "/INTERFACE=LINE", "/NAME=m1", "/STATUS=" + status, "/COMMAND-FILE=commands.jnl"]
         if debugger:
             argv = debugger + ["--args"] + argv
         env = dict(os.environ, KESTRA_INI_DIR=folder)
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        output = os.path.join(folder, "output.txt")
         start = time.perf_counter()
-        done = subprocess.run(argv, cwd=folder, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, text=True, errors="replace")
+        with open(output, "w") as out:
+            child = subprocess.Popen(argv, cwd=folder, env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                     stderr=subprocess.STDOUT)
+            # The child's own resource use: its CPU time and peak memory.
+            _, code, usage = os.wait4(child.pid, 0)
+            child.returncode = os.waitstatus_to_exitcode(code)
         wall = time.perf_counter() - start
-        after = resource.getrusage(resource.RUSAGE_CHILDREN)
-        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-        return wall, cpu, done.stdout, done.returncode
+        cpu = usage.ru_utime + usage.ru_stime
+        with open(output, errors="replace") as f:
+            text = f.read()
+        return wall, cpu, text, child.returncode, usage.ru_maxrss / 1024.0
 
     def build(self, folder, commands):
         """Builds model m1 in FOLDER and keeps a copy; the failure message or None."""
-        _, _, out, rc = self.run(folder, "NEW", commands)
+        _, _, out, rc, _ = self.run(folder, "NEW", commands)
         if rc != 0:
             return failure_line(out) or "exit code %d" % rc
         shutil.copy(os.path.join(folder, "m1.mod"), os.path.join(folder, "built.mod"))
@@ -145,12 +159,13 @@ class Program:
         return self.run(folder, "OLD", commands, debugger)
 
     def least(self, folder, commands, runs):
-        """The least wall and CPU times of RUNS runs, and the last output."""
-        best_wall, best_cpu, out = float("inf"), float("inf"), ""
+        """The least wall and CPU times and peak memory of RUNS runs, and the
+        last output."""
+        best_wall, best_cpu, best_mb, out = float("inf"), float("inf"), float("inf"), ""
         for _ in range(runs):
-            wall, cpu, out, _ = self.on_copy(folder, commands)
-            best_wall, best_cpu = min(best_wall, wall), min(best_cpu, cpu)
-        return best_wall, best_cpu, out
+            wall, cpu, out, _, mb = self.on_copy(folder, commands)
+            best_wall, best_cpu, best_mb = min(best_wall, wall), min(best_cpu, cpu), min(best_mb, mb)
+        return best_wall, best_cpu, out, best_mb
 
 
 def failure_line(out):
@@ -173,7 +188,7 @@ def counted_calls(program, folder):
     for s in symbols:
         debugger += ["-ex", "break " + s]
     debugger += ["-ex", "ignore 1 2000000000", "-ex", "ignore 2 2000000000", "-ex", "run", "-ex", "info breakpoints"]
-    _, _, out, _ = program.on_copy(folder, "run probability-analysis named-event fail\nexit\n", debugger)
+    _, _, out, _, _ = program.on_copy(folder, "run probability-analysis named-event fail\nexit\n", debugger)
     hits = [int(h) for h in re.findall(r"already hit (\d+) time", out)]
     return sum(hits) if len(hits) == 2 else None
 
@@ -181,7 +196,7 @@ def counted_calls(program, folder):
 # --- OpenTURNS ------------------------------------------------------------
 
 
-def ot_form(n):
+def ot_form(n, tolerance):
     import openturns as ot
 
     ot.TBB.SetThreadsNumber(1)
@@ -193,12 +208,18 @@ def ot_form(n):
     # slower here at N = 200.
     x = ot.RandomVector(ot.ComposedDistribution([ot.Normal()] * n))
     event = ot.ThresholdEvent(ot.CompositeRandomVector(g, x), ot.Less(), 0.0)
-    form = ot.FORM(ot.AbdoRackwitz(), event, [0.0] * n)
-    start = time.perf_counter()
+    search = ot.AbdoRackwitz()
+    for limit in (search.setMaximumAbsoluteError, search.setMaximumRelativeError,
+                  search.setMaximumResidualError, search.setMaximumConstraintError):
+        limit(tolerance)
+    form = ot.FORM(search, event, [0.0] * n)
+    start = time.process_time()
     form.run()
-    seconds = time.perf_counter() - start
+    seconds = time.process_time() - start
     beta = form.getResult().getGeneralisedReliabilityIndex()
-    print("%.6f %d %.6f" % (seconds, g.getEvaluationCallsNumber(), beta))
+    calls = g.getEvaluationCallsNumber()
+    megabytes = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0
+    print("%.6f %d %.6f %d %.1f" % (seconds, calls, beta, calls // (n + 1), megabytes))
 
 
 def ot_monte_carlo(kind, samples):
@@ -247,13 +268,14 @@ def ot_child(args, timeout):
 # --- the tables -------------------------------------------------------------
 
 
-def form_table(programs, sizes, runs, timeout):
-    print("FORM on g = 3 sqrt(N) - sum X_i, N independent standard normals (beta 3)")
+def form_table(programs, sizes, runs, timeout, tolerance):
+    print("FORM on g = 3 sqrt(N) - sum X_i, N independent standard normals (beta 3), tolerance %g" % tolerance)
     head = "%7s" % "N"
     for p in programs:
-        head += " | %-28s" % (p.label + ": ms, calls, beta")
-    head += " | %-28s | %s" % ("OpenTURNS: ms, calls, beta", "ratio")
+        head += " | %-36s" % (p.label + ": ms, MB, calls, beta")
+    head += " | %-44s | %s" % ("OpenTURNS: ms, MB, calls (gradients), beta", "ratio")
     print(head)
+    setting = "define form optimization sqp 40 10 %r\n" % tolerance
     for n in sizes:
         row = "%7d" % n
         fastest = None
@@ -266,34 +288,36 @@ def form_table(programs, sizes, runs, timeout):
                     # Small models run FORM several times in one process, so
                     # that its time stands out of the opening's.
                     repeat = max(1, 1000 // n)
-                    _, empty, _ = p.least(folder, "exit\n", runs)
-                    _, cpu, out = p.least(folder, "run probability-analysis named-event fail\n" * repeat + "exit\n",
-                                          runs)
+                    _, empty, _, _ = p.least(folder, setting + "exit\n", runs)
+                    _, cpu, out, _ = p.least(
+                        folder, setting + "run probability-analysis named-event fail\n" * repeat + "exit\n", runs)
+                    _, _, _, mb = p.least(folder, setting + "run probability-analysis named-event fail\nexit\n", 1)
                     beta = re.search(r"FORM  Reliability index:\s*(\S+)", out)
                     failed = None if beta else (failure_line(out) or "no FORM result")
                 if failed is not None:
-                    row += " | %-28s" % ("not run: " + failed)[:28]
+                    row += " | %-36s" % ("not run: " + failed)[:36]
                     print("    %s at N = %d: %s" % (p.label, n, failed), file=sys.stderr)
                     continue
                 if calls is None:
                     calls = counted_calls(p, folder)
                 ms = 1000.0 * (cpu - empty) / repeat
                 fastest = ms if fastest is None else min(fastest, ms)
-                row += " | %9.1f %9s %8s" % (ms, calls if calls is not None else "-", beta.group(1))
+                row += " | %9.1f %7.0f %9s %8s" % (ms, mb, calls if calls is not None else "-", beta.group(1))
             finally:
                 shutil.rmtree(folder, ignore_errors=True)
-        ot, why = ot_child(["form", str(n)], timeout)
+        ot, why = ot_child(["form", str(n), repr(tolerance)], timeout)
         if ot is None:
-            row += " | %-28s | " % why[:28]
+            row += " | %-44s | " % why[:44]
             print("    OpenTURNS at N = %d: %s" % (n, why), file=sys.stderr)
         else:
             ms = 1000.0 * float(ot[0])
-            row += " | %9.1f %9s %8.4f | " % (ms, ot[1], float(ot[2]))
+            row += " | %9.1f %7.0f %9s (%s) %10.6f | " % (ms, float(ot[4]), ot[1], ot[3], float(ot[2]))
             if fastest:
                 row += "%.1f" % (ms / fastest)
         print(row, flush=True)
-    print("(ms: CPU time of the program's FORM run less its opening and closing, wall time of OpenTURNS's"
-          " FORM.run(); ratio: OpenTURNS's time over the fastest program's)")
+    print("(ms: CPU time of the program's FORM run less its opening and closing, and of OpenTURNS's FORM.run();"
+          " MB: peak resident size of the process that ran FORM; ratio: OpenTURNS's time over the fastest"
+          " program's)")
 
 
 def monte_carlo_table(programs, samples, runs, timeout):
@@ -308,11 +332,11 @@ def monte_carlo_table(programs, samples, runs, timeout):
                 if failed is not None:
                     print("%-24s | not run: %s" % (p.label + " " + kind, failed))
                     continue
-                _, empty, _ = p.least(folder, "exit\n", runs)
+                _, empty, _, _ = p.least(folder, "exit\n", runs)
                 run = ("define probability-simulation monte-carlo simulations %d\n"
                        "select analysis-method probability-analysis monte-carlo-simulation central-normal\n"
                        "run probability-analysis named-event %s\nexit\n" % (samples, kind))
-                _, cpu, out = p.least(folder, run, runs)
+                _, cpu, out, _ = p.least(folder, run, runs)
                 estimate = re.findall(r"Estimated probability:\s*(\S+)", out)
                 rate = samples / max(cpu - empty, 1e-9)
                 print("%-24s | %14.3g | %12s" % (p.label + " " + kind, rate, estimate[-1] if estimate else "-"))
@@ -336,7 +360,7 @@ def monte_carlo_table(programs, samples, runs, timeout):
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--openturns":
         if sys.argv[2] == "form":
-            ot_form(int(sys.argv[3]))
+            ot_form(int(sys.argv[3]), float(sys.argv[4]))
         else:
             ot_monte_carlo(sys.argv[3], int(sys.argv[4]))
         return
@@ -346,6 +370,8 @@ def main():
     parser.add_argument("--samples", type=int, default=2000000)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--timeout", type=int, default=600)
+    # The program's default convergence criterion of the SQP search.
+    parser.add_argument("--tolerance", type=float, default=1.726335e-4)
     args = parser.parse_args()
     here = os.path.dirname(os.path.abspath(__file__))
     programs = []
@@ -355,7 +381,7 @@ def main():
     for p in programs:
         if not os.access(p.path, os.X_OK):
             sys.exit("no program %s: build it first (scripts/bench.sh)" % p.path)
-    form_table(programs, [int(s) for s in args.sizes.split(",")], args.runs, args.timeout)
+    form_table(programs, [int(s) for s in args.sizes.split(",")], args.runs, args.timeout, args.tolerance)
     monte_carlo_table(programs, args.samples, args.runs, args.timeout)
 
 

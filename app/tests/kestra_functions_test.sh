@@ -2,7 +2,8 @@
 # Functions created one after another in one session, as an engineer types
 # them: each function has the arguments given for it and no others, function
 # variables of different functions take their values from one command line
-# each, and an argument name given twice is refused.
+# each, also of functions of any number of arguments, and an argument name
+# given twice is refused.
 # Usage: kestra_functions_test.sh <program> <data folder>
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start functions "$@"
@@ -90,6 +91,45 @@ refuse() {
 }
 refuse formula "create function k 'twice' formula ( c 'third' C 'again' ) ( 'c * 2' )"
 refuse integral "create function k 'twice' integral ( t 'upper' t 'again' ) g integrator 3 romberg 0 t 1e-10"
+
+# Function variables of library functions that take any number of
+# arguments: the values go to the free list, typed as a matrix ("only"
+# replaces what the dialog last held, as its journal writes it). Two
+# standard normals p, q: s = p + q + 1 > 4 and c = p + 2 + q > 5 (made by
+# a change) are linear, so FORM is exact: beta = 3 / sqrt(2) = 2.1213,
+# P = Phi(-2.12132) = 1.69474E-02. m = max(p, q) < -1 has P = Phi(-1)^2 =
+# 0.0251715 (closed form), which Monte Carlo must reach within four of its
+# standard deviations.
+cat >free-commands.jnl <<'END'
+create variable p 'p' distribution normal mean-std 0 1
+create variable q 'q' distribution normal mean-std 0 1
+create variable m 'larger' function maximum ( include p q )
+create variable s 'sum' function sum ( only p q 1 )
+create variable c 'changed' function maximum ( only p q )
+change variable c 'changed' function sum ( only p 2 q )
+create event es 'sum exceeded' single s > 4
+create event ec 'changed sum exceeded' single c > 5
+create event em 'both below' single m < -1
+run probability-analysis named-event es
+run probability-analysis named-event ec
+define analysis-option seeds specify 11 22 33
+define probability-simulation monte-carlo simulations 40000
+select analysis-method probability-analysis monte-carlo-simulation central-normal
+run probability-analysis named-event em
+exit
+END
+"$program" /INTERFACE=LINE /NAME=free /STATUS=NEW /COMMAND-FILE=free-commands.jnl </dev/null >free.out 2>&1
+[ $? -eq 0 ] || fail "free argument lists: exit code"
+expect_not_in free.out 'No arguments exist' "free argument lists"
+expect_in free.out 'Created variable m as Maximum( p, q )' "maximum"
+expect_in free.out 'Created variable s as Sum( p, q, 1 )' "sum"
+expect_in free.out 'Changed variable c to Sum( p, 2, q )' "changed to a sum"
+[ "$(count_of free.out 'FORM  Reliability index:       2.1213')" -eq 2 ] || fail "sums: FORM beta"
+[ "$(count_of free.out 'FORM  Probability:        1.69474E-02')" -eq 2 ] || fail "sums: FORM probability"
+estimate=$(grep -F 'Estimated probability:' free.out | tail -1 | awk '{print $NF}')
+deviation=$(grep -F 'Standard dev. of Probability:' free.out | tail -1 | awk '{print $NF}')
+awk -v p="$estimate" -v s="$deviation" 'BEGIN { d = p - 0.0251715; if (d < 0) d = -d; exit !(s > 0 && d <= 4 * s) }' ||
+  fail "maximum: Monte Carlo $estimate (standard deviation $deviation) against 0.0251715"
 
 # A response surface of p(x, a) = a x^2 with a = 3, expanded about x = 10
 # with a quadratic term (the line "10,x,q,1": point, surface argument,

@@ -1,11 +1,13 @@
 #!/bin/sh
 # A model opened and closed without a change is not written: built from a
-# command file, then opened by runs that only look at it (exit at once; a
-# listing of its variables), its bytes and time of change stay, and no journal is left beside it. Where strace is
-# found, the runs that only look are also seen to write and sync nothing to
-# the model or its journal. A run that changes it still saves, and the next
-# opening finds it closed properly; a run that printed to a file leaves
-# nothing for the next opening to write.
+# command file (two variables and a formula function, which stands after the
+# function library's records), then opened by runs that only look at it
+# (exit at once; a listing of its variables), its bytes and time of change
+# stay, and no journal is left beside it, from the first opening on. Where
+# strace is found, the runs that only look are also seen to write and sync
+# nothing to the model or its journal. A run that changes it still saves, and
+# the next opening finds it closed properly; a run that printed to a file
+# leaves nothing for the next opening to write.
 # Usage: kestra_unchanged_model_test.sh <program>
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start unchanged "$@"
@@ -13,6 +15,7 @@ process_test_start unchanged "$@"
 cat >build.cmd <<'END'
 create variable x 'load' distribution normal mean-std 1 1
 create variable y 'resistance' distribution normal mean-std 5 1
+create function f 'margin' formula ( include a 'a' ) '3 - a'
 exit
 END
 "$program" /INTERFACE=LINE /NAME=m /STATUS=NEW /COMMAND-FILE=build.cmd </dev/null >build.out 2>&1 ||

@@ -302,10 +302,13 @@ void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& di
           // not kept.
           const HeldValues held;
           LimitStatePoint second{next, 0.0, first.gradient};
-          if (curvature.size() == formIx(n * n))
+          if (curvature.size() == formIx(n * n)) {
             for (int j = 0; j < n; ++j)
               for (int i = 0; i < n; ++i)
                 second.gradient[formIx(i)] += curvature[formIx(i + j * n)] * step[formIx(j)];
+          } else if (curvature.size() == formIx(n)) {
+            for (int i = 0; i < n; ++i) second.gradient[formIx(i)] += curvature[formIx(i)] * step[formIx(i)];
+          }
           SYCNST(true, false, 1, all, all, me, n, next, std::span<double>(&second.value, 1), none, st);
           if (interrupted(st)) return;
           if (st == 0 && designPointResidual(next, second.value, second.gradient) < residual) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <utility>
@@ -262,9 +263,14 @@ std::vector<double> limitStateCurvature(const LimitStatePoint& at, std::span<con
   } else {
     for (std::size_t k = 0; k < m; ++k) rhs[k] /= normal[k];
   }
-  std::vector<double> h(n * n, 0.0);
+  // The diagonal alone is given as it is: n entries, not n x n.
+  std::vector<double> h(full ? n * n : n, 0.0);
   for (std::size_t k = 0; k < m; ++k) {
     const auto [i, j] = entries[k];
+    if (!full) {
+      h[i] = rhs[k];
+      continue;
+    }
     h[i + j * n] = rhs[k];
     h[j + i * n] = rhs[k];
   }
@@ -272,6 +278,33 @@ std::vector<double> limitStateCurvature(const LimitStatePoint& at, std::span<con
     if (!std::isfinite(x)) return {};
   return h;
 }
+
+namespace {
+
+// The Newton step with a diagonal Hessian of the Lagrangian W = diag(W):
+// d = -W^-1 (u + mu a), mu such that the linearised limit state holds
+// (a'd = -g), in O(n). False when W is singular or not positive across the
+// gradient: Z'WZ is positive definite exactly when W is, or when W has one
+// negative entry and a'W^-1 a < 0.
+bool diagonalStep(const LimitStatePoint& at, std::span<const double> w, std::vector<double>& d) {
+  const std::size_t n = at.u.size();
+  const std::span<const double> a = at.gradient;
+  int negative = 0;
+  double awa = 0.0, awu = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!(w[i] != 0.0) || !std::isfinite(w[i])) return false;
+    if (w[i] < 0.0) ++negative;
+    awa += a[i] * a[i] / w[i];
+    awu += a[i] * at.u[i] / w[i];
+  }
+  if (negative > 1 || (negative == 1 ? !(awa < 0.0) : !(awa > 0.0))) return false;
+  const double mu = (at.value - awu) / awa;
+  d.assign(n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) d[i] = -(at.u[i] + mu * a[i]) / w[i];
+  return true;
+}
+
+}  // namespace
 
 bool designPointStep(const LimitStatePoint& at, std::span<const double> curvature,
                      std::vector<double>& next) {
@@ -282,11 +315,27 @@ bool designPointStep(const LimitStatePoint& at, std::span<const double> curvatur
   // The multiplier of the constraint at AT (u + lambda a = 0 at a design
   // point). The Lagrangian's Hessian is W = I + lambda H.
   const double lambda = -formDot(at.u, a) / aa;
-  const bool curved = curvature.size() == n * n;
+  if (curvature.size() != n * n) {
+    // A diagonal curvature, or none: the step in O(n), with no n x n
+    // matrix (the search over thousands of variables fits the diagonal only).
+    std::vector<double> w(n, 1.0);
+    if (curvature.size() == n)
+      for (std::size_t i = 0; i < n; ++i) w[i] += lambda * curvature[i];
+    std::vector<double> d;
+    if (!diagonalStep(at, w, d)) {
+      // No usable curvature: the nearest point of the tangent (W = I).
+      std::fill(w.begin(), w.end(), 1.0);
+      if (!diagonalStep(at, w, d)) return false;
+    }
+    next.assign(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) next[i] = at.u[i] + d[i];
+    for (double x : next)
+      if (!std::isfinite(x)) return false;
+    return true;
+  }
   std::vector<double> w(n * n, 0.0);
   for (std::size_t j = 0; j < n; ++j)
-    for (std::size_t i = 0; i < n; ++i)
-      w[i + j * n] = (i == j ? 1.0 : 0.0) + (curved ? lambda * curvature[i + j * n] : 0.0);
+    for (std::size_t i = 0; i < n; ++i) w[i + j * n] = (i == j ? 1.0 : 0.0) + lambda * curvature[i + j * n];
   // The step is d = Z p + q a with Z an orthonormal basis across the
   // gradient: q = -g / |a|^2 reaches the linearised limit state, and p solves
   // Z'WZ p = -Z'(u + q W a). Z is the last n - 1 columns of the Householder

@@ -41,12 +41,15 @@ double designPointResidual(std::span<const double> u, double value, std::span<co
 // change of the curvature along it. Entries that the steps leave undecided
 // go to zero, those off the diagonal sooner (a weak pull towards a diagonal
 // Hessian, the form that independent variables' transformations give).
-// Beyond 20 variables only the diagonal is fitted. Empty when no earlier
-// point has a gradient of the same size at a distinct place.
+// Beyond 20 variables only the diagonal is fitted, and given as its n
+// entries. Empty when no earlier point has a gradient of the same size at a
+// distinct place.
 std::vector<double> limitStateCurvature(const LimitStatePoint& at, std::span<const LimitStatePoint> earlier);
 
 // The Newton step of the optimality conditions from AT, with the Hessian of
-// g given by CURVATURE (n x n by columns; empty for none). A curvature that
+// g given by CURVATURE (n x n by columns, its diagonal alone as n entries,
+// or empty for none; without a full matrix the step takes O(n) work and
+// room). A curvature that
 // would turn the optimum into a saddle (the Lagrangian's Hessian not positive
 // across the gradient) is not used: the step is then the nearest point of the
 // tangent. False when no step can be made: a vanishing gradient, or a step

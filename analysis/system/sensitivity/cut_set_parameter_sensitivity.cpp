@@ -61,7 +61,7 @@ void coordinateDerivatives(const XfsCutSet& cs, int j, const void* data, Increme
   for (int i = 0; i < cs.kact; ++i) {
     inc.dg[pos(i)] = cs.dgdu[pos(i * nu + k)];
     for (int l = 0; l < nu; ++l) {
-      inc.dgrad[pos(i * nu + l)] = cs.method == kSensitivityWithoutHessians
+      inc.dgrad[pos(i * nu + l)] = cs.method == kSensitivityWithoutHessians || cs.d2gu.empty()
                                        ? 0.0
                                        : cs.d2gu[pos(i) * pos(nu) * pos(nu) + pos(k * nu + l)];
     }

@@ -46,7 +46,7 @@ struct XfsCutSet {
   std::span<const double> zpnt;       // NZ by NLIN
   std::span<const double> gval;       // KACT values with the type's sign
   std::span<const double> dgdu;       // NU by KACT
-  std::span<const double> d2gu;       // NU·NU by KACT (not read under method 2)
+  std::span<const double> d2gu;       // NU·NU by KACT (not read under method 2; empty where not computed)
   std::span<double> guic;             // NU by KACT values at u + h·e_k
   std::span<const double> dgnm;       // KACT gradient norms
   std::span<const double> mscf;       // KACT scale factors of the equalities

@@ -298,7 +298,9 @@ void computeBase(int method, int k, int kcut, int kact, std::span<const int> com
         const int i = linidx[pos(c)];
         const std::span<double> grad = dgdu.subspan(pos(i - 1) * pos(nu), pos(nu));
         const std::span<double> inc = guic.subspan(pos(i - 1) * pos(nu), pos(nu));
-        const std::span<double> hess = d2gu.subspan(pos(i - 1) * pos(nu) * pos(nu), pos(nu) * pos(nu));
+        // No room for the Hessians where they are not computed.
+        const std::span<double> hess =
+            d2gu.empty() ? d2gu : d2gu.subspan(pos(i - 1) * pos(nu) * pos(nu), pos(nu) * pos(nu));
         double g = 0.0;
         DCDV(components[pos(c)], nu, nz, u, z, h, g, grad, inc, status);
         if (status == 3) status = 0;  // a zero gradient is reported by the sensitivity itself
@@ -350,7 +352,7 @@ void XFSBAS(int method, int k, int kcut, int kact, std::span<const int> componen
   const int neq = GTEQUA(k);
   std::fill_n(dgdu.begin(), pos(nu) * pos(kact), 0.0);
   std::fill_n(guic.begin(), pos(nu) * pos(kact), 0.0);
-  std::fill_n(d2gu.begin(), pos(nu) * pos(nu) * pos(kact), 0.0);
+  std::ranges::fill(d2gu, 0.0);
   std::fill_n(lagr.begin(), pos(kact) * pos(nlin), 0.0);
   std::fill_n(gval.begin(), pos(kact), 0.0);
   std::fill_n(mscf.begin(), pos(std::max(neq, 0)), 0.0);

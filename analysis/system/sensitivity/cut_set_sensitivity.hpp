@@ -87,7 +87,7 @@ struct XfsWork {
   std::span<double> designPoints;  // NU x NLIN
   std::span<double> gval;          // KACT
   std::span<double> dgdu;          // NU x KACT
-  std::span<double> d2gu;          // NU x NU x KACT
+  std::span<double> d2gu;          // NU x NU x KACT, or empty where the Hessians are not computed
   std::span<double> guic;          // NU x KACT
   std::span<double> lagr;          // KACT x NLIN
   std::span<double> dgnm;          // KACT

@@ -102,7 +102,7 @@ void XFSENX(int method, bool important, int npar, std::span<const int> params, i
   // One inequality constraint alone has closed forms for its importance
   // factors and parameter sensitivities, which read no Hessian: a first-order
   // run pays only for the gradient at the design point.
-  const int baseMethod = kact == 1 && neq == 0 ? 2 : method;
+  const int baseMethod = kact == 1 && neq == 0 ? kSensitivityWithoutHessians : method;
   XFSBAS(baseMethod, k, kcut, kact, components, types, linidx, nlin, work.flags, nu, nz, work.designPoints,
          work.designCopy, work.zpnt, work.gval, work.dgdu, work.guic, work.dgnm, work.mscf, work.d2gu,
          work.lagr, status);
@@ -209,14 +209,19 @@ void XFSENS(int k, int method, bool important, int npar, std::span<const int> pa
       XFSINI(k, kcut, kact, nu, nlin, work.activeCounts, work.flags, work.designPoints, work.linPoints,
              status, columns);
     }
+    // The Hessians, NU x NU for each limit state, only where they are
+    // computed: the closed forms of one inequality, and the route without
+    // Hessians, leave them out (at ten thousand variables they would hold
+    // 800 MB each).
+    const bool hessians = method == kSensitivityWithHessians && !(kact == 1 && neq == 0);
     if (status == 0) {
       if (!reals(kact, work.gval, "XFSENS 6") || !reals(nu * kact, work.dgdu, "XFSENS 7") ||
-          !reals(nu * nu * kact, work.d2gu, "XFSENS 8") || !reals(nu * kact, work.guic, "XFSENS 9") ||
-          !reals(kact * nlin, work.lagr, "XFSENS 10") || !reals(kact, work.dgnm, "XFSENS 11") ||
-          !reals(kact, work.mscf, "XFSENS 12") || !reals(nu * nlin, work.designCopy, "XFSENS 13") ||
-          !reals(nz * nlin, work.zpnt, "XFSENS 14") || !reals(nu * kact, work.alpha, "XFSENS 15") ||
-          !reals(kact, work.beta, "XFSENS 16") || !reals(kact, work.w, "XFSENS 17") ||
-          !reals(kact * kact, work.wpair, "XFSENS 18")) {
+          (hessians && !reals(nu * nu * kact, work.d2gu, "XFSENS 8")) ||
+          !reals(nu * kact, work.guic, "XFSENS 9") || !reals(kact * nlin, work.lagr, "XFSENS 10") ||
+          !reals(kact, work.dgnm, "XFSENS 11") || !reals(kact, work.mscf, "XFSENS 12") ||
+          !reals(nu * nlin, work.designCopy, "XFSENS 13") || !reals(nz * nlin, work.zpnt, "XFSENS 14") ||
+          !reals(nu * kact, work.alpha, "XFSENS 15") || !reals(kact, work.beta, "XFSENS 16") ||
+          !reals(kact, work.w, "XFSENS 17") || !reals(kact * kact, work.wpair, "XFSENS 18")) {
         status = 2;
       }
     }

@@ -8,6 +8,7 @@
 #include "app/commands/variables/variable_dialogs.hpp"
 #include "base/messages/messages.hpp"
 #include "functions/function_identification.hpp"
+#include "functions/model_records.hpp"
 #include "model_store/record_lookup.hpp"
 #include "model/variables/variable_change.hpp"
 #include "model/variables/variables.hpp"
@@ -96,6 +97,14 @@ void CBCRFV(std::string_view ACTION, int& STATUS) {
   if (action == "Cre+Var+Fun+Arg+Fil") {
     std::string function;
     if (!choiceForFill("Func", "ArgVal", function, STATUS)) return;
+    // A function of any number of arguments names none: the update has
+    // switched to the free list ("ArgVec"), and the named list stays empty.
+    // A name that is no function goes to the filler, which says so.
+    FunctionId id;
+    if (fnFindFunction(function) != -1 && identify(function, "FUNCTION", -1, id) && id.narg == 0) {
+      STATUS = putTexts("ArgVal", {}) == XS_OK ? 0 : 1;
+      return;
+    }
     STATUS = fill("FUNCTION-ARG", function, "ArgVal", action) == 0 ? 0 : 1;
     return;
   }

@@ -101,8 +101,9 @@ TEST(DesignPointStep, CurvatureAcrossTheGradientFromTwoSteps) {
       EXPECT_NEAR(h[i + 3 * j], i == j ? -std::exp(at.u[i] / 4.0) / 16.0 : 0.0, 2e-4) << i << " " << j;
 }
 
-// Beyond 20 variables only the diagonal is fitted: each entry from the
-// steps' components along its own axis.
+// Beyond 20 variables only the diagonal is fitted, each entry from the
+// steps' components along its own axis, and given as its 25 entries (no
+// 25 x 25 matrix).
 TEST(DesignPointStep, OnlyTheDiagonalBeyondTwentyVariables) {
   std::vector<double> u(25), v(25);
   for (std::size_t i = 0; i < u.size(); ++i) {
@@ -110,14 +111,37 @@ TEST(DesignPointStep, OnlyTheDiagonalBeyondTwentyVariables) {
     v[i] = u[i] + 1e-3 * (1.0 + static_cast<double>(i % 3));
   }
   const std::vector<double> h = limitStateCurvature(sumAt(u), std::vector<LimitStatePoint>{sumAt(v)});
-  ASSERT_EQ(h.size(), 625U);
-  for (std::size_t i = 0; i < u.size(); ++i)
-    for (std::size_t j = 0; j < u.size(); ++j)
-      if (i == j) {
-        EXPECT_NEAR(h[i + 25 * j], -std::exp(u[i] / 4.0) / 16.0, 1e-4) << i;
-      } else {
-        EXPECT_EQ(h[i + 25 * j], 0.0) << i << " " << j;
-      }
+  ASSERT_EQ(h.size(), 25U);
+  for (std::size_t i = 0; i < u.size(); ++i) EXPECT_NEAR(h[i], -std::exp(u[i] / 4.0) / 16.0, 1e-4) << i;
+}
+
+// The step with a diagonal curvature, on the sum of 25 lognormals
+// 3 e^(1/2) - sum exp(u_i / 4): by symmetry the design point has every
+// u_i = c with 25 exp(c / 4) = 3 e^(1/2). From a point off it in every
+// coordinate the step with the fitted diagonal lands far closer than the
+// nearest point of the tangent does.
+TEST(DesignPointStep, DiagonalCurvatureStepBeyondTwentyVariables) {
+  const double star = 4.0 * std::log(3.0 * std::exp(0.5) / 25.0);
+  std::vector<double> at(25), b1(25), b2(25);
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    const double k = static_cast<double>(i % 7) - 3.0;
+    at[i] = star + 1e-3 * k;
+    b1[i] = star + 2e-2 * (1.0 + 0.1 * k);
+    b2[i] = star - 1.5e-2 * (1.0 - 0.2 * k);
+  }
+  const LimitStatePoint point = sumAt(at);
+  const std::vector<double> h =
+      limitStateCurvature(point, std::vector<LimitStatePoint>{sumAt(b1), sumAt(b2)});
+  ASSERT_EQ(h.size(), 25U);
+  std::vector<double> next;
+  ASSERT_TRUE(designPointStep(point, h, next));
+  double error = 0.0;
+  for (double x : next) error = std::max(error, std::fabs(x - star));
+  ASSERT_TRUE(designPointStep(point, {}, next));
+  double tangent = 0.0;
+  for (double x : next) tangent = std::max(tangent, std::fabs(x - star));
+  EXPECT_LT(error, 1e-5);
+  EXPECT_GT(tangent, 10.0 * error);
 }
 
 TEST(DesignPointStep, NoStepWithoutAGradientNoCurvatureWithoutAStep) {

@@ -63,6 +63,11 @@ TEST_F(FunctionPagesTest, ArgumentItemsFollowTheFunction) {
   ASSERT_EQ(create("Cre+Var+Fun+Nam+Upd"), 0);
   EXPECT_EQ(validation("ArgVal"), 0);
   EXPECT_EQ(validation("ArgVec"), -1);
+  // Its named list, which the dialog fills as it opens, is empty without a
+  // failure: the free list takes the values.
+  ASSERT_EQ(create("Cre+Var+Fun+Arg+Fil"), 0) << messages();
+  EXPECT_TRUE(fills.empty());
+  EXPECT_TRUE(texts("ArgVal").empty());
   put("Func", "FREEDIM");
   ASSERT_EQ(create("Cre+Var+Fun+Nam+Upd"), 0);
   EXPECT_EQ(validation("Dim"), -1);
