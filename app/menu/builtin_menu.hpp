@@ -17,4 +17,9 @@ std::string_view AppMenuText();
 // then -1 at the end (a byte 0xFF is a character, not the end).
 MenuCharReader AppMenuReader();
 
+// The program's built-in help texts: kestra.hlp of this folder, in the help
+// text file's form, one section per command of the description under the
+// command's HelpKey. Read when no help file is named or found.
+std::string_view AppHelpText();
+
 }  // namespace kestra

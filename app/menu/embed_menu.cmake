@@ -1,8 +1,14 @@
-# cmake -DINPUT=<menu description> -DOUTPUT=<C++ source> -P embed_menu.cmake
+# cmake -DINPUT=<menu description> -DOUTPUT=<C++ source> [-DSYMBOL=<name>] -P embed_menu.cmake
 #
-# Writes the description's bytes as a C++ table. Bytes rather than a string
+# Writes the description's bytes as a C++ table, <name>Bytes and
+# <name>ByteCount (kAppMenu unless SYMBOL names another: the help text file
+# is compiled in the same way). Bytes rather than a string
 # literal: the text needs no escaping, and any byte of a description (quotes,
 # backslashes, characters above 127) reaches the reader unchanged.
+if(NOT SYMBOL)
+  set(SYMBOL kAppMenu)
+endif()
+get_filename_component(_source "${INPUT}" NAME)
 file(READ "${INPUT}" _hex HEX)
 string(LENGTH "${_hex}" _digits)
 math(EXPR _size "${_digits} / 2")
@@ -10,17 +16,17 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _bytes "${_hex}")
 # One row of 32 bytes per line keeps the source readable by tools.
 string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){32})" "\\1\n" _bytes "${_bytes}")
 file(WRITE "${OUTPUT}.tmp"
-"// Generated from kestra.men by embed_menu.cmake; edit the description, not this file.
+"// Generated from ${_source} by embed_menu.cmake; edit that file, not this one.
 #include <cstddef>
 
 namespace kestra {
 
-extern const unsigned char kAppMenuBytes[];
-extern const std::size_t kAppMenuByteCount;
+extern const unsigned char ${SYMBOL}Bytes[];
+extern const std::size_t ${SYMBOL}ByteCount;
 
-const unsigned char kAppMenuBytes[] = {
+const unsigned char ${SYMBOL}Bytes[] = {
 ${_bytes}0x00};
-const std::size_t kAppMenuByteCount = ${_size};
+const std::size_t ${SYMBOL}ByteCount = ${_size};
 
 }  // namespace kestra
 ")

@@ -16,6 +16,7 @@
 #include "functions/sublibraries/plugin_loader.hpp"
 #include "model/list_callback.hpp"
 #include "ui/callbacks/session_end.hpp"
+#include "ui/help/help_text.hpp"
 #include "ui/interface/interface.hpp"
 #include "ui/line_mode/line_mode.hpp"
 #include "ui/line_mode_services.hpp"
@@ -53,6 +54,9 @@ void KestraPrepareRun(int argc, char** argv) {
   installFunctionOptionReader();
 
   TsInstallInterface(AppMenuReader());
+  // The help texts of the commands travel with the program, as its menu
+  // description does; a help file (HELPFILE, Kestra.hlp) still comes first.
+  TsHelpSetBuiltin(AppHelpText());
   // However the session ends (end of input, a refused command, a parent's
   // request, the main window closed), the model database is closed with its
   // work saved; a run that never opened its model has failed.

@@ -96,6 +96,76 @@ MenuItem* newEntry(MenuItem* parent, int type, std::string_view label, std::stri
   return item;
 }
 
+// The help key of a command: its own HelpKey, else that of the dialog a
+// windowed menu button jumps to; empty when it has none. A key holding "+"
+// cannot travel in an action text.
+std::string commandKey(const MenuItem* item) {
+  const MenuItem* command = item;
+  if (command->helpKey.empty() && command->type == ITEM_PUSHBUTTON) {
+    AttrValue target;
+    if (TsMenuItemGetAttrib(command, ATTR_JUMPTARGET, target) == 1 && target.item != nullptr)
+      command = target.item;
+  }
+  if (command->helpKey.empty() || command->helpKey.front().find('+') != std::string::npos) return "";
+  return command->helpKey.front();
+}
+
+// The entry takes the interface of the menu it mirrors: a line-mode menu's
+// copy is not shown in the window, a windowed menu's copy is not offered in
+// the line mode.
+void takeInterface(MenuItem* copy, const MenuItem* source) {
+  if (source->line != 0) TsMenuItemSetAttrib(copy, attrInt(ATTR_LINE, 1));
+  if (source->graphics != 0) TsMenuItemSetAttrib(copy, attrInt(ATTR_GRAPHICS, 1));
+}
+
+// Copies the command tree under `from` into `into`: a PullDown for each menu
+// that holds a command with a help key, a MenuButton for each such command,
+// whose action text carries the key. The Help menu itself and what old
+// journals alone may use (Obsolete) are left out. Gives the number of
+// commands copied.
+int mirrorCommands(const MenuItem* from, MenuItem* into, const MenuItem* help) {
+  int commands = 0;
+  for (const MenuItem* item = from->firstChild; item != nullptr; item = item->next) {
+    // A menu's push button holding a dialog stands for the dialog, as in
+    // the line mode.
+    const MenuItem* child =
+        item->type == ITEM_PUSHBUTTON && item->firstChild != nullptr ? item->firstChild : item;
+    if (item == help || item->obsolete != 0 || child->obsolete != 0 || TsItemLabel(child).empty()) continue;
+    if (child->type == ITEM_PULLDOWN) {
+      MenuItem* menu = newEntry(into, ITEM_PULLDOWN, TsItemLabel(child), "", "");
+      if (menu == nullptr) continue;
+      takeInterface(menu, item);
+      const int inside = mirrorCommands(child, menu, help);
+      if (inside == 0)
+        TsMenuItemUnlink(menu);
+      else
+        commands += inside;
+      continue;
+    }
+    const bool command =
+        child->type == ITEM_DIALOGBOX || child->type == ITEM_PUSHBUTTON || child->type == ITEM_MENUBUTTON;
+    const std::string key = command ? commandKey(child) : "";
+    if (key.empty()) continue;
+    // Commands of one label that other states of the model choose between
+    // (a result of a parameter study or not) share one entry, which shows
+    // the help of each.
+    MenuItem* same = into->firstChild;
+    while (same != nullptr &&
+           (same->type != ITEM_MENUBUTTON || SkEqualNoCase(TsItemLabel(same), TsItemLabel(child)) != 1 ||
+            same->line != item->line || same->graphics != item->graphics))
+      same = same->next;
+    if (same != nullptr) {
+      TsMenuItemSetAttrib(same, attrText(ATTR_ACTTXT, same->actTxt + "," + key));
+      continue;
+    }
+    if (MenuItem* entry = newEntry(into, ITEM_MENUBUTTON, TsItemLabel(child), "+" + key, "HelpCommandCbk")) {
+      takeInterface(entry, item);
+      ++commands;
+    }
+  }
+  return commands;
+}
+
 }  // namespace
 
 void TsHelpInstall(CallbackEnvironment& environment, int lineMode) {
@@ -125,7 +195,7 @@ MenuItem* TsAddHelpMenu(MenuItem* menuBar) {
 
   HelpMenuState& s = helpMenuState();
   s.menuBar = bar;
-  s.overall = (TsHelpPath().has_value() && !bar->helpKey.empty()) || !bar->cbkHlp.empty();
+  s.overall = (TsHelpAvailable() && !bar->helpKey.empty()) || !bar->cbkHlp.empty();
   const bool forStatusProgram = isStatusProgram(programModule());
   s.statusRunEntry = !forStatusProgram;
   s.programmingMenu = !forStatusProgram;
@@ -141,7 +211,8 @@ MenuItem* TsAddHelpMenu(MenuItem* menuBar) {
         Entry{HelpLineCommCbk, "HelpLineCommCbk"}, Entry{HelpLineDefCbk, "HelpLineDefCbk"},
         Entry{HelpLineSelCbk, "HelpLineSelCbk"}, Entry{HelpLineOtherCbk, "HelpLineOtherCbk"},
         Entry{HelpProgOverCbk, "HelpProgOverCbk"}, Entry{HelpProgExprCbk, "HelpProgExprCbk"},
-        Entry{HelpProgBuiltinCbk, "HelpProgBuiltinCbk"}, Entry{HelpProgVarCbk, "HelpProgVarCbk"}})
+        Entry{HelpProgBuiltinCbk, "HelpProgBuiltinCbk"}, Entry{HelpProgVarCbk, "HelpProgVarCbk"},
+        Entry{HelpCommandCbk, "HelpCommandCbk"}})
     IvkRegister(IvkRoutine(entry.routine), entry.name, 2);
 
   newEntry(help, ITEM_MENUBUTTON, "About KORVA", "+Kor", "HelpKorvaCbk");
@@ -152,6 +223,10 @@ MenuItem* TsAddHelpMenu(MenuItem* menuBar) {
   newEntry(help, ITEM_MENUBUTTON, "Status Lists on web", "+Sta+Web", "TsHelpStatusCbk");
   if (s.statusRunEntry) newEntry(help, ITEM_MENUBUTTON, "Status List program", "+Sta+Run", "TsHelpStatusCbk");
   newEntry(help, ITEM_MENUBUTTON, "Command Input File", "+CIF", "HelpCIFCbk");
+  if (MenuItem* commands = newEntry(help, ITEM_PULLDOWN, "Commands", "+Cmd", ""); commands != nullptr) {
+    TsMenuItemSetAttrib(commands, attrTexts(ATTR_PROMPT, {"Help on command"}));
+    if (mirrorCommands(bar, commands, help) == 0) TsMenuItemUnlink(commands);
+  }
   if (MenuItem* line = newEntry(help, ITEM_PULLDOWN, "Line Mode", "+Lin", ""); line != nullptr) {
     TsMenuItemSetAttrib(line, attrTexts(ATTR_PROMPT, {"Line Mode Help"}));
     newEntry(line, ITEM_MENUBUTTON, "Commands", "+Com", "HelpLineCommCbk");
@@ -240,6 +315,26 @@ void HelpOverAllCbk(const char* /*text*/, int& status) {
   status = 0;
   MenuItem* bar = helpMenuState().menuBar;
   if (bar != nullptr) TsCbkHelp(TsHelpLineMode(), bar);
+}
+
+void HelpCommandCbk(const char* text, int& status) {
+  std::string_view action(text != nullptr ? text : "");
+  if (endsWith(action, "+Acc")) action.remove_suffix(4);
+  const std::size_t at = action.rfind('+');
+  status = 1;
+  if (at == std::string_view::npos || at + 1 == action.size()) return;
+  TextList keys;
+  for (std::string_view rest = action.substr(at + 1); !rest.empty();) {
+    const std::size_t comma = rest.find(',');
+    keys.emplace_back(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+  }
+  if (TsHelpShow(TsHelpLineMode(), keys) == 1) {
+    TsOutAdd("There is no help text for this command.\n");
+    TsOutFlush(OUT_BOX_WARNING);
+    return;
+  }
+  status = 0;
 }
 
 void HelpSupportCbk(const char* /*text*/, int& status) {

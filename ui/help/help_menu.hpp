@@ -32,11 +32,17 @@ MenuItem* TsMenuBarOf(MenuItem* item);
 // that is not a PullDown stops it; without one a PullDown "Help" with ActTxt
 // "Hlp" is made the last child. The entries (MenuButtons with NoLog) are
 // appended to that PullDown and their callbacks registered by name. Entries
-// with a condition: "Overall" when the help path is set and the menu bar has
+// with a condition: "Overall" when help texts are available and the menu bar has
 // a HelpKey, or the menu bar has a CbkHlp; "Status List program" and the
 // "Programming Mode" menu unless the program's module name (the name of the
-// version record VERSION_0) is "STATUS". Gives the Help PullDown, or nullptr
-// when nothing was added.
+// version record VERSION_0) is "STATUS"; "Commands" after "Command Input
+// File" when some command of the menu bar has a help key: the menu bar's
+// command tree again (its PullDowns, and its DialogBoxes, PushButtons and
+// MenuButtons with a HelpKey or jumping to a dialog with one; not the Help
+// menu nor Obsolete items), each entry taking the Line or Graphics of what it
+// copies and printing the command's help text, so that "help commands create
+// variable" in the line mode and the windowed Help menu reach the help of
+// every command. Gives the Help PullDown, or nullptr when nothing was added.
 MenuItem* TsAddHelpMenu(MenuItem* menuBar);
 
 // The help on selecting values in the line mode, added to the pending output
@@ -67,6 +73,11 @@ void HelpProgOverCbk(const char* text, int& status);
 void HelpProgExprCbk(const char* text, int& status);
 void HelpProgBuiltinCbk(const char* text, int& status);
 void HelpProgVarCbk(const char* text, int& status);
+// An entry of the "Commands" menu: prints the help text under the keys that
+// end its action text, separated by commas ("Hlp+Cmd+CreVar+Acc" shows the
+// section "CreVar"); status 1 and "There is no help text for this command."
+// as a warning when no section has one of the keys.
+void HelpCommandCbk(const char* text, int& status);
 
 // The addresses opened for a module name: the status list page and the user
 // manual (the index pages for "STATUS" and "KORVA MANAGER").

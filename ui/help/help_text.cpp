@@ -27,6 +27,7 @@ struct HelpSection {
 
 struct HelpState {
   std::optional<std::string> path;
+  std::optional<std::string_view> builtin;  // the program's own texts, read without a path
   bool loaded = false;
   std::vector<HelpSection> sections;
   int lineMode = 1;         // the interface in use
@@ -95,31 +96,37 @@ class SectionReader {
   bool inSection_ = false;
 };
 
-// Reads the file's lines in pieces of at most HELP_PIECE_LENGTH characters:
+// Cuts the text into line pieces of at most HELP_PIECE_LENGTH characters:
 // LF or CR LF ends a line (a lone CR is an ordinary character), and the last
 // line needs no line end. A line of exactly HELP_PIECE_LENGTH characters is
 // one piece, not that piece and an empty one.
-void readPieces(std::FILE* file, SectionReader& reader) {
+void readPieces(std::string_view text, SectionReader& reader) {
   std::string piece;
   bool open = false;  // characters of a line read since the last line end
-  for (int c = std::getc(file); c != EOF; c = std::getc(file)) {
-    if (c == '\r') {
-      const int after = std::getc(file);
-      if (after == '\n')
-        c = '\n';
-      else if (after != EOF)
-        std::ungetc(after, file);
-    }
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    char c = text[k];
+    if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') c = text[++k];
     if (c == '\n') {
       reader.take(std::exchange(piece, {}));
       open = false;
       continue;
     }
     if (piece.size() == static_cast<std::size_t>(HELP_PIECE_LENGTH)) reader.take(std::exchange(piece, {}));
-    piece.push_back(static_cast<char>(c));
+    piece.push_back(c);
     open = true;
   }
   if (open) reader.take(std::move(piece));
+}
+
+// The whole file, or none when it cannot be opened.
+std::optional<std::string> fileText(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::string text;
+  char block[4096];
+  for (std::size_t got = 0; (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
+  std::fclose(file);
+  return text;
 }
 
 bool filteredOut(const HelpState& s) {
@@ -154,19 +161,26 @@ const std::optional<std::string>& TsHelpPath() { return helpState().path; }
 int TsHelpLoad() {
   HelpState& s = helpState();
   if (s.loaded) return 0;
-  if (!s.path) return 1;
-  std::FILE* file = std::fopen(s.path->c_str(), "rb");
-  if (file == nullptr) return 1;
+  std::optional<std::string> text;
+  if (s.path) text = fileText(*s.path);
+  if (!s.path && s.builtin) text = std::string(*s.builtin);
+  if (!text) return 1;
   int result = 0;
   try {
     SectionReader reader(s.sections);
-    readPieces(file, reader);
+    readPieces(*text, reader);
   } catch (const std::bad_alloc&) {
     result = 2;
   }
-  std::fclose(file);
   s.loaded = true;
   return result;
+}
+
+void TsHelpSetBuiltin(std::string_view text) { helpState().builtin = text; }
+
+bool TsHelpAvailable() {
+  const HelpState& s = helpState();
+  return s.path.has_value() || s.builtin.has_value();
 }
 
 int TsHelpShow(int lineMode, const TextList& keys) {

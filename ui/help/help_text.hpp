@@ -45,10 +45,19 @@ int TsHelpSetPath(std::string_view name);
 // The path set, or none.
 const std::optional<std::string>& TsHelpPath();
 
-// Reads the file at the path into sections, once: 0 when loaded (or loaded
-// before); 1 when there is no path or the file cannot be opened (a later
-// request tries again); 2 when memory ran out (the sections read so far are
-// kept and the file is not read again).
+// The program's own help texts, in the file's form, read in the file's place
+// when no path is set (the text must outlive the run's help requests): a
+// program carries its help as it carries its menu description, and a help
+// file named or found still takes its place.
+void TsHelpSetBuiltin(std::string_view text);
+// Whether help texts can be shown: a path is set or built-in texts are given.
+bool TsHelpAvailable();
+
+// Reads the file at the path (without a path, the built-in texts) into
+// sections, once: 0 when loaded (or loaded before); 1 when there is no path
+// and no built-in text, or the file cannot be opened (a later request tries
+// again); 2 when memory ran out (the sections read so far are kept and the
+// file is not read again).
 int TsHelpLoad();
 
 // Prints every section whose key equals one of the keys (any case), in file

@@ -6,6 +6,7 @@
 
 #include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
+#include "ui/items/input_hints.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/output/pending_output.hpp"
 
@@ -80,6 +81,12 @@ MenuItem* chooseByText(MenuItem* container, TtyToken& token, int& result) {
   }
   if (index < 0) {
     TsOutAdd("Input: " + token.raw + " does not match alternative list\n");
+    // A wildcard chooses nothing here; a word that matches nothing gets the
+    // nearest children named (not the container's own label).
+    if (SkHasWildcard(text) == 0) {
+      labels.resize(children.size());
+      TsAddNearestHint(labels, text);
+    }
     result = TTY_REJECTED;
     return container;
   }

@@ -7,6 +7,7 @@
 
 #include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
+#include "ui/items/input_hints.hpp"
 #include "ui/items/input_field.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/lists/mlist_box.hpp"
@@ -196,6 +197,7 @@ MenuItem* listBoxInput(MenuItem* item, TtyToken& token, int& result) {
       TsOutAdd("Default value does not match alternative list\n");
     } else {
       TsOutAdd("Input: " + token.raw + " does not match alternative list\n");
+      if (SkHasWildcard(text) == 0) TsAddListNameHint(data.list, data.values, text);
     }
     return item;
   }
@@ -374,6 +376,7 @@ MenuItem* pfInput(MenuItem* item, TtyToken& token, int& result) {
   }
   if (index < 0) {
     TsOutAdd("Input: " + token.raw + " does not match alternative list.\n");
+    TsAddNearestHint(part->entryNames, token.value);
     return item;
   }
   part->position = index + 1;

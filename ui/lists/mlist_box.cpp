@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/callbacks/session_end.hpp"
+#include "ui/items/input_hints.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/lists/list_boxes.hpp"
 #include "ui/lists/list_operations.hpp"
@@ -81,7 +83,33 @@ void mlReset(MListBoxPart* part) {
   part->outside = 1;
 }
 
+// The most values the line that says what the list holds names one by one.
+constexpr std::size_t kHeldShown = 12;
+
+// At the end of a command's input: a list that keeps its selection from
+// command to command (the action INCLUDE adds to it) may hold values the
+// command did not name; one line then says what it holds, as information, so
+// that what the command works on is never a surprise.
+void mlReportHeld(const MenuItem* item, MListBoxPart* part) {
+  std::vector<std::string> named = std::move(part->named);
+  part->named.clear();
+  std::sort(named.begin(), named.end());
+  bool more = false;
+  for (const std::string& value : part->selected) {
+    if (!std::binary_search(named.begin(), named.end(), value)) more = true;
+  }
+  if (!more) return;
+  const std::string& label = TsItemLabel(item);
+  std::string line = (label.empty() ? mlPromptText(item) : label) + ":";
+  for (std::size_t k = 0; k < part->selected.size() && k < kHeldShown; ++k) line += " " + part->selected[k];
+  if (part->selected.size() > kHeldShown)
+    line += " and " + std::to_string(part->selected.size() - kHeldShown) + " more";
+  TsOutAdd(line + "\n");
+  TsOutFlush(OUT_INFORMATION);
+}
+
 void mlApply(MenuItem* item, MListBoxPart* part, std::size_t i) {
+  if (i < mlAlternatives(part).size()) part->named.push_back(mlAlternatives(part)[i]);
   if (part->action == 0) {
     part->action = part->defaultAction;
     if (part->action != 0) TsLogAdd(TOKEN_WORD, TsMListActionName(part->action), item);
@@ -147,7 +175,10 @@ int mlMatchText(MenuItem* item, MListBoxPart* part, const std::string& text, boo
       ++count;
     }
   }
-  if (count == 0 && message) TsOutAdd(mlPromptText(item) + ": Cannot match: " + text + "\n");
+  if (count == 0 && message) {
+    TsOutAdd(mlPromptText(item) + ": Cannot match: " + text + "\n");
+    if (name) TsAddListNameHint(part->data ? part->data->list : TextList{}, mlAlternatives(part), text);
+  }
   return count;
 }
 
@@ -188,6 +219,7 @@ int mlOutcome(MenuItem* item, MListBoxPart* part, int matched) {
   if (part->outside != 0) {
     if (matched > 0 || inEffect == MLIST_EXCLUDE) {
       mlSelectionFromFlags(part);
+      mlReportHeld(item, part);
       result = TTY_COMPLETE;
     } else {
       result = TTY_REJECTED;
@@ -461,6 +493,7 @@ MenuItem* mlInput(MenuItem* item, TtyToken& token, int& result) {
   };
   if (kind == TOKEN_ABORT) {
     mlReset(part);
+    part->named.clear();
     result = TTY_COMPLETE;
     return item;
   }
@@ -491,6 +524,7 @@ MenuItem* mlInput(MenuItem* item, TtyToken& token, int& result) {
     if (part->outside != 0 && part->begun != 0) TsLogDrop(1);
     token.raw = part->outside != 0 ? "( )" : ")";
     mlSelectionFromFlags(part);
+    mlReportHeld(item, part);
     mlReset(part);
     result = TTY_COMPLETE;
     return item;
@@ -619,6 +653,7 @@ MenuItem* mlInput(MenuItem* item, TtyToken& token, int& result) {
     }
     if (kind == TOKEN_CLOSE_PAREN) {
       mlSelectionFromFlags(part);
+      mlReportHeld(item, part);
       mlReset(part);
       result = TTY_COMPLETE;
       return item;

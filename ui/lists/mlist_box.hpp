@@ -41,6 +41,9 @@ struct MListBoxPart : StoredAttributesPart {
   double from = 0.0;
   double to = 0.0;
   double step = 0.0;
+  // The values the command being typed has named (by name, wildcard or
+  // group), so that its end can say when the list holds more than that.
+  std::vector<std::string> named;
   std::unique_ptr<ItemPart> clone() const override;
 };
 

@@ -251,6 +251,76 @@ TEST_F(HelpMenuTest, OverallRunsTheMenuBarsHelp) {
   EXPECT_EQ(written.all(), "     Stop text.\n");
 }
 
+// The Commands entry: the command tree again, each command printing the
+// section of its HelpKey from the built-in texts; windowed menus and
+// line-mode menus keep their interface, old journals' items are left out,
+// and two commands of one label share an entry that shows both.
+TEST_F(HelpMenuTest, CommandsMirrorTheCommandTreeAndShowEachCommandsHelp) {
+  read(
+      "App:\n"
+      "MenuBar {\n"
+      "  PullDownMenu \"Create\" Line {\n"
+      "    RefCopy DialogBox CreVar\n"
+      "    PushButton \"Old\" ActTxt \"Old\" CbkAcc CBKDumOK Obsolete HelpKey \"Old\"\n"
+      "    PushButton \"Plain\" ActTxt \"Pla\" CbkAcc CBKDumOK\n"
+      "  }\n"
+      "  PullDownMenu \"Print\" Line {\n"
+      "    PushButton \"Summary\" ActTxt \"Sum\" CbkAcc CBKDumOK HelpKey \"SumA\"\n"
+      "    PushButton \"Summary\" ActTxt \"Sum\" CbkAcc CBKDumOK HelpKey \"SumB\"\n"
+      "  }\n"
+      "  PullDownMenu \"Variable\" Graphics {\n"
+      "    PushButton \"New\" Graphics { RefJump DialogBox CreVar }\n"
+      "  }\n"
+      "  PullDownMenu \"Empty\" { PushButton \"Plain\" ActTxt \"Pla\" CbkAcc CBKDumOK }\n"
+      "}\n"
+      "CreVar:\n"
+      "{\n"
+      "  DialogBox \"Variable\" ActTxt \"Cre+Var\" HelpKey \"CreVar\" {\n"
+      "    Text \"Name\" Ident \"Name\"\n"
+      "  }\n"
+      "}\n");
+  MenuItem* bar = findItem(mainWindow, ITEM_MENUBAR);
+  ASSERT_NE(bar, nullptr);
+  TsHelpSetBuiltin(
+      "..KEY.. CreVar\nMakes a variable.\n..KEY.. SumA\nFirst summary.\n..KEY.. SumB\nSecond summary.\n");
+  MenuItem* help = TsAddHelpMenu(mainWindow);
+  ASSERT_NE(help, nullptr);
+  MenuItem* commands = findItem(help, ITEM_PULLDOWN, "Commands");
+  ASSERT_NE(commands, nullptr);
+  EXPECT_EQ(labels(commands), (std::vector<std::string>{"Create", "Print", "Variable"}));
+  MenuItem* create = findItem(commands, ITEM_PULLDOWN, "Create");
+  EXPECT_EQ(create->line, 1);
+  EXPECT_EQ(labels(create), (std::vector<std::string>{"Variable"}));
+  MenuItem* print = findItem(commands, ITEM_PULLDOWN, "Print");
+  ASSERT_EQ(labels(print), (std::vector<std::string>{"Summary"}));
+  MenuItem* windowed = findItem(commands, ITEM_PULLDOWN, "Variable");
+  EXPECT_EQ(windowed->graphics, 1);
+  MenuItem* jump = findItem(windowed, ITEM_MENUBUTTON, "New");
+  ASSERT_NE(jump, nullptr);
+  EXPECT_EQ(jump->graphics, 1);
+  EXPECT_EQ(TsCbkActionTxt(jump, CBK_ACC), "Hlp+Cmd+CreVar+Acc");
+
+  WrittenTexts written;
+  EXPECT_EQ(TsCbkAccept(1, findItem(create, ITEM_MENUBUTTON, "Variable")), 0);
+  EXPECT_EQ(written.all(), "     Makes a variable.\n");
+  written.texts.clear();
+  EXPECT_EQ(TsCbkAccept(1, findItem(print, ITEM_MENUBUTTON, "Summary")), 0);
+  EXPECT_EQ(written.all(), "     First summary.\n     Second summary.\n");
+
+  int status = 0;
+  written.texts.clear();
+  HelpCommandCbk("Hlp+Cmd+Nowhere+Acc", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(written.all(), "There is no help text for this command.\n");
+}
+
+TEST_F(HelpMenuTest, WithoutAnyHelpKeyThereIsNoCommandsEntry) {
+  TsMenuItemNew(menuBar, ITEM_PULLDOWN, 0)->label = {"File"};
+  TsHelpSetBuiltin("..KEY.. A\nText.\n");
+  MenuItem* help = TsAddHelpMenu(menuBar);
+  EXPECT_EQ(findItem(help, ITEM_PULLDOWN, "Commands"), nullptr);
+}
+
 class HelpStarterTest : public HelpMenuTest {
  protected:
   testsupport::TempFolder folder{"help-starter"};

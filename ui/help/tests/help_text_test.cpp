@@ -124,6 +124,22 @@ TEST_F(HelpFileTest, ThePathIsSetOnceAndOnlyToAFileThatExists) {
   EXPECT_EQ(*TsHelpPath(), testsupport::dataFile("sample.hlp"));
 }
 
+TEST_F(HelpFileTest, BuiltInTextsServeWithoutAFileAndAFileTakesTheirPlace) {
+  EXPECT_FALSE(TsHelpAvailable());
+  TsHelpSetBuiltin("% comment\n..KEY.. Stop\nBuilt-in stop.\n");
+  EXPECT_TRUE(TsHelpAvailable());
+  WrittenTexts written;
+  EXPECT_EQ(TsHelpShow(1, {"Stop"}), 0);
+  EXPECT_EQ(written.all(), "     Built-in stop.\n");
+
+  TsHelpReset();
+  TsHelpSetBuiltin("..KEY.. Stop\nBuilt-in stop.\n");
+  useSample();
+  written.texts.clear();
+  EXPECT_EQ(TsHelpShow(1, {"Stop"}), -1);
+  EXPECT_EQ(written.all(), "     Stop text.\n");
+}
+
 TEST_F(HelpFileTest, ThePathThatCannotBeOpenedLoadsNothingUntilItCan) {
   testsupport::TempFolder folder("help-late");
   const std::string file = (folder / "late.hlp").string();

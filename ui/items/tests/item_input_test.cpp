@@ -432,7 +432,13 @@ TEST_F(ItemInputTest, ContainerChoosesByAbbreviatedLabel) {
       {TOKEN_NAME, "ok", 2, ok, "OK", ""},
       {TOKEN_NAME, "s-a", 2, menu->lastChild, "SAVE-AS", ""},
       {TOKEN_NAME, "fi", 1, menu, "FILE", ""},
-      {TOKEN_NAME, "xyz", 3, menu, "xyz", "Input: xyz does not match alternative list\n"},
+      // A word that matches nothing: the few words there are, listed whole;
+      // a wildcard chooses nothing and gets no list.
+      {TOKEN_NAME, "xyz", 3, menu, "xyz",
+       "Input: xyz does not match alternative list\nAlternatives:  OK  OPTIONS  SAVE-AS\n"},
+      {TOKEN_NAME, "optoins", 3, menu, "optoins",
+       "Input: optoins does not match alternative list\nDid you mean OPTIONS?\n"
+       "Alternatives:  OK  OPTIONS  SAVE-AS\n"},
       {TOKEN_WORD, "o*", 3, menu, "o*", "Input: o* does not match alternative list\n"},
       {TOKEN_DEFAULT, ":", 4, menu, ":", ""},
       {TOKEN_ABORT, "..", 1, menu, "..", ""},
@@ -484,7 +490,8 @@ TEST_F(ItemInputTest, RadioBoxTakesButtonsOfItsTransparentChild) {
       {"log", 2, "LOGNORMAL", "Lognormal", "Lognormal", ""},
       {"gum", 2, "GUMBEL", "More", "Gumbel", ""},
       {"n", 2, "NORMAL", "Normal", "Normal", ""},
-      {"xyz", 3, "xyz", "Normal", "Normal", "Input: xyz does not match alternative list\n"},
+      {"xyz", 3, "xyz", "Normal", "Normal",
+       "Input: xyz does not match alternative list\nAlternatives:  NORMAL  LOGNORMAL  MORE\n"},
   };
   MenuItem* box = radioBox();
   for (const RadioCase& c : cases) {

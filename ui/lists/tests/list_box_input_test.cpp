@@ -244,7 +244,7 @@ TEST_F(PFListBoxTest, WithSelectAnEntryIsChosenFirst) {
   EXPECT_EQ(shown, "Ambiguous input: Me\n");
   shown.clear();
   EXPECT_EQ(feed(box, TOKEN_NAME, "Q", "Q"), 3);
-  EXPECT_EQ(shown, "Input: Q does not match alternative list.\n");
+  EXPECT_EQ(shown, "Input: Q does not match alternative list.\nAlternatives:  Mean  Median\n");
   EXPECT_EQ(feed(box, TOKEN_NAME, "Med", "Med"), 4);
   EXPECT_EQ(TsPFListBoxPosition(box), 2);
   EXPECT_EQ(feed(box, TOKEN_REAL, "3.5", "3.5"), 5);

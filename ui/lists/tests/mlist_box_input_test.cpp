@@ -88,7 +88,7 @@ TEST_F(MListBoxTest, OperationsGiveResultsJournalTextsSelectionAndBuffer) {
         {N, "A1", "A1", 4, nullptr},
         {TOKEN_CLOSE_PAREN, ")", ")", 5, nullptr}},
        {"A2", "B1"},
-       ""},
+       "Objects: A2 B1\n"},
       {"only, then include",
        FIELD_NAME,
        abc,
@@ -172,7 +172,7 @@ TEST_F(MListBoxTest, OperationsGiveResultsJournalTextsSelectionAndBuffer) {
        nullptr,
        {{N, "X", "X", 3, nullptr}},
        {"B1"},
-       "Objects: Cannot match: X\n"},
+       "Objects: Cannot match: X\nAlternatives:  A1  A2  B1\n"},
       {"nothing matches inside parentheses",
        FIELD_TEXT,
        abc,
@@ -182,7 +182,7 @@ TEST_F(MListBoxTest, OperationsGiveResultsJournalTextsSelectionAndBuffer) {
         {N, "X", "X", 4, nullptr},
         {TOKEN_CLOSE_PAREN, ")", ")", 5, nullptr}},
        {},
-       "Objects: Cannot match: X\n"},
+       "Objects: Cannot match: X\nAlternatives:  A1  A2  B1\n"},
       // Without a default the dispatcher keeps the walker at the item and
       // prints nothing.
       {"no default", FIELD_TEXT, abc, {}, nullptr, {{TOKEN_DEFAULT, ":", ":", 4, nullptr}}, {}, ""},
@@ -193,7 +193,7 @@ TEST_F(MListBoxTest, OperationsGiveResultsJournalTextsSelectionAndBuffer) {
        nullptr,
        {{TOKEN_DEFAULT, ":", ":", 5, "( )"}},
        {"A2"},
-       ""},
+       "Objects: A2\n"},
       {"action required first",
        FIELD_TEXT,
        abc,
@@ -217,7 +217,7 @@ TEST_F(MListBoxTest, OperationsGiveResultsJournalTextsSelectionAndBuffer) {
        nullptr,
        {{N, "EXCLUDE", "EXCLUDE", 4, nullptr}, {N, "Q", "Q", 5, nullptr}},
        {"A1"},
-       "Objects: Cannot match: Q\n"},
+       "Objects: Cannot match: Q\nAlternatives:  A1  A2  B1\nObjects: A1\n"},
   };
   for (const MListCase& c : cases) {
     SCOPED_TRACE(c.what);
