@@ -58,12 +58,23 @@ std::string programFolder() {
   return self.parent_path().string();
 }
 
+std::string pluginLibraryPath(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const fs::path beside = fs::path(folder) / kEvaldlFile;
+  std::error_code ec;
+  if (fs::exists(beside, ec)) return beside.string();
+  // An installed program lies in PREFIX/bin and its library in PREFIX/lib/kestra.
+  const fs::path installed = fs::path(folder).parent_path() / "lib" / "kestra" / kEvaldlFile;
+  if (fs::exists(installed, ec)) return installed.string();
+  return beside.string();
+}
+
 bool FUNLIBLOADATSTART() {
   const std::string folder = programFolder();
   std::string message;
   if (folder.empty()) {
     message = "The plug-in function library cannot be loaded: the program's folder is unknown";
-  } else if (FUNLIBLOAD(folder + "/" + kEvaldlFile, message)) {
+  } else if (FUNLIBLOAD(pluginLibraryPath(folder), message)) {
     return true;
   }
   MSGPUT(message);

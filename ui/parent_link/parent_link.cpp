@@ -543,6 +543,11 @@ int PeLnkSendEvent(int event, int sendBuffer) {
     return 0;
   }
   if (!connected(p)) {
+    // Without a channel the parent reads standard output: the event follows
+    // the listing as one more entry of the dump form, so that the parent
+    // learns whether the command failed (and that the child ends).
+    std::fprintf(stdout, "  Event :\n      %d\n", event);
+    std::fflush(stdout);
     trace("PeLnkSendEvent exit, process not opened\n");
     return 0;
   }

@@ -27,7 +27,10 @@
 // channel operations are empty, no connection ever opens, and every operation
 // takes its unconnected path. A command is read from standard input after the
 // prompt has been written to standard output, and a buffer that is to be sent
-// is written to standard output in the dump form (ui/buffer/buffer_files.hpp).
+// is written to standard output in the dump form (ui/buffer/buffer_files.hpp),
+// followed by the event as one more entry of that form ("  Event :" and the
+// number on the next line, indented by six blanks): 0 or 1 after a command,
+// -1 when the child ends.
 // Child mode is line mode with the parent link configured.
 //
 // Reports go through the message module: the lines are put, then the status

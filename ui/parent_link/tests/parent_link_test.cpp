@@ -199,7 +199,8 @@ TEST_F(ParentLinkTest, WithoutAChannelTheBufferIsDumpedOnStandardOutput) {
   BfPutInt("Count", 3);
   testing::internal::CaptureStdout();
   EXPECT_EQ(PeLnkSendEvent(PELNK_EVENT_DONE, 1), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "  Prompt :\n      # \n  Count :\n      3\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "  Prompt :\n      # \n  Count :\n      3\n  Event :\n      0\n");
   PeLnkSetText("debug-file", nullptr);  // closes the trace
   EXPECT_EQ(testsupport::readText(tracePath),
             "PeLnkSendEvent start\nPeLnkSendEvent exit, process not opened\n");
