@@ -177,9 +177,26 @@ double layoutItem(MenuItem* item, double column, double row) {
   return std::max(below + ITEM_GAP, row);
 }
 
+bool beside(const MenuItem* item) {
+  return (item->type == ITEM_INPUTFIELD || item->type == ITEM_OPTIONMENU) && !item->label.empty();
+}
+
+bool inputPlaced(MenuItem* item) {
+  AttrValue given;
+  return TsMenuItemGetAttrib(item, ATTR_POSINP, given) == 1 && given.kind == ATTRKIND_POSITION;
+}
+
+// One grid per container: the labels of its fields and option menus in one
+// column, the fields themselves aligned in the next, where the longest of
+// those labels leaves room.
 double layoutChildren(MenuItem* container, double column, double row) {
+  std::size_t longest = 0;
+  for (MenuItem* child = container->firstChild; child != nullptr; child = child->next)
+    if (beside(child) && !inputPlaced(child)) longest = std::max(longest, TsItemLabel(child).size());
+  const double fields = column + static_cast<double>(longest) + 3.0;
   for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
     if (isDialogBox(child)) continue;
+    if (beside(child) && !inputPlaced(child)) TsMenuItemSetPos(child, ATTR_POSINP, fields, row);
     row = layoutItem(child, column, row);
   }
   return row;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,6 +172,19 @@ TEST(EveryDialogLayoutTest, EveryDialogOpensWithItsControlsApartAndInside) {
           if (button->icon().isNull() || button->toolTip().isEmpty())
             report.faults.push_back(dialogtest::controlName(button) +
                                     " shows neither a text nor a named picture");
+        }
+        // Stacked dialogs lay their fields out on one grid: the Monte Carlo
+        // setup's fields and Create Variable's first fields start at one x.
+        const std::string registered = registeredName(dialog);
+        if (registered == "DefMCSim" || registered == "CreVar") {
+          std::set<int> lefts;
+          for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisible() || control->y() > 100) continue;
+            if (qobject_cast<QLineEdit*>(control) != nullptr || qobject_cast<QComboBox*>(control) != nullptr)
+              lefts.insert(control->x());
+          }
+          if (lefts.size() != 1)
+            report.faults.push_back("fields at " + std::to_string(lefts.size()) + " x positions");
         }
         checkEveryChoice(frame, report.faults, shot);
         WiDialogClose(dialog);

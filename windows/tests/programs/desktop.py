@@ -239,6 +239,21 @@ class Picture:
             return None
         return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
 
+    def box_of(self, left, top, width, height, test):
+        """The bounding box (left, top, right, bottom) of the pixels of the
+        rectangle for which test(r, g, b) holds; None without any."""
+        xs, ys = [], []
+        for y in range(max(top, 0), min(top + height, self.height)):
+            row = 3 * y * self.width
+            for x in range(max(left, 0), min(left + width, self.width)):
+                at = row + 3 * x
+                if test(self.data[at], self.data[at + 1], self.data[at + 2]):
+                    xs.append(x)
+                    ys.append(y)
+        if not xs:
+            return None
+        return min(xs), min(ys), max(xs), max(ys)
+
     def save_png(self, file):
         stride = 3 * self.width
         raw = b"".join(b"\0" + self.data[y * stride:(y + 1) * stride] for y in range(self.height))

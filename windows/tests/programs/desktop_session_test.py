@@ -44,7 +44,8 @@ select analysis-method probability-analysis monte-carlo-simulation central-norma
 SAMPLES = 3_000_000
 # What the first session does before the run, and the second one too.
 SETUP = ("set display destination file\nset plot format windows-printer\n"
-         "display distribution ( r s ) density\nprint variable r\n")
+         "display distribution ( r s ) density\nprint variable r\n"
+         "set display destination screen\ndisplay distribution ( r s ) density\n")
 
 
 def frames_on_screen(desk, windows):
@@ -117,6 +118,24 @@ try:
     after = desk.settle()
     dialog_run = after - before
     desk.screenshot("desktop_after_run")
+    # The display in the graphics pane follows the window: enlarged, the
+    # pane grows and the picture fills it (no old picture in a corner).
+    def pane(shot):
+        left, top, width, height = desk.inside(main)
+        black = shot.box_of(left, top, width, height, lambda r, g, b: r + g + b == 0)
+        return black
+    before_pane = pane(desk.screenshot("desktop_display_before_resize"))
+    desk.run(["xdotool", "windowsize", main, "900", "740"], check=True)
+    time.sleep(1.0)
+    after_shot = desk.screenshot("desktop_display_after_resize")
+    after_pane = pane(after_shot)
+    check(before_pane is not None and after_pane is not None, "no graphics pane in the main window")
+    if before_pane and after_pane:
+        l, t, r, b = after_pane
+        check(r - l > before_pane[2] - before_pane[0], f"the pane did not grow: {before_pane} -> {after_pane}")
+        ink = after_shot.box_of(l, t, r - l + 1, b - t + 1, lambda r_, g, b_: r_ + g + b_ > 200)
+        check(ink is not None and ink[2] - ink[0] > 0.9 * (r - l) and ink[3] - ink[1] > 0.9 * (b - t),
+              f"the picture does not fill the enlarged pane {after_pane}: ink {ink}")
     code = exit_by_keyboard(desk, process)
     check(code == 0, f"exit by the keyboard: code {code}")
 finally:
