@@ -16,6 +16,7 @@
 #include <new>
 
 #include "base/text/blank_text.hpp"
+#include "platform/process.hpp"
 
 extern char** environ;
 
@@ -390,7 +391,7 @@ int IvkRunShell(SkText command, int noWait) {
   std::string line(command.view());
   char* argv[] = {shell, flag, line.data(), nullptr};
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, shell, nullptr, nullptr, argv, environ);
+  const int rc = platform::spawnWithDefaultSignals(pid, shell, argv);
   if (rc != 0) {
     if (rc == E2BIG) {
       std::fprintf(stderr, "IvkRunShell: command line of %zu characters is too long; not run\n", line.size());

@@ -2,6 +2,7 @@
 #include "platform/process.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <spawn.h>
 #include <sys/types.h>
@@ -36,6 +37,21 @@ void reapFinished() {
 
 }  // namespace
 
+int spawnWithDefaultSignals(pid_t& pid, const char* path, char* const argv[]) {
+  // This program ignores SIGPIPE (it sees a vanished reader as a failed
+  // write); the program started gets the usual default.
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  const int spawned = ::posix_spawn(&pid, path, nullptr, &attributes, argv, environ);
+  ::posix_spawnattr_destroy(&attributes);
+  return spawned;
+}
+
 int spawnProgram(const std::string& path, std::span<const std::string> argv, bool wait) {
   reapFinished();
   if (argv.empty()) return -1;
@@ -48,7 +64,8 @@ int spawnProgram(const std::string& path, std::span<const std::string> argv, boo
   // The program shares our standard streams: what we wrote must come first.
   std::fflush(nullptr);
   pid_t pid = 0;
-  if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, vector.data(), environ) != 0) return -1;
+  const int spawned = spawnWithDefaultSignals(pid, path.c_str(), vector.data());
+  if (spawned != 0) return -1;
   if (!wait) {
     unwaited().push_back(pid);
     return static_cast<int>(pid);

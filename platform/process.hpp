@@ -12,6 +12,8 @@
 // streams, or report how a program started without waiting ends.
 #pragma once
 
+#include <sys/types.h>
+
 #include <span>
 #include <string>
 
@@ -23,5 +25,8 @@ namespace kestra::platform {
 // Without wait: returns the new process's id once started. -1 when the
 // program cannot be started (or the vector is empty).
 int spawnProgram(const std::string& path, std::span<const std::string> argv, bool wait);
+// posix_spawn of the program with SIGPIPE back at its default action (this
+// program ignores it): 0, or the error number.
+int spawnWithDefaultSignals(pid_t& pid, const char* path, char* const argv[]);
 
 }  // namespace kestra::platform

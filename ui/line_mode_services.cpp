@@ -6,6 +6,7 @@
 
 #include "base/text/blank_text.hpp"
 #include "base/messages/ui_hooks.hpp"
+#include "platform/end_signals.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {
@@ -40,6 +41,9 @@ void LineModeMsgBox(int msgClass, std::string_view text) {
 int LineModePrintPager() { return TsInterrupted() != 0 ? PAGER_STOP : PAGER_CONTINUE; }
 
 int TsInterrupted() {
+  // A signal that asks the program to end stops a long computation as the
+  // user's interrupt does, until the orderly end has begun.
+  if (platform::endSignalPending() != 0) return 1;
   if (!interruptRequest() && interruptPoll() != nullptr && interruptPoll()() != 0) interruptRequest() = true;
   return interruptRequest() ? 1 : 0;
 }

@@ -22,7 +22,8 @@ void LineModeMsgBox(int msgClass, std::string_view text);
 int LineModePrintPager();
 
 // The interrupt request: 1 once the user has asked for an interrupt, latched
-// until cleared; set by whatever watches for the user's interrupt.
+// until cleared; set by whatever watches for the user's interrupt. Also 1
+// while a signal that asks the program to end waits for the orderly end.
 int TsInterrupted();
 void TsSetInterrupted();
 void TsClearInterrupted();

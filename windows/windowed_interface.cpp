@@ -13,6 +13,7 @@
 #include "windows/console/console_window.hpp"
 #include "windows/dialogs/dialog_boxes.hpp"
 #include "windows/dialogs/dialogs_install.hpp"
+#include "windows/end_signals_watch.hpp"
 #include "windows/layer/qt_application.hpp"
 #include "windows/main_window/main_window.hpp"
 #include "windows/screen/screen_layer.hpp"
@@ -29,7 +30,10 @@ void WiInstall() {
   // this program cannot draw on. The printer writes PDF files in any mode.
   env.windowedStart = [](int argc, char** argv) {
     WiStart(argc, argv);
-    if (WiApplicationMade()) WiInstallScreenLayers();
+    if (WiApplicationMade()) {
+      WiInstallScreenLayers();
+      WiWatchEndSignals();
+    }
   };
   env.windowedMainLoop = [] { WiMainLoop(); };
   TsSetSessionEnvironment(std::move(env));

@@ -15,6 +15,7 @@
 #include "functions/function_option_reader.hpp"
 #include "functions/sublibraries/plugin_loader.hpp"
 #include "model/list_callback.hpp"
+#include "platform/end_signals.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "ui/help/help_text.hpp"
 #include "ui/interface/interface.hpp"
@@ -25,6 +26,9 @@
 namespace kestra {
 
 void KestraPrepareRun(int argc, char** argv) {
+  // A signal that asks the program to end, or a reader of its output that
+  // goes away, ends the session in order with its work saved.
+  platform::installEndSignals();
   installShellOutput();
   installUiServices();
   // Long computations stop when the user asks for an interrupt.

@@ -1304,6 +1304,10 @@ void DSADIX(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC) {
   DSIKYL(IDFLD, JKSIGN == JREVER ? JREVER : JFORWD, IXKEY, first, last, base, leaf);
   IAREC = IC(base + IXKEY);
   DSPAGE(JPT, leaf);
+  // The entry comes from the file, and the caller uses it as the address of
+  // a record of IDTAB: one that points nowhere is the file's damage, said
+  // here rather than taken for the caller's mistake.
+  dsLocateStored(IAREC, IDTAB, "DSADIX");
 }
 
 void DSITER(int IDTAB, int IDFLD, int JKSIGN, int ORDER, const DsIterCallback& CALLBACK, int& ISTAT) {

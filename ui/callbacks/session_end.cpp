@@ -1,9 +1,14 @@
 // The orderly end: close-down steps and the exit-on-terminate switch.
 #include "ui/callbacks/session_end.hpp"
 
+#include "platform/end_signals.hpp"
 #include "ui/journal/journal_file.hpp"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +19,7 @@ struct SessionEnd {
   bool exitOnTerminate = true;
   bool terminated = false;
   int exitCode = 0;
+  bool endTaken = false;
   std::vector<std::function<void()>> steps;
   std::function<void(int)> exitHook;
 };
@@ -61,6 +67,35 @@ void TsCloseDown() {
 }
 
 bool TsTerminated() { return sessionEnd().terminated; }
+
+bool TsEndRequested() {
+  return !sessionEnd().endTaken && (platform::endSignal() != 0 || std::ferror(stdout) != 0);
+}
+
+bool TsTakeEndRequest() {
+  if (!TsEndRequested()) return false;
+  sessionEnd().endTaken = true;
+  const int signal = platform::endSignal();
+  platform::takeEndSignal();
+  // Straight to standard error: standard output may be what failed, and
+  // nothing of this may wait in a buffer.
+  std::string text;
+  if (signal != 0) {
+    text = "Signal " + platform::signalName(signal) +
+           " received: the session ends, and the model keeps its work.\n";
+  } else {
+    // The stream keeps only that it failed: one more line tells why.
+    errno = 0;
+    const int error = std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0 ? errno : 0;
+    text = std::string("Standard output cannot be written") +
+           (error != 0 ? std::string(" (") + std::strerror(error) + ")" : "") +
+           ": the session ends, and the model keeps its work.\n";
+  }
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+  TsSetExitCode(1);
+  return true;
+}
 
 void TsSessionEndReset() {
   std::function<void(int)> hook = std::move(sessionEnd().exitHook);

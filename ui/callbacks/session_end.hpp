@@ -34,6 +34,15 @@ bool TsTerminated();
 void TsExit(int code);
 // The exit hook (an empty one: std::exit). For tests.
 void TsSetExitHook(std::function<void(int code)> hook);
+// The session's end asked from outside: a signal that asks the program to
+// end (SIGTERM, SIGINT, SIGHUP), or standard output that can no longer be
+// written (its reader gone). False once taken.
+bool TsEndRequested();
+// When an end is asked and not yet taken: says why on standard error, sets
+// exit code 1 (the run was cut short) and returns true; the caller then ends
+// the session in order, as EXIT does, so that the model keeps the session's
+// work. False when none is asked.
+bool TsTakeEndRequest();
 // Back to the start state (exit-on-terminate set, not terminated, no steps,
 // exit code 0).
 // The exit hook stays. For tests.

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "base/text/string_kit.hpp"
+#include "ui/callbacks/session_end.hpp"
 #include "ui/items/item_input.hpp"
 #include "ui/line_mode/line_mode.hpp"
 #include "ui/line_mode/walker.hpp"
 #include "ui/line_mode_services.hpp"
 #include "ui/menu/item_activity.hpp"
+#include "ui/session/tessel_frame.hpp"
 #include "ui/output/pending_output.hpp"
 
 namespace kestra {
@@ -94,9 +96,12 @@ int endReading(int result) {
 
 // Reads lines of the most recent file until the walker aborts, the line
 // limit is reached, a lone "@" stops the reading or the user interrupts.
+// In line mode a session asked to end (a signal, standard output gone)
+// stops reading too; its command loop then ends it.
 void readLines() {
   CommandFileState& state = commandFiles();
-  while (!state.files.empty() && !TsWalkerAborted() && state.reading && TsInterrupted() == 0) {
+  while (!state.files.empty() && !TsWalkerAborted() && state.reading && TsInterrupted() == 0 &&
+         !(TsLineMode() && TsEndRequested())) {
     OpenCommandFile& current = state.files.back();
     std::string line;
     const LineRead read = readFileLine(current.file.get(), line);

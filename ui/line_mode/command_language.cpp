@@ -106,7 +106,11 @@ bool runCalculatorText(const std::string& text) {
 // an endless line costs no memory; a longer line is refused whole.
 std::optional<std::string> parentReceive(const std::string& prompt) {
   PeLnkSet("Parent");
-  return PeLnkReceiveCommand(prompt);
+  const int refused = PeLnkRefusedLines();
+  std::optional<std::string> command = PeLnkReceiveCommand(prompt);
+  // An over-long line is refused input, as in a command file.
+  if (PeLnkRefusedLines() != refused) TsSetExitCode(1);
+  return command;
 }
 
 // Child mode hands the parent the new prompt and whether the command failed,
@@ -359,6 +363,17 @@ void TsLineForcedExit() {
   }
 }
 
+void TsNoteUnfinishedCommand() {
+  LineLanguageState& state = language();
+  MenuItem* current = TsCurrentItem();
+  const bool midCommand = state.continuation.has_value() ||
+                          (current != nullptr && current != TsWalkerTopLevel() && !TsIsLoopPoint(current));
+  if (!midCommand) return;
+  TsOutAdd("The input ended inside a command: the command was not done.\n");
+  TsOutFlush(OUT_ERROR);
+  TsSetExitCode(1);
+}
+
 void TsEndOfInputBanner() {
   TsOutAdd("\n\n");
   TsOutAdd(" ***************************************************\n");
@@ -371,14 +386,22 @@ void TsCommandLoop(const std::string& firstPrompt) {
   LineLanguageState& state = language();
   std::string prompt = state.firstPrompt.empty() ? firstPrompt : state.firstPrompt;
   for (;;) {
+    // A signal or a vanished reader of the output ends the session as EXIT
+    // does, so that the model keeps what the session made.
+    if (TsTakeEndRequest()) {
+      TsLineForcedExit();
+      return;
+    }
     TsClearInterrupted();
     const std::optional<std::string> command = TsReceiveCommand(prompt);
     if (!command) {
+      TsTakeEndRequest();
       TsLineForcedExit();
       return;
     }
     if (TsIsEndOfInput(*command)) {
       TsEndOfInputBanner();
+      TsNoteUnfinishedCommand();
       TsLineForcedExit();
       return;
     }
@@ -460,6 +483,8 @@ int TsLineModeStart(MenuItem* mainWindow) {
   status = 0;
   const std::optional<std::string> forced = CmdArgGetText("FORCED-EXIT", status);
   if (status == 0 && forced && SkEqualNoCase(*forced, "ON") != 0) {
+    TsTakeEndRequest();
+    TsNoteUnfinishedCommand();
     TsOutAdd("\nProgram exit requested from command line\n");
     TsOutFlush(OUT_INFORMATION);
     TsLineForcedExit();

@@ -140,6 +140,10 @@ std::string TsNormaliseLabel(bool upper, std::string_view text);
 void TsShowMatches(const std::vector<std::string>& list, const std::optional<std::string>& pattern);
 // The text, then " <detail>\n" (or "\n" without a detail), as an error (102).
 void TsErrorLine(std::string_view text, std::optional<std::string_view> detail);
+// The input ended while a command waits for more (a continued line, an item
+// of the command still to answer): the command is refused, with a message
+// and exit code 1. Nothing at the top level or at a loop point.
+void TsNoteUnfinishedCommand();
 // The END OF INPUT banner as an error.
 void TsEndOfInputBanner();
 // Receives a command through the environment (the default reader without

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <list>
@@ -16,6 +17,7 @@
 #include "base/messages/messages.hpp"
 #include "base/messages/status_word.hpp"
 #include "base/registry.hpp"
+#include "platform/end_signals.hpp"
 #include "ui/buffer/buffer_files.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/output/pending_output.hpp"
@@ -65,6 +67,7 @@ struct PeerLink {
   PeLnkProcess* current = nullptr;
   PeLnkChannel channel;
   std::FILE* input = nullptr;
+  int refusedLines = 0;  // over-long lines refused by the unconnected receive
 };
 
 PeerLink& peerLink() {
@@ -327,13 +330,34 @@ void writePrompt(SkText prompt) {
   std::fflush(stdout);
 }
 
+// True when the stream holds read input that a getc returns without
+// reading the descriptor.
+bool inputBuffered(std::FILE* input) {
+#if defined(__GLIBC__)
+  return input->_IO_read_ptr < input->_IO_read_end;
+#else
+  // Elsewhere nothing tells: never wait, read as before.
+  return true;
+#endif
+}
+
 // One line with its line end ("\r\n" becomes "\n"); empty at the end of the
 // input. tooLong: the line held more than PELNK_MAX_COMMAND_LENGTH characters.
-std::string readLine(std::FILE* input, bool& tooLong) {
+// ended: a signal asked the program to end while it waited for the line.
+std::string readLine(std::FILE* input, bool& tooLong, bool& ended) {
   std::string line;
   tooLong = false;
+  ended = false;
+  const int descriptor = fileno(input);
   int c = 0;
-  while ((c = std::getc(input)) != EOF) {
+  for (;;) {
+    // The wait watches for an end signal too: a blocked read would not see one.
+    if (descriptor >= 0 && !inputBuffered(input) &&
+        platform::waitForInput(descriptor) == platform::InputWait::EndSignal) {
+      ended = true;
+      return std::string();
+    }
+    if ((c = std::getc(input)) == EOF) break;
     if (c == '\n') {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.size() > static_cast<std::size_t>(PELNK_MAX_COMMAND_LENGTH)) tooLong = true;
@@ -609,8 +633,11 @@ std::optional<std::string> PeLnkReceiveCommand(SkText prompt) {
   while (true) {
     writePrompt(prompt);
     bool tooLong = false;
-    std::string line = readLine(input, tooLong);
+    bool ended = false;
+    std::string line = readLine(input, tooLong, ended);
+    if (ended) return std::nullopt;
     if (!tooLong) return line;
+    ++link.refusedLines;
     TsOutAdd("Input line longer than 999 characters refused.\n");
     TsOutFlush(OUT_ERROR);
   }
@@ -745,6 +772,8 @@ void PeLnkSetChannel(PeLnkChannel channel) { peerLink().channel = std::move(chan
 
 void PeLnkSetInput(std::FILE* input) { peerLink().input = input; }
 
+int PeLnkRefusedLines() { return peerLink().refusedLines; }
+
 // ---- Version and state --------------------------------------------------------------------
 
 void VRPEERLINK(std::string& name, std::string& description, std::string& version, std::string& compilerTag,
@@ -781,6 +810,7 @@ void PeLnkReset() {
   link.processes.clear();
   link.channel = PeLnkChannel{};
   link.input = nullptr;
+  link.refusedLines = 0;
 }
 
 }  // namespace kestra

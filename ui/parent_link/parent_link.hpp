@@ -169,8 +169,11 @@ int PeLnkReceiveEvent(int wanted);
 // line end ("\r\n" read as "\n"); the empty text at the end of the input or
 // when it cannot be read. A line longer than PELNK_MAX_COMMAND_LENGTH is
 // refused whole: the error "Input line longer than 999 characters refused."
-// is written and, after the prompt again, the next line is read.
+// is written and, after the prompt again, the next line is read. None also
+// when a signal asked the program to end while it waited for the line.
 std::optional<std::string> PeLnkReceiveCommand(SkText prompt);
+// How many over-long lines the unconnected receive has refused.
+int PeLnkRefusedLines();
 
 // ---- Data -----------------------------------------------------------------------------------
 

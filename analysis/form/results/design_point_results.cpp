@@ -187,14 +187,25 @@ void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int>
     std::ranges::copy(RWS(p, n), vpoint.begin());
     std::ranges::copy(RWS(pu, n), upoint.begin());
   } else {
-    // Point K lies where the member first flagged at K was linearised; every
-    // point has its own U and Z vectors, so that the V values stored belong
-    // to the same point as the X values. The blocks are addressed by the
-    // member, which the accessors map to its linearisation index.
-    int first = GTFLCN(cut, k);
-    if (first <= 0) first = CATOCN(cut, 1);
-    const std::span<const double> zc = RWS(GPCNZL(cut, first), nz);
-    std::ranges::copy(RWS(GPCNUL(cut, first), n), upoint.begin());
+    // Point K lies where the component first flagged at K was linearised;
+    // every point has its own U and Z vectors, so that the V values stored
+    // belong to the same point as the X values.
+    // The blocks are found by constraint number: the linearisation order
+    // (equalities first, then the components active at the first point)
+    // need not be the cut set's. A component that got no linearisation of
+    // its own (inactive everywhere, or its further search failed) has no
+    // block; then the first linearised component's point stands in.
+    const int first = GTFLCN(cut, k);
+    int a = 0;
+    for (int x = 1; x <= GTKEAC(cut); ++x)
+      if (CATOCN(cut, x) == first) a = first;
+    if (a == 0) a = CATOCN(cut, 1);
+    if (a <= 0) {
+      status = 1;
+      return;
+    }
+    const std::span<const double> zc = RWS(GPCNZL(cut, a), nz);
+    std::ranges::copy(RWS(GPCNUL(cut, a), n), upoint.begin());
     SYUTOV(count, IWS(pvars, count), n, upoint, nz, zc, vpoint);
     saved = std::make_unique<SavedZ>(GTCXZO(context, sub), nz);
     std::ranges::copy(zc, RWS(GTCXZO(context, sub), nz).begin());

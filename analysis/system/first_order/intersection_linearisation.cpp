@@ -340,6 +340,15 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
         return;
       }
       if (st > 0) {
+        // The search's own report is off here, but the result leaves the
+        // component out: the user learns which one.
+        std::string name(79, ' ');
+        GTEVNA(1, events[pos(p)], name);
+        MSGPUT("No linearization point of its own was found for");
+        MSGADDTXT(1, name.substr(0, name.find_last_not_of(' ') + 1));
+        MSGADDTXT(0, ":");
+        MSGPUT("it is left out of the first-order result.");
+        MSGUSE(-1);
         codes[pos(p)] = -counter;
         ++linearised;
         if (o.calculationFlag == 1) DPSTINI("SYSINI", GTCUTN(), p + 1, 0);

@@ -14,7 +14,9 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "database/internal.hpp"
 #include "database/records/key_index.hpp"
@@ -470,6 +472,92 @@ TEST_F(RecoveryTest, EveryStopOnADamagedFileKeepsItsLastSaveAndSaysSo) {
   EXPECT_EQ(tally.internal, 0);
   // Damage of this kind is mostly noticed, and noticed as damage.
   EXPECT_GT(tally.damaged, rounds / 10);
+}
+
+// One byte of a record's address changed where the file stores it (a link
+// of the table's chain, an entry of its key index), whatever it then points
+// at: the run walks the chain, the index by position and by key, deletes,
+// adds and saves. A stop says the file is damaged, never that the program
+// erred, and the file keeps its last completed save.
+TEST_F(RecoveryTest, AByteFlippedInAStoredAddressIsDamage) {
+  build(400);
+  const std::string good = path("db.dat");
+  std::set<std::int32_t> addresses;
+  ASSERT_EQ(openAll(good), 0);
+  int n = 0;
+  DSNREC(tab_, n);
+  for (int k = 0, a = -1; k < n; ++k) {
+    DSADAD(tab_, JALLNX, a);
+    if (a == -1) break;
+    addresses.insert(a);
+  }
+  int closed = 0;
+  dsCloseFiles(kUnit, 1, true, closed);
+  ASSERT_EQ(closed, 0);
+  const Layout l = layoutOf(good);
+  const long long controlFirst = controlWord(l, 0);
+  const long long dataFirst = controlFirst + 4096LL * ((l.szddt + 4096) / 4096);
+  std::vector<std::int32_t> words(std::filesystem::file_size(good) / 4);
+  std::ifstream(good, std::ios::binary)
+      .read(reinterpret_cast<char*>(words.data()), static_cast<std::streamsize>(words.size() * 4));
+  // The file words (1-based) past the control area that hold an address.
+  std::vector<long long> places;
+  for (long long w = dataFirst; w <= static_cast<long long>(words.size()); ++w) {
+    if (addresses.count(words[static_cast<std::size_t>(w - 1)]) != 0) places.push_back(w);
+  }
+  ASSERT_GT(places.size(), addresses.size());
+  std::mt19937 rng(static_cast<unsigned>(envNumber("KESTRA_DS_SEED", 7707)));
+  const long rounds = envNumber("KESTRA_DS_DAMAGE_ROUNDS", dstest::kUnderSanitizers ? 20 : 80);
+  const std::string name = path("fuzz.dat");
+  const std::string saved = path("fuzz.saved");
+  int stops = 0, programming = 0;
+  for (long round = 0; round < rounds; ++round) {
+    std::filesystem::copy_file(good, name, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(name + "-journal");
+    const long long w = places[rng() % places.size()];
+    std::int32_t value = words[static_cast<std::size_t>(w - 1)];
+    const int shift = 8 * static_cast<int>(rng() % 4);
+    const auto byte = static_cast<std::uint32_t>(1 + rng() % 255);
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) ^ (byte << shift));
+    writeWord(name, w, value);
+    std::filesystem::copy_file(name, saved, std::filesystem::copy_options::overwrite_existing);
+    const ChildResult r = runChild([&] {
+      if (openAll(name) != 0) _exit(7);
+      readAll();
+      int count = 0;
+      DSNREC(tab_, count);
+      for (int k = 1; k <= count; ++k) {
+        int a = -1;
+        DSADIX(tab_, key_, JFORWD, k, a);
+        dsGetInt(tab_, a, val_);
+      }
+      int ierr = 0;
+      for (int k = 0; k < 20; ++k) {
+        int ix = 0, f = -1;
+        DSFINDC(tab_, key_, keyText(k * 11), ix, f);
+        if (f != -1) DSRECD(tab_, f);
+      }
+      DSDIRS(kUnit, 1, 2, ierr);
+      if (ierr == 0)
+        std::filesystem::copy_file(name, saved, std::filesystem::copy_options::overwrite_existing);
+      for (int k = 0; k < 10; ++k) add(50000 + k);
+      dsCloseFiles(kUnit, 1, true, ierr);
+    });
+    ASSERT_NO_FATAL_FAILURE(expectDatabaseEnd(r, static_cast<int>(round)));
+    if (r.code != 1) continue;
+    ++stops;
+    const bool wrong = r.err.find("PROGRAMMING ERROR") != std::string::npos ||
+                       r.err.find("INTERNAL DS ERROR") != std::string::npos;
+    programming += wrong ? 1 : 0;
+    EXPECT_FALSE(wrong) << "round " << round << " word " << w << "\n" << r.err;
+    EXPECT_NE(r.err.find("DAMAGED DATABASE FILE"), std::string::npos) << "round " << round << "\n" << r.err;
+    EXPECT_FALSE(std::filesystem::exists(name + "-journal")) << "round " << round;
+    EXPECT_TRUE(sameBytes(name, saved)) << "round " << round << "\n" << r.err;
+  }
+  std::cout << places.size() << " stored addresses, " << rounds << " rounds, " << stops << " stopped, "
+            << programming << " as a programming error\n";
+  // A changed address is mostly noticed.
+  EXPECT_GT(stops, rounds / 4);
 }
 
 // Too small a page area for the work asked of it is the caller's choice of
