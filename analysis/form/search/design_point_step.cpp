@@ -1,7 +1,7 @@
 #include "analysis/form/search/design_point_step.hpp"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <utility>
@@ -116,7 +116,7 @@ std::vector<double> limitStateCurvature(const LimitStatePoint& at, std::span<con
 
 namespace {
 
-// The Newton step with a diagonal Hessian of the Lagrangian W = diag(W):
+// The Newton step with a diagonal Hessian of the Lagrangian W = diag(w):
 // d = -W^-1 (u + mu a), mu such that the linearised limit state holds
 // (a'd = -g), in O(n). False when W is singular or not positive across the
 // gradient: Z'WZ is positive definite exactly when W is, or when W has one
