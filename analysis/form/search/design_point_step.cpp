@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <utility>
@@ -281,7 +280,7 @@ std::vector<double> limitStateCurvature(const LimitStatePoint& at, std::span<con
 
 namespace {
 
-// The Newton step with a diagonal Hessian of the Lagrangian W = diag(W):
+// The Newton step with a diagonal Hessian of the Lagrangian W = diag(w):
 // d = -W^-1 (u + mu a), mu such that the linearised limit state holds
 // (a'd = -g), in O(n). False when W is singular or not positive across the
 // gradient: Z'WZ is positive definite exactly when W is, or when W has one
