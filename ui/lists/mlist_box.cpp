@@ -81,6 +81,7 @@ void mlReset(MListBoxPart* part) {
   part->begun = 0;
   part->groupState = 0;
   part->outside = 1;
+  part->named.clear();
 }
 
 // The most values the line that says what the list holds names one by one.
@@ -493,7 +494,6 @@ MenuItem* mlInput(MenuItem* item, TtyToken& token, int& result) {
   };
   if (kind == TOKEN_ABORT) {
     mlReset(part);
-    part->named.clear();
     result = TTY_COMPLETE;
     return item;
   }
