@@ -1,10 +1,12 @@
-// Devices, workstation slots, the dispatcher and the item protocol.
+// Devices, workstation slots, the device table, the dispatcher and the item
+// protocol (item words taken apart, packed characters, control codes).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "graphics/core/device_table.hpp"
+#include "graphics/core/driver_call.hpp"
 #include "graphics/core/pictures.hpp"
 #include "graphics/tests/core/grip_test_fixture.hpp"
 
@@ -82,6 +84,43 @@ TEST(GripDeviceTable, OneRowPerDeviceNumberWithItsPlotFiles) {
     EXPECT_EQ(file->extension, c.extension);
     EXPECT_EQ(file->way, c.way) << c.code;
   }
+}
+
+TEST(GripItemWords, TakenApartAsTheyWereBuilt) {
+  // The fields of words built by PRMWRD's and PRMNUM's rule, written out by
+  // hand from the layout: bits 0-3 type, 4-7 class, 8-31 value, 4-31 number.
+  struct Case {
+    int word;
+    GripItemFields fields;
+  };
+  const Case cases[] = {
+      {gripItemWord(GRIP_ITEM_SETTING, GRIP_SET_CLEAR, 0), {8, 4, 0, 4, 0}},
+      {gripItemWord(GRIP_ITEM_TEXT, GRIP_TEXT_CHARACTERS, 11), {7, 1, 11, 177, 11}},
+      {gripItemWord(GRIP_ITEM_COLOUR, GRIP_COLOUR_PIXEL_ROW, 0xFFFFFF), {11, 6, 0xFFFFFF, 0xFFFFFF6, -1}},
+      // A negative value: the unsigned field, and the value as sent.
+      {gripItemWord(GRIP_ITEM_SETTING, GRIP_SET_LINE_TYPE, -1), {8, 1, 0xFFFFFF, 0xFFFFFF1, -1}},
+      {gripNumberWord(GRIP_ITEM_PICTURE_BRACKET, 16), {10, 0, 1, 16, 1}},
+      {gripNumberWord(GRIP_ITEM_PICTURE_BRACKET, 0), {10, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const GripItemFields f = gripDecodeItem(c.word);
+    EXPECT_EQ(f.type, c.fields.type) << c.word;
+    EXPECT_EQ(f.cls, c.fields.cls) << c.word;
+    EXPECT_EQ(f.value, c.fields.value) << c.word;
+    EXPECT_EQ(f.number, c.fields.number) << c.word;
+    EXPECT_EQ(f.signedValue, c.fields.signedValue) << c.word;
+  }
+  // Two characters a data word, the first in bits 8-15; codes 0..255.
+  GripItemArea item;
+  item.word(2) = ('A' << 8) | 'b';
+  item.word(3) = (0xE9 << 8) | ' ';
+  std::string text;
+  for (int k = 0; k < 4; ++k) text.push_back(static_cast<char>(gripPackedChar(item, k)));
+  EXPECT_EQ(text, "Ab\xE9 ");
+  EXPECT_EQ(gripPackedChar(item, 2), 0xE9);
+  // The control code of a control word, whatever its class.
+  EXPECT_EQ(gripControlCode(16 * 256 + GRIP_CTL_OPEN_PARAMETERS), GRIP_CTL_OPEN_PARAMETERS);
+  EXPECT_EQ(gripControlCode(5 * 256 + GRIP_CTL_ADVANCE), GRIP_CTL_ADVANCE);
 }
 
 TEST_F(GripDevices, OpenSendsOpenParametersAndStatusRequest) {
