@@ -2,6 +2,7 @@
 // new drawing and closed after it, by hand or by the scope of one graph.
 #include "app/displays/frame/display_frame.hpp"
 
+#include <exception>
 #include <string>
 
 #include "base/messages/messages.hpp"
@@ -70,12 +71,15 @@ void DISPCLOS() {
   DWEDRW(status);
 }
 
-DisplayScope::DisplayScope(int& STATUS) {
+DisplayScope::DisplayScope(int& STATUS) : exceptionsAtOpen_(std::uncaught_exceptions()) {
   DISPOPEN(STATUS);
   open_ = STATUS == 0;
 }
 
-DisplayScope::~DisplayScope() { close(); }
+DisplayScope::~DisplayScope() noexcept(false) {
+  if (std::uncaught_exceptions() > exceptionsAtOpen_) return;
+  close();
+}
 
 int DisplayScope::drawAndClose() {
   int status = 0;

@@ -23,12 +23,17 @@ void DISPCLOS();
 // The graph display open for one graph: opened (DISPOPEN) when the scope
 // begins and closed (DISPCLOS) when it ends, on every path out of the graph
 // routine, unless it was closed before by drawAndClose or close. A display
-// that could not be opened is never closed.
+// that could not be opened is never closed, nor one left by an exception: the
+// drawing library's fatal stop has shut the package down, and the command's
+// handler gives the drawing up as a whole (a close then would stop again
+// while the first stop is on its way out).
 class DisplayScope {
  public:
   // Opens the display; STATUS as DISPOPEN gives it.
   explicit DisplayScope(int& STATUS);
-  ~DisplayScope();
+  // The close may end in the drawing library's fatal stop (a plot file that
+  // cannot be written), which the display command catches: it passes on.
+  ~DisplayScope() noexcept(false);
   DisplayScope(const DisplayScope&) = delete;
   DisplayScope& operator=(const DisplayScope&) = delete;
 
@@ -40,6 +45,7 @@ class DisplayScope {
 
  private:
   bool open_ = false;
+  int exceptionsAtOpen_ = 0;
 };
 
 }  // namespace kestra

@@ -89,14 +89,13 @@ const std::map<std::string, SampleCase>& sampleCases() {
           fixAxis(1, 0, 6, 1);
         }}},
       {"equal_limits",
-       {"the points (3, 1) and (3, 2) with the fixed X axis 3..3 (step 0), which is widened to 1.5..4.5; Y "
-        "fixed 0..3; no grid",
+       {"the points (3, 1) and (3, 2) with the X axis from the data, 3..3, which is widened to 1.5..4.5 "
+        "(fixed limits at one point are refused instead); Y fixed 0..3; no grid",
         [] {
           const std::array<float, 2> x{3, 3};
           const std::array<float, 2> y{1, 2};
           plotstest::addCurve(x, y, "", PICTOR_POINTS);
           pictorSelectedGraphData()->GGRID = 0;
-          fixAxis(0, 3, 3, 0);
           fixAxis(1, 0, 3, 1);
         }}},
       {"log_axis",
