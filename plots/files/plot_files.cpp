@@ -213,6 +213,7 @@ void pictorTellPrintJob(int& STATUS) {
   MSGPUT(job.file + ": " + job.problem);
   MSGUSE(2);
   STATUS = -4;
+}
 
 bool pictorGiveUpDrawing() {
   PICTORSTATE& p = pictorState();
