@@ -7,7 +7,10 @@ drawn. Input the dialog refuses is said and nothing is written: a "to" value
 not above the "from" value, the same argument twice, contour levels that do
 not step from the lowest to the highest, a function without a value
 anywhere, and a replay in a later run, which no longer has the dialog's
-choices.
+choices. The contour lines of Division (x1 / x2, whose level lines are x1 =
+c x2) lie as close to the true lines as matplotlib's contour (contourpy's
+marching squares) on the same 21 x 21 grid puts them, measured on the
+vertices of the PostScript paths.
 
   check_function_graphs.py PROGRAM [KEEP_FOLDER]
 """
@@ -17,6 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import display_picture  # noqa: E402
+import ps_paths  # noqa: E402
 
 WRITTEN = 'The display has been written to the plot file.'
 
@@ -81,6 +85,66 @@ def check_surfaces(program, folder):
     return faults
 
 
+# Division's contours: the levels and the largest distance, as a part of the
+# axis range, a drawn line may lie from its true line.
+DIVISION_LEVELS = (0.5, 1.0, 1.5, 2.0, 2.5)
+CONTOUR_ACCURACY = 0.002
+
+
+def division_distance(x, y):
+    """The distance of (x1, x2) = (x, y) from the nearest true level line
+    x1 = c x2, and that level."""
+    return min((abs(x - c * y) / math.hypot(1.0, c), c) for c in DIVISION_LEVELS)
+
+
+def marching_squares_distance():
+    """The largest distance of matplotlib's contour vertices on the
+    program's 21 x 21 grid of Division over [1, 3] x [1, 3]."""
+    import contourpy
+    import numpy as np
+    grid = np.linspace(1.0, 3.0, 21)
+    x1, x2 = np.meshgrid(grid, grid, indexing='ij')
+    generator = contourpy.contour_generator(grid, grid, (x1 / x2).T)
+    worst = 0.0
+    for c in DIVISION_LEVELS:
+        for line in generator.lines(c):
+            worst = max(worst, max(abs(x - c * y) / math.hypot(1.0, c) for x, y in line))
+    return worst
+
+
+def check_contour_accuracy(program, folder):
+    lines = display_picture.display_settings('dv', (1, 3), (1, 3)) + [
+        'display function division 1 1 two-arguments numerator 3 denominator 3 contour 0.5 2.5 0.5']
+    rc, out = display_picture.run_program(program, folder, 'division', lines)
+    if rc != 0:
+        return ['division contours: exit %d\n%s' % (rc, out)]
+    display_picture.render_page(folder, 'dv', 1)
+    paths = ps_paths.polylines(os.path.join(folder, 'dv.PS'))
+    axes = ps_paths.AxisFrame(paths, (1, 3), (1, 3))
+    worst = 0.0
+    drawn = set()
+    for path in paths:
+        # The contour lines: runs of several vertices, all inside the graph
+        # (the level labels' strokes are short).
+        points = [axes.data(px, py) for px, py in path]
+        if len(points) < 4 or not all(0.99 <= x <= 3.01 and 0.99 <= y <= 3.01 for x, y in points):
+            continue
+        if math.dist(points[0], points[-1]) < 0.1:
+            continue
+        distances = [division_distance(x, y) for x, y in points]
+        drawn.update(c for _, c in distances)
+        worst = max(worst, max(d for d, _ in distances))
+    faults = []
+    if drawn != set(DIVISION_LEVELS):
+        faults.append('division contours: levels drawn %s, not %s' % (sorted(drawn), DIVISION_LEVELS))
+    reference = marching_squares_distance()
+    # The axis range is 2.
+    if worst / 2 > CONTOUR_ACCURACY or worst > 1.5 * reference:
+        faults.append('division contours: lines up to %.3f %% of the axis range from the true lines; '
+                      'marching squares on the same grid %.3f %%' % (50 * worst, 50 * reference))
+    return faults
+
+
 def check_refusals(program, folder):
     faults = []
     cases = [
@@ -116,7 +180,7 @@ def check_refusals(program, folder):
 
 
 def main():
-    return display_picture.run_checks(__doc__, (check_curve, check_surfaces, check_refusals))
+    return display_picture.run_checks(__doc__, (check_curve, check_surfaces, check_contour_accuracy, check_refusals))
 
 
 if __name__ == '__main__':
