@@ -10,12 +10,16 @@ anywhere, and a replay in a later run, which no longer has the dialog's
 choices. The contour lines of Division (x1 / x2, whose level lines are x1 =
 c x2) lie as close to the true lines as matplotlib's contour (contourpy's
 marching squares) on the same 21 x 21 grid puts them, measured on the
-vertices of the PostScript paths.
+vertices of the PostScript paths. The dotted grid of the curve's graph in
+an HP-GL (7550) file has as many dots in hp2xx (an HP-GL reader of its own)
+as in the HP-GL/2 file of the same display: the 7550 file states the
+plotting area its pattern lengths are parts of.
 
   check_function_graphs.py PROGRAM [KEEP_FOLDER]
 """
 import math
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -145,6 +149,40 @@ def check_contour_accuracy(program, folder):
     return faults
 
 
+def grid_dots(png):
+    """The dots of a rendered picture: blobs of ink of at most 4 pixels."""
+    import matplotlib.image
+    import numpy as np
+    import scipy.ndimage
+    image = matplotlib.image.imread(png)
+    ink = image[..., :3].mean(axis=-1) < 0.5
+    labels, count = scipy.ndimage.label(ink)
+    sizes = scipy.ndimage.sum(ink, labels, range(1, count + 1))
+    return int(np.count_nonzero(np.asarray(sizes) <= 4))
+
+
+def check_hpgl_dots(program, folder):
+    faults = []
+    dots = {}
+    for fmt, extension in (('hpgl-7550', 'HP70'), ('hpgl-2', 'HPG2')):
+        name = 'grid' + fmt[-4:].replace('-', '')
+        lines = ['set display destination file', 'set plot format ' + fmt, "set plot name '%s'" % name,
+                 'set drawing grid on', 'display function square -2 one-argument argument 2']
+        rc, out = display_picture.run_program(program, folder, name, lines)
+        hgl = os.path.join(folder, name + '.' + extension)
+        png = os.path.join(folder, name + '.png')
+        if rc != 0 or not os.path.exists(hgl):
+            return ['%s grid: exit %d\n%s' % (fmt, rc, out)]
+        result = subprocess.run(['hp2xx', '-q', '-m', 'png', '-f', png, hgl], capture_output=True, text=True)
+        if result.returncode != 0 or not os.path.exists(png):
+            return ['%s grid: hp2xx failed\n%s' % (fmt, result.stderr)]
+        dots[fmt] = grid_dots(png)
+    if dots['hpgl-2'] < 500 or abs(dots['hpgl-7550'] - dots['hpgl-2']) > 0.1 * dots['hpgl-2']:
+        faults.append('dotted grid: %d dots in the HP-GL (7550) file, %d in the HP-GL/2 file' %
+                      (dots['hpgl-7550'], dots['hpgl-2']))
+    return faults
+
+
 def check_refusals(program, folder):
     faults = []
     cases = [
@@ -180,7 +218,8 @@ def check_refusals(program, folder):
 
 
 def main():
-    return display_picture.run_checks(__doc__, (check_curve, check_surfaces, check_contour_accuracy, check_refusals))
+    return display_picture.run_checks(__doc__, (check_curve, check_surfaces, check_contour_accuracy, check_hpgl_dots,
+                                                   check_refusals))
 
 
 if __name__ == '__main__':
