@@ -1,7 +1,8 @@
 """Function graphs as a user makes them: "display function" in line mode
 sends the graph into a PostScript plot file with fixed axes, Ghostscript
 renders it, and the curve of Square (x^2) is found where the closed form
-puts it; "display refresh" and "plot" draw it again (each a replay, after
+puts it, and a formula function of the model (r - s) drawn as a curve and as
+contours; "display refresh" and "plot" draw it again (each a replay, after
 which the display must be made again before the next). A surface and a contour graph of Power are
 drawn. Input the dialog refuses is said and nothing is written: a "to" value
 not above the "from" value, the same argument twice, contour levels that do
@@ -52,6 +53,41 @@ def check_curve(program, folder):
         for x, y in ((0.0, 3.0), (-1.0, 3.0), (1.5, 0.5)):
             if axes.inked(x, y):
                 faults.append('curve page %d: ink at (%g, %g), off the curve' % (page, x, y))
+    return faults
+
+
+def check_formula_function(program, folder):
+    # A formula function of the model (margin = r - s) as a curve over r with
+    # s at 100, and as contours over r and s: the level lines r = s + c of
+    # c = -50, 0, 50, none through (250, 150) where the margin is 100.
+    faults = []
+    lines = ["create function margin 'margin' formula ( r 'resistance' s 'load' ) ( 'r - s' )"]
+    lines += display_picture.display_settings('fm', (200, 300), (100, 200)) + [
+        'display function margin 200 100 one-argument r 300']
+    rc, out = display_picture.run_program(program, folder, 'formula', lines)
+    if rc != 0:
+        return ['formula curve: exit %d\n%s' % (rc, out)]
+    if not os.path.exists(os.path.join(folder, 'fm.PS')):
+        return ['formula curve: no plot file\n%s' % out]
+    axes = display_picture.Axes(display_picture.render_page(folder, 'fm', 1), (200, 300), (100, 200))
+    for r in (220.0, 250.0, 280.0):
+        if not axes.inked(r, r - 100, 3):
+            faults.append('formula curve: no ink at (%g, %g)' % (r, r - 100))
+    for r, v in ((220.0, 180.0), (280.0, 120.0)):
+        if axes.inked(r, v, 3):
+            faults.append('formula curve: ink at (%g, %g), off the line' % (r, v))
+    lines = ["create function margin 'margin' formula ( r 'resistance' s 'load' ) ( 'r - s' )"]
+    lines += display_picture.display_settings('fc', (100, 300), (100, 300)) + [
+        'display function margin 100 100 two-arguments r 300 s 300 contour -50 50 50']
+    rc, out = display_picture.run_program(program, folder, 'formula2', lines)
+    if rc != 0 or not os.path.exists(os.path.join(folder, 'fc.PS')):
+        return faults + ['formula contour: exit %d\n%s' % (rc, out)]
+    axes = display_picture.Axes(display_picture.render_page(folder, 'fc', 1), (100, 300), (100, 300))
+    for r, level in ((150.0, 0.0), (250.0, 0.0), (200.0, 50.0), (200.0, -50.0)):
+        if not axes.inked(r, r - level, 4):
+            faults.append('formula contour: no line at (%g, %g)' % (r, r - level))
+    if axes.inked(250.0, 150.0, 4):
+        faults.append('formula contour: ink at (250, 150), off the level line')
     return faults
 
 
@@ -218,7 +254,7 @@ def check_refusals(program, folder):
 
 
 def main():
-    return display_picture.run_checks(__doc__, (check_curve, check_surfaces, check_contour_accuracy, check_hpgl_dots,
+    return display_picture.run_checks(__doc__, (check_curve, check_formula_function, check_surfaces, check_contour_accuracy, check_hpgl_dots,
                                                    check_refusals))
 
 
