@@ -396,6 +396,19 @@ void hpgLimits() {
       s.p2 = s.paper == 3 ? PointI{16158, 11040} : PointI{11040, 7721};
     } else if (s.model == 7550) {
       s.p2 = s.paper == 3 ? PointI{15970, 10870} : PointI{10870, 7600};
+      // The pattern lengths of LT are parts of the diagonal of the plotting
+      // area: a file read away from the plotter states the area it assumes,
+      // so that its dots and dashes keep their length.
+      foreign("IP");
+      hpgInt(s.p1.x);
+      put(",");
+      hpgInt(s.p1.y);
+      put(",");
+      hpgInt(s.p2.x);
+      put(",");
+      hpgInt(s.p2.y);
+      put(";");
+      s.coordMode = 1;
     } else if (s.model >= 7580) {
       switch (s.paper) {
         case 0:

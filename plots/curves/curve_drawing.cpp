@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/memory_blocks.hpp"
 #include "base/messages/messages.hpp"
@@ -211,8 +212,61 @@ struct FieldMatrix {
   int rows = 0;
 };
 
+// Points given one by one that still form a full grid (every pairing of
+// their distinct x and y values exactly once, as a function sampled over two
+// arguments gives them): the grid lines and the values along x first. Such
+// points are resampled bilinearly like a grid, since spreading them as
+// scattered points blurs the values between the grid lines and bends the
+// contours drawn from them.
+struct PointGrid {
+  std::vector<float> x, y, z;
+};
+
+bool pointsFormGrid(const CurveCall& c, PointGrid& g) {
+  const auto n = static_cast<std::size_t>(c.nz);
+  if (c.nx != c.nz || c.ny != c.nz || n < 4 || c.x.size() < n || c.y.size() < n || c.z.size() < n)
+    return false;
+  auto lines = [n](std::span<const float> v) {
+    std::vector<float> u(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n));
+    std::sort(u.begin(), u.end());
+    u.erase(std::unique(u.begin(), u.end()), u.end());
+    return u;
+  };
+  g.x = lines(c.x);
+  g.y = lines(c.y);
+  if (g.x.size() < 2 || g.y.size() < 2 || g.x.size() * g.y.size() != n) return false;
+  if (!std::all_of(g.x.begin(), g.x.end(), [](float v) { return std::isfinite(v); }) ||
+      !std::all_of(g.y.begin(), g.y.end(), [](float v) { return std::isfinite(v); })) {
+    return false;
+  }
+  g.z.assign(n, 0.0F);
+  std::vector<bool> seen(n, false);
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto i = static_cast<std::size_t>(std::lower_bound(g.x.begin(), g.x.end(), c.x[k]) - g.x.begin());
+    const auto j = static_cast<std::size_t>(std::lower_bound(g.y.begin(), g.y.end(), c.y[k]) - g.y.begin());
+    const std::size_t at = i + j * g.x.size();
+    if (seen[at]) return false;
+    seen[at] = true;
+    g.z[at] = c.z[k];
+  }
+  return true;
+}
+
 Ending makeMatrix(const CurveCall& c, const std::array<float, 4>& limits, FieldMatrix& f,
                   std::unique_ptr<WorkBlock>& matrix) {
+  PointGrid points;
+  if (pointsFormGrid(c, points)) {
+    CurveCall grid = c;
+    grid.nx = static_cast<int>(points.x.size());
+    grid.ny = static_cast<int>(points.y.size());
+    grid.x = points.x;
+    grid.y = points.y;
+    grid.z = points.z;
+    const Ending made = makeMatrix(grid, limits, f, matrix);
+    // The points are marked one by one, as given.
+    f.grid = false;
+    return made;
+  }
   const long long nx = c.nx;
   const long long ny = c.ny;
   f.grid = static_cast<long long>(c.nz) == nx * ny;

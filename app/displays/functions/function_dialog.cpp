@@ -17,6 +17,7 @@
 #include "database/settings/settings_scalar.hpp"
 #include "functions/function_identification.hpp"
 #include "functions/function_information.hpp"
+#include "functions/function_query.hpp"
 #include "ui/output/xs_interface.hpp"
 #include "ui/output/xs_status.hpp"
 
@@ -226,6 +227,12 @@ void typeChosen(FunctionCall& call) {
 // The coordinate names of the function.
 bool coordinateNames(FunctionCall& call, const FunctionId& id, std::vector<std::string>& names) {
   names.assign(static_cast<std::size_t>(std::max(id.dim, 1)), std::string(kFunctionListWidth, ' '));
+  // A formula, integration or response-surface function has one value and
+  // no coordinate names of its own: its one coordinate is the function.
+  if (id.sublib == SUBL_FORMULA || id.sublib == SUBL_INTEGRAL || id.sublib == SUBL_RESPONSE) {
+    names.assign(1, std::string(trimBlanks(call.state.name)));
+    return true;
+  }
   int n = 0, st = 0;
   PIFLFUCN("", trimBlanks(call.state.name), id.dim, names, n, st);
   if (st != 0) return void(call.status = 1), false;

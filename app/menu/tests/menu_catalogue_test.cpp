@@ -578,7 +578,7 @@ TEST_F(BuiltinMenuEdges, LineModeDialogsCarryTheConditionsOfTheirEntries) {
       {"Display", "DisDist", {"VarDisUni"}, {}},
       {"Display", "DisFit", {"VarDisFit"}, {}},
       {"Display", "DisEve", {"EveAll"}, {}},
-      {"Display", "DisFun", {"FunSel"}, {}},
+      {"Display", "DisFun", {"FunSel", "FunSym", "FunInt", "FunRSu"}, {}},
       {"Display", "DisResDist", {"ResDis"}, {"ResNotParStu"}},
       {"Display", "DisPSDis", {"ResDis"}, {"ResParStu"}},
       {"Display", "DisPSImp", {"ResImp"}, {"ResParStu"}},

@@ -142,7 +142,7 @@ TEST_F(HpglPenTest, TheHpgl7550FileOnA4BeginsWithTheSetUpAndAnswersItsGeometry) 
   open(kType7550);
   EXPECT_EQ(answers, (std::array<int, 3>{0, 1, 1}));
   EXPECT_EQ(written(), kPenEsc + ".(" + kPenEsc + ".I30;;17:" + kPenEsc + ".N;19;:" + kPenEsc +
-                           ".M;0;10:" + "DFAP7CA5DT" + kPenBel + "VS;CV0;");
+                           ".M;0;10:" + "DFAP7CA5DT" + kPenBel + "VS;CV0;IP0,0,10870,7600;");
   GripItemArea& it = gripState().item;
   control(GRIP_CTL_DEVICE_DATA, {30, 1, 6, 81});
   std::vector<int> integers;
@@ -343,7 +343,8 @@ TEST_F(HpglPenTest, AClearRequestsThePageThatTheNextOutputWrites) {
   setting(4, 20);
   EXPECT_EQ(afterOpen(), "");
   point(1, 0.125F, 0.25F);
-  EXPECT_EQ(afterOpen(), "PUPG1;");
+  // The new sheet's plotting area is stated again for the pattern lengths.
+  EXPECT_EQ(afterOpen(), "PUPG1;IP0,0,10870,7600;");
   setting(4, 255);
   point(3, 0.25F, 0.25F);
   EXPECT_EQ(afterOpen().find("PG1;", 6), std::string::npos);

@@ -1,22 +1,31 @@
 """Function graphs as a user makes them: "display function" in line mode
 sends the graph into a PostScript plot file with fixed axes, Ghostscript
 renders it, and the curve of Square (x^2) is found where the closed form
-puts it; "display refresh" and "plot" draw it again (each a replay, after
+puts it, and a formula function of the model (r - s) drawn as a curve and as
+contours; "display refresh" and "plot" draw it again (each a replay, after
 which the display must be made again before the next). A surface and a contour graph of Power are
 drawn. Input the dialog refuses is said and nothing is written: a "to" value
 not above the "from" value, the same argument twice, contour levels that do
 not step from the lowest to the highest, a function without a value
 anywhere, and a replay in a later run, which no longer has the dialog's
-choices.
+choices. The contour lines of Division (x1 / x2, whose level lines are x1 =
+c x2) lie as close to the true lines as matplotlib's contour (contourpy's
+marching squares) on the same 21 x 21 grid puts them, measured on the
+vertices of the PostScript paths. The dotted grid of the curve's graph in
+an HP-GL (7550) file has as many dots in hp2xx (an HP-GL reader of its own)
+as in the HP-GL/2 file of the same display: the 7550 file states the
+plotting area its pattern lengths are parts of.
 
   check_function_graphs.py PROGRAM [KEEP_FOLDER]
 """
 import math
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import display_picture  # noqa: E402
+import ps_paths  # noqa: E402
 
 WRITTEN = 'The display has been written to the plot file.'
 
@@ -44,6 +53,41 @@ def check_curve(program, folder):
         for x, y in ((0.0, 3.0), (-1.0, 3.0), (1.5, 0.5)):
             if axes.inked(x, y):
                 faults.append('curve page %d: ink at (%g, %g), off the curve' % (page, x, y))
+    return faults
+
+
+def check_formula_function(program, folder):
+    # A formula function of the model (margin = r - s) as a curve over r with
+    # s at 100, and as contours over r and s: the level lines r = s + c of
+    # c = -50, 0, 50, none through (250, 150) where the margin is 100.
+    faults = []
+    lines = ["create function margin 'margin' formula ( r 'resistance' s 'load' ) ( 'r - s' )"]
+    lines += display_picture.display_settings('fm', (200, 300), (100, 200)) + [
+        'display function margin 200 100 one-argument r 300']
+    rc, out = display_picture.run_program(program, folder, 'formula', lines)
+    if rc != 0:
+        return ['formula curve: exit %d\n%s' % (rc, out)]
+    if not os.path.exists(os.path.join(folder, 'fm.PS')):
+        return ['formula curve: no plot file\n%s' % out]
+    axes = display_picture.Axes(display_picture.render_page(folder, 'fm', 1), (200, 300), (100, 200))
+    for r in (220.0, 250.0, 280.0):
+        if not axes.inked(r, r - 100, 3):
+            faults.append('formula curve: no ink at (%g, %g)' % (r, r - 100))
+    for r, v in ((220.0, 180.0), (280.0, 120.0)):
+        if axes.inked(r, v, 3):
+            faults.append('formula curve: ink at (%g, %g), off the line' % (r, v))
+    lines = ["create function margin 'margin' formula ( r 'resistance' s 'load' ) ( 'r - s' )"]
+    lines += display_picture.display_settings('fc', (100, 300), (100, 300)) + [
+        'display function margin 100 100 two-arguments r 300 s 300 contour -50 50 50']
+    rc, out = display_picture.run_program(program, folder, 'formula2', lines)
+    if rc != 0 or not os.path.exists(os.path.join(folder, 'fc.PS')):
+        return faults + ['formula contour: exit %d\n%s' % (rc, out)]
+    axes = display_picture.Axes(display_picture.render_page(folder, 'fc', 1), (100, 300), (100, 300))
+    for r, level in ((150.0, 0.0), (250.0, 0.0), (200.0, 50.0), (200.0, -50.0)):
+        if not axes.inked(r, r - level, 4):
+            faults.append('formula contour: no line at (%g, %g)' % (r, r - level))
+    if axes.inked(250.0, 150.0, 4):
+        faults.append('formula contour: ink at (250, 150), off the level line')
     return faults
 
 
@@ -78,6 +122,100 @@ def check_surfaces(program, folder):
     for x, y in ((1.2, 1.0), (1.6, 0.5)):
         if axes.inked(x, y, 4):
             faults.append('contour: ink at (%g, %g), below the lowest level' % (x, y))
+    return faults
+
+
+# Division's contours: the levels and the largest distance, as a part of the
+# axis range, a drawn line may lie from its true line.
+DIVISION_LEVELS = (0.5, 1.0, 1.5, 2.0, 2.5)
+CONTOUR_ACCURACY = 0.002
+
+
+def division_distance(x, y):
+    """The distance of (x1, x2) = (x, y) from the nearest true level line
+    x1 = c x2, and that level."""
+    return min((abs(x - c * y) / math.hypot(1.0, c), c) for c in DIVISION_LEVELS)
+
+
+def marching_squares_distance():
+    """The largest distance of matplotlib's contour vertices on the
+    program's 21 x 21 grid of Division over [1, 3] x [1, 3]."""
+    import contourpy
+    import numpy as np
+    grid = np.linspace(1.0, 3.0, 21)
+    x1, x2 = np.meshgrid(grid, grid, indexing='ij')
+    generator = contourpy.contour_generator(grid, grid, (x1 / x2).T)
+    worst = 0.0
+    for c in DIVISION_LEVELS:
+        for line in generator.lines(c):
+            worst = max(worst, max(abs(x - c * y) / math.hypot(1.0, c) for x, y in line))
+    return worst
+
+
+def check_contour_accuracy(program, folder):
+    lines = display_picture.display_settings('dv', (1, 3), (1, 3)) + [
+        'display function division 1 1 two-arguments numerator 3 denominator 3 contour 0.5 2.5 0.5']
+    rc, out = display_picture.run_program(program, folder, 'division', lines)
+    if rc != 0:
+        return ['division contours: exit %d\n%s' % (rc, out)]
+    display_picture.render_page(folder, 'dv', 1)
+    paths = ps_paths.polylines(os.path.join(folder, 'dv.PS'))
+    axes = ps_paths.AxisFrame(paths, (1, 3), (1, 3))
+    worst = 0.0
+    drawn = set()
+    for path in paths:
+        # The contour lines: runs of several vertices, all inside the graph
+        # (the level labels' strokes are short).
+        points = [axes.data(px, py) for px, py in path]
+        if len(points) < 4 or not all(0.99 <= x <= 3.01 and 0.99 <= y <= 3.01 for x, y in points):
+            continue
+        if math.dist(points[0], points[-1]) < 0.1:
+            continue
+        distances = [division_distance(x, y) for x, y in points]
+        drawn.update(c for _, c in distances)
+        worst = max(worst, max(d for d, _ in distances))
+    faults = []
+    if drawn != set(DIVISION_LEVELS):
+        faults.append('division contours: levels drawn %s, not %s' % (sorted(drawn), DIVISION_LEVELS))
+    reference = marching_squares_distance()
+    # The axis range is 2.
+    if worst / 2 > CONTOUR_ACCURACY or worst > 1.5 * reference:
+        faults.append('division contours: lines up to %.3f %% of the axis range from the true lines; '
+                      'marching squares on the same grid %.3f %%' % (50 * worst, 50 * reference))
+    return faults
+
+
+def grid_dots(png):
+    """The dots of a rendered picture: blobs of ink of at most 4 pixels."""
+    import matplotlib.image
+    import numpy as np
+    import scipy.ndimage
+    image = matplotlib.image.imread(png)
+    ink = image[..., :3].mean(axis=-1) < 0.5
+    labels, count = scipy.ndimage.label(ink)
+    sizes = scipy.ndimage.sum(ink, labels, range(1, count + 1))
+    return int(np.count_nonzero(np.asarray(sizes) <= 4))
+
+
+def check_hpgl_dots(program, folder):
+    faults = []
+    dots = {}
+    for fmt, extension in (('hpgl-7550', 'HP70'), ('hpgl-2', 'HPG2')):
+        name = 'grid' + fmt[-4:].replace('-', '')
+        lines = ['set display destination file', 'set plot format ' + fmt, "set plot name '%s'" % name,
+                 'set drawing grid on', 'display function square -2 one-argument argument 2']
+        rc, out = display_picture.run_program(program, folder, name, lines)
+        hgl = os.path.join(folder, name + '.' + extension)
+        png = os.path.join(folder, name + '.png')
+        if rc != 0 or not os.path.exists(hgl):
+            return ['%s grid: exit %d\n%s' % (fmt, rc, out)]
+        result = subprocess.run(['hp2xx', '-q', '-m', 'png', '-f', png, hgl], capture_output=True, text=True)
+        if result.returncode != 0 or not os.path.exists(png):
+            return ['%s grid: hp2xx failed\n%s' % (fmt, result.stderr)]
+        dots[fmt] = grid_dots(png)
+    if dots['hpgl-2'] < 500 or abs(dots['hpgl-7550'] - dots['hpgl-2']) > 0.1 * dots['hpgl-2']:
+        faults.append('dotted grid: %d dots in the HP-GL (7550) file, %d in the HP-GL/2 file' %
+                      (dots['hpgl-7550'], dots['hpgl-2']))
     return faults
 
 
@@ -116,7 +254,8 @@ def check_refusals(program, folder):
 
 
 def main():
-    return display_picture.run_checks(__doc__, (check_curve, check_surfaces, check_refusals))
+    return display_picture.run_checks(__doc__, (check_curve, check_formula_function, check_surfaces, check_contour_accuracy, check_hpgl_dots,
+                                                   check_refusals))
 
 
 if __name__ == '__main__':

@@ -1,0 +1,87 @@
+"""The stroked paths of a PostScript plot file, read by Ghostscript (an
+independent PostScript interpreter) through a small prolog that prints the
+vertices of each path before it is stroked, in the page's default
+coordinates (points), so that a check can measure where lines lie instead of
+looking at pixels.
+
+  lines = polylines('file.PS')     # one list of (x, y) per subpath
+  axes = AxisFrame(lines, (1, 3), (1, 3))
+  axes.data(x, y)                  # a page point in data coordinates
+"""
+import math
+import os
+import subprocess
+import tempfile
+
+PROLOG = r"""
+/stroke { (PATH) print
+  { transform exch ( M ) print 20 string cvs print ( ) print 20 string cvs print }
+  { transform exch ( L ) print 20 string cvs print ( ) print 20 string cvs print }
+  { 6 {pop} repeat } { } pathforall (\n) print newpath } bind def
+"""
+
+# A line at least this part of the longest one is the page frame or the label
+# band, not an axis; an axis is at least AXIS_PART of it.
+FRAME_PART = 0.97
+AXIS_PART = 0.3
+
+
+def polylines(ps):
+    """The subpaths of every stroke of the file (all pages), each a list of
+    (x, y) vertices; curves are left out."""
+    with tempfile.NamedTemporaryFile('w', suffix='.ps', delete=False) as f:
+        f.write(PROLOG)
+        prolog = f.name
+    try:
+        out = subprocess.run(['gs', '-q', '-dNODISPLAY', '-dNOSAFER', '-dBATCH', '-dNOPAUSE', prolog, ps],
+                             capture_output=True, text=True, stdin=subprocess.DEVNULL).stdout
+    finally:
+        os.unlink(prolog)
+    lines = []
+    for row in out.splitlines():
+        if not row.startswith('PATH'):
+            continue
+        words = row.split()[1:]
+        for k in range(0, len(words) - 2, 3):
+            point = (float(words[k + 1]), float(words[k + 2]))
+            if words[k] == 'M':
+                lines.append([point])
+            elif lines:
+                lines[-1].append(point)
+    return lines
+
+
+def _length(a, b):
+    return math.hypot(b[0] - a[0], b[1] - a[1])
+
+
+class AxisFrame:
+    """The two axis lines of a graph (the longest straight horizontal and
+    vertical segments that are not the page frame) and the map from page
+    points to data by the axis limits the command file fixed. The data X
+    axis of a landscape page runs along the page's y."""
+
+    def __init__(self, lines, x_limits, y_limits):
+        segments = [(a, b) for line in lines for a, b in zip(line, line[1:])]
+        longest = max(_length(a, b) for a, b in segments)
+
+        def axis(straight):
+            found = [(a, b) for a, b in segments
+                     if straight(a, b) and AXIS_PART * longest <= _length(a, b) < FRAME_PART * longest]
+            return max(found, key=lambda s: _length(*s))
+
+        h = axis(lambda a, b: abs(a[1] - b[1]) < 1e-3)
+        v = axis(lambda a, b: abs(a[0] - b[0]) < 1e-3)
+        self.origin = (v[0][0], h[0][1])
+        self.ends = (max(h[0][0], h[1][0]), max(v[0][1], v[1][1]))
+        self.x_limits, self.y_limits = x_limits, y_limits
+        self.longest = longest
+
+    def data(self, px, py, landscape=True):
+        """The data point at page point (px, py)."""
+        u = (px - self.origin[0]) / (self.ends[0] - self.origin[0])
+        w = (py - self.origin[1]) / (self.ends[1] - self.origin[1])
+        if landscape:
+            u, w = w, u
+        (x0, x1), (y0, y1) = self.x_limits, self.y_limits
+        return x0 + u * (x1 - x0), y0 + w * (y1 - y0)
