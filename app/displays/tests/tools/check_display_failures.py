@@ -23,8 +23,10 @@ own (the proof that the drawing packages start afresh).
 import math
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import display_picture  # noqa: E402
@@ -81,11 +83,13 @@ def run(program, folder, name, lines, then=()):
 
 def check_full_disk(program, folder):
     faults = []
-    full = os.path.join(folder, 'full')
-    os.makedirs(full, exist_ok=True)
+    # A short folder of its own: the plot prefix holds 80 characters, and
+    # TMPDIR may be longer.
+    full = tempfile.mkdtemp(prefix='kestra-full-', dir='/tmp')
     if os.geteuid() != 0 or subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=16k', 'tmpfs', full],
                                            capture_output=True).returncode != 0:
         print('full disk: skipped (mounting a tmpfs is not allowed here)')
+        os.rmdir(full)
         return faults
     try:
         # 8 KiB of the 16 taken: 8 KiB left, less than a PostScript picture's
@@ -116,6 +120,7 @@ def check_full_disk(program, folder):
                     faults.append('%s: the next display was not drawn\n%s' % (what, out))
     finally:
         subprocess.run(['umount', full], capture_output=True)
+        shutil.rmtree(full, ignore_errors=True)
     return faults
 
 
@@ -133,12 +138,15 @@ def check_plot_names(program, folder):
     if not drawn(sub):
         faults.append('empty name: the next display was not drawn')
 
-    plots = os.path.join(folder, 'plots')
-    os.makedirs(plots, exist_ok=True)
-    sub, rc, out = run(program, folder, 'absolute-name',
-                       EVENT + to_file(os.path.join(plots, 'p')) + ["set plot prefix './'", 'display event u single'])
-    if rc != 0 or not os.path.exists(os.path.join(plots, 'p.PS')):
-        faults.append('absolute name: exit %d, %s\n%s' % (rc, os.listdir(plots), out))
+    # A plot name holds 80 characters, and TMPDIR may be longer.
+    plots = tempfile.mkdtemp(prefix='kestra-plots-', dir='/tmp')
+    try:
+        sub, rc, out = run(program, folder, 'absolute-name',
+                           EVENT + to_file(os.path.join(plots, 'p')) + ["set plot prefix './'", 'display event u single'])
+        if rc != 0 or not os.path.exists(os.path.join(plots, 'p.PS')):
+            faults.append('absolute name: exit %d, %s\n%s' % (rc, os.listdir(plots), out))
+    finally:
+        shutil.rmtree(plots, ignore_errors=True)
     return faults
 
 

@@ -11,8 +11,10 @@ stop of the program, and the session always reaches the next command.
 """
 import os
 import random
+import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import display_picture  # noqa: E402
@@ -31,13 +33,13 @@ MARKER = 'Created variable zzmarker'
 BAD = ('PROGRAMMING ERROR', 'KESTRA:WINDUP', 'AddressSanitizer', 'runtime error', 'LeakSanitizer')
 
 
-def picture_command(rng, folder, displayed):
+def picture_command(rng, folder, displayed, short):
     """A random picture command; "plot" only after a display, before which
     the menu does not offer it."""
     axis = rng.choice('xy')
     choices = (
         lambda: 'set plot format %s' % rng.choice(('postscript', 'cgm-binary', 'hpgl-2', 'hpgl-7550')),
-        lambda: "set plot name '%s'" % rng.choice(('pic', '', 'b', os.path.join(folder, 'p'))),
+        lambda: "set plot name '%s'" % rng.choice(('pic', '', 'b', os.path.join(short, 'p'))),
         lambda: "set plot prefix '%s'" % rng.choice(('', 'sub/', 'no such folder/')),
         lambda: 'set graph %saxis-attributes limit %s' % (axis, rng.choice(('fixed', 'free'))),
         lambda: 'set graph %saxis-attributes %s-%s %s' % (axis, axis, rng.choice(('min', 'max')), rng.choice(LIMITS)),
@@ -54,12 +56,23 @@ def picture_command(rng, folder, displayed):
 def check_fuzz(program, folder):
     faults = []
     rng = random.Random(SEED)
+    # Absolute plot names in a short folder of their own: a plot name holds 80
+    # characters, and TMPDIR may be longer.
+    short = tempfile.mkdtemp(prefix='kestra-fuzz-', dir='/tmp')
+    try:
+        runs(program, folder, rng, short, faults)
+    finally:
+        shutil.rmtree(short, ignore_errors=True)
+    return faults
+
+
+def runs(program, folder, rng, short, faults):
     for run in range(RUNS):
         sub = os.path.join(folder, 'fuzz-%02d' % run)
         os.makedirs(os.path.join(sub, 'sub'), exist_ok=True)
         lines = MODEL + ['set display destination file']
         for _ in range(COMMANDS_PER_RUN):
-            lines.append(picture_command(rng, sub, any(line.startswith('display') for line in lines)))
+            lines.append(picture_command(rng, sub, any(line.startswith('display') for line in lines), short))
         commands = os.path.join(sub, 'm-commands.jnl')
         with open(commands, 'w') as out:
             out.write('\n'.join(lines) + '\n')
@@ -78,7 +91,6 @@ def check_fuzz(program, folder):
         if result.returncode not in (0, 1) or said or MARKER not in out:
             faults.append('run %d: exit %d, %s, marker %s\n%s\n%s' % (
                 run, result.returncode, said, MARKER in out, '\n'.join(lines), out[-3000:]))
-    return faults
 
 
 def main():
