@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -222,29 +223,48 @@ struct PointGrid {
   std::vector<float> x, y, z;
 };
 
+// The distinct values of the first N of V, those within a millionth of
+// their range of the one before taken as one grid line: a function sampled
+// over a grid may give one line's coordinate rounded apart in its last bit.
+std::vector<float> gridLines(std::span<const float> v, std::size_t n) {
+  std::vector<float> u(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n));
+  std::sort(u.begin(), u.end());
+  const float tolerance = 1e-6F * (u.back() - u.front());
+  std::vector<float> lines;
+  for (float a : u) {
+    if (lines.empty() || a - lines.back() > tolerance) lines.push_back(a);
+  }
+  return lines;
+}
+
+// The 0-based grid line of LINES that VALUE lies on (within the tolerance
+// gridLines merged by), or none.
+std::optional<std::size_t> gridLineOf(const std::vector<float>& lines, float value) {
+  const float tolerance = 1e-6F * (lines.back() - lines.front());
+  const auto above = std::upper_bound(lines.begin(), lines.end(), value);
+  if (above == lines.begin()) return std::nullopt;
+  const auto at = above - 1;
+  if (value - *at > tolerance) return std::nullopt;
+  return static_cast<std::size_t>(at - lines.begin());
+}
+
 bool pointsFormGrid(const CurveCall& c, PointGrid& g) {
   const auto n = static_cast<std::size_t>(c.nz);
   if (c.nx != c.nz || c.ny != c.nz || n < 4 || c.x.size() < n || c.y.size() < n || c.z.size() < n)
     return false;
-  auto lines = [n](std::span<const float> v) {
-    std::vector<float> u(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n));
-    std::sort(u.begin(), u.end());
-    u.erase(std::unique(u.begin(), u.end()), u.end());
-    return u;
-  };
-  g.x = lines(c.x);
-  g.y = lines(c.y);
-  if (g.x.size() < 2 || g.y.size() < 2 || g.x.size() * g.y.size() != n) return false;
-  if (!std::all_of(g.x.begin(), g.x.end(), [](float v) { return std::isfinite(v); }) ||
-      !std::all_of(g.y.begin(), g.y.end(), [](float v) { return std::isfinite(v); })) {
-    return false;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!std::isfinite(c.x[k]) || !std::isfinite(c.y[k])) return false;
   }
+  g.x = gridLines(c.x, n);
+  g.y = gridLines(c.y, n);
+  if (g.x.size() < 2 || g.y.size() < 2 || g.x.size() * g.y.size() != n) return false;
   g.z.assign(n, 0.0F);
   std::vector<bool> seen(n, false);
   for (std::size_t k = 0; k < n; ++k) {
-    const auto i = static_cast<std::size_t>(std::lower_bound(g.x.begin(), g.x.end(), c.x[k]) - g.x.begin());
-    const auto j = static_cast<std::size_t>(std::lower_bound(g.y.begin(), g.y.end(), c.y[k]) - g.y.begin());
-    const std::size_t at = i + j * g.x.size();
+    const std::optional<std::size_t> i = gridLineOf(g.x, c.x[k]);
+    const std::optional<std::size_t> j = gridLineOf(g.y, c.y[k]);
+    if (!i || !j) return false;
+    const std::size_t at = *i + *j * g.x.size();
     if (seen[at]) return false;
     seen[at] = true;
     g.z[at] = c.z[k];
