@@ -209,7 +209,10 @@ def check_hpgl_dots(program, folder):
         png = os.path.join(folder, name + '.png')
         if rc != 0 or not os.path.exists(hgl):
             return ['%s grid: exit %d\n%s' % (fmt, rc, out)]
-        result = subprocess.run(['hp2xx', '-q', '-m', 'png', '-f', png, hgl], capture_output=True, text=True)
+        # hp2xx keeps file names in short buffers: given from the folder, as
+        # TMPDIR may be long.
+        result = subprocess.run(['hp2xx', '-q', '-m', 'png', '-f', os.path.basename(png), os.path.basename(hgl)],
+                                cwd=folder, capture_output=True, text=True)
         if result.returncode != 0 or not os.path.exists(png):
             return ['%s grid: hp2xx failed\n%s' % (fmt, result.stderr)]
         dots[fmt] = grid_dots(png)
