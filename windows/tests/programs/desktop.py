@@ -47,10 +47,12 @@ class Desktop:
             number += piece
         os.close(read)
         self.env["DISPLAY"] = ":" + number.decode().strip()
+        # A busy machine (a sanitized suite on two cores) may take many seconds
+        # to start the window manager.
         self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, cwd=self.folder,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), 10, "the window manager")
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), 60, "the window manager")
         self.process = None
 
     # ---- the session ---------------------------------------------------------------------
