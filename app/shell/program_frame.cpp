@@ -16,6 +16,7 @@
 #include "app/commands/functions/function_dialogs.hpp"
 #include "app/commands/run/run_dialogs.hpp"
 #include "app/commands/run/run_services.hpp"
+#include "app/commands/variables/page_support.hpp"
 #include "app/commands/variables/variable_dialogs.hpp"
 #include "app/dialogs/write_protection.hpp"
 #include "app/lists/list_states.hpp"
@@ -39,6 +40,7 @@
 #include "plots/state/pictor_state.hpp"
 #include "plots/state/state_check.hpp"
 #include "ui/callbacks/session_end.hpp"
+#include "ui/lists/list_boxes.hpp"
 #include "analysis/form/install.hpp"
 #include "app/commands/print/print_callbacks.hpp"
 #include "app/commands/settings/settings_dialogs.hpp"
@@ -135,6 +137,9 @@ void PRGCBK() {
     int kind = 1;
     AIRGCB(kind, IvkRoutine(cb.routine), cb.name);
   }
+  // A value typed into the variable pages' Value lists is read where it is
+  // typed, by the accept's own reader, so that a wrong word is refused there.
+  TsSetPFListBoxValueCheck(vardlg::valueEntryRefusal);
 }
 
 void PRGINI() {

@@ -569,6 +569,22 @@ MenuItem* TsPFListBoxEntryField(MenuItem* item) {
   return field;
 }
 
+namespace {
+PFListBoxValueCheck& pfValueCheck() {
+  static PFListBoxValueCheck check;
+  return check;
+}
+}  // namespace
+
+void TsSetPFListBoxValueCheck(PFListBoxValueCheck check) { pfValueCheck() = std::move(check); }
+
+std::optional<std::string> TsPFListBoxRefusal(const MenuItem* item, const std::string& text) {
+  const std::optional<std::string> trimmedText = SkTrimDup(text);
+  if (item == nullptr || pfPart(item) == nullptr || !pfValueCheck() || !trimmedText || trimmedText->empty())
+    return std::nullopt;
+  return pfValueCheck()(listIdent(item), *trimmedText);
+}
+
 int TsPFListBoxJournalAt(MenuItem* item, int position) {
   PFListBoxPart* part = pfPart(item);
   if (part == nullptr) return 0;

@@ -6,6 +6,7 @@
 // the values as one vector.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,19 @@ MenuItem* TsPFListBoxEntryField(MenuItem* item);
 // Writes the journal entries from position p: below 1 all values; otherwise
 // entry p's name and value, answering the next position (0 after the last).
 int TsPFListBoxJournalAt(MenuItem* item, int position);
+
+// The application's check of a value typed into a PFListBox's entry field,
+// for values that name model objects (a distribution parameter is a number
+// or the name of an existing variable), which no field type of the menu
+// description expresses. Given the PFListBox's Ident and the trimmed text,
+// it answers the message that refuses the text, or nothing when it accepts
+// it or does not know the list.
+using PFListBoxValueCheck =
+    std::function<std::optional<std::string>(const std::string& ident, const std::string& text)>;
+void TsSetPFListBoxValueCheck(PFListBoxValueCheck check);
+// The refusal of TEXT for the PFListBox ITEM: nothing when accepted (a blank
+// text clears the entry and is always accepted).
+std::optional<std::string> TsPFListBoxRefusal(const MenuItem* item, const std::string& text);
 
 void PFListBoxItemToAi(MenuItem* item);
 void PFListBoxAiToItem(MenuItem* item);

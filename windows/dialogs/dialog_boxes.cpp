@@ -3,6 +3,8 @@
 #include "windows/dialogs/dialog_boxes.hpp"
 
 #include <QAbstractButton>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "ui/callbacks/callback_protocol.hpp"
+#include "ui/items/input_field.hpp"
 #include "ui/lists/list_boxes.hpp"
 #include "ui/lists/list_data.hpp"
 #include "ui/lists/matrix_item.hpp"
@@ -186,16 +189,37 @@ bool inputPlaced(MenuItem* item) {
   return TsMenuItemGetAttrib(item, ATTR_POSINP, given) == 1 && given.kind == ATTRKIND_POSITION;
 }
 
+// A push button with a text of its own, which can stand in a row of buttons.
+bool textButton(const MenuItem* item) {
+  return item != nullptr && item->type == ITEM_PUSHBUTTON && item->bitmap.empty() &&
+         !TsMenuLabelText(item).empty();
+}
+
 // One grid per container: the labels of its fields and option menus in one
 // column, the fields themselves aligned in the next, where the longest of
-// those labels leaves room.
+// those labels leaves room. Push buttons that follow one another stand side
+// by side in one row, as a question's OK and Cancel do.
 double layoutChildren(MenuItem* container, double column, double row) {
   std::size_t longest = 0;
   for (MenuItem* child = container->firstChild; child != nullptr; child = child->next)
     if (beside(child) && !inputPlaced(child)) longest = std::max(longest, TsItemLabel(child).size());
   const double fields = column + static_cast<double>(longest) + 3.0;
+  double buttonColumn = -1.0;  // the next button's column within a row of buttons
+  double buttonsEnd = row;
   for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
     if (isDialogBox(child)) continue;
+    if (textButton(child) && (buttonColumn >= 0.0 || textButton(child->next))) {
+      if (buttonColumn < 0.0) buttonColumn = column;
+      buttonsEnd = std::max(buttonsEnd, layoutItem(child, buttonColumn, row));
+      // A text button is as wide as its label and 10 pixels; two
+      // characters more keep the buttons apart.
+      buttonColumn += static_cast<double>(TsMenuLabelText(child).size()) + 4.0;
+      if (!textButton(child->next)) {
+        row = buttonsEnd;
+        buttonColumn = -1.0;
+      }
+      continue;
+    }
     if (beside(child) && !inputPlaced(child)) TsMenuItemSetPos(child, ATTR_POSINP, fields, row);
     row = layoutItem(child, column, row);
   }
@@ -310,6 +334,17 @@ void closeEmptyRows(QWidget* frame) {
   for (QWidget* control : shown) WiShowControl(control, control->isEnabledTo(frame));
 }
 
+// The window manager writes the caption in the title bar, in a bold face,
+// beside its icon and its buttons (iconify, maximise, close): a dialog is
+// wide enough for its caption not to be cut short.
+constexpr int CAPTION_BAR_ROOM = 110;
+
+int captionWidth(const QWidget* frame) {
+  QFont bold = frame->font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(frame->windowTitle()) + CAPTION_BAR_ROOM;
+}
+
 void setActiveDefault(MenuItem* dialog, MenuItem* button) {
   QWidget* frame = frameOf(dialog);
   if (frame == nullptr) return;
@@ -403,6 +438,23 @@ void setEnabledWithLabel(MenuItem* item, bool enabled) {
   if (QWidget* label = WiItemLabel(item); label != nullptr) label->setEnabled(enabled);
 }
 
+// A dialog opened again starts as its first opening did, and as the line
+// mode's command does each time: a field whose value is neither the
+// application's (AppDef) nor kept as the next default (LastAsDef) shows its
+// Default again, so that a new variable does not take the last one's
+// description. The update callback that follows may put values of its own.
+void takeDefaultsAgain(MenuItem* container) {
+  for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
+    if (isDialogBox(child)) continue;
+    takeDefaultsAgain(child);
+    if (child->type != ITEM_INPUTFIELD || child->defaultValue.empty() || child->appDef != 0 ||
+        child->lastAsDef != 0)
+      continue;
+    TsFieldSetValue(child, child->defaultValue.front());
+    if (child->winStore != nullptr && child->control != nullptr) child->winStore(child);
+  }
+}
+
 }  // namespace
 
 // ---- Views --------------------------------------------------------------------------
@@ -456,6 +508,7 @@ int WiDialogOpen(MenuItem* item) {
   if (item->control == nullptr) {
     WiDialogCreate(item);
   } else {
+    if (!frameOf(item)->isVisible()) takeDefaultsAgain(item);
     WiOpenDialogSet(item, true);
   }
   return TsActivate(0, item);
@@ -567,8 +620,8 @@ void WiDialogFit(MenuItem* dialog) {
   if (frame == nullptr) return;
   const WiControlMeasures& m = WiControlMetrics();
   const QPoint extent = WiExtent();
-  WiFrameResize(frame,
-                QSize(extent.x() + m.spareWidth() + m.margin, extent.y() + m.spareHeight() + m.margin));
+  const int width = std::max(extent.x() + m.spareWidth() + m.margin, captionWidth(frame));
+  WiFrameResize(frame, QSize(width, extent.y() + m.spareHeight() + m.margin));
 }
 
 void WiDialogGrow(MenuItem* dialog, int right, int bottom) {

@@ -97,6 +97,19 @@ void maskHandler(MenuItem* mask) {
 
 void listHelp(MenuItem* item) { WiItemHelp(item); }
 
+// A list of automatic width is as wide as its longest entry, and never
+// narrower than a name beside its value (a PFListBox's two columns at their
+// least, 6 + 3 + 6 characters) with room for its scroll bar: an empty list
+// shows as a list, not as a sliver, and short entries do not make it jump.
+constexpr int LEAST_LIST_CHARACTERS = 15;
+
+int automaticWidth(int longest, bool scrolls) {
+  const WiControlMeasures& m = WiControlMetrics();
+  const int fitted = longest * m.charWidth + 2 * m.margin + 2 + (scrolls ? WiScrollBarWidth() : 0);
+  const int least = LEAST_LIST_CHARACTERS * m.charWidth + 2 * m.margin + 2 + WiScrollBarWidth();
+  return std::max(fitted, least);
+}
+
 // The list box with its label and mask field.
 void listCreate(MenuItem* item, bool extended) {
   QWidget* frame = WiDialogFrame(item);
@@ -120,7 +133,8 @@ void listCreate(MenuItem* item, bool extended) {
   MenuPos listPos =
       data->posInp.value_or(TsPosNew(at.column, row + (item->control2 != nullptr ? 0.85 : 0.0)));
   const WiControlMeasures& m = WiControlMetrics();
-  const int width = data->width >= 1 ? WiScrollBarWidth() + 2 * m.margin + data->width * m.charWidth + 2 : 0;
+  const int width = data->width >= 1 ? WiScrollBarWidth() + 2 * m.margin + data->width * m.charWidth + 2
+                                     : automaticWidth(0, false);
   const int height = static_cast<int>(data->height * m.lineHeight * m.rowFactor) + 2 * m.margin;
   QListWidget* list = WiListNew(frame, WiControlRect(listPos, width, height), extended);
   list->setObjectName(WiQ(TsItemLabel(item)));
@@ -147,14 +161,12 @@ void listFill(MenuItem* item, const std::vector<std::string>& entries, bool mask
     longest = std::max(longest, static_cast<int>(entry.size()));
     ++added;
   }
-  const WiControlMeasures& m = WiControlMetrics();
   int width = list->width();
-  if (data->width < 1) {
-    width = longest * m.charWidth + 2 * m.margin + 2;
-    if (added >= data->height || item->type == ITEM_MATRIX) width += WiScrollBarWidth();
-  }
+  if (data->width < 1) width = automaticWidth(longest, added >= data->height || item->type == ITEM_MATRIX);
   const int oldWidth = list->width();
-  const QRect rect = WiControlRect(WiView(item).listPos, width, list->height());
+  // The list keeps its place: where the dialog closed up the rows of items
+  // not shown, its description's place lies lower, over the items below it.
+  const QRect rect(list->pos(), QSize(width, list->height()));
   list->setGeometry(rect);
   if (width != oldWidth && item->init == 0)
     WiDialogGrow(TsEnclosingDialog(item), rect.right() + 1, rect.bottom() + 1);
@@ -362,6 +374,11 @@ void pfCopyDown(MenuItem* item) {
   if (field->winStore != nullptr) field->winStore(field);
 }
 
+QString editText(MenuItem* field) {
+  auto* edit = dynamic_cast<QLineEdit*>(WiItemControl(field));
+  return edit != nullptr ? edit->text() : QString();
+}
+
 void pfTransfer(MenuItem* field) {
   MenuItem* item = fieldOwner(field);
   PFListBoxPart* part = pfPart(item);
@@ -369,8 +386,27 @@ void pfTransfer(MenuItem* field) {
   if (part == nullptr || list == nullptr || list->count() == 0) return;
   const std::vector<int> rows = selectedRows(item);
   const int row = rows.empty() ? 0 : rows.front();
+  const QString typed = editText(field);
   if (field->winFetch != nullptr) field->winFetch(field);
   const std::string value = TsFieldValue(field).value_or(std::string());
+  // A value the application would refuse at the accept (a word that names
+  // no variable) is refused here, where it is typed: the message comes in a
+  // box, the text stays in the field to be mended, and this Return presses
+  // nothing more.
+  if (const std::optional<std::string> refusal = TsPFListBoxRefusal(item, value)) {
+    const std::string pending = TsOutPending();
+    TsOutClear();
+    TsOutAdd(*refusal);
+    TsOutWrite(OUT_BOX_ERROR, OUT_UNOWNED_BOX);
+    TsOutAdd(pending);
+    TsCallbackFlags().valueError = true;
+    if (auto* edit = dynamic_cast<QLineEdit*>(WiItemControl(field))) {
+      edit->setText(typed);
+      edit->setFocus();
+      edit->selectAll();
+    }
+    return;
+  }
   std::vector<int>& widths = WiView(item).pairWidths;
   const auto k = static_cast<std::size_t>(row);
   if (widths.size() != 2 || static_cast<int>(value.size()) > widths[1]) {
@@ -615,6 +651,11 @@ void matrixCreate(MenuItem* matrix) {
   for (MenuItem* field : columnFields(matrix)) {
     field->parent = matrix;
     field->posLab = TsPosNew(matrix->posLab->column, row);
+    // The field stands in its label's row: the item model placed both by
+    // its own row height, which the presentation's rows replace here.
+    AttrValue input;
+    if (TsMenuItemGetAttrib(field, ATTR_POSINP, input) == 1 && input.kind == ATTRKIND_POSITION)
+      TsMenuItemSetPos(field, ATTR_POSINP, input.pos.column, row);
     row += 1.0;
     WiAttachPresentation(field);
     if (field->winCreate != nullptr) field->winCreate(field);

@@ -5,14 +5,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -177,6 +181,40 @@ bool chooseMenu(const QStringList& path) {
   if (entry == nullptr || !entry->isEnabled()) return false;
   entry->trigger();
   return true;
+}
+
+QWidget* shownWindow(const QString& title) {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->windowTitle() == title) return window;
+  return nullptr;
+}
+
+QPushButton* shownButton(QWidget* frame, const QString& text) {
+  for (QPushButton* button : frame->findChildren<QPushButton*>())
+    if (button->isVisible() && button->text().trimmed() == text) return button;
+  return nullptr;
+}
+
+void typeInto(QWidget* frame, const char* field, const QString& text) {
+  auto* edit = frame->findChild<QLineEdit*>(field);
+  if (edit == nullptr) {
+    std::fprintf(stderr, "typeInto: no field %s\n", field);
+    return;
+  }
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, text);
+}
+
+void chooseOption(QWidget* frame, const char* menu, const QString& option) {
+  auto* combo = frame->findChild<QComboBox*>(menu);
+  const int index = combo != nullptr ? combo->findText(option) : -1;
+  if (index < 0) {
+    std::fprintf(stderr, "chooseOption: no option %s in %s\n", option.toUtf8().constData(), menu);
+    return;
+  }
+  combo->setCurrentIndex(index);
+  Q_EMIT combo->activated(index);
 }
 
 void onNextModal(std::function<void(QWidget*)> routine, int waitMs) {

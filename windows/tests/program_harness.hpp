@@ -13,6 +13,7 @@
 class QAction;
 class QImage;
 class QMenu;
+class QPushButton;
 class QWidget;
 
 namespace kestra::wintest {
@@ -41,6 +42,16 @@ QMenu* openMenu(const QString& title);
 QAction* menuEntry(const QStringList& path);
 // Triggers the entry of the menu path; false when it is missing or greyed.
 bool chooseMenu(const QStringList& path);
+
+// The shown top-level window with the title, or nullptr.
+QWidget* shownWindow(const QString& title);
+// The shown push button of the frame with the text (blanks around it
+// ignored), or nullptr.
+QPushButton* shownButton(QWidget* frame, const QString& text);
+// Replaces the text of the frame's field of that name by the text, typed.
+void typeInto(QWidget* frame, const char* field, const QString& text);
+// Chooses the option of the frame's option menu as a user does.
+void chooseOption(QWidget* frame, const char* menu, const QString& option);
 
 // Runs the routine on the next modal window (a message box, a modal dialog)
 // as soon as it is shown; waits at most the given milliseconds.

@@ -229,6 +229,29 @@ int putParameterNames(std::string_view key, std::string_view inseq, int dimensio
   return status == XS_OK ? 0 : 1;
 }
 
+bool readValueText(const std::string& text, std::string& name, int& coord, double& number) {
+  name.clear();
+  coord = -1;
+  number = 0.0;
+  int status = 0;
+  PICVNM(text, number, status);
+  if (status == 0) return true;
+  if (status == -2) {
+    // Not a number: a variable, or one coordinate of one, by its name.
+    int record = -1, found = -1;
+    PDGECN("VAR-COORD", text, record, coord, found);
+    if (found == 0 && record != -1) {
+      name = pdRecordName(record);
+      number = 0.0;
+      if (!name.empty()) return true;
+    }
+  }
+  name.clear();
+  coord = -1;
+  number = 0.0;
+  return false;
+}
+
 bool readValueTexts(std::span<const std::string> texts, std::string_view phrase, ValueTriples& out) {
   out = {};
   bool allRead = true;
@@ -237,35 +260,33 @@ bool readValueTexts(std::span<const std::string> texts, std::string_view phrase,
     std::string name;
     int coord = -1;
     double number = 0.0;
-    bool ok = false;
-    int status = 0;
-    PICVNM(text, number, status);
-    if (status == 0) {
-      ok = true;
-    } else if (status == -2) {
-      // Not a number: a variable, or one coordinate of one, by its name.
-      int record = -1, found = -1;
-      PDGECN("VAR-COORD", text, record, coord, found);
-      if (found == 0 && record != -1) {
-        name = pdRecordName(record);
-        number = 0.0;
-        ok = !name.empty();
-      }
-    }
-    if (!ok) {
+    if (!readValueText(text, name, coord, number)) {
       MSGPUT(text.empty() ? std::string(" ") : text);
       MSGADDTXT(1, phrase);
       MSGUSE(allRead ? 2 : 0);
       allRead = false;
-      name.clear();
-      coord = -1;
-      number = 0.0;
     }
     out.names.push_back(name);
     out.coords.push_back(coord);
     out.numbers.push_back(number);
   }
   return allRead;
+}
+
+std::optional<std::string> valueEntryRefusal(const std::string& ident, const std::string& text) {
+  std::string_view phrase;
+  if (ident == "ParVal") {
+    phrase = "is not a valid parameter value";
+  } else if (ident == "ArgVal") {
+    phrase = "is not a valid argument value";
+  } else {
+    return std::nullopt;
+  }
+  std::string name;
+  int coord = -1;
+  double number = 0.0;
+  if (readValueText(trimmed(text), name, coord, number)) return std::nullopt;
+  return trimmed(text) + " " + std::string(phrase);
 }
 
 std::string joinedTexts(std::span<const std::string> texts) {

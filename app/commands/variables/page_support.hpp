@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,6 +86,14 @@ struct ValueTriples {
   std::vector<double> numbers;
 };
 bool readValueTexts(std::span<const std::string> texts, std::string_view phrase, ValueTriples& out);
+// One value text (trimmed) as its triple; false, with a blank triple, when it
+// is neither a number nor a reference to an existing variable or coordinate.
+bool readValueText(const std::string& text, std::string& name, int& coord, double& number);
+// The check of a value typed into the "Value" list of the Distribution page
+// (Ident "ParVal") or the Function page (Ident "ArgVal"): the accept's own
+// message for a text it would refuse, nothing when it would read it or the
+// list is another.
+std::optional<std::string> valueEntryRefusal(const std::string& ident, const std::string& text);
 // The texts as the confirmation shows them: joined by ", ", cut after
 // kConfirmationRoom characters with the number of values.
 inline constexpr std::size_t kConfirmationRoom = 800;

@@ -362,5 +362,42 @@ TEST_F(CreateEventDialogTest, InequalityDropDownShowsItsEntriesWhole) {
   EXPECT_GT(dark, 4);
 }
 
+class CreateFunctionDialogTest : public MenuDialogTest {
+ protected:
+  CreateFunctionDialogTest() : MenuDialogTest("CreFun") {}
+};
+
+// The argument list of a formula: its Argument Name and Description fields
+// stand in their labels' rows, the empty list is a list and not a sliver,
+// and the rows the list takes on Include leave it in its place, clear of the
+// fields below it.
+TEST_F(CreateFunctionDialogTest, ArgumentFieldsStayBesideTheirLabelsAndClearOfTheList) {
+  auto* name = control<QLineEdit>("Argument Name");
+  ASSERT_NE(name, nullptr);
+  auto* list = control<QListWidget>("Arguments");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->isVisible());
+  const QPoint listAt = list->pos();
+  for (const std::string& fault : dialogtest::labelsOffTheirFields(frame)) ADD_FAILURE() << fault;
+  for (const std::string& fault : dialogtest::narrowLists(frame)) ADD_FAILURE() << fault;
+  expectLaidOutApart(frame);
+  QPushButton* include = nullptr;
+  for (QPushButton* button : frame->findChildren<QPushButton*>())
+    if (button->isVisible() && button->text() == "Include") include = button;
+  ASSERT_NE(include, nullptr);
+  for (const char* argument : {"load_on_the_left_support", "b"}) {
+    name->setText(argument);
+    for (QLineEdit* edit : frame->findChildren<QLineEdit*>("Description"))
+      if (edit->isVisible() && edit->y() > list->y()) edit->setText("an argument with a long description");
+    include->click();
+  }
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->pos(), listAt);
+  EXPECT_TRUE(frame->rect().contains(list->geometry()));
+  expectLaidOutApart(frame);
+  for (const std::string& fault : dialogtest::labelsOffTheirFields(frame)) ADD_FAILURE() << fault;
+  wintest::screenshot(frame, testing::TempDir() + "/create_function_arguments.png");
+}
+
 }  // namespace
 }  // namespace kestra

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -33,34 +32,10 @@
 namespace kestra {
 namespace {
 
-QWidget* shownWindow(const QString& title) {
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible() && window->windowTitle() == title) return window;
-  return nullptr;
-}
-
-QPushButton* shownButton(QWidget* frame, const QString& text) {
-  for (QPushButton* button : frame->findChildren<QPushButton*>())
-    if (button->isVisible() && button->text().trimmed() == text) return button;
-  return nullptr;
-}
-
-void typeInto(QWidget* frame, const char* field, const QString& text) {
-  auto* edit = frame->findChild<QLineEdit*>(field);
-  ASSERT_NE(edit, nullptr) << field;
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Delete);
-  QTest::keyClicks(edit, text);
-}
-
-void chooseOption(QWidget* frame, const char* menu, const QString& option) {
-  auto* combo = frame->findChild<QComboBox*>(menu);
-  ASSERT_NE(combo, nullptr) << menu;
-  const int index = combo->findText(option);
-  ASSERT_GE(index, 0) << option.toStdString();
-  combo->setCurrentIndex(index);
-  Q_EMIT combo->activated(index);
-}
+using wintest::chooseOption;
+using wintest::shownButton;
+using wintest::shownWindow;
+using wintest::typeInto;
 
 // The printed variables of a model, from the report's first line on.
 std::string printedVariables(const std::string& folder, const std::string& model) {

@@ -10,9 +10,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,69 @@ inline std::vector<std::string> narrowDropDowns(QWidget* frame) {
                        std::to_string(text.width()) + ")");
   }
   return faults;
+}
+
+// A field stands in its label's row: the middle of the label's text (set
+// in the middle of the label's height) and the field's middle are at most a
+// quarter of the field's height apart. Labels are found by name
+// ("Name:label" for the field "Name").
+inline std::vector<std::string> labelsOffTheirFields(QWidget* frame) {
+  std::vector<std::string> faults;
+  for (QWidget* label : visibleControls(frame)) {
+    if (qobject_cast<QLabel*>(label) == nullptr || !label->objectName().endsWith(":label")) continue;
+    const QString name = label->objectName().chopped(6);
+    const int middle = label->geometry().center().y();
+    // Several items may share a label: the label's control is the nearest
+    // field of that name to its right or list of that name below it.
+    QWidget* nearest = nullptr;
+    int distance = 0;
+    for (QWidget* field : visibleControls(frame)) {
+      if (field->objectName() != name || qobject_cast<QLabel*>(field) != nullptr) continue;
+      const bool list = qobject_cast<QListWidget*>(field) != nullptr;
+      if (!list && qobject_cast<QLineEdit*>(field) == nullptr && qobject_cast<QComboBox*>(field) == nullptr)
+        continue;
+      if (list ? field->y() < label->y() : field->x() <= label->x()) continue;
+      const int apart = std::abs(field->y() + field->height() / 2 - middle) + field->x() - label->x();
+      if (nearest == nullptr || apart < distance) {
+        nearest = field;
+        distance = apart;
+      }
+    }
+    // A list's label stands above the list.
+    if (nearest != nullptr && qobject_cast<QListWidget*>(nearest) != nullptr) continue;
+    if (nearest != nullptr &&
+        std::abs(nearest->geometry().center().y() - middle) > std::max(3, nearest->height() / 4))
+      faults.push_back("field " + name.toStdString() + " at y " + std::to_string(nearest->y()) + ".." +
+                       std::to_string(nearest->geometry().bottom()) + " beside its label's middle at y " +
+                       std::to_string(middle));
+  }
+  return faults;
+}
+
+// A list is at least as wide as a short name beside a short value (a list
+// starting a few pixels wide until it is filled shows as a sliver).
+inline std::vector<std::string> narrowLists(QWidget* frame) {
+  std::vector<std::string> faults;
+  for (QWidget* control : visibleControls(frame)) {
+    auto* list = qobject_cast<QListWidget*>(control);
+    if (list == nullptr) continue;
+    const int least = list->fontMetrics().horizontalAdvance(QString(12, QChar('x')));
+    if (list->width() < least)
+      faults.push_back("list " + list->objectName().toStdString() + " is " + std::to_string(list->width()) +
+                       " pixels wide (less than " + std::to_string(least) + ")");
+  }
+  return faults;
+}
+
+// The caption is not cut short in the title bar: the dialog is wider than
+// its caption in a bold face and the window manager's icon and buttons.
+inline std::vector<std::string> cutCaptions(QWidget* frame) {
+  QFont bold = frame->font();
+  bold.setBold(true);
+  const int needed = QFontMetrics(bold).horizontalAdvance(frame->windowTitle()) + 80;
+  if (frame->width() >= needed) return {};
+  return {"caption \"" + frame->windowTitle().toStdString() + "\" needs " + std::to_string(needed) +
+          " pixels; the dialog is " + std::to_string(frame->width())};
 }
 
 // No two visible controls of the frame overlap.

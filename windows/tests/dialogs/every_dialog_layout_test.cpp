@@ -69,7 +69,8 @@ int layoutsChecked = 0;
 void checkLayout(QWidget* frame, const std::string& state, std::vector<std::string>& faults) {
   ++layoutsChecked;
   for (auto check : {dialogtest::controlsOutside, dialogtest::overlappingControls,
-                     dialogtest::narrowDropDowns, dialogtest::tallerThanScreen, dialogtest::emptyRows})
+                     dialogtest::narrowDropDowns, dialogtest::tallerThanScreen, dialogtest::emptyRows,
+                     dialogtest::labelsOffTheirFields, dialogtest::narrowLists, dialogtest::cutCaptions})
     for (const std::string& fault : check(frame)) {
       const std::string text = fault + state;
       if (std::find(faults.begin(), faults.end(), text) == faults.end()) faults.push_back(text);
@@ -173,18 +174,30 @@ TEST(EveryDialogLayoutTest, EveryDialogOpensWithItsControlsApartAndInside) {
             report.faults.push_back(dialogtest::controlName(button) +
                                     " shows neither a text nor a named picture");
         }
-        // Stacked dialogs lay their fields out on one grid: the Monte Carlo
-        // setup's fields and Create Variable's first fields start at one x.
+        // Stacked dialogs lay their fields out on one grid: the fields of the
+        // Monte Carlo setup and of Display Options, and the head fields of
+        // Create Variable and Create Function (above the given height),
+        // start at one x.
         const std::string registered = registeredName(dialog);
-        if (registered == "DefMCSim" || registered == "CreVar") {
+        const std::map<std::string, int> kAlignedFields = {
+            {"DefMCSim", 10000}, {"SetDisp", 10000}, {"CreVar", 100}, {"CreFun", 100}};
+        if (const auto aligned = kAlignedFields.find(registered); aligned != kAlignedFields.end()) {
           std::set<int> lefts;
           for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!control->isVisible() || control->y() > 100) continue;
+            if (!control->isVisible() || control->y() > aligned->second) continue;
             if (qobject_cast<QLineEdit*>(control) != nullptr || qobject_cast<QComboBox*>(control) != nullptr)
               lefts.insert(control->x());
           }
           if (lefts.size() != 1)
             report.faults.push_back("fields at " + std::to_string(lefts.size()) + " x positions");
+        }
+        // A question's buttons (Exit's OK and Cancel) stand side by side.
+        if (registered == "FileExit") {
+          std::set<int> rows;
+          for (QPushButton* button : frame->findChildren<QPushButton*>())
+            if (button->isVisible()) rows.insert(button->y());
+          if (rows.size() != 1)
+            report.faults.push_back("buttons in " + std::to_string(rows.size()) + " rows");
         }
         checkEveryChoice(frame, report.faults, shot);
         WiDialogClose(dialog);
