@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/commands/variables/page_support.hpp"
 #include "app/commands/variables/tests/dialog_fixture.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "model_store/model_fields.hpp"
@@ -402,6 +404,41 @@ TEST_F(DistributionPageTest, ChangeDialogShowsASplineVariable) {
   EXPECT_EQ(text("Accur"), "Medium");
   EXPECT_EQ(text("Shape"), "Unimodal");
   EXPECT_EQ(text("DensTail"), "Vanish");
+}
+
+// A value typed into the Value list of the Distribution page ("ParVal") or
+// of the Function page ("ArgVal") is refused where it is typed exactly when
+// the accept's reader would refuse it, with the accept's own words; the other
+// lists (a fitted variable's values take the word FIT) are left to their
+// accepts.
+TEST_F(DistributionPageTest, ATypedValueIsRefusedExactlyWhenTheAcceptWouldRefuseIt) {
+  modeltest::makeNormal("X1", 10.0, 2.0);
+  struct Case {
+    const char* ident;
+    const char* text;
+    const char* refusal;  // "" when taken
+  };
+  const std::vector<Case> cases = {
+      {"ParVal", "2.5", ""},
+      {"ParVal", "-1.5E3", ""},
+      {"ParVal", "X1", ""},  // an existing variable
+      {"ParVal", "X9", "X9 is not a valid parameter value"},
+      {"ParVal", "abc", "abc is not a valid parameter value"},
+      {"ParVal", "1.5q", "1.5q is not a valid parameter value"},
+      {"ArgVal", "X1", ""},
+      {"ArgVal", "abc", "abc is not a valid argument value"},
+      {"FParVal", "FIT", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ident) + " " + c.text);
+    const std::optional<std::string> refusal = vardlg::valueEntryRefusal(c.ident, c.text);
+    EXPECT_EQ(refusal.value_or(""), c.refusal);
+    if (std::string(c.ident) == "FParVal") continue;
+    vardlg::ValueTriples triples;
+    clearMessages();
+    const std::vector<std::string> texts = {c.text};
+    EXPECT_EQ(vardlg::readValueTexts(texts, "is refused", triples), !refusal.has_value());
+  }
 }
 
 // Refused input: a message, status 1 and the model as it was.
