@@ -48,9 +48,9 @@ TEST(ParameterValueEntry, AWrongParameterValueIsRefusedWhereItIsTyped) {
       {"1.5q", "1.5q is not a valid parameter value"},
       {"2", nullptr},
   };
-  std::vector<std::string> boxes;          // every message box, in order
-  std::vector<std::string> keptInField;    // the field's text after each Return
-  std::vector<std::string> entries;        // the list's entries at the end
+  std::vector<std::string> boxes;        // every message box, in order
+  std::vector<std::string> keptInField;  // the field's text after each Return
+  std::vector<std::string> entries;      // the list's entries at the end
   int createStatus = -1;
   std::string console;
   std::string descriptionOnReopening = "?";
