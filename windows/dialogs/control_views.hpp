@@ -31,6 +31,7 @@ struct WiItemView {
   MenuPos listPos;                    // list items: the list box's position
   std::vector<int> pairWidths;        // PFListBox: the prompt and value columns
   MenuItem* lender = nullptr;         // Transparent RadioButton: the sub-item whose label it shows
+  double fieldColumn = 0.0;           // PFListBox, Matrix: the dialog's field column (0: none)
 };
 
 WiItemView& WiView(const MenuItem* item);

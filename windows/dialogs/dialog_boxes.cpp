@@ -195,12 +195,30 @@ bool textButton(const MenuItem* item) {
          !TsMenuLabelText(item).empty();
 }
 
-// One grid per container: the labels of its fields and option menus in one
-// column, the fields themselves aligned in the next, where the longest of
-// those labels leaves room. Push buttons that follow one another stand side
-// by side in one row, as a question's OK and Cancel do.
-double layoutChildren(MenuItem* container, double column, double row) {
+// The longest label of a field or option menu anywhere in the dialog (its
+// option pages and attached boxes included, not the dialogs it opens).
+std::size_t longestFieldLabel(const MenuItem* container) {
   std::size_t longest = 0;
+  for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
+    if (isDialogBox(child)) continue;
+    if (beside(child) && !inputPlaced(child)) longest = std::max(longest, TsItemLabel(child).size());
+    longest = std::max(longest, longestFieldLabel(child));
+  }
+  return longest;
+}
+
+// The dialog being laid out: the labels its containers start at one column
+// stand in one grid, their fields where the longest label leaves room.
+std::size_t dialogLongestLabel = 0;
+
+// One grid per dialog: the labels of its fields and option menus in one
+// column, the fields themselves aligned in the next, where the dialog's
+// longest such label leaves room; the entry fields of its lists and matrices
+// join that column where their own labels leave room for it. Push buttons
+// that follow one another stand side by side in one row, as a question's OK
+// and Cancel do.
+double layoutChildren(MenuItem* container, double column, double row) {
+  std::size_t longest = dialogLongestLabel;
   for (MenuItem* child = container->firstChild; child != nullptr; child = child->next)
     if (beside(child) && !inputPlaced(child)) longest = std::max(longest, TsItemLabel(child).size());
   const double fields = column + static_cast<double>(longest) + 3.0;
@@ -221,6 +239,7 @@ double layoutChildren(MenuItem* container, double column, double row) {
       continue;
     }
     if (beside(child) && !inputPlaced(child)) TsMenuItemSetPos(child, ATTR_POSINP, fields, row);
+    if (child->type == ITEM_PFLISTBOX || child->type == ITEM_MATRIX) WiView(child).fieldColumn = fields;
     row = layoutItem(child, column, row);
   }
   return row;
@@ -530,7 +549,9 @@ void WiDialogCreate(MenuItem* dialog) {
   WiOpenDialogSet(dialog, true);
   WiAttachPresentation(dialog);
   if (!describedLayout(dialog)) {
+    dialogLongestLabel = longestFieldLabel(dialog);
     layoutChildren(dialog, 1.0, 0.6);
+    dialogLongestLabel = 0;
     state.stacked.insert(dialog);
   }
   TsMenuItemCreateChildren(dialog);

@@ -459,6 +459,10 @@ void pfCreate(MenuItem* item) {
   WiSetHook(dialog, item, WI_DOUBLECLICK, pfHandler);
   if (MenuItem* field = TsPFListBoxEntryField(item)) {
     field->posLab = TsPosNew(item->posLab->column, listBottomRow(item));
+    // In the dialog's field column where the label leaves room for it.
+    const double own = item->posLab->column + static_cast<double>(TsItemLabel(field).size()) + 3.0;
+    if (WiView(item).fieldColumn > own)
+      TsMenuItemSetPos(field, ATTR_POSINP, WiView(item).fieldColumn, field->posLab->row);
     WiAttachPresentation(field);
     if (field->winCreate != nullptr) field->winCreate(field);
     for (int kind : {WI_FOCUSIN, WI_FOCUSOUT, WI_RETURNKEY}) WiSetHook(dialog, field, kind, pfFieldHandler);
@@ -655,7 +659,8 @@ void matrixCreate(MenuItem* matrix) {
     // its own row height, which the presentation's rows replace here.
     AttrValue input;
     if (TsMenuItemGetAttrib(field, ATTR_POSINP, input) == 1 && input.kind == ATTRKIND_POSITION)
-      TsMenuItemSetPos(field, ATTR_POSINP, input.pos.column, row);
+      TsMenuItemSetPos(field, ATTR_POSINP, std::max<double>(input.pos.column, WiView(matrix).fieldColumn),
+                       row);
     row += 1.0;
     WiAttachPresentation(field);
     if (field->winCreate != nullptr) field->winCreate(field);

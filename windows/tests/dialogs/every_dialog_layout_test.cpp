@@ -175,16 +175,15 @@ TEST(EveryDialogLayoutTest, EveryDialogOpensWithItsControlsApartAndInside) {
                                     " shows neither a text nor a named picture");
         }
         // Stacked dialogs lay their fields out on one grid: the fields of the
-        // Monte Carlo setup and of Display Options, and the head fields of
-        // Create Variable and Create Function (above the given height),
-        // start at one x.
+        // Monte Carlo setup and of Display Options, and those of Create
+        // Variable and Create Function (the head's, the Value list's and the
+        // argument list's), start at one x.
         const std::string registered = registeredName(dialog);
-        const std::map<std::string, int> kAlignedFields = {
-            {"DefMCSim", 10000}, {"SetDisp", 10000}, {"CreVar", 100}, {"CreFun", 100}};
-        if (const auto aligned = kAlignedFields.find(registered); aligned != kAlignedFields.end()) {
+        const std::set<std::string> kAlignedFields = {"DefMCSim", "SetDisp", "CreVar", "CreFun"};
+        if (kAlignedFields.count(registered) != 0) {
           std::set<int> lefts;
           for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!control->isVisible() || control->y() > aligned->second) continue;
+            if (!control->isVisible()) continue;
             if (qobject_cast<QLineEdit*>(control) != nullptr || qobject_cast<QComboBox*>(control) != nullptr)
               lefts.insert(control->x());
           }
