@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Displays sent to the PDF printer from line mode, as a user does: a
-distribution graph, an importance-factor pie, an event diagram and a
-function surface, each a print job of its own, named after the plot name.
+distribution graph, an importance-factor pie, an event diagram, a function
+surface and a fitted distribution with its histogram, each a print job of
+its own, named after the plot name.
 
 Each page is rendered by pdftoppm twice at 300 dpi: without anti-aliasing,
 which shows where the page has ink at all (a line of any width is at least
@@ -35,6 +36,7 @@ create variable z 'margin' function capacity r s
 create event fail 'failure' single z < 0
 create event soon 'near failure' single z < 10
 create event sys 'system' union ( fail soon )
+create variable load 'yearly maximum load' fitted-distribution gumbel mean-std fit fit observation unweighted ( include 8.1 9.4 10.2 11.7 9.9 12.5 10.8 8.7 13.9 10.1 )
 run probability-analysis named-event fail
 set display destination file
 set plot format windows-printer
@@ -43,8 +45,9 @@ display distribution ( r s ) density
 display result importance-factors
 display event sys single
 display function division 1 1 two-arguments numerator 3 denominator 3 surface
+display fitted-distribution load
 """
-PAGES = ["distribution graph", "importance pie", "event diagram", "function surface"]
+PAGES = ["distribution graph", "importance pie", "event diagram", "function surface", "fitted distribution"]
 
 faults = []
 
