@@ -243,6 +243,15 @@ void cgmPictureDefaults() {
   CGSTATE& s = g_cgm;
   s.memory = CgmMemory{};
   s.memory.characterSet = s.requestedCharacterSet;
+  // Readers that start a picture from defaults of their own rather than the
+  // standard's (LibreOffice: every colour white, lines 0.01 mm wide) draw
+  // nothing of what leans on them; so the first line, marker, text and fill
+  // of each picture state their colour, and the first line its width.
+  s.memory.lineWidth = -1.0;
+  s.memory.lineColour = -1;
+  s.memory.markerColour = -1;
+  s.memory.textColour = -1;
+  s.memory.fillColour = -1;
 }
 
 // ---- Colour table and pictures ----------------------------------------------

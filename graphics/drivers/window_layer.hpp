@@ -96,6 +96,10 @@ struct GripPrinterLayer {
   // file names it ("" when the job drew nothing); false, with the reason in
   // problem, when it could not be written whole (no file is left then).
   std::function<bool(std::string& file, std::string& problem)> finish;
+  // Names the files of the print jobs that follow after the plot file
+  // (prefix and name, without the job's number and extension); "" gives
+  // back the printer's own name.
+  std::function<void(std::string_view stem)> fileStem;
   std::function<void(std::span<const int> x, std::span<const int> y, const GripPen& pen)> polyline;
   // Fill style 1: outlined in the fill colour, else in the background.
   std::function<void(std::span<const int> x, std::span<const int> y, int colour, int fillStyle)> polygon;

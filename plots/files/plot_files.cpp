@@ -53,6 +53,13 @@ bool openInPackage(int type) {
   return false;
 }
 
+// Names the printer's files after STEM ("": the printer's own name).
+void namePrintFiles(const std::string& stem) {
+  if (!gripPrinterLayerInstalled()) return;
+  const GripPrinterLayer& layer = gripPrinterLayer();
+  if (layer.fileStem) layer.fileStem(stem);
+}
+
 // Closes the open plot file; STATUS -4 when it cannot be closed.
 void closePlotFile(int& STATUS) {
   PICTORSTATE& p = pictorState();
@@ -102,6 +109,7 @@ void closePlotFile(int& STATUS) {
     int finished = 0;
     pictorFinishPrintJob();
     pictorTellPrintJob(finished);
+    namePrintFiles("");
     if (finished != 0) {
       STATUS = -4;
     } else {
@@ -181,6 +189,8 @@ void DWOFIL(std::string_view OPTION, int& STATUS) {
     MSGPUT("Opened plot file:");
     MSGADDTXT(1, name);
   } else {
+    // The printer's files take the plot file's name, numbered by job.
+    namePrintFiles(prefix + p.devices.PLTNAM);
     MSGPUT("Online printer connected");
   }
   MSGUSE(0);
@@ -226,6 +236,7 @@ bool pictorGiveUpDrawing() {
   graphState().frame = GraphFrame{};
   const OpenPlotFile file = g_plotFile;
   g_plotFile = OpenPlotFile{};
+  namePrintFiles("");
   if (file.OPNNAM.empty() || !file.OPNFIL) return false;
   int error = 0;
   if (file.OPNFOR) {
@@ -255,6 +266,7 @@ const std::string& pictorOpenPlotFile() { return g_plotFile.OPNNAM; }
 
 void pictorForgetPlotFile() {
   g_plotFile = OpenPlotFile{};
+  namePrintFiles("");
   g_printJob = PrintJobEnd{};
 }
 

@@ -2,6 +2,7 @@
 // fonts, polylines, polygons, texts), and the PDF printer back end.
 #include "windows/screen/page_painting.hpp"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,7 +14,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "windows/layer/file_dialogs.hpp"
@@ -136,11 +140,43 @@ void paintText(QPainter& painter, const QFont& font, const QString& text, int wi
 
 namespace {
 
+// What a page holds, in the device's pixels (y down), kept until the page
+// ends: only then is the picture's extent known, and with it how the picture
+// is laid on the sheet.
+struct PageStroke {
+  QPolygon points;
+  QColor colour;
+  int width = 1;
+  Qt::PenStyle style = Qt::SolidLine;
+  bool lastPointOnly = false;
+};
+struct PageFill {
+  QPolygon points;
+  QColor fill;
+  QColor outline;
+};
+struct PageText {
+  QFont font;
+  QString characters;
+  QPoint start;  // the baseline's start, after the justification shift
+  double degrees = 0.0;
+  QColor colour;
+  QPolygonF box;  // the text's box (ascent to descent) on the device
+};
+struct PageDot {
+  QPoint at;
+  QColor colour;
+};
+using PageItem = std::variant<PageStroke, PageFill, PageText, PageDot>;
+
+constexpr const char* kDefaultStem = "KESTRA-PRINT";
+
 struct PdfPrinter {
-  std::string stem = "KESTRA-PRINT";
+  std::string stem = kDefaultStem;
   std::string lastFile;
-  std::unique_ptr<WiPdfOutput> output;  // the page being painted, while it is
-  std::unique_ptr<QPainter> painter;
+  std::unique_ptr<WiPdfOutput> output;  // the page's file, from its first drawing on
+  QPdfWriter* writer = nullptr;
+  std::vector<PageItem> items;
   std::string file;     // the file of the page being drawn; "" before its first drawing
   std::string failure;  // why the page being drawn cannot be written
   int rotation = 0;
@@ -159,6 +195,8 @@ PdfPrinter& pdf() {
 constexpr int kDotsPerInch = 150;
 constexpr double kPageWidthMm = 210.0;
 constexpr double kPageHeightMm = 297.0;
+// The white border the picture keeps from the sheet's edges.
+constexpr double kSheetMarginMm = 10.0;
 
 // Painting text on a page needs the window system's fonts, and so an
 // application object. Line mode has none: it gets one that needs no display.
@@ -171,57 +209,140 @@ void ensurePrintingApplication() {
   static QGuiApplication application(argc, argv);
 }
 
-// The painter of the page, begun at the first drawing so that a job without
-// output writes no file; the page takes the next print number then. A page
-// whose file cannot be made is not tried again: its drawings are dropped and
-// the job's end says why.
-QPainter* page() {
+// The page's file, made at its first drawing so that a job without output
+// writes no file; the page takes the next print number then. A page whose
+// file cannot be made is not tried again: its drawings are dropped and the
+// job's end says why.
+bool pageOpen() {
   PdfPrinter& p = pdf();
-  if (p.painter) return p.painter.get();
-  if (!p.failure.empty()) return nullptr;
+  if (p.output) return true;
+  if (!p.failure.empty()) return false;
   ensurePrintingApplication();
   p.file = p.stem + WiPrintNumberSuffix(WiNextPrintNumber());
   p.output = std::make_unique<WiPdfOutput>(p.file);
-  QPdfWriter* writer = p.output->begin();
-  if (writer == nullptr) {
+  p.writer = p.output->begin();
+  if (p.writer == nullptr) {
     p.failure = p.output->problem();
     p.output.reset();
-    return nullptr;
+    return false;
   }
-  writer->setResolution(kDotsPerInch);
-  writer->setPageSize(QPageSize(QPageSize::A4));
-  writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-  writer->setCreator("KESTRA");
-  writer->setTitle("GRIP Printer");
-  p.painter = std::make_unique<QPainter>();
-  if (!p.painter->begin(writer)) {
-    p.painter.reset();
-    p.output->fail("the page cannot be painted");
-    p.failure = p.output->problem();
-    p.output.reset();
-    return nullptr;
+  p.writer->setResolution(kDotsPerInch);
+  p.writer->setCreator("KESTRA");
+  p.writer->setTitle("GRIP Printer");
+  return true;
+}
+
+QRectF pictureExtent(const std::vector<PageItem>& items) {
+  QRectF extent;
+  const auto add = [&extent](const QRectF& r) { extent = extent.isNull() ? r : extent.united(r); };
+  for (const PageItem& item : items) {
+    if (const auto* stroke = std::get_if<PageStroke>(&item)) {
+      if (!stroke->points.isEmpty()) add(QPolygonF(stroke->points).boundingRect());
+    } else if (const auto* fill = std::get_if<PageFill>(&item)) {
+      if (!fill->points.isEmpty()) add(QPolygonF(fill->points).boundingRect());
+    } else if (const auto* text = std::get_if<PageText>(&item)) {
+      add(text->box.boundingRect());
+    } else if (const auto* dot = std::get_if<PageDot>(&item)) {
+      add(QRectF(dot->at, QSizeF(1.0, 1.0)));
+    }
   }
-  return p.painter.get();
+  return extent;
+}
+
+// Paints the page's items onto the sheet: the picture as large as the
+// margins allow and centred, on a landscape sheet when it is wider than
+// high. Lines and outlines keep the pen's width; texts grow with the
+// picture.
+void paintSheet(QPainter& painter, const std::vector<PageItem>& items, const QRectF& extent) {
+  const QPaintDevice* sheet = painter.device();
+  const double margin = kSheetMarginMm / 25.4 * kDotsPerInch;
+  const double scale = std::min((sheet->width() - 2.0 * margin) / std::max(extent.width(), 1.0),
+                                (sheet->height() - 2.0 * margin) / std::max(extent.height(), 1.0));
+  const QPointF shift = QPointF(sheet->width() / 2.0, sheet->height() / 2.0) - extent.center() * scale;
+  const auto place = [&](QPointF q) { return q * scale + shift; };
+  const auto placed = [&](const QPolygon& points) {
+    QPolygonF out;
+    out.reserve(points.size());
+    for (const QPoint& q : points) out << place(q);
+    return out;
+  };
+  // The PDF engine takes the painter's first pen for one it already has
+  // when it equals the default pen, and then fills a 0.1-pixel outline of
+  // every line instead of stroking it: the first pen set here differs.
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::NoBrush);
+  for (const PageItem& item : items) {
+    if (const auto* stroke = std::get_if<PageStroke>(&item)) {
+      QPen pen(stroke->colour);
+      pen.setWidth(stroke->width);
+      pen.setStyle(stroke->style);
+      pen.setCapStyle(stroke->style == Qt::SolidLine ? Qt::RoundCap : Qt::FlatCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      const QPolygonF points = placed(stroke->points);
+      if (stroke->lastPointOnly)
+        painter.drawPoint(points.back());
+      else
+        painter.drawPolyline(points);
+    } else if (const auto* fill = std::get_if<PageFill>(&item)) {
+      QPen pen(fill->outline);
+      pen.setWidth(1);
+      pen.setJoinStyle(Qt::RoundJoin);
+      painter.setPen(pen);
+      painter.setBrush(fill->fill);
+      painter.drawPolygon(placed(fill->points));
+      painter.setBrush(Qt::NoBrush);
+    } else if (const auto* text = std::get_if<PageText>(&item)) {
+      painter.save();
+      painter.setFont(text->font);
+      painter.setPen(text->colour);
+      painter.translate(place(text->start));
+      painter.scale(scale, scale);
+      painter.rotate(-text->degrees);
+      painter.drawText(QPointF(0.0, 0.0), text->characters);
+      painter.restore();
+    } else if (const auto* dot = std::get_if<PageDot>(&item)) {
+      painter.fillRect(QRectF(place(dot->at), QSizeF(scale, scale)), dot->colour);
+    }
+  }
 }
 
 // Ends the page being drawn: its file is complete, or gone with the reason.
 void endDocument() {
   PdfPrinter& p = pdf();
-  if (!p.painter) return;
-  p.painter->end();
-  p.painter.reset();
-  if (p.output->finish())
-    p.lastFile = p.file;
-  else
+  if (!p.output) {
+    p.items.clear();
+    return;
+  }
+  const QRectF extent = pictureExtent(p.items);
+  const bool landscape = extent.width() > extent.height();
+  p.writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
+  QPainter painter;
+  if (painter.begin(p.writer)) {
+    paintSheet(painter, p.items, extent);
+    painter.end();
+    if (p.output->finish())
+      p.lastFile = p.file;
+    else
+      p.failure = p.output->problem();
+  } else {
+    p.output->fail("the page cannot be painted");
     p.failure = p.output->problem();
+  }
   p.output.reset();
+  p.writer = nullptr;
+  p.items.clear();
 }
 
 // A new page starts clean: what failed on the last one is told at its end.
 void startDocument() {
   PdfPrinter& p = pdf();
-  p.painter.reset();
   p.output.reset();
+  p.writer = nullptr;
+  p.items.clear();
   p.failure.clear();
   p.file.clear();
 }
@@ -233,9 +354,29 @@ QPoint printerPoint(int x, int y) {
   return QPoint(x + p.mh, p.pageH - y - p.mv);
 }
 
+QPolygon printerPoints(std::span<const int> x, std::span<const int> y) {
+  QPolygon points;
+  const std::size_t n = std::min({x.size(), y.size(), std::size_t{200}});
+  for (std::size_t i = 0; i < n; ++i) points << printerPoint(x[i], y[i]);
+  return points;
+}
+
+Qt::PenStyle penStyle(int lineType) {
+  switch (lineType) {
+    case 3:
+      return Qt::DotLine;
+    case 4:
+      return Qt::DashLine;
+    case 5:
+      return Qt::DashDotLine;
+    default:
+      return Qt::SolidLine;
+  }
+}
+
 }  // namespace
 
-void WiSetPrinterFileStem(std::string stem) { pdf().stem = std::move(stem); }
+void WiSetPrinterFileStem(std::string stem) { pdf().stem = stem.empty() ? std::string(kDefaultStem) : stem; }
 std::string WiLastPrinterFile() { return pdf().lastFile; }
 
 GripPrinterLayer makePdfPrinterLayer() {
@@ -288,23 +429,26 @@ GripPrinterLayer makePdfPrinterLayer() {
     startDocument();
     return problem.empty();
   };
+  layer.fileStem = [](std::string_view stem) { WiSetPrinterFileStem(std::string(stem)); };
   layer.polyline = [](std::span<const int> x, std::span<const int> y, const GripPen& pen) {
-    QPainter* painter = page();
-    if (painter == nullptr) return;
-    paintPolyline(*painter, pdf().palette, x, y, pen, printerPoint, pdf().penUnit);
+    PdfPrinter& p = pdf();
+    if (pen.lineType == 0 || x.empty() || y.empty() || !pageOpen()) return;
+    p.items.emplace_back(PageStroke{printerPoints(x, y), p.palette.colour(pen.colour),
+                                    std::max(1, pen.width) * std::max(1, p.penUnit), penStyle(pen.lineType),
+                                    pen.lineType == 2});
   };
   layer.polygon = [](std::span<const int> x, std::span<const int> y, int colour, int fillStyle) {
-    QPainter* painter = page();
-    if (painter == nullptr) return;
-    paintPolygon(*painter, pdf().palette, x, y, colour, fillStyle == 1 ? colour : 0, printerPoint);
+    PdfPrinter& p = pdf();
+    if (x.empty() || y.empty() || !pageOpen()) return;
+    p.items.emplace_back(PageFill{printerPoints(x, y), p.palette.colour(colour),
+                                  p.palette.colour(fillStyle == 1 ? colour : 0)});
   };
   layer.pixelRow = [](int x, int y, std::span<const int> values) {
-    QPainter* painter = page();
-    if (painter == nullptr) return;
-    for (std::size_t i = 0; i < std::min<std::size_t>(values.size(), 200); ++i) {
-      painter->setPen(pdf().palette.colour(values[i] & 255));
-      painter->drawPoint(printerPoint(x + static_cast<int>(i), y));
-    }
+    PdfPrinter& p = pdf();
+    if (!pageOpen()) return;
+    for (std::size_t i = 0; i < std::min<std::size_t>(values.size(), 200); ++i)
+      p.items.emplace_back(
+          PageDot{printerPoint(x + static_cast<int>(i), y), p.palette.colour(values[i] & 255)});
   };
   layer.colours = [](int first, std::span<const int> rgb) { pdf().palette.define(first, rgb); };
   layer.text = [](std::string_view text, const GripTextRecord& record, int angle, bool draw) {
@@ -314,13 +458,28 @@ GripPrinterLayer makePdfPrinterLayer() {
     const QString characters =
         QString::fromLatin1(text.data(), static_cast<qsizetype>(std::min<std::size_t>(text.size(), 72)));
     ensurePrintingApplication();
-    const QFontMetrics metrics(font, p.painter ? p.painter->device() : nullptr);
+    const QFontMetrics metrics(font, p.writer);
     const int width = metrics.horizontalAdvance(characters);
     const int height = metrics.height();
-    if (draw) {
-      if (QPainter* painter = page())
-        paintText(*painter, font, characters, width, record, total, p.palette.colour(record.colour),
-                  printerPoint(record.x, record.y), p.rotation);
+    if (draw && pageOpen()) {
+      QPoint start = printerPoint(record.x, record.y);
+      const int shift =
+          static_cast<int>(std::trunc(static_cast<double>(width) * record.justification / 1000.0));
+      if (p.rotation == 0)
+        start.rx() -= shift;
+      else
+        start.ry() += p.rotation * shift;
+      const double degrees = total / 10.0;
+      const double c = std::cos(degrees * std::numbers::pi / 180.0);
+      const double s = std::sin(degrees * std::numbers::pi / 180.0);
+      // Along the text (c, -s) on the device, y downwards; across it (s, c).
+      const auto corner = [&](double along, double across) {
+        return QPointF(start.x() + along * c + across * s, start.y() - along * s + across * c);
+      };
+      QPolygonF box;
+      box << corner(0, -metrics.ascent()) << corner(width, -metrics.ascent())
+          << corner(width, metrics.descent()) << corner(0, metrics.descent());
+      p.items.emplace_back(PageText{font, characters, start, degrees, p.palette.colour(record.colour), box});
     }
     return std::array<int, 2>{width, height};
   };

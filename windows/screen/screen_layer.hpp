@@ -41,8 +41,10 @@ QWidget* WiGraphicsWindow(int number);
 const QImage* WiGraphicsBackBuffer(int number);
 
 // The printer writes each print job into a PDF file: `stem` followed by the
-// job's number and ".pdf" (default: "KESTRA-PRINT" in the current folder,
-// the model's folder). The name of the last file written, "" before any.
+// job's number and ".pdf" (the plot file's name while one is open through
+// the printer; otherwise, and after an empty stem, "KESTRA-PRINT" in the
+// current folder, the model's folder). The name of the last file written,
+// "" before any.
 void WiSetPrinterFileStem(std::string stem);
 std::string WiLastPrinterFile();
 

@@ -1,28 +1,35 @@
 #!/usr/bin/env python3
 """LibreOffice as a second reader of the binary metafiles: the package's
 test page drawn onto the CGM device (code 335) as the plot presentation
-opens it, converted by `soffice --headless --convert-to pdf` (a page per
-picture), rendered by Ghostscript to PNG and checked by content against
-the same metafile read by cgm_decode.py.
+opens it, and a display of the program as a user writes it ("set plot
+format cgm-binary"), converted by one `soffice --headless --convert-to pdf`
+(a page per picture), rendered by Ghostscript to PNG and checked by content
+against the same metafiles read by cgm_decode.py.
 
-  check_cgm_libreoffice.py PAGE_PROGRAM
+  check_cgm_libreoffice.py PAGE_PROGRAM [PROGRAM]
 
 Ends with 77 (skipped) where soffice or gs is not installed.
 
 LibreOffice's import is read as it is: it puts a picture on a slide of
 28 cm x 15.75 cm, the VDC extent's width over the slide's 28 cm (28000 of
-its 1/100 mm for 27 VDC units), y downwards from the extent's top, so the
-lowest 3.8 VDC units fall off the slide. It departs from the metafile
+its 1/100 mm for 27 VDC units of the test page) when the extent is wider
+than 28:21, else its height over 21 cm, y downwards from the extent's top,
+so the lowest part of the picture falls off the slide. It departs from the metafile
 standard in ways this check steps round rather than take for faults of the
 file: a colour index defined once (the defaults define 0 to 7) keeps that
 first colour whatever COLOUR TABLE redefines it later; lines and fills whose
 colour was never set in the picture are white, not colour 1; line types
-other than solid are drawn solid; patterns are drawn in the fill colour;
+other than solid are drawn solid; a line whose width the picture never set
+is 0.01 mm wide, so that it does not show; a line of no length (a dot)
+is not drawn; patterns are drawn in the fill
+colour;
 and a string of 128 to 254 characters (which the binary encoding writes
 with its one count byte) makes it refuse the whole file, since it reads the
-count byte as a signed number. So the ink checked here is that of solid
-lines and filled areas in colours LibreOffice reads as the standard does,
-and the blank places are those of the page's description.
+count byte as a signed number. The driver writes the colours and the line
+width at the beginning of every picture, so lines and fills in colour 1
+show. The ink checked here is that of solid lines and filled areas in
+colours LibreOffice reads as the standard does, and the blank places are
+those of the page's description.
 """
 import os
 import shutil
@@ -37,18 +44,22 @@ from check_cgm import Faults, expect_run, run  # noqa: E402
 
 SKIPPED = 77
 DPI = 72
-CM_PER_VDC = 28.0 / 27.0  # LibreOffice's slide width over the VDC extent's
-VDC_TOP = 19.0
+VDC_TOP = 19.0  # of the test page
 
 
-def page_pixel(x, y):
-    """The PNG pixel (column, row) of the VDC point (x, y)."""
-    scale = CM_PER_VDC / 2.54 * DPI
-    return int(round(x * scale)), int(round((VDC_TOP - y) * scale))
+def page_pixel(x, y, extent):
+    """The PNG pixel (column, row) of the VDC point (x, y) of a picture of
+    the VDC extent ((x0, y0), (x1, y1))."""
+    (x0, y0), (x1, y1) = extent
+    width, height = abs(x1 - x0), abs(y1 - y0)
+    cm_per_vdc = 28.0 / width if width / height >= 28.0 / 21.0 else 21.0 / height
+    scale = cm_per_vdc / 2.54 * DPI
+    return int(round((x - min(x0, x1)) * scale)), int(round((max(y0, y1) - y) * scale))
 
 
 class Picture:
-    def __init__(self, png, faults):
+    def __init__(self, png, faults, extent):
+        self.extent = extent
         import matplotlib
         matplotlib.use('Agg')
         import matplotlib.image
@@ -57,7 +68,7 @@ class Picture:
         self.faults = faults
 
     def block(self, x, y, radius):
-        col, row = page_pixel(x, y)
+        col, row = page_pixel(x, y, self.extent)
         rows, cols = self.image.shape[0], self.image.shape[1]
         if not (radius <= col < cols - radius and radius <= row < rows - radius):
             return None
@@ -93,12 +104,12 @@ def check_picture(mf, k, png, blank, faults):
     solid fills in colours that both readers agree on, none at the blank
     places; answers how many places were checked for ink."""
     pic = mf.pictures[k]
-    picture = Picture(png, faults)
+    picture = Picture(png, faults, pic['vdc extent'])
     theirs = libreoffice_colours(mf, pic)
     checked = 0
     for prim in pic['primitives']:
         index = prim.get('colour')
-        if index in (None, 0, 1):
+        if index in (None, 0):
             continue
         rgb = prim['colours'][index]
         if theirs.get(index) != rgb or rgb == (255, 255, 255):
@@ -106,6 +117,8 @@ def check_picture(mf, k, png, blank, faults):
         points = prim.get('points', [])
         if prim['kind'] == 'POLYLINE' and prim['type'] == 1:
             for (x0, y0), (x1, y1) in zip(points, points[1:]):
+                if (x0, y0) == (x1, y1):
+                    continue  # a dot: LibreOffice draws no line of no length
                 if picture.has((x0 + x1) / 2, (y0 + y1) / 2, rgb, 'line'):
                     checked += 1
         elif prim['kind'] == 'POLYGON' and prim['style'] == 1:
@@ -113,7 +126,7 @@ def check_picture(mf, k, png, blank, faults):
             y = sum(p[1] for p in points) / len(points)
             if picture.has(x, y, rgb, 'fill', radius=1):
                 checked += 1
-    for what, nx, ny in blank:
+    for what, nx, ny in blank or ():
         picture.blank(nx * VDC_TOP, ny * VDC_TOP, what)
     return checked
 
@@ -124,8 +137,12 @@ def main():
         print('soffice or gs is not installed: LibreOffice is not asked')
         return SKIPPED
     page_program = os.path.abspath(sys.argv[1])
+    program = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
     faults = Faults()
     with tempfile.TemporaryDirectory(prefix='grip-cgm-lo-') as folder:
+        files = [os.path.join(folder, 'page plot.cgm')]
+        if program:
+            files.append(write_display(program, folder, faults))
         path = os.path.join(folder, 'page plot.cgm')
         result = run(page_program, ['--device', '56', '--variant', '3', '--options', '1,3,0,0,27,19,1', path],
                      folder)
@@ -136,7 +153,7 @@ def main():
         env = dict(os.environ, HOME=os.path.join(folder, 'home'))
         profile = 'file://' + os.path.join(folder, 'profile')
         result = subprocess.run([soffice, '-env:UserInstallation=' + profile, '--headless', '--convert-to', 'pdf',
-                                 '--outdir', out, path], cwd=folder, env=env, capture_output=True, timeout=300)
+                                 '--outdir', out, *files], cwd=folder, env=env, capture_output=True, timeout=300)
         pdf = os.path.join(out, 'page plot.pdf')
         expect_run(faults, 'soffice', result, 0, [r'-> .*page plot\.pdf'], ['could not be loaded'])
         if not faults.check(os.path.exists(pdf), 'soffice wrote no PDF'):
@@ -152,7 +169,45 @@ def main():
         for k, (png, (_, blank)) in enumerate(zip(pages, (page.first_page_marks(), page.second_page_marks()))):
             checked = check_picture(mf, k, png, blank, faults)
             faults.check(checked >= 20, '%s: only %d places of ink checked' % (os.path.basename(png), checked))
+        if program:
+            check_display(files[1], out, gs, faults)
     return report(faults)
+
+
+DISPLAY = """create variable r 'resistance' distribution normal mean-std 200 20
+create variable s 'load' distribution normal mean-std 150 10
+set display destination file
+set plot format cgm-binary
+set plot name 'display'
+display distribution ( r s ) density
+"""
+
+
+def write_display(program, folder, faults):
+    """The program's metafile of a distribution display, all in colour 1."""
+    with open(os.path.join(folder, 'display.jnl'), 'w') as f:
+        f.write(DISPLAY)
+    result = subprocess.run([program, '/INTERFACE=LINE', '/NAME=m', '/STATUS=NEW', '/COMMAND-FILE=display.jnl'],
+                            cwd=folder, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+    expect_run(faults, 'display', result, 0, ['Closed plot file'])
+    return os.path.join(folder, 'display.CGM')
+
+
+def check_display(path, out, gs, faults):
+    """The display's lines, black on white, where the metafile draws them on
+    the part of the picture that LibreOffice's slide holds."""
+    with open(path, 'rb') as f:
+        mf = cgm_decode.decode(f.read())
+    pdf = os.path.join(out, 'display.pdf')
+    if not faults.check(os.path.exists(pdf), 'soffice wrote no PDF of the display'):
+        return
+    png = os.path.join(os.environ.get('KESTRA_CGM_PNG_DIR', out), 'libreoffice-display.png')
+    result = subprocess.run([gs, '-q', '-dSAFER', '-dNOPAUSE', '-dBATCH', '-sDEVICE=png16m', '-r%d' % DPI,
+                             '-dFirstPage=1', '-dLastPage=1', '-sOutputFile=' + png, pdf], capture_output=True)
+    expect_run(faults, 'gs', result, 0)
+    if faults.check(len(mf.pictures) == 1 and os.path.exists(png), 'the display is not one picture'):
+        checked = check_picture(mf, 0, png, None, faults)
+        faults.check(checked >= 200, 'display: only %d places of ink checked' % checked)
 
 
 def report(faults):

@@ -101,7 +101,7 @@ try:
     frames_on_screen(desk, {"main window": main, "Print window": desk.window("Print$")})
     # The print job of the command file is a whole PDF file now, while the
     # program runs on.
-    problem = pdf_complete(desk, "KESTRA-PRINT-001.pdf")
+    problem = pdf_complete(desk, "d-001.pdf")
     check(problem is None, f"print job: {problem}")
     # Alt+A opens Analysis; R picks Run Analysis, P Probability.
     desk.activate(main)

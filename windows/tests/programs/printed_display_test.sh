@@ -1,8 +1,8 @@
 #!/bin/sh
 # A display sent to the printer from line mode, as a user does without any
-# window: the program writes a PDF file, pdftoppm renders it, and the page
-# holds the graph (ink in the picture's band at the bottom of the portrait
-# page, none above it).
+# window: the program writes a PDF file named after the plot name (the
+# model's name unless set), pdftoppm renders it, and the page holds the
+# graph, centred on the sheet.
 # Usage: printed_display_test.sh PROGRAM PYTHON
 set -e
 program=$1
@@ -25,9 +25,9 @@ JNL
   exit 1
 }
 grep -q "Plot flushed to printer" out.txt || { cat out.txt; echo "FAIL: no print job"; exit 1; }
-grep -q "Printed to file: KESTRA-PRINT-001.pdf" out.txt || { cat out.txt; echo "FAIL: the file is not named"; exit 1; }
-[ -f KESTRA-PRINT-001.pdf ] || { ls; echo "FAIL: no PDF file"; exit 1; }
-pdftoppm -r 40 -gray -singlefile KESTRA-PRINT-001.pdf page
+grep -q "Printed to file: m-001.pdf" out.txt || { cat out.txt; echo "FAIL: the file is not named"; exit 1; }
+[ -f m-001.pdf ] || { ls; echo "FAIL: no PDF file"; exit 1; }
+pdftoppm -r 40 -gray -singlefile m-001.pdf page
 "$python" - page.pgm <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
@@ -35,12 +35,12 @@ data = open(sys.argv[1], 'rb').read()
 parts = data.split(maxsplit=4)
 w, h = int(parts[1]), int(parts[2])
 pixels = parts[4]
-def ink(y0, y1):
-    rows = pixels[y0 * w:y1 * w]
-    return sum(1 for b in rows if b < 128) / max(1, len(rows))
-top, band = ink(0, h // 3), ink(h // 3, h)
-print(f"ink above the picture {top:.4f}, in its band {band:.4f}")
-if top > 0.0005 or band < 0.01:
+rows = [y for y in range(h) if any(b < 128 for b in pixels[y * w:(y + 1) * w])]
+if not rows:
+    sys.exit("FAIL: the page is blank")
+top, bottom = rows[0], h - 1 - rows[-1]
+print(f"white above the picture {top} rows, below it {bottom}")
+if abs(top - bottom) > 2 or rows[-1] - rows[0] < h // 2:
     sys.exit("FAIL: the page does not hold the graph where it belongs")
 PY
 
@@ -48,37 +48,38 @@ PY
 # written (a folder in its way; a full disk where the test may mount one) is
 # a failed command with one clear message, and leaves no file.
 printf 'display distribution ( s ) density\n' >> display.jnl
-rm -f KESTRA-PRINT-*.pdf m.*
-mkdir KESTRA-PRINT-001.pdf
+rm -f m-*.pdf m.*
+mkdir m-001.pdf
 "$program" /INTERFACE=LINE /NAME=m /STATUS=NEW /COMMAND-FILE=display.jnl < /dev/null > blocked.txt 2> blocked.err && {
   cat blocked.txt
   echo "FAIL: a print job that could not be written ended with code 0"
   exit 1
 }
-grep -q "Cannot write print file" blocked.txt && grep -q "KESTRA-PRINT-001.pdf: Is a directory" blocked.txt || {
+grep -q "Cannot write print file" blocked.txt && grep -q "m-001.pdf: Is a directory" blocked.txt || {
   cat blocked.txt
   echo "FAIL: no clear message for the folder in the way"
   exit 1
 }
 if grep -q "QPainter" blocked.err; then echo "FAIL: the painter's complaints on standard error"; exit 1; fi
-rmdir KESTRA-PRINT-001.pdf
+rmdir m-001.pdf
 rm -f m.*
 "$program" /INTERFACE=LINE /NAME=m /STATUS=NEW /COMMAND-FILE=display.jnl < /dev/null > two.txt 2>&1
 for n in 001 002; do
-  grep -q "Printed to file: KESTRA-PRINT-$n.pdf" two.txt || { cat two.txt; echo "FAIL: job $n not named"; exit 1; }
-  tail -c 8 "KESTRA-PRINT-$n.pdf" | grep -q "%%EOF" || { echo "FAIL: job $n not complete"; exit 1; }
+  grep -q "Printed to file: m-$n.pdf" two.txt || { cat two.txt; echo "FAIL: job $n not named"; exit 1; }
+  tail -c 8 "m-$n.pdf" | grep -q "%%EOF" || { echo "FAIL: job $n not complete"; exit 1; }
 done
 if [ "$(id -u)" -eq 0 ] && mkdir full && mount -t tmpfs -o size=12k tmpfs full 2>/dev/null; then
   trap 'umount "$work/full" 2>/dev/null || true; rm -rf "$work"' EXIT
-  cp display.jnl full/
+  # The print files go where the plot name puts them: onto the full disk.
+  sed "s|^display |set plot name '$work/full/f'\\ndisplay |" display.jnl > full/display.jnl
   (cd full && "$program" /INTERFACE=LINE "/PREFIX=$work/" /NAME=f /STATUS=NEW /COMMAND-FILE=display.jnl \
     < /dev/null > "$work/full.txt" 2>&1) && { cat full.txt; echo "FAIL: a full disk ended with code 0"; exit 1; }
-  grep -q "KESTRA-PRINT-001.pdf: No space left on device" full.txt || {
+  grep -q "full/f-001.pdf: No space left on device" full.txt || {
     cat full.txt
     echo "FAIL: no clear message for the full disk"
     exit 1
   }
-  if ls full/KESTRA-PRINT-*.pdf > /dev/null 2>&1; then echo "FAIL: a cut print file is left"; exit 1; fi
+  if ls full/f-*.pdf > /dev/null 2>&1; then echo "FAIL: a cut print file is left"; exit 1; fi
   umount full
   echo "full disk: refused clearly"
 fi

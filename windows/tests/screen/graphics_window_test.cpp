@@ -1,8 +1,9 @@
 // The screen device on real (offscreen) Qt windows: a normal density drawn
 // through the graphics package lands in the graphics window's back buffer
 // where the closed form puts it, survives a resize as the window layer's
-// rules say, and a picture sent to the printer device becomes a PDF page
-// that pdftoppm renders with ink where the picture was drawn.
+// rules say, and a picture sent to the printer device becomes a PDF page,
+// the picture fitted to the sheet, that pdftoppm renders with ink where the
+// picture was drawn.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -148,15 +149,24 @@ TEST_F(ScreenDeviceTest, ThePrinterWritesAPdfPageWithThePicture) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   QImage page(QString::fromStdString(png + ".png"));
   ASSERT_FALSE(page.isNull());
-  // The unit square is the page's width less 1 mm margins; the top of the
-  // density (t = 0) sits at y = 2 phi(0) of that width above the bottom
-  // margin, i.e. in the lower part of the portrait page.
-  const double scale = page.width() / 210.0;  // pixels per mm
-  const double side = (210.0 - 2.0) * scale;
-  const int x = static_cast<int>(1.0 * scale + 0.5 * side);
-  const int y = static_cast<int>(page.height() - 1.0 * scale - 2.0 * density(0.0) * side);
-  EXPECT_TRUE(inkedNear(page, x, y, QColor(Qt::white)));
-  EXPECT_FALSE(inkedNear(page, x, y - static_cast<int>(0.2 * side), QColor(Qt::white)));
+  // The picture, 1 wide and 2 phi(0) high, is wider than high: it lies on a
+  // landscape sheet, as large as the 10 mm margins allow and centred. Its
+  // height limits it: the peak (t = 0) touches the top margin in the
+  // middle, the tails (t = -4, 4) reach down to the bottom margin at the
+  // picture's left and right ends.
+  ASSERT_GT(page.width(), page.height());
+  const double mm = page.width() / 297.0;                                           // pixels per mm
+  const double scale = (210.0 - 20.0) / (2.0 * density(0.0) - 2.0 * density(4.0));  // mm per unit
+  const double left = (297.0 - scale) / 2.0;
+  const auto at = [&](double xmm, double ymm) {
+    return inkedNear(page, static_cast<int>(xmm * mm), static_cast<int>(ymm * mm), QColor(Qt::white));
+  };
+  EXPECT_TRUE(at(148.5, 10.0));
+  EXPECT_TRUE(at(left, 200.0));
+  EXPECT_TRUE(at(left + scale, 200.0));
+  EXPECT_TRUE(at(left + scale * (0.5 + 1.0 / 8.0), 200.0 - scale * 2.0 * (density(1.0) - density(4.0))));
+  EXPECT_FALSE(at(148.5, 60.0));
+  EXPECT_FALSE(at(20.0, 100.0));
   const std::string shots = "/work/wt/shots";
   if (std::filesystem::is_directory(shots)) page.save(QString::fromStdString(shots + "/printer_density.png"));
 }
