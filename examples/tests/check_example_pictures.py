@@ -21,6 +21,7 @@ computed here with SciPy:
 
   check_example_pictures.py WORK
 """
+import math
 import os
 import re
 import sys
@@ -33,6 +34,7 @@ sys.path.insert(0, TOOLS)
 import check_event_picture as events  # noqa: E402
 import check_importance_picture as importance  # noqa: E402
 import display_picture  # noqa: E402
+import ps_paths  # noqa: E402
 
 
 def printed(work, name, pattern):
@@ -151,6 +153,56 @@ def check_04(work, faults):
     inside, shown = shown_over_bars(axes, [(x, stats.norm.pdf(x, mean, sd)) for x in xs])
     if inside < 40 or shown < 0.5 * inside:
         faults.append('04: the normal fit shows at %d of its %d points inside the bars' % (shown, inside))
+    widths = []
+    pen_widths(widths, os.path.join(work, name, 'product_density.PS'))
+    faults += ['04 pen widths: ' + f for f in widths]
+
+
+def pen_widths(faults, ps):
+    """The pen widths of a graph read from the PostScript: its data curves
+    (the paths of many vertices) clearly heavier than its grid (the longest
+    straight lines but the page's frame and label band, which span the
+    plot), and everything else (axes, ticks, texts, frames, bar outlines)
+    no hairline."""
+    found = ps_paths.strokes(ps)
+    longest = max(math.dist(a, b) for _, line in found for a, b in zip(line, line[1:]))
+
+    def span(line):
+        """The length of a straight two-point line along a page axis."""
+        if len(line) != 2:
+            return 0.0
+        (ax, ay), (bx, by) = line
+        return math.dist(line[0], line[1]) if abs(ax - bx) < 1e-3 or abs(ay - by) < 1e-3 else 0.0
+
+    spans = sorted({round(span(line)) for _, line in found if span(line) < 0.9 * longest})
+    across = [(width, line) for width, line in found
+              if span(line) < 0.9 * longest and any(abs(span(line) - s) <= 1 for s in spans[-2:])]
+    # The plot's box: the grid's outer lines lie on the axes, drawn there
+    # too; the lines inside are the grid alone.
+    xs = [x for _, line in across for x, _ in line]
+    ys = [y for _, line in across for _, y in line]
+    box = (min(xs), max(xs), min(ys), max(ys))
+
+    def on_edge(line):
+        (ax, ay), (bx, by) = line
+        return any(abs(ax - e) < 0.5 and abs(bx - e) < 0.5 for e in box[:2]) or \
+            any(abs(ay - e) < 0.5 and abs(by - e) < 0.5 for e in box[2:])
+
+    curves = [width for width, line in found if len(line) >= 30]
+    grid = [width for width, line in across if not on_edge(line)]
+    edges = [width for width, line in across if on_edge(line)]
+    rest = [width for width, line in found if len(line) < 30 and (width, line) not in across]
+    if len(curves) < 2 or len(grid) < 4 or not edges or not rest:
+        faults.append('%d curves, %d grid lines, %d lines on the axes, %d other paths found' %
+                      (len(curves), len(grid), len(edges), len(rest)))
+        return
+    if not 0.8 <= min(curves) <= max(curves) <= 2.0:
+        faults.append('curves %.2f..%.2f pt wide, not 0.8..2' % (min(curves), max(curves)))
+    if max(grid) > 0.5 * min(curves):
+        faults.append('grid %.2f pt wide, not under half the curves\' %.2f' % (max(grid), min(curves)))
+    if max(edges) < 0.5 or min(rest) < 0.5:
+        faults.append('axes from %.2f pt, frames and texts from %.2f pt wide, not 0.5 at least' %
+                      (max(edges), min(rest)))
 
 
 def check_pie(faults, work, name, plot, slices):

@@ -133,6 +133,7 @@ bool atLegend(const CurveCall& c) {
 void legendText(const CurveCall& c) {
   const PICTORSTATE& p = pictorState();
   COTIND(DWWGCO(0, p.colours.FGCOL));
+  LWIDTH(PICTOR_PEN_FRAME);
   LINE(c.legendX + 4.0F * p.geometry.CHWID, c.legendY, 0);
   CHARC(c.legend);
 }
@@ -143,6 +144,10 @@ Ending drawPoints(const CurveCall& c) {
     MSGADDTXT(1, "same");
     return Ending::kDropped;
   }
+  // The data's line and markers heavier than the frame and the grid; the
+  // line drawn first, so that the markers stand over it.
+  LWIDTH(PICTOR_PEN_DATA);
+  if (c.line > 0 && c.nx > 1) PLOTAB(c.x, c.y, c.nx, c.line);
   if (c.marker > 0) {
     if (c.nx <= kAllMarkersUpTo || c.line == 0) {
       PLOMAR(c.x, c.y, c.nx, c.marker);
@@ -154,7 +159,7 @@ Ending drawPoints(const CurveCall& c) {
       }
     }
   }
-  if (c.line > 0 && c.nx > 1) PLOTAB(c.x, c.y, c.nx, c.line);
+  LWIDTH(PICTOR_PEN_FRAME);
   if (atLegend(c)) {
     TABLEG(c.line, c.marker, "");
     legendText(c);
@@ -570,6 +575,10 @@ void DWDCUR(int CURVE, int& STATUS) {
   DWWLTY(c.ordinal, c.line);
 
   Ending ending = Ending::kDrawn;
+  // Contour lines heavier than the frame and the grid; bars, whose
+  // outlines meet, and the mesh of a surface at the frame's width.
+  const bool lines = g.GCKIND[s] == PICTOR_CONTOUR;
+  if (lines) LWIDTH(PICTOR_PEN_DATA);
   switch (g.GCKIND[s]) {
     case PICTOR_POINTS:
       ending = drawPoints(c);
@@ -584,6 +593,7 @@ void DWDCUR(int CURVE, int& STATUS) {
     default:
       break;
   }
+  if (lines) LWIDTH(PICTOR_PEN_FRAME);
   if (ending == Ending::kDropped) {
     dropCurve(g, c);
     return;

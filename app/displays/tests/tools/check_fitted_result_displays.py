@@ -174,12 +174,21 @@ def check_result(program, folder):
     bars = 20
     heights, edges = np.histogram(sample, bins=bars, range=(sample[0], sample[-1]), density=True)
     bar_ink = colour(axes.picture, 'yellow')
+    # Where the fit's line runs along a bar's top it may cover the bar's top
+    # rows: the top is then somewhere under the line.
+    fit_ink = colour(axes.picture, 'cyan')
     dy = axes.data_per_pixel()[1]
     for k in range(bars):
         centre = 0.5 * (edges[k] + edges[k + 1])
         rows = axes.curve_rows(centre, bar_ink)
         top = rows[-1] if rows else 0.0
-        if abs(top - heights[k]) > 3 * dy:
+        covered = top
+        if rows:
+            r, c = axes.pixel(centre, top)
+            while r > axes.top and fit_ink[r - 1, c]:
+                r -= 1
+                covered += dy
+        if not top - 3 * dy <= heights[k] <= covered + 3 * dy:
             faults.append('histogram bar %d at %.2f: %.5f high, numpy.histogram %.5f' % (k + 1, centre, top,
                                                                                       heights[k]))
     normal = stats.norm(mean, std)
