@@ -21,6 +21,7 @@ computed here with SciPy:
 
   check_example_pictures.py WORK
 """
+import math
 import os
 import re
 import sys
@@ -33,6 +34,7 @@ sys.path.insert(0, TOOLS)
 import check_event_picture as events  # noqa: E402
 import check_importance_picture as importance  # noqa: E402
 import display_picture  # noqa: E402
+import ps_paths  # noqa: E402
 
 
 def printed(work, name, pattern):
@@ -47,20 +49,31 @@ def axes_of(work, name, plot, x_limits, y_limits, page=1):
     return display_picture.Axes(picture, x_limits, y_limits)
 
 
+def filled(axes):
+    """The picture's marked pixels: ink and the light grey of filled bars."""
+    return np.any(axes.picture.image < 250, axis=-1)
+
+
+def dark(axes):
+    """The pixels of lines and marks, darker than any bar's fill."""
+    return np.any(axes.picture.image < 128, axis=-1)
+
+
 def solid_profile(axes, xs):
-    """For each x the top of the solid ink standing on the X axis (a filled
-    histogram bar), as data y; 0 where the column above the axis is clear.
-    Dotted grid points and dashed curves above a bar do not join it."""
+    """For each x the top of the filled area standing on the X axis (a
+    filled histogram bar), as data y; 0 where the column above the axis is
+    clear. Dotted grid points and dashed curves above a bar do not join it."""
     (y0, y1) = axes.y_limits
     per_row = (y1 - y0) / (axes.bottom - axes.top)
+    fill = filled(axes)
     heights = []
     for x in xs:
         _, c = axes.pixel(x, y0)
         r = axes.bottom - 2
-        if not axes.ink[r, c]:
+        if not fill[r, c]:
             heights.append(0.0)
             continue
-        while r > axes.top and axes.ink[r - 1, c]:
+        while r > axes.top and fill[r - 1, c]:
             r -= 1
         heights.append(y0 + (axes.bottom - r) * per_row)
     return np.array(heights)
@@ -76,6 +89,24 @@ def histogram_moments(axes, lo, hi):
     mean = float(np.sum(xs * h) / np.sum(h))
     sd = float(np.sqrt(np.sum((xs - mean)**2 * h) / np.sum(h)))
     return area, mean, sd
+
+
+def shown_over_bars(axes, points, tol=2):
+    """Of the data points POINTS (x, y) that lie inside a histogram bar (the
+    bar's fill below and above them), the share at which a dark line or mark
+    shows on a light bar: dark ink within TOL pixels, and the bar's fill
+    light a few pixels away. A black bar hides what is drawn over it."""
+    fill, ink = filled(axes), dark(axes)
+    inside = shown = 0
+    for x, y in points:
+        r, c = axes.pixel(x, y)
+        if not (fill[r + 3 * tol, c] and fill[r - 3 * tol, c]):
+            continue
+        inside += 1
+        light = not ink[r + 3 * tol, c] or not ink[r - 3 * tol, c]
+        if light and ink[r - tol:r + tol + 1, c - tol:c + tol + 1].any():
+            shown += 1
+    return inside, shown
 
 
 def near(faults, what, got, want, tolerance):
@@ -116,6 +147,62 @@ def check_04(work, faults):
     peak = stats.norm.pdf(0.0, scale=sd)
     if not axes.inked(mean, peak, tol=4):
         faults.append('04: nothing drawn at the normal fit\'s peak (%.2f, %.5f)' % (mean, peak))
+    # The normal fit where it runs inside the bars shows over them (its
+    # dashes leave gaps, so most of its points, not all).
+    xs = np.arange(20.0, 100.0, 0.25)
+    inside, shown = shown_over_bars(axes, [(x, stats.norm.pdf(x, mean, sd)) for x in xs])
+    if inside < 40 or shown < 0.5 * inside:
+        faults.append('04: the normal fit shows at %d of its %d points inside the bars' % (shown, inside))
+    widths = []
+    pen_widths(widths, os.path.join(work, name, 'product_density.PS'))
+    faults += ['04 pen widths: ' + f for f in widths]
+
+
+def pen_widths(faults, ps):
+    """The pen widths of a graph read from the PostScript: its data curves
+    (the paths of many vertices) clearly heavier than its grid (the longest
+    straight lines but the page's frame and label band, which span the
+    plot), and everything else (axes, ticks, texts, frames, bar outlines)
+    no hairline."""
+    found = ps_paths.strokes(ps)
+    longest = max(math.dist(a, b) for _, line in found for a, b in zip(line, line[1:]))
+
+    def span(line):
+        """The length of a straight two-point line along a page axis."""
+        if len(line) != 2:
+            return 0.0
+        (ax, ay), (bx, by) = line
+        return math.dist(line[0], line[1]) if abs(ax - bx) < 1e-3 or abs(ay - by) < 1e-3 else 0.0
+
+    spans = sorted({round(span(line)) for _, line in found if span(line) < 0.9 * longest})
+    across = [(width, line) for width, line in found
+              if span(line) < 0.9 * longest and any(abs(span(line) - s) <= 1 for s in spans[-2:])]
+    # The plot's box: the grid's outer lines lie on the axes, drawn there
+    # too; the lines inside are the grid alone.
+    xs = [x for _, line in across for x, _ in line]
+    ys = [y for _, line in across for _, y in line]
+    box = (min(xs), max(xs), min(ys), max(ys))
+
+    def on_edge(line):
+        (ax, ay), (bx, by) = line
+        return any(abs(ax - e) < 0.5 and abs(bx - e) < 0.5 for e in box[:2]) or \
+            any(abs(ay - e) < 0.5 and abs(by - e) < 0.5 for e in box[2:])
+
+    curves = [width for width, line in found if len(line) >= 30]
+    grid = [width for width, line in across if not on_edge(line)]
+    edges = [width for width, line in across if on_edge(line)]
+    rest = [width for width, line in found if len(line) < 30 and (width, line) not in across]
+    if len(curves) < 2 or len(grid) < 4 or not edges or not rest:
+        faults.append('%d curves, %d grid lines, %d lines on the axes, %d other paths found' %
+                      (len(curves), len(grid), len(edges), len(rest)))
+        return
+    if not 0.8 <= min(curves) <= max(curves) <= 2.0:
+        faults.append('curves %.2f..%.2f pt wide, not 0.8..2' % (min(curves), max(curves)))
+    if max(grid) > 0.5 * min(curves):
+        faults.append('grid %.2f pt wide, not under half the curves\' %.2f' % (max(grid), min(curves)))
+    if max(edges) < 0.5 or min(rest) < 0.5:
+        faults.append('axes from %.2f pt, frames and texts from %.2f pt wide, not 0.5 at least' %
+                      (max(edges), min(rest)))
 
 
 def check_pie(faults, work, name, plot, slices):
@@ -154,6 +241,15 @@ def check_06(work, faults):
             faults.append('06: ink at (%g, %g), away from the fit and the data' % (x, y))
     data = [8.1, 9.4, 10.2, 11.7, 9.9, 12.5, 10.8, 8.7, 13.9, 10.1]
     area, m, _ = histogram_moments(axes, 4.05, 19.95)
+    # The observations' marks on the axis show in the bars standing over
+    # them: dark ink just above the axis at each, on a light fill.
+    ink = dark(axes)
+    for x in data:
+        r, c = axes.pixel(x, 0.0)
+        mark = ink[r - 5:r - 1, c - 1:c + 2].any()
+        light = not ink[r - 12, c - 6:c + 7].all()
+        if not (mark and light):
+            faults.append('06: the observation mark at %g does not show over the bar' % x)
     near(faults, '06 histogram area', area, 1.0, 0.05)
     near(faults, '06 histogram mean', m, np.mean(data), 0.3)
 

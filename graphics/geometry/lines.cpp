@@ -7,6 +7,7 @@
 #include "graphics/geometry/clipping.hpp"
 #include "graphics/geometry/matrix4.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -180,6 +181,12 @@ void MARKER(int n) {
     line.pendingMove = false;
   }
   PRMWRD(GRIP_ITEM_SETTING, kLineDrawMarker, n);
+}
+
+void LWIDTH(int w) {
+  if (!ENTCHK(199, GRIP_STATE_PICTURE)) return;
+  gripSetArgument(1);
+  PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_LINE_WIDTH, std::clamp(CHKIAR(w, 0, 255), 0, 255));
 }
 
 void MSIZE(float s) {

@@ -25,6 +25,12 @@ void CLICTL(int flag);
 // Routine 146, picture open: marker N 0..255 (argument 1) at the current
 // position.
 void MARKER(int n);
+// Routine 199, picture open: the pen width of the lines drawn next (text
+// strokes too), as the drivers' width code W 0..255 (argument 1): 128 the
+// device's nominal width, less thinner, more up to eight times as wide (on
+// PostScript 1.5 to 12 device units of 1/300 inch). Each picture starts at
+// the nominal width.
+void LWIDTH(int w);
 // Routine 198, any state: the marker size for the following markers; a
 // negative size is error 11, severity 2, value -1, and changes nothing.
 void MSIZE(float s);

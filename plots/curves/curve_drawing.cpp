@@ -13,6 +13,8 @@
 
 #include "base/memory_blocks.hpp"
 #include "base/messages/messages.hpp"
+#include "base/text/fixed_text.hpp"
+#include "graphics/fill/colour_table.hpp"
 #include "graphics/geometry/lines.hpp"
 #include "graphics/geometry/transformations.hpp"
 #include "graphics/text/text_output.hpp"
@@ -125,12 +127,27 @@ bool atLegend(const CurveCall& c) {
   return true;
 }
 
+// A legend entry's text, four character widths right of its sample, in the
+// foreground colour: a curve's own colour may be too light to read on paper
+// (the first curve's is yellow).
+void legendText(const CurveCall& c) {
+  const PICTORSTATE& p = pictorState();
+  COTIND(DWWGCO(0, p.colours.FGCOL));
+  LWIDTH(PICTOR_PEN_FRAME);
+  LINE(c.legendX + 4.0F * p.geometry.CHWID, c.legendY, 0);
+  CHARC(c.legend);
+}
+
 Ending drawPoints(const CurveCall& c) {
   if (c.nx != c.ny) {
     MSGPUT("The length of the X and Y vector is not the");
     MSGADDTXT(1, "same");
     return Ending::kDropped;
   }
+  // The data's line and markers heavier than the frame and the grid; the
+  // line drawn first, so that the markers stand over it.
+  LWIDTH(PICTOR_PEN_DATA);
+  if (c.line > 0 && c.nx > 1) PLOTAB(c.x, c.y, c.nx, c.line);
   if (c.marker > 0) {
     if (c.nx <= kAllMarkersUpTo || c.line == 0) {
       PLOMAR(c.x, c.y, c.nx, c.marker);
@@ -142,8 +159,11 @@ Ending drawPoints(const CurveCall& c) {
       }
     }
   }
-  if (c.line > 0 && c.nx > 1) PLOTAB(c.x, c.y, c.nx, c.line);
-  if (atLegend(c)) TABLEG(c.line, c.marker, c.legend);
+  LWIDTH(PICTOR_PEN_FRAME);
+  if (atLegend(c)) {
+    TABLEG(c.line, c.marker, "");
+    legendText(c);
+  }
   return Ending::kDrawn;
 }
 
@@ -171,36 +191,66 @@ void barPlace(const CurveCall& c, int j, float& centre, float& width) {
   }
 }
 
+// The colour index of the light grey that monochrome bars are filled with
+// (-1 when the colour table no longer has it).
+int barGrey() {
+  const PictorColours& t = pictorState().colours;
+  for (int k = 0; k < t.NCOL; ++k) {
+    std::string name = t.COLNAM[static_cast<std::size_t>(k)];
+    STRADJUST(name, "Upper");
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name == "VERY-LIGHT-GREY") return k;
+  }
+  return -1;
+}
+
 Ending drawHistogram(const CurveCall& c, int fill) {
   if (c.nx != c.ny) {
     MSGPUT("The length of the X and Y vector is not the");
     MSGADDTXT(1, "same");
     return Ending::kDropped;
   }
-  if (fill < 0) fill = pictorState().devices.COLOUR ? PICTOR_FILL_SOLID : PICTOR_FILL_HOLLOW;
+  const PICTORSTATE& p = pictorState();
+  if (fill < 0) fill = p.devices.COLOUR ? PICTOR_FILL_SOLID : PICTOR_FILL_HOLLOW;
+  // Solid bars in monochrome are filled light grey and outlined, not black:
+  // black ones hide the fitted curves and the marks drawn over them.
+  const int greyIndex = fill == PICTOR_FILL_SOLID && !p.devices.COLOUR ? barGrey() : -1;
+  const bool grey = greyIndex >= 0;
+  const int ink = DWWGCO(0, p.colours.FGCOL);
+  if (grey) COTIND(greyIndex);
   const std::array<float, 1> zero{0.0F};
-  for (int j = 0; j < c.nx; ++j) {
-    float centre = 0;
-    float width = 0;
-    barPlace(c, j, centre, width);
-    const std::array<float, 1> position{centre};
-    const auto top = c.y.subspan(static_cast<std::size_t>(j), 1);
-    if (fill == PICTOR_FILL_HOLLOW) {
-      PLOBAR(position, zero, top, 1, width, 1);
-    } else if (fill == PICTOR_FILL_HATCHED) {
-      HACBAR(position, zero, top, 1, width, 45.0F, 1);
-    } else {
-      FILBAR(position, zero, top, 1, width, 1, 1);
+  for (int pass = grey ? 2 : 1; pass >= 1; --pass) {
+    if (pass == 1 && grey) COTIND(ink);
+    for (int j = 0; j < c.nx; ++j) {
+      float centre = 0;
+      float width = 0;
+      barPlace(c, j, centre, width);
+      const std::array<float, 1> position{centre};
+      const auto top = c.y.subspan(static_cast<std::size_t>(j), 1);
+      if (fill == PICTOR_FILL_HOLLOW || (grey && pass == 1)) {
+        PLOBAR(position, zero, top, 1, width, 1);
+      } else if (fill == PICTOR_FILL_HATCHED) {
+        HACBAR(position, zero, top, 1, width, 45.0F, 1);
+      } else {
+        FILBAR(position, zero, top, 1, width, 1, 1);
+      }
     }
   }
   if (atLegend(c)) {
-    if (fill == PICTOR_FILL_HOLLOW) {
-      BARLEG(0, -1.0F, c.legend);
+    if (grey) {
+      COTIND(greyIndex);
+      FILLEG(0, 1, "");
+      COTIND(ink);
+      LINE(c.legendX, c.legendY, 0);
+      BARLEG(0, -1.0F, "");
+    } else if (fill == PICTOR_FILL_HOLLOW) {
+      BARLEG(0, -1.0F, "");
     } else if (fill == PICTOR_FILL_HATCHED) {
-      BARLEG(0, 45.0F, c.legend);
+      BARLEG(0, 45.0F, "");
     } else {
-      FILLEG(0, 1, c.legend);
+      FILLEG(0, 1, "");
     }
+    legendText(c);
   }
   return Ending::kDrawn;
 }
@@ -525,6 +575,10 @@ void DWDCUR(int CURVE, int& STATUS) {
   DWWLTY(c.ordinal, c.line);
 
   Ending ending = Ending::kDrawn;
+  // Contour lines heavier than the frame and the grid; bars, whose
+  // outlines meet, and the mesh of a surface at the frame's width.
+  const bool lines = g.GCKIND[s] == PICTOR_CONTOUR;
+  if (lines) LWIDTH(PICTOR_PEN_DATA);
   switch (g.GCKIND[s]) {
     case PICTOR_POINTS:
       ending = drawPoints(c);
@@ -539,6 +593,7 @@ void DWDCUR(int CURVE, int& STATUS) {
     default:
       break;
   }
+  if (lines) LWIDTH(PICTOR_PEN_FRAME);
   if (ending == Ending::kDropped) {
     dropCurve(g, c);
     return;

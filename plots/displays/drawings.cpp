@@ -12,6 +12,7 @@
 #include "base/text/fixed_text.hpp"
 #include "graphics/core/devices.hpp"
 #include "graphics/core/pictures.hpp"
+#include "graphics/geometry/lines.hpp"
 #include "graphics/geometry/transformations.hpp"
 #include "graphics/geometry/windows.hpp"
 #include "graphics/text/text_output.hpp"
@@ -22,6 +23,7 @@
 #include "plots/displays/drawing_options.hpp"
 #include "plots/displays/primitives.hpp"
 #include "plots/files/plot_files.hpp"
+#include "plots/graph_data/code_tables.hpp"
 #include "plots/state/pictor_state.hpp"
 #include "plots/state/state_check.hpp"
 #include "plots/views/views.hpp"
@@ -257,6 +259,7 @@ void DWBDIS(std::string_view TYPE, std::string_view NAME, int& STATUS) {
              g.DEVVP[2] + d.DISVPR[2] * height, g.DEVVP[2] + d.DISVPR[3] * height};
   VPORT(g.CURVP);
   BGNPIC(1);
+  LWIDTH(PICTOR_PEN_FRAME);
   int none = 0;
   DWWCTR("RESET", none, {}, {}, {});
   DWWSCO(PICTOR_OBJ_NONE, p.colours.FGCOL);

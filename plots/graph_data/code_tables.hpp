@@ -55,6 +55,12 @@ enum PictorFillType : int {
   PICTOR_FILL_SOLID = 2,
 };
 
+// Pen widths, as the graphics package's width codes (LWIDTH; 128 is the
+// device's nominal width, 0.36 pt in PostScript): grids at the nominal
+// width, frames, axes and texts at about 0.6 pt, the data's lines at about
+// 0.85 pt, so that on a printed page the data stand out from the grid.
+enum PictorPenWidth : int { PICTOR_PEN_GRID = 128, PICTOR_PEN_FRAME = 140, PICTOR_PEN_DATA = 152 };
+
 // Pie label positions (GPIPOS).
 enum PictorPiePosition : int { PICTOR_PIE_OUTSIDE = 0, PICTOR_PIE_DEFAULT = 1, PICTOR_PIE_INSIDE = 2 };
 

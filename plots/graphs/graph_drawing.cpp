@@ -14,6 +14,7 @@
 #include "graphs/axes/grids.hpp"
 #include "graphs/axes/labels.hpp"
 #include "graphs/curves/curves.hpp"
+#include "graphs/frame/graph_state.hpp"
 #include "graphs/surface/axis3.hpp"
 #include "graphs/surface/surface_view.hpp"
 #include "numerics/machine_constants.hpp"
@@ -234,13 +235,26 @@ void drawTitles(const Layout& l, bool pie) {
 }
 
 // The labels of axis k (1..3) by its format, with the annotation switch of a
-// format-3 X axis.
-void labelAxis(const PictorGraphData& g, int k) {
+// format-3 X axis. Labels that would stand on others at a corner are left
+// out too: the first X label when the automatic format writes the X values
+// in the exponent form, as long as format 3's, and in a 3-D box the first Z
+// label, at the box's corner where an X or Y axis ends with its own label.
+void labelAxis(const PictorGraphData& g, int k, bool threeD) {
   const auto a = static_cast<std::size_t>(k - 1);
   const bool log = g.GAXLOG[a];
   // Any format but 0, 1 and 2 is the exponent form.
   const int format = g.GAXFMT[a] >= 0 && g.GAXFMT[a] <= 2 ? g.GAXFMT[a] : 3;
-  if (k == 1 && format == 3) AXANOT("LAST", 1);
+  bool exponent = format == 3;
+  if (k == 1 && format == 0 && !log) {
+    const GraphAxisDefinition& axes = graphState().axes;
+    int mode = 0;
+    int width = 0;
+    int decimals = 0;
+    NICFMT(axes.lower[0], axes.upper[0], axes.step[0], mode, width, decimals);
+    exponent = mode == 3;
+  }
+  const bool skipFirst = (k == 1 && exponent) || (k == 3 && threeD);
+  if (skipFirst) AXANOT("LAST", k);
   switch (format) {
     case 0:
       log ? AXXLAB() : AXALAB();
@@ -255,7 +269,7 @@ void labelAxis(const PictorGraphData& g, int k) {
       log ? AXGLAB(3, 8, 1) : AXLAB(3, 8, 1);
       break;
   }
-  if (k == 1 && format == 3 && !log) AXANOT("BOTH", 1);
+  if (skipFirst && !(k == 1 && format == 3 && log)) AXANOT("BOTH", k);
 }
 
 // The axes in the foreground colour.
@@ -264,8 +278,12 @@ void drawAxes(const PictorGraphData& g, const GraphType& type, float s) {
   for (int k = 1; k <= axes; ++k) {
     const auto a = static_cast<std::size_t>(k - 1);
     type.threeD ? AXIS3(k) : AXIS(1, k);
-    labelAxis(g, k);
-    if (!type.threeD && g.GGRID != 0) g.GAXLOG[a] ? AXGGRD(9, g.GGRID) : AXGRD(1, g.GGRID);
+    labelAxis(g, k, type.threeD);
+    if (!type.threeD && g.GGRID != 0) {
+      LWIDTH(PICTOR_PEN_GRID);
+      g.GAXLOG[a] ? AXGGRD(9, g.GGRID) : AXGRD(1, g.GGRID);
+      LWIDTH(PICTOR_PEN_FRAME);
+    }
     DWSCHS("ABSOLUTE", s);
     AXTIT(padded(g.GAXTIT[a], PICTOR_TEXT_WIDTH));
   }

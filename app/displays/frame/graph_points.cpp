@@ -34,20 +34,47 @@ void GraphPointStore::setLegend(std::string_view text) {
   legend.replace(0, std::min(text.size(), legend.size()), text.substr(0, legend.size()));
 }
 
+namespace {
+
+// The significant digits of a plot text's number: those the reports print.
+constexpr int kTextDigits = 6;
+
+// VALUE in the "Pretty" form with DIGITS significant digits. That form
+// gives its exponent form a digit more (one before the point and DIGITS
+// after it), and writes a three-digit exponent without its letter
+// ("1.0+300"): the exponent form is written with a digit fewer, and the
+// letter is put back.
+std::string prettyNumber(double value, int digits) {
+  std::string number;
+  for (int d = digits; d >= digits - 1 && d >= 1; --d) {
+    number.assign(static_cast<std::size_t>(STR_DBL_WORK), ' ');
+    int width = STR_DBL_WORK;
+    int length = 0;
+    STRDBLTXT(value, "Left", "Pretty", d, number, width, length);
+    number.resize(static_cast<std::size_t>(std::max(length, 0)));
+    const std::size_t point = number.find('.');
+    const std::size_t sign = number.find_first_of("+-", point == std::string::npos ? 1 : point);
+    const bool exponent = number.find('E') != std::string::npos || (sign != std::string::npos && sign > 0);
+    if (!exponent) break;
+    if (number.find('E') == std::string::npos) number.insert(sign, "E");
+  }
+  return number;
+}
+
+}  // namespace
+
 bool GraphPointStore::addText(std::string_view label, double value) {
   if (textCount >= kTextRoom) return false;
   std::string text(kLabelWidth, ' ');
   text.replace(0, std::min<std::size_t>(label.size(), kLabelWidth), label.substr(0, kLabelWidth));
-  // The number in the "Pretty" form, with fewer digits when the default
-  // eleven do not fit: cut at the field's end, -0.0043342065702 would show
-  // as -4.3342065702, its exponent lost.
+  // The number in the "Pretty" form to the six significant digits the
+  // reports print, with fewer when they do not fit: cut at the field's end,
+  // -0.0043342065702 would show as -4.3342065702, its exponent lost.
   constexpr int field = kTextWidth - kLabelWidth;
-  std::string number(static_cast<std::size_t>(STR_DBL_WORK), ' ');
-  int length = STR_DBL_WORK;
-  for (int digits = 11; digits >= 1 && length > field; --digits) {
-    int width = STR_DBL_WORK;
-    number.assign(static_cast<std::size_t>(STR_DBL_WORK), ' ');
-    STRDBLTXT(value, "Left", "Pretty", digits, number, width, length);
+  std::string number;
+  for (int digits = kTextDigits; digits >= 1; --digits) {
+    number = prettyNumber(value, digits);
+    if (static_cast<int>(number.size()) <= field) break;
   }
   number.resize(static_cast<std::size_t>(field), ' ');
   texts[static_cast<std::size_t>(textCount++)] = text + number;

@@ -40,9 +40,14 @@ TEST(GraphPointStoreTest, PlotTextsHoldLabelAndNumberInTheirColumns) {
   const Case cases[] = {
       {"Mean", 1.5, "Mean         1.5          "},
       {"A much longer label", -2.0, "A much longer-2.0         "},
-      // Numbers too long for the field keep their exponent, with fewer digits.
-      {"Skewness", -0.0043342065702, "Skewness     -4.334207E-03"},
-      {"Large", 123456789012345.0, "Large        1.2345679E+14"},
+      // Six significant digits, as the reports print them.
+      {"Skewness", -0.0043342065702, "Skewness     -4.33421E-03 "},
+      {"Large", 123456789012345.0, "Large        1.23457E+14  "},
+      {"Mean", 10.534412093, "Mean         10.5344      "},
+      // A three-digit exponent keeps its letter.
+      {"Huge", 1.0e300, "Huge         1.0E+300     "},
+      {"Tiny", -2.718281828e-300, "Tiny         -2.71828E-300"},
+      {"Tinier", -2.718281828e-300 / 3.0, "Tinier       -9.06094E-301"},
   };
   GraphPointStore store;
   for (const Case& c : cases) ASSERT_TRUE(store.addText(c.label, c.value));

@@ -16,7 +16,8 @@ own (the proof that the drawing packages start afresh).
 - A density that cannot be calculated over part of the range: said for the
   first point and once more with the count, the rest of the curve drawn.
 - Variables of large and small scale (means 1e-45 .. 1e300): drawn at a
-  power of ten that the axis titles name, the bell where the data put it.
+  power of ten that the axis titles name, the bell where the data put it;
+  at 1e-12 the axes' labels in the exponent form stand apart at the origin.
 
   check_display_failures.py PROGRAM [KEEP_FOLDER]
 """
@@ -30,6 +31,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import display_picture  # noqa: E402
+import ps_paths  # noqa: E402
 
 EVENT = ["create variable r 'resistance' distribution normal mean-std 200 20",
          "create variable s 'load' distribution normal mean-std 150 10",
@@ -260,7 +262,27 @@ def check_scales(program, folder):
     return faults
 
 
-CHECKS = (check_full_disk, check_plot_names, check_axes, check_example_06, check_surface_of_nothing, check_scales)
+def check_labels_apart(program, folder):
+    """A variable of mean 1e-12: both axes labelled in the exponent form,
+    whose first labels met at the origin ("0.0E+00" on "7.0E-13"). No
+    group of characters is as thick as two lines of text."""
+    sub, rc, out = run(program, folder, 'labels', [
+        "create variable h 'h' distribution normal mean-std 1e-12 1e-13"] + to_file('h') +
+        ['display distribution ( only h ) density'])
+    if rc != 0:
+        return ['labels: exit %d\n%s' % (rc, out)]
+    # Texts of a few characters; a line of text is as thick as most are.
+    texts = [(thick, centre) for _, thick, centre, parts, _ in ps_paths.text_groups(os.path.join(sub, 'h.PS'))
+             if parts >= 3]
+    if len(texts) < 10:
+        return ['labels: %d texts found' % len(texts)]
+    line = sorted(thick for thick, _ in texts)[len(texts) // 2]
+    return ['labels: texts drawn over each other near (%.0f, %.0f) pt: %.1f pt thick, a line %.1f' %
+            (centre[0], centre[1], thick, line) for thick, centre in texts if thick > 1.5 * line]
+
+
+CHECKS = (check_full_disk, check_plot_names, check_axes, check_example_06, check_surface_of_nothing, check_scales,
+          check_labels_apart)
 
 
 def main():

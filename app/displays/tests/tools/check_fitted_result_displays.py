@@ -73,6 +73,24 @@ def near_curve(faults, name, axes, mask, xs, f, tolerance):
         faults.append('%s: no curve within %.4f of SciPy at x = %s' % (name, tolerance, ' '.join(missed)))
 
 
+def legend_texts_dark(faults, axes):
+    """The curve colours outside the plot area are only the legend's
+    samples (a box, a short line and its marker), never its texts: written
+    in a curve's colour, the first one's yellow would not read on white
+    paper. A text of a few characters reaches further than any sample."""
+    outside = np.ones(axes.ink.shape, bool)
+    outside[axes.top - 3:axes.bottom + 4, axes.left - 3:axes.right + 4] = False
+    longest = 0.1 * (axes.right - axes.left)
+    for name in ('yellow', 'cyan', 'green'):
+        rows, columns = np.nonzero(colour(axes.picture, name) & outside)
+        if len(rows) == 0:
+            continue
+        reach = max(columns.max() - columns.min(), rows.max() - rows.min()) + 1
+        if reach > longest:
+            faults.append('the legend is written in %s (%d pixels long, a sample at most %d)' % (name, reach,
+                                                                                              longest))
+
+
 def display(program, folder, name, x_limits, y_limits, lines):
     rc, out = display_picture.run_program(program, folder, 'model',
                                           display_picture.display_settings(name, x_limits, y_limits) +
@@ -152,15 +170,25 @@ def check_result(program, folder):
                         ['display result distribution ( empirical normal-fit ) density'])
     if axes is None:
         return faults + ['the result histogram: ' + out]
+    legend_texts_dark(faults, axes)
     bars = 20
     heights, edges = np.histogram(sample, bins=bars, range=(sample[0], sample[-1]), density=True)
     bar_ink = colour(axes.picture, 'yellow')
+    # Where the fit's line runs along a bar's top it may cover the bar's top
+    # rows: the top is then somewhere under the line.
+    fit_ink = colour(axes.picture, 'cyan')
     dy = axes.data_per_pixel()[1]
     for k in range(bars):
         centre = 0.5 * (edges[k] + edges[k + 1])
         rows = axes.curve_rows(centre, bar_ink)
         top = rows[-1] if rows else 0.0
-        if abs(top - heights[k]) > 3 * dy:
+        covered = top
+        if rows:
+            r, c = axes.pixel(centre, top)
+            while r > axes.top and fit_ink[r - 1, c]:
+                r -= 1
+                covered += dy
+        if not top - 3 * dy <= heights[k] <= covered + 3 * dy:
             faults.append('histogram bar %d at %.2f: %.5f high, numpy.histogram %.5f' % (k + 1, centre, top,
                                                                                       heights[k]))
     normal = stats.norm(mean, std)
