@@ -205,7 +205,11 @@ def check_surface_of_nothing(program, folder):
     follow, drawn = after()
     sub, rc, out = run(program, folder, 'division', EVENT + to_file('pic') + [
         'display function division 1 -1e308 two-arguments numerator 1e308 denominator 1e308 surface'], follow)
-    if rc != 1 or "None of the graph's curves could be drawn." not in out:
+    # The one point that evaluates is drawn at the factor of its axes (1e308
+    # within the library's range); the library says it cannot make a
+    # surface of it, or, had it drawn the axes, that no curve was drawn.
+    said = ("None of the graph's curves could be drawn.", 'There is no graph with legal data.')
+    if rc != 1 or not any(text in out for text in said):
         faults.append('surface of one point: exit %d\n%s' % (rc, out))
     if not drawn(sub):
         faults.append('surface of one point: the next display was not drawn\n%s' % out)
