@@ -395,7 +395,7 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
     const double xupper = upper * xscale;
     OBSHIS(ndata, scaled, weighting == "Weighted", cumprb, nbar, p.x, p.y, xmin, xmax, ymin, ymax, hstatus);
     if (hstatus == 0) {
-      ymagnitude = std::max(ymagnitude, static_cast<double>(ymax) / xscale);
+      ymagnitude = std::max(ymagnitude, static_cast<double>(ymax) * xscale);
       int i0 = 1;
       int i1 = nbar;
       if (fixed) {

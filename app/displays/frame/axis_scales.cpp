@@ -41,7 +41,8 @@ double axisScale(std::string_view axis, double magnitude) {
 
 std::string scaledTitle(std::string_view title, double scale) {
   std::array<char, 32> factor{};
-  std::snprintf(factor.data(), factor.size(), "(x 1E%+03d)", static_cast<int>(std::lround(-std::log10(scale))));
+  std::snprintf(factor.data(), factor.size(), "(x 1E%+03d)",
+                static_cast<int>(std::lround(-std::log10(scale))));
   const std::string_view kept = trimBlanks(title);
   return kept.empty() ? std::string(factor.data()) : std::string(kept) + " " + factor.data();
 }
