@@ -91,8 +91,8 @@ void storePoints(const CurvePoints& c, double xscale, double yscale) {
   GraphPointStore& p = graphPoints();
   p.count = 0;
   for (std::size_t i = 0; i < c.x.size() && p.count < GraphPointStore::kRoom; ++i) {
-    p.x[static_cast<std::size_t>(p.count)] = static_cast<float>(c.x[i] * xscale);
-    p.y[static_cast<std::size_t>(p.count)] = static_cast<float>(c.y[i] * yscale);
+    p.x[static_cast<std::size_t>(p.count)] = displays::drawingValue(c.x[i] * xscale);
+    p.y[static_cast<std::size_t>(p.count)] = displays::drawingValue(c.y[i] * yscale);
     ++p.count;
   }
 }
@@ -423,7 +423,7 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
   if (histogram > 0) {
     for (int j = 0; j < p.count; ++j) {
       float& bar = p.y[static_cast<std::size_t>(j)];
-      bar = static_cast<float>(bar * xscale * yscale);
+      bar = displays::drawingValue(bar * xscale * yscale);
     }
     histogram = displays::storeCurve("Histogram", "Histogram");
     if (histogram == 0) {
@@ -453,7 +453,7 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
   if (!cumulative) {
     std::vector<float> ox;
     for (const double v : observed) {
-      if (!fixed || (v >= lower && v <= upper)) ox.push_back(static_cast<float>(v * xscale));
+      if (!fixed || (v >= lower && v <= upper)) ox.push_back(displays::drawingValue(v * xscale));
     }
     const std::vector<float> oy(ox.size(), 0.0F);
     int xid = -1;

@@ -18,7 +18,9 @@ double drawingScale(double magnitude) {
   constexpr double kSmallest = 1e-20;
   if (!std::isfinite(magnitude) || magnitude == 0.0 || (magnitude < kLargest && magnitude > kSmallest))
     return 1.0;
-  return std::pow(10.0, -std::floor(std::log10(magnitude)));
+  // Subnormal magnitudes (below 1e-308) take the largest factor a double
+  // holds, 1e308, rather than an infinite one.
+  return std::pow(10.0, std::min(-std::floor(std::log10(magnitude)), 308.0));
 }
 
 double largestMagnitude(std::span<const double> values, double atLeast) {
@@ -65,11 +67,9 @@ void scaleAxis(std::string_view axis, double scale) {
   putAxisTitle(axis, scaledTitle(title, scale));
 }
 
-std::vector<float> scaledValues(std::span<const double> values, double scale) {
-  std::vector<float> out;
-  out.reserve(values.size());
-  for (const double v : values) out.push_back(static_cast<float>(v * scale));
-  return out;
+float drawingValue(double v) {
+  if (std::abs(v) < kMissingData) return static_cast<float>(v);
+  return std::signbit(v) ? -kMissingData : kMissingData;
 }
 
 }  // namespace kestra::displays

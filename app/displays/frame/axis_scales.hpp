@@ -8,13 +8,13 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kestra::displays {
 
 // The power of ten that brings values of largest magnitude MAGNITUDE to the
 // order of 1 when they are too large (1e20 and above) or too small (1e-20 and
-// below, but not 0) for the drawing library's axes; 1 otherwise.
+// below, but not 0) for the drawing library's axes; 1 otherwise. The factor
+// is at most 1e308.
 double drawingScale(double magnitude);
 
 // The largest magnitude of the finite VALUES, or of AT_LEAST when that is
@@ -36,7 +36,13 @@ std::string scaledTitle(std::string_view title, double scale);
 // (put before) gets the factor. Nothing for SCALE 1.
 void scaleAxis(std::string_view axis, double scale);
 
-// VALUES times SCALE, in the drawing library's single precision.
-std::vector<float> scaledValues(std::span<const double> values, double scale);
+// The drawing library's marker of missing data: a value of this magnitude or
+// more is not drawn.
+inline constexpr float kMissingData = 1.0e30F;
+
+// V in the drawing library's single precision: the missing-data marker (of
+// V's sign) for a magnitude at or beyond it or a value that is not a number,
+// rather than a conversion out of the float's range.
+float drawingValue(double v);
 
 }  // namespace kestra::displays

@@ -93,12 +93,6 @@ void putDescription(std::string_view function) {
   putGraphTitle(6, desc);
 }
 
-// The drawing library's marker of missing data: a value at or beyond it,
-// after the axis' factor, is no point of the graph.
-constexpr float kUndefinedData = 1.0e30F;
-
-bool drawable(float v) { return std::isfinite(v) && std::fabs(v) < kUndefinedData; }
-
 // The sampled points at the factors of their axes (SCALE per coordinate), in
 // the drawing library's single precision; a point with a coordinate it
 // cannot draw at its axis' factor (beyond fixed limits far from the data) is
@@ -111,8 +105,10 @@ std::array<std::vector<float>, 3> scaledPoints(const FunctionSamples& s, std::ar
     bool kept = true;
     for (std::size_t c = 0; c < 3 && kept; ++c) {
       if (in[c]->empty()) continue;
-      p[c] = static_cast<float>((*in[c])[i] * scale[c]);
-      kept = drawable(p[c]);
+      // A value at the library's missing-data marker, after the axis'
+      // factor, is no point of the graph.
+      p[c] = displays::drawingValue((*in[c])[i] * scale[c]);
+      kept = std::fabs(p[c]) < displays::kMissingData;
     }
     if (!kept) continue;
     for (std::size_t c = 0; c < 3; ++c) {
@@ -228,8 +224,8 @@ void DISPLFU2(std::string_view FUNCTION, int DIM, std::string_view COORD, int IC
     return void(STATUS = -1);
   // The levels are values of the function: at the factor of its axis.
   if (contour)
-    putContourLevels(static_cast<float>(CLOW * scale[2]), static_cast<float>(CHIGH * scale[2]),
-                     static_cast<float>(CSTEP * scale[2]));
+    putContourLevels(displays::drawingValue(CLOW * scale[2]), displays::drawingValue(CHIGH * scale[2]),
+                     displays::drawingValue(CSTEP * scale[2]));
   STATUS = display.drawAndClose();
 }
 

@@ -161,8 +161,8 @@ void DISPLPS1(std::string_view KIND, int NSTEPS, std::span<const std::string> NA
     for (int k = 0; k < NSTEPS; ++k) {
       const auto at = static_cast<std::size_t>(k * nq + i);
       if (FLAGS[at] != 1) continue;
-      capped = !store.addPoint(static_cast<float>(study[static_cast<std::size_t>(k)] * xscale),
-                               static_cast<float>(VALUES[at] * yscale)) ||
+      capped = !store.addPoint(displays::drawingValue(study[static_cast<std::size_t>(k)] * xscale),
+                               displays::drawingValue(VALUES[at] * yscale)) ||
                capped;
     }
     store.setLegend(NAMES[static_cast<std::size_t>(i)]);

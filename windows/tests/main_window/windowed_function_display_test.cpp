@@ -117,7 +117,8 @@ TEST(WindowedFunctionDisplay, ProductOverTwoOfItsArgumentsThroughTheDialog) {
     const WiConsoleWindows& parts = WiConsoleParts();
     WiConsoleToolButton(WI_TOOL_INPUT_MODE)->click();
     ASSERT_NE(parts.input, nullptr);
-    for (const char* line : {"set display destination file", "set plot format postscript", "set plot name 'prod'"}) {
+    for (const char* line :
+         {"set display destination file", "set plot format postscript", "set plot name 'prod'"}) {
       parts.input->setText(QString::fromLatin1(line));
       Q_EMIT parts.input->returnPressed();
     }
