@@ -6,15 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/dialogs/dialog_helpers.hpp"
 #include "app/displays/distributions/distribution_graphs.hpp"
 #include "app/displays/distributions/distribution_points.hpp"
+#include "app/displays/frame/axis_scales.hpp"
 #include "app/displays/frame/display_frame.hpp"
 #include "app/displays/frame/graph_setup.hpp"
 #include "app/displays/frame/graph_points.hpp"
@@ -271,16 +270,6 @@ void variableTexts(std::string_view name, displays::VariableDistribution& d) {
   displays::putPlotTexts();
 }
 
-// The axis title TITLE with the factor the axis' numbers are drawn at
-// (SCALE times the data).
-std::string scaledTitle(std::string_view title, double scale) {
-  std::array<char, 32> factor{};
-  std::snprintf(factor.data(), factor.size(), "(x 1E%+03d)",
-                static_cast<int>(std::lround(-std::log10(scale))));
-  const std::string_view kept = trimBlanks(title);
-  return kept.empty() ? std::string(factor.data()) : std::string(kept) + " " + factor.data();
-}
-
 // The drawing scales of a graph of variables alone (the other entries come
 // as single-precision points already): from the values at 5 standard
 // deviations and, for a density, the density at the median of each variable,
@@ -309,24 +298,8 @@ void chooseScales(const DistributionGraph& g, displays::CurveLimits& limits) {
   if (limits.yfilter) ymagnitude = std::max(std::abs(limits.ymin), std::abs(limits.ymax));
   limits.xscale = displays::drawingScale(xmagnitude);
   limits.yscale = displays::drawingScale(ymagnitude);
-  const std::array<std::pair<const char*, double>, 2> axes{{{"X", limits.xscale}, {"Y", limits.yscale}}};
-  for (const auto& [axis, scale] : axes) {
-    if (scale == 1.0) continue;
-    bool fixed = false;
-    float lo = 0.0F;
-    float hi = 0.0F;
-    float step = 0.0F;
-    DWOALM("GET", axis, fixed, lo, hi, step);
-    if (fixed) {
-      lo = static_cast<float>(lo * scale);
-      hi = static_cast<float>(hi * scale);
-      step = static_cast<float>(step * scale);
-      DWOALM("PUT", axis, fixed, lo, hi, step);
-    }
-    std::string title(80, ' ');
-    DWOATI("GET", axis, title);
-    putAxisTitle(axis, scaledTitle(title, scale));
-  }
+  displays::scaleAxis("X", limits.xscale);
+  displays::scaleAxis("Y", limits.yscale);
 }
 
 // The drawing of both routines after the entries were read.

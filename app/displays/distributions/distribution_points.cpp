@@ -173,14 +173,6 @@ int distributionPoints(VariableDistribution& d, int beta, int kind, const CurveL
   return static_cast<int>(n);
 }
 
-double drawingScale(double magnitude) {
-  constexpr double kLargest = 1e20;
-  constexpr double kSmallest = 1e-20;
-  if (!std::isfinite(magnitude) || magnitude == 0.0 || (magnitude < kLargest && magnitude > kSmallest))
-    return 1.0;
-  return std::pow(10.0, -std::floor(std::log10(magnitude)));
-}
-
 void addParameterTexts(int inseq, std::span<const double> par) {
   std::vector<std::string> names(4, std::string(12, ' '));
   int count = 0;

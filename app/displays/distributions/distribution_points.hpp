@@ -60,16 +60,11 @@ struct CurveLimits {
   bool yfilter = false;
   double ymin = 0.0;
   double ymax = 0.0;
-  // The factors (powers of ten) the points are drawn at: the drawing
-  // library holds magnitudes below 1e30 only, in single precision.
+  // The factors (powers of ten) the points are drawn at
+  // (frame/axis_scales.hpp).
   double xscale = 1.0;
   double yscale = 1.0;
 };
-
-// The power of ten that brings values of largest magnitude MAGNITUDE to the
-// order of 1 when they are too large (1e20 and above) or too small (1e-20 and
-// below, but not 0) for the drawing library's axes; 1 otherwise.
-double drawingScale(double magnitude);
 
 // The points of distribution D for function KIND into X and Y (room 499 or
 // more): 199 evenly spaced standard normal values (x evenly spaced for a Beta

@@ -11,6 +11,7 @@
 #include "app/dialogs/dialog_helpers.hpp"
 #include "app/displays/distributions/distribution_graphs.hpp"
 #include "app/displays/distributions/distribution_points.hpp"
+#include "app/displays/frame/axis_scales.hpp"
 #include "app/displays/frame/display_frame.hpp"
 #include "app/displays/frame/graph_setup.hpp"
 #include "app/displays/frame/graph_points.hpp"
@@ -58,12 +59,17 @@ int plotRange(displays::VariableDistribution& d, bool& fixed, double& lower, dou
   return 0;
 }
 
+// The points of a curve in double precision, before the graph chooses the
+// factors of its axes.
+struct CurvePoints {
+  std::vector<double> x, y;
+};
+
 // The fitted curve (KIND 1 density, 2 distribution function) of 499 points
-// over [LOWER, UPPER] into the point store. A point whose value the library
-// cannot represent (status 2) is left out; any other failure is returned.
-int fittedCurve(displays::VariableDistribution& d, int kind, double lower, double upper) {
-  GraphPointStore& p = graphPoints();
-  p.count = 0;
+// over [LOWER, UPPER] into OUT. A point whose value the library cannot
+// represent (status 2) is left out; any other failure is returned.
+int fittedCurve(displays::VariableDistribution& d, int kind, double lower, double upper, CurvePoints& out) {
+  out = CurvePoints{};
   for (int i = 0; i < GraphPointStore::kRoom; ++i) {
     const double x = lower + i * (upper - lower) / (GraphPointStore::kRoom - 1);
     double y = 0.0;
@@ -73,13 +79,22 @@ int fittedCurve(displays::VariableDistribution& d, int kind, double lower, doubl
       d.reportFailures(kind);
       return status;
     }
-    y = kind == 1 ? std::max(y, 0.0) : std::clamp(y, 0.0, 1.0);
-    p.x[static_cast<std::size_t>(p.count)] = static_cast<float>(x);
-    p.y[static_cast<std::size_t>(p.count)] = static_cast<float>(y);
-    ++p.count;
+    out.x.push_back(x);
+    out.y.push_back(kind == 1 ? std::max(y, 0.0) : std::clamp(y, 0.0, 1.0));
   }
   d.reportFailures(kind);
   return 0;
+}
+
+// The points of C at the factors XSCALE and YSCALE into the point store.
+void storePoints(const CurvePoints& c, double xscale, double yscale) {
+  GraphPointStore& p = graphPoints();
+  p.count = 0;
+  for (std::size_t i = 0; i < c.x.size() && p.count < GraphPointStore::kRoom; ++i) {
+    p.x[static_cast<std::size_t>(p.count)] = displays::drawingValue(c.x[i] * xscale);
+    p.y[static_cast<std::size_t>(p.count)] = displays::drawingValue(c.y[i] * yscale);
+    ++p.count;
+  }
 }
 
 void curveType(int curve, std::string_view object, std::string_view type) {
@@ -88,24 +103,28 @@ void curveType(int curve, std::string_view object, std::string_view type) {
 }
 
 // Every (k+1)-th of N data points from the first, k = N div 498, and always
-// the last: at most 499 points, into the point store.
-void inputPoints(std::span<const double> x, std::span<const double> f, int n) {
-  GraphPointStore& p = graphPoints();
-  p.count = 0;
-  if (n < 1) return;
+// the last: at most 499 points.
+CurvePoints inputPoints(std::span<const double> x, std::span<const double> f, int n) {
+  CurvePoints out;
+  if (n < 1) return out;
   const int k = n / (GraphPointStore::kRoom - 1);
   int last = 0;
   for (int i = 1; i <= n; i += k + 1) {
-    p.x[static_cast<std::size_t>(p.count)] = static_cast<float>(x[static_cast<std::size_t>(i - 1)]);
-    p.y[static_cast<std::size_t>(p.count)] = static_cast<float>(f[static_cast<std::size_t>(i - 1)]);
-    ++p.count;
+    out.x.push_back(x[static_cast<std::size_t>(i - 1)]);
+    out.y.push_back(f[static_cast<std::size_t>(i - 1)]);
     last = i;
   }
   if (last < n) {
-    p.x[static_cast<std::size_t>(p.count)] = static_cast<float>(x[static_cast<std::size_t>(n - 1)]);
-    p.y[static_cast<std::size_t>(p.count)] = static_cast<float>(f[static_cast<std::size_t>(n - 1)]);
-    ++p.count;
+    out.x.push_back(x[static_cast<std::size_t>(n - 1)]);
+    out.y.push_back(f[static_cast<std::size_t>(n - 1)]);
   }
+  return out;
+}
+
+// The factor of the X axis of a spline or fit graph over [LOWER, UPPER]
+// with its data X.
+double xScale(double lower, double upper, std::span<const double> x) {
+  return displays::axisScale("X", displays::largestMagnitude(x, std::max(std::abs(lower), std::abs(upper))));
 }
 
 // Title lines 5 and 6 and the axis titles of a spline or fit graph; the Y
@@ -287,14 +306,22 @@ void DISPLSPL(std::string_view NAME, int& STATUS) {
   double upper = 0.0;
   STATUS = plotRange(d, fixed, lower, upper);
   if (STATUS != 0) return;
-  STATUS = fittedCurve(d, 2, lower, upper);
+  CurvePoints curve;
+  STATUS = fittedCurve(d, 2, lower, upper, curve);
   if (STATUS != 0) return;
   graphTitles("Spline distribution of " + name, name, "Distribution function");
+  const std::span<const double> par(d.par);
+  const CurvePoints input =
+      inputPoints(par.subspan(3, static_cast<std::size_t>(n)),
+                  par.subspan(3 + static_cast<std::size_t>(n), static_cast<std::size_t>(n)), n);
+  const double xscale = xScale(lower, upper, input.x);
+  const double yscale = displays::axisScale("Y", displays::largestMagnitude(curve.y));
+  displays::scaleAxis("X", xscale);
+  displays::scaleAxis("Y", yscale);
+  storePoints(curve, xscale, yscale);
   const int fitted = displays::storeCurve("Fitted curve", "Points");
   if (fitted > 0) curveType(fitted, "Curve-Marker", "None");
-  const std::span<const double> par(d.par);
-  inputPoints(par.subspan(3, static_cast<std::size_t>(n)),
-              par.subspan(3 + static_cast<std::size_t>(n), static_cast<std::size_t>(n)), n);
+  storePoints(input, xscale, yscale);
   const int points = displays::storeCurve("Input points", "Points");
   if (points > 0) curveType(points, "Curve-Line", "Blank");
   // A graph that could not be drawn is a failure.
@@ -341,8 +368,17 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
   STATUS = plotRange(d, fixed, lower, upper);
   if (STATUS != 0) return;
 
+  const bool cumulative = dataType == "Cumulative";
+  CurvePoints curve;
+  STATUS = fittedCurve(d, cumulative ? 2 : 1, lower, upper, curve);
+  if (STATUS != 0) return;
+  const std::span<const double> observed(data.data(), static_cast<std::size_t>(std::max(ndata, 0)));
+  const double xscale = xScale(lower, upper, observed);
+  double ymagnitude = displays::largestMagnitude(curve.y);
+
   GraphPointStore& p = graphPoints();
   const bool observations = dataType.substr(0, 11) == "Observation";
+  int histogram = 0;
   if (observations) {
     int nbar = GraphPointStore::kRoom;
     float xmin = 0.0F;
@@ -350,8 +386,16 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
     float ymin = 0.0F;
     float ymax = 0.0F;
     int hstatus = 0;
-    OBSHIS(ndata, data, weighting == "Weighted", cumprb, nbar, p.x, p.y, xmin, xmax, ymin, ymax, hstatus);
+    // The histogram of the observations at the X axis' factor: its bars are
+    // the density over the scaled values, 1 / XSCALE times the density over
+    // the values themselves.
+    std::vector<double> scaled(observed.begin(), observed.end());
+    for (double& v : scaled) v *= xscale;
+    const double xlower = lower * xscale;
+    const double xupper = upper * xscale;
+    OBSHIS(ndata, scaled, weighting == "Weighted", cumprb, nbar, p.x, p.y, xmin, xmax, ymin, ymax, hstatus);
     if (hstatus == 0) {
+      ymagnitude = std::max(ymagnitude, static_cast<double>(ymax) * xscale);
       int i0 = 1;
       int i1 = nbar;
       if (fixed) {
@@ -359,66 +403,73 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
         auto centre = [&](int j) -> float& { return p.x[static_cast<std::size_t>(j - 1)]; };
         int j0 = 0;
         for (int j = 1; j <= nbar && j0 == 0; ++j)
-          if (centre(j) >= lower) j0 = j;
+          if (centre(j) >= xlower) j0 = j;
         i0 = j0 == 0 ? 1 : std::max(j0 - 1, 1);
-        if (j0 != 0 && i0 < j0) centre(i0) = static_cast<float>(lower + (centre(j0) - lower) / 3.0);
+        if (j0 != 0 && i0 < j0) centre(i0) = static_cast<float>(xlower + (centre(j0) - xlower) / 3.0);
         int j1 = 0;
         for (int j = nbar; j >= 1 && j1 == 0; --j)
-          if (centre(j) <= upper) j1 = j;
+          if (centre(j) <= xupper) j1 = j;
         i1 = j1 == 0 ? nbar : std::min(j1 + 1, nbar);
-        if (j1 != 0 && j1 < i1) centre(i1) = static_cast<float>(upper - (upper - centre(j1)) / 3.0);
+        if (j1 != 0 && j1 < i1) centre(i1) = static_cast<float>(xupper - (xupper - centre(j1)) / 3.0);
       }
       const int count = std::max(i1 - i0 + 1, 0);
       std::copy_n(p.x.begin() + (i0 - 1), count, p.x.begin());
       std::copy_n(p.y.begin() + (i0 - 1), count, p.y.begin());
       p.count = count;
-      const int histogram = displays::storeCurve("Histogram", "Histogram");
-      if (histogram == 0) {
-        STATUS = 1;
-        return;
-      }
-      std::string red = "RED";
-      DWOCOL("PUT", "Curve", histogram, red);
+      histogram = count;
     }
   }
+  const double yscale = displays::axisScale("Y", ymagnitude);
+  if (histogram > 0) {
+    for (int j = 0; j < p.count; ++j) {
+      float& bar = p.y[static_cast<std::size_t>(j)];
+      bar = displays::drawingValue(bar * xscale * yscale);
+    }
+    histogram = displays::storeCurve("Histogram", "Histogram");
+    if (histogram == 0) {
+      STATUS = 1;
+      return;
+    }
+    std::string red = "RED";
+    DWOCOL("PUT", "Curve", histogram, red);
+  }
 
-  const bool cumulative = dataType == "Cumulative";
-  STATUS = fittedCurve(d, cumulative ? 2 : 1, lower, upper);
-  if (STATUS != 0) return;
   std::string distName;
   DISNAM(d.idist, distName, status);
   // A fit to observations draws the density, which a "Distribution function"
   // title would misname.
   graphTitles(std::string(trimBlanks(distName)) + " distribution fit of " + name, name,
               cumulative ? "Distribution function" : "Density");
+  displays::scaleAxis("X", xscale);
+  displays::scaleAxis("Y", yscale);
   graphPoints().textCount = 0;
   displays::addParameterTexts(
       d.inseq, std::span<const double>(d.par).first(static_cast<std::size_t>(std::max(d.npar, 0))));
   displays::putPlotTexts();
+  storePoints(curve, xscale, yscale);
   const int fitted = displays::storeCurve("Fitted curve", "Points");
   if (fitted > 0) curveType(fitted, "Curve-Marker", "None");
 
   if (!cumulative) {
     std::vector<float> ox;
-    for (int i = 0; i < ndata; ++i) {
-      const double v = data[static_cast<std::size_t>(i)];
-      if (!fixed || (v >= lower && v <= upper)) ox.push_back(static_cast<float>(v));
+    for (const double v : observed) {
+      if (!fixed || (v >= lower && v <= upper)) ox.push_back(displays::drawingValue(v * xscale));
     }
     const std::vector<float> oy(ox.size(), 0.0F);
     int xid = -1;
     int yid = -1;
-    int curve = 0;
-    DWNCUR(ox, oy, "Observations", "Points", xid, yid, curve, status);
+    int marks = 0;
+    DWNCUR(ox, oy, "Observations", "Points", xid, yid, marks, status);
     if (status != 0) {
       STATUS = 1;
       return;
     }
-    if (curve > 0) {
-      curveType(curve, "Curve-Line", "Blank");
-      curveType(curve, "Curve-Marker", "Plus");
+    if (marks > 0) {
+      curveType(marks, "Curve-Line", "Blank");
+      curveType(marks, "Curve-Marker", "Plus");
     }
   } else {
-    inputPoints(data, cumprb, ndata);
+    storePoints(inputPoints(data, cumprb, ndata), xscale, yscale);
     const int points = displays::storeCurve("Input points", "Points");
     if (points > 0) {
       curveType(points, "Curve-Line", "Blank");

@@ -259,7 +259,15 @@ void fill(FunctionCall& call) {
     return;
   }
   if (call.action == "Dis+Fun+Arg+Fil") {
-    if (!call.chosenName()) return;
+    FunctionId id;
+    if (!call.chosenName() || !call.identify(id)) return;
+    // A function of any number of arguments takes its "from" values in the
+    // matrix, whose rows the user adds: the entry list, every list of the
+    // dialog being filled, has no names to show and stays empty.
+    if (id.narg == 0) {
+      if (call.undefine("ArgVec")) call.validity("ArgVec", 0);
+      return;
+    }
     int st = 0;
     CBFILL("FUNCTION-ARG", trimBlanks(call.state.name), "ArgVec", call.action, st);
     if (st != 0) call.status = 1;
@@ -404,7 +412,10 @@ int acceptOrReplay(FunctionCall& call, bool replay) {
       if (s.type2d[0] == 'C' || s.type2d[0] == 'c') {
         if (!call.number("2Cmin", s.cmin) || !call.number("2Cmax", s.cmax) || !call.number("2Cstep", s.cstep))
           return -2;
-        if (!((s.cmax - s.cmin) * s.cstep > 0)) {
+        // The signs are compared, not the product, which underflows to 0
+        // for levels of a function of scale 1e-200.
+        const double rise = s.cmax - s.cmin;
+        if (!((rise > 0 && s.cstep > 0) || (rise < 0 && s.cstep < 0))) {
           MSGPUT("The contour levels given are not");
           MSGPUT("consistent.");
           MSGUSE(102);

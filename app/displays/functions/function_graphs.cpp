@@ -3,10 +3,14 @@
 #include "app/displays/functions/function_graphs.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs/dialog_helpers.hpp"
+#include "app/displays/frame/axis_scales.hpp"
 #include "app/displays/frame/display_frame.hpp"
 #include "app/displays/frame/graph_points.hpp"
 #include "app/displays/functions/function_sampling.hpp"
@@ -89,6 +93,45 @@ void putDescription(std::string_view function) {
   putGraphTitle(6, desc);
 }
 
+// The sampled points at the factors of their axes (SCALE per coordinate), in
+// the drawing library's single precision; a point with a coordinate it
+// cannot draw at its axis' factor (beyond fixed limits far from the data) is
+// left out.
+std::array<std::vector<float>, 3> scaledPoints(const FunctionSamples& s, std::array<double, 3> scale) {
+  const std::array<const std::vector<double>*, 3> in = {&s.x, &s.y, &s.z};
+  std::array<std::vector<float>, 3> out;
+  for (std::size_t i = 0; i < s.x.size(); ++i) {
+    std::array<float, 3> p{};
+    bool kept = true;
+    for (std::size_t c = 0; c < 3 && kept; ++c) {
+      if (in[c]->empty()) continue;
+      // A value at the library's missing-data marker, after the axis'
+      // factor, is no point of the graph.
+      p[c] = displays::drawingValue((*in[c])[i] * scale[c]);
+      kept = std::fabs(p[c]) < displays::kMissingData;
+    }
+    if (!kept) continue;
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (!in[c]->empty()) out[c].push_back(p[c]);
+    }
+  }
+  return out;
+}
+
+// The factor of each axis from its data (X, Y and, over two arguments, Z),
+// given to the axes; their titles must be put before.
+std::array<double, 3> chooseScales(const FunctionSamples& s) {
+  const std::array<std::pair<const char*, const std::vector<double>*>, 3> axes = {
+      {{"X", &s.x}, {"Y", &s.y}, {"Z", &s.z}}};
+  std::array<double, 3> scale = {1.0, 1.0, 1.0};
+  for (std::size_t c = 0; c < 3; ++c) {
+    if (axes[c].second->empty()) continue;
+    scale[c] = displays::axisScale(axes[c].first, displays::largestMagnitude(*axes[c].second));
+    displays::scaleAxis(axes[c].first, scale[c]);
+  }
+  return scale;
+}
+
 void noValues(int& status) {
   MSGPUT("No function values calculated");
   MSGUSE(102);
@@ -129,7 +172,8 @@ void DISPLFU1(std::string_view FUNCTION, int DIM, std::string_view COORD, int IC
     for (int k = 1; k <= nargs; ++k) PIGEAN(f.name, nargs, k, names[static_cast<std::size_t>(k - 1)], status);
     putPlotTexts(argumentTexts(names, args, IARG - 1));
   }
-  if (defineCurve(samples.x, samples.y, " ", "Points") != 0) return void(STATUS = -1);
+  const auto points = scaledPoints(samples, chooseScales(samples));
+  if (defineCurve(points[0], points[1], " ", "Points") != 0) return void(STATUS = -1);
   STATUS = display.drawAndClose();
 }
 
@@ -164,15 +208,24 @@ void DISPLFU2(std::string_view FUNCTION, int DIM, std::string_view COORD, int IC
   if (status != 0) return void(STATUS = -1);
   std::string over;
   if (nargs > 2) over = std::string(trimBlanks(ARGX)) + " and " + std::string(trimBlanks(ARGY));
-  putGraphTitle(5, graphTitle(f.name, DIM, COORD, over));
+  std::string title = graphTitle(f.name, DIM, COORD, over);
   putDescription(f.name);
   putAxisTitle("X", trimBlanks(ARGX));
   putAxisTitle("Y", trimBlanks(ARGY));
   putAxisTitle("Z", f.name);
   const bool contour = !TYPE2D.empty() && (TYPE2D[0] == 'C' || TYPE2D[0] == 'c');
-  if (defineSurface(s.x, s.y, s.z, " ", contour ? "Contour" : "Surface") != 0) return void(STATUS = -1);
+  const std::array<double, 3> scale = chooseScales(s);
+  // A contour graph shows no Z axis: the title names the factor of the
+  // levels' labels.
+  if (contour && scale[2] != 1.0) STRAPPTXT(title, 1, displays::scaledTitle("levels", scale[2]));
+  putGraphTitle(5, title);
+  const auto points = scaledPoints(s, scale);
+  if (defineSurface(points[0], points[1], points[2], " ", contour ? "Contour" : "Surface") != 0)
+    return void(STATUS = -1);
+  // The levels are values of the function: at the factor of its axis.
   if (contour)
-    putContourLevels(static_cast<float>(CLOW), static_cast<float>(CHIGH), static_cast<float>(CSTEP));
+    putContourLevels(displays::drawingValue(CLOW * scale[2]), displays::drawingValue(CHIGH * scale[2]),
+                     displays::drawingValue(CSTEP * scale[2]));
   STATUS = display.drawAndClose();
 }
 

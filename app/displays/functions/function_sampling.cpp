@@ -11,10 +11,6 @@
 namespace kestra {
 namespace {
 
-// The graph library's marker of undefined data: a value at or beyond it
-// cannot be drawn.
-constexpr float kUndefinedData = 1.0e30F;
-
 // Counts the failures of one graph's evaluations and quietens the
 // evaluator's messages from the third on, until the graph is sampled.
 class FailureCount {
@@ -41,12 +37,11 @@ class FailureCount {
   bool silenced_ = false;
 };
 
-// The value at ARGS when it can be drawn.
-bool drawable(const FunctionValue& value, std::span<const double> args, bool first, float& out) {
-  double v = 0.0;
-  if (!value(args, first, v)) return false;
-  out = static_cast<float>(v);
-  return std::isfinite(out) && std::fabs(out) < kUndefinedData;
+// The value at ARGS when it can be drawn: any finite one, as the graph
+// draws its values at a power of ten that brings them within the drawing
+// library's single precision and below its missing-data marker (1e30).
+bool drawable(const FunctionValue& value, std::span<const double> args, bool first, double& out) {
+  return value(args, first, out) && std::isfinite(out);
 }
 
 double step(double from, double to, int i, int n) { return from + (to - from) * i / (n - 1); }
@@ -61,9 +56,9 @@ FunctionSamples sampleCurve(std::vector<double>& ARGS, int IARG, double TO, int 
   FailureCount failures;
   for (int i = 0; i < N; ++i) {
     ARGS[a] = step(from, TO, i, N);
-    float v = 0.0F;
+    double v = 0.0;
     if (drawable(value, ARGS, i == 0, v)) {
-      out.x.push_back(static_cast<float>(ARGS[a]));
+      out.x.push_back(ARGS[a]);
       out.y.push_back(v);
     } else {
       failures.add();
@@ -85,10 +80,10 @@ FunctionSamples sampleGrid(std::vector<double>& ARGS, int IX, double TOX, int NX
     ARGS[ax] = step(fromX, TOX, i, NX);
     for (int j = 0; j < NY; ++j) {
       ARGS[ay] = step(fromY, TOY, j, NY);
-      float v = 0.0F;
+      double v = 0.0;
       if (drawable(value, ARGS, first, v)) {
-        out.x.push_back(static_cast<float>(ARGS[ax]));
-        out.y.push_back(static_cast<float>(ARGS[ay]));
+        out.x.push_back(ARGS[ax]);
+        out.y.push_back(ARGS[ay]);
         out.z.push_back(v);
       } else {
         failures.add();

@@ -1,6 +1,6 @@
 // Sampling a function for its graphs: the plotted arguments stepped evenly
 // from their "from" to their "to" values, the others kept, and only the
-// values that came out kept. A function that keeps failing is quietened
+// values that came out, finite, kept. A function that keeps failing is quietened
 // after its third failure, so that one graph does not flood the messages.
 #pragma once
 
@@ -17,8 +17,10 @@ using FunctionValue = std::function<bool(std::span<const double> ARGS, bool FIRS
 
 struct FunctionSamples {
   // The kept points: the plotted arguments (X, and Y over two arguments)
-  // and the function's value (Y over one argument, Z over two).
-  std::vector<float> x, y, z;
+  // and the function's value (Y over one argument, Z over two), in double
+  // precision: the graph chooses the scale it hands them to the drawing
+  // library at.
+  std::vector<double> x, y, z;
   int failures = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/displays/frame/axis_scales.hpp"
 #include "app/displays/frame/display_frame.hpp"
 #include "app/displays/frame/graph_points.hpp"
 #include "app/displays/frame/graph_setup.hpp"
@@ -140,6 +141,18 @@ void DISPLPS1(std::string_view KIND, int NSTEPS, std::span<const std::string> NA
   if (!studyTitles(key, kind, 1)) return void(STATUS = -1);
   putAxisTitle("X", parameterName(key, "Param Study Name"));
   putAxisTitle("Y", kind == "Imp" ? "Importance" : " ");
+  // One factor per axis for all curves, from every value they show.
+  std::vector<double> shown;
+  for (const int i : drawable) {
+    for (int k = 0; k < NSTEPS; ++k) {
+      const auto at = static_cast<std::size_t>(k * nq + i);
+      if (FLAGS[at] == 1) shown.push_back(VALUES[at]);
+    }
+  }
+  const double xscale = displays::axisScale("X", displays::largestMagnitude(study));
+  const double yscale = displays::axisScale("Y", displays::largestMagnitude(shown));
+  displays::scaleAxis("X", xscale);
+  displays::scaleAxis("Y", yscale);
   GraphPointStore& store = graphPoints();
   store.clear();
   bool capped = false;
@@ -148,8 +161,8 @@ void DISPLPS1(std::string_view KIND, int NSTEPS, std::span<const std::string> NA
     for (int k = 0; k < NSTEPS; ++k) {
       const auto at = static_cast<std::size_t>(k * nq + i);
       if (FLAGS[at] != 1) continue;
-      capped = !store.addPoint(static_cast<float>(study[static_cast<std::size_t>(k)]),
-                               static_cast<float>(VALUES[at])) ||
+      capped = !store.addPoint(displays::drawingValue(study[static_cast<std::size_t>(k)] * xscale),
+                               displays::drawingValue(VALUES[at] * yscale)) ||
                capped;
     }
     store.setLegend(NAMES[static_cast<std::size_t>(i)]);
@@ -195,19 +208,35 @@ void DISPLPS2(std::string_view KIND, std::string_view NAME, int, std::span<const
       present[i + j * p] = 1;
     }
   }
-  const StudySurface surface = resampleStudy(a, b, r, present);
-  if (surface.z.empty()) {
+  // Nothing to draw opens no display.
+  if (resampleStudy(a, b, r, present).z.empty()) {
     cannotDisplay(kind, NAME, 0);
     return;
+  }
+  std::vector<double> shown;
+  for (std::size_t k = 0; k < r.size(); ++k) {
+    if (present[k] != 0) shown.push_back(r[k]);
   }
   int status = 0;
   DisplayScope display(status);
   if (status != 0) return void(STATUS = status);
+  // The parameters and results at the factors of their axes, resampled in
+  // double precision: the surface's single precision comes after them.
+  const std::array<double, 3> scale = {displays::axisScale("X", displays::largestMagnitude(a)),
+                                       displays::axisScale("Y", displays::largestMagnitude(b)),
+                                       displays::axisScale("Z", displays::largestMagnitude(shown))};
+  for (double& v : a) v *= scale[0];
+  for (double& v : b) v *= scale[1];
+  for (double& v : r) v *= scale[2];
+  const StudySurface surface = resampleStudy(a, b, r, present);
   putLegendTitle(legendTitle(kind));
   if (!studyTitles(key, kind, 2)) return void(STATUS = -1);
   putAxisTitle("X", parameterName(key, "Param Study Name"));
   putAxisTitle("Y", parameterName(key, "Para2 Study Name"));
   putAxisTitle("Z", trimBlanks(NAME));
+  displays::scaleAxis("X", scale[0]);
+  displays::scaleAxis("Y", scale[1]);
+  displays::scaleAxis("Z", scale[2]);
   if (defineSurface(surface.x, surface.y, surface.z, " ", "Surface") != 0) return void(STATUS = -1);
   STATUS = display.drawAndClose();
 }

@@ -101,6 +101,31 @@ TEST_F(FunctionDialogTest, ArgumentListsGoToTheChosenItem) {
   }
 }
 
+// Product takes any number of arguments: its "from" values are the
+// matrix's, the entry list (filled with every list of the dialog) stays empty
+// and out of use without a message, and the argument lists name as many
+// arguments as the matrix holds values.
+TEST_F(FunctionDialogTest, FunctionOfAnyNumberOfArgumentsNamesTheMatrixRows) {
+  funText("Name", "Product");
+  ASSERT_EQ(funCall("Dis+Fun+Nam+Upd"), 0) << messages();
+  EXPECT_EQ(funValidity("ValVec"), -1);
+  ASSERT_EQ(funCall("Dis+Fun+Arg+Fil"), 0) << messages();
+  EXPECT_EQ(XSINQR("UND", "ArgVec"), -1);
+  EXPECT_EQ(funValidity("ArgVec"), 0);
+  EXPECT_EQ(messages().find("No arguments exist"), std::string::npos) << messages();
+  int st = 0, stored = 0;
+  XSPDVC("ValVec", std::vector<double>{1.0, 2.0, 3.0}, stored, st);
+  ASSERT_EQ(funCall("Dis+Fun+Two+Upd"), 0) << messages();
+  EXPECT_EQ(funValidity("TwoArg"), -1);
+  ASSERT_EQ(funCall("Dis+Fun+Two+ArY+Fil"), 0) << messages();
+  std::vector<std::string> names(5, std::string(25, ' '));
+  int fetched = 0;
+  XSGTVC("2YArgNam", names, fetched, st);
+  ASSERT_EQ(fetched, 3);
+  EXPECT_EQ(names[0].substr(0, 5), "Arg-1");
+  EXPECT_EQ(names[2].substr(0, 5), "Arg-3");
+}
+
 TEST_F(FunctionDialogTest, AcceptRefusesWhatCannotBeDrawn) {
   struct Case {
     const char* what;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,8 @@ TEST_F(FunctionSamplingTest, CurveStepsEvenlyAndKeepsTheOtherArguments) {
     return a[1] != 2.0;
   };
   const FunctionSamples s = sampleCurve(args, 1, 3.0, 5, value);
-  EXPECT_EQ(s.x, (std::vector<float>{1.0F, 1.5F, 2.5F, 3.0F}));
-  EXPECT_EQ(s.y, (std::vector<float>{8.0F, 9.25F, 13.25F, 16.0F}));
+  EXPECT_EQ(s.x, (std::vector<double>{1.0, 1.5, 2.5, 3.0}));
+  EXPECT_EQ(s.y, (std::vector<double>{8.0, 9.25, 13.25, 16.0}));
   EXPECT_EQ(s.failures, 1);
   EXPECT_EQ(firsts, (std::vector<bool>{true, false, false, false, false}));
   EXPECT_EQ(args, (std::vector<double>{7.0, 1.0, -2.0}));
@@ -42,21 +43,27 @@ TEST_F(FunctionSamplingTest, GridRunsAbscissaOuterOrdinateInner) {
     return true;
   };
   const FunctionSamples s = sampleGrid(args, 2, 6.0, 2, 0, 2.0, 3, value);
-  EXPECT_EQ(s.x, (std::vector<float>{5, 5, 5, 6, 6, 6}));
-  EXPECT_EQ(s.y, (std::vector<float>{0, 1, 2, 0, 1, 2}));
-  EXPECT_EQ(s.z, (std::vector<float>{5, 105, 205, 6, 106, 206}));
+  EXPECT_EQ(s.x, (std::vector<double>{5, 5, 5, 6, 6, 6}));
+  EXPECT_EQ(s.y, (std::vector<double>{0, 1, 2, 0, 1, 2}));
+  EXPECT_EQ(s.z, (std::vector<double>{5, 105, 205, 6, 106, 206}));
   EXPECT_EQ(args, (std::vector<double>{0.0, 10.0, 5.0}));
 }
 
-TEST_F(FunctionSamplingTest, ValuesBeyondTheUndefinedMarkerAreFailures) {
+// The graph draws at a power of ten: values beyond the drawing library's
+// single precision and missing-data marker are kept, whole; only values that
+// are not numbers are failures.
+TEST_F(FunctionSamplingTest, ValuesThatAreNotFiniteAreFailures) {
   std::vector<double> args = {0.0};
   const FunctionValue value = [](std::span<const double> a, bool, double& v) {
-    v = a[0] < 0.5 ? 2.0e30 : 1.0;
+    const double values[] = {std::numeric_limits<double>::infinity(), 2.0e300,
+                             std::numeric_limits<double>::quiet_NaN(), -1.0e-300, 1.0};
+    v = values[static_cast<int>(a[0] * 4 + 0.5)];
     return true;
   };
-  const FunctionSamples s = sampleCurve(args, 0, 1.0, 3, value);
-  EXPECT_EQ(s.x, (std::vector<float>{0.5F, 1.0F}));
-  EXPECT_EQ(s.failures, 1);
+  const FunctionSamples s = sampleCurve(args, 0, 1.0, 5, value);
+  EXPECT_EQ(s.x, (std::vector<double>{0.25, 0.75, 1.0}));
+  EXPECT_EQ(s.y, (std::vector<double>{2.0e300, -1.0e-300, 1.0}));
+  EXPECT_EQ(s.failures, 2);
 }
 
 TEST_F(FunctionSamplingTest, ThirdFailureQuietensTheEvaluatorUntilTheEnd) {

@@ -18,6 +18,8 @@ own (the proof that the drawing packages start afresh).
 - Variables of large and small scale (means 1e-45 .. 1e300): drawn at a
   power of ten that the axis titles name, the bell where the data put it;
   at 1e-12 the axes' labels in the exponent form stand apart at the origin.
+- A Gumbel fitted to observations of scale 1e-100 .. 1e100: the fitted
+  density drawn, of the shape of SciPy's density of the moment fit.
 
   check_display_failures.py PROGRAM [KEEP_FOLDER]
 """
@@ -207,7 +209,11 @@ def check_surface_of_nothing(program, folder):
     follow, drawn = after()
     sub, rc, out = run(program, folder, 'division', EVENT + to_file('pic') + [
         'display function division 1 -1e308 two-arguments numerator 1e308 denominator 1e308 surface'], follow)
-    if rc != 1 or "None of the graph's curves could be drawn." not in out:
+    # The one point that evaluates is drawn at the factor of its axes (1e308
+    # within the library's range); the library says it cannot make a
+    # surface of it, or, had it drawn the axes, that no curve was drawn.
+    said = ("None of the graph's curves could be drawn.", 'There is no graph with legal data.')
+    if rc != 1 or not any(text in out for text in said):
         faults.append('surface of one point: exit %d\n%s' % (rc, out))
     if not drawn(sub):
         faults.append('surface of one point: the next display was not drawn\n%s' % out)
@@ -281,8 +287,57 @@ def check_labels_apart(program, folder):
             (centre[0], centre[1], thick, line) for thick, centre in texts if thick > 1.5 * line]
 
 
+OBSERVATIONS = (8.1, 9.4, 10.2, 11.7, 9.9, 12.5, 10.8, 8.7, 13.9, 10.1)
+
+
+def check_fitted_scales(program, folder):
+    """Example 06's observations times m fitted by a Gumbel distribution
+    (moments: mean and sample deviation), displayed on free axes. The
+    fitted curve runs over the values at standard normal -5 .. 5 and its
+    vertices, in parts of the axes, are an affine image of SciPy's
+    gumbel_r density of the fit within 0.5 % of the plot height; the
+    density rises to at least 0.3 of the height (not a flat line; the
+    histogram takes the top)."""
+    import numpy as np
+    from scipy.stats import gumbel_r, norm
+    faults = []
+    data = np.array(OBSERVATIONS)
+    scale = data.std(ddof=1) * math.sqrt(6) / math.pi
+    location = data.mean() - np.euler_gamma * scale
+    # The fit's moments overflow beyond 1e150 (the sum of squares).
+    for m in (1e30, 1e-30, 1e100, 1e-100):
+        name = 'fit%d' % round(math.log10(m))
+        fit = ["create variable load 'yearly maximum load' fitted-distribution gumbel mean-std fit fit observation "
+               "unweighted ( include %s )" % ' '.join(repr(v * m) for v in OBSERVATIONS)]
+        sub, rc, out = run(program, folder, name, fit + to_file('g') + ['display fitted-distribution load'])
+        if rc != 0 or not os.path.exists(os.path.join(sub, 'g.PS')):
+            faults.append('%s: exit %d\n%s' % (name, rc, out[-2000:]))
+            continue
+        display_picture.render_page(sub, 'g', 1)
+        paths = ps_paths.polylines(os.path.join(sub, 'g.PS'))
+        axes = ps_paths.AxisFrame(paths, (0, 1), (0, 1))
+        curve = max(([axes.data(px, py) for px, py in path] for path in paths), key=len)
+        lower, upper = gumbel_r.ppf(norm.cdf([-5, 5]), location, scale)
+        if len(curve) < 400:
+            faults.append('%s: no fitted curve (%d vertices at the most)' % (name, len(curve)))
+            continue
+        x = lower + (upper - lower) * np.linspace(0, 1, len(curve))
+        density = gumbel_r.pdf(x, location, scale)
+        u = np.array([p[0] for p in curve])
+        w = np.array([p[1] for p in curve])
+        # The page's X is an affine image of the evenly spaced values ...
+        spread = np.abs(u - (u[0] + (u[-1] - u[0]) * np.linspace(0, 1, len(u)))).max()
+        # ... and its Y of the density.
+        (c, d), *_ = np.linalg.lstsq(np.vstack([density, np.ones_like(density)]).T, w, rcond=None)
+        worst = np.abs(c * density + d - w).max()
+        if spread > 0.005 or worst > 0.005 or c * density.max() < 0.3:
+            faults.append('%s: the fitted density is off SciPy\'s by %.4f of the height (X spread %.4f, '
+                          'top at %.2f of the height)' % (name, worst, spread, c * density.max()))
+    return faults
+
+
 CHECKS = (check_full_disk, check_plot_names, check_axes, check_example_06, check_surface_of_nothing, check_scales,
-          check_labels_apart)
+          check_fitted_scales, check_labels_apart)
 
 
 def main():

@@ -222,6 +222,111 @@ def check_hpgl_dots(program, folder):
     return faults
 
 
+def data_lines(ps, x_limits, y_limits, least=4):
+    """The stroked lines of plot file PS inside its graph of axis limits
+    X_LIMITS and Y_LIMITS, in data coordinates: runs of LEAST vertices or
+    more, all inside the axes (curves and contour lines, not the marks,
+    labels and ticks)."""
+    paths = ps_paths.polylines(ps)
+    axes = ps_paths.AxisFrame(paths, x_limits, y_limits)
+    (x0, x1), (y0, y1) = x_limits, y_limits
+    dx, dy = 0.005 * (x1 - x0), 0.005 * (y1 - y0)
+    lines = []
+    for path in paths:
+        points = [axes.data(px, py) for px, py in path]
+        if len(points) >= least and all(x0 - dx <= x <= x1 + dx and y0 - dy <= y <= y1 + dy for x, y in points) \
+                and math.dist(points[0], points[-1]) > 0.05 * (x1 - x0):
+            lines.append(points)
+    return lines
+
+
+# Scales of the arguments: the graphs draw the data at a power of ten that
+# the axis titles name, so that the drawing library's single precision and
+# its missing-data marker (1e30) do not stand in the way.
+SCALES = (1e30, 1e-30, 1e39, 1e-45, 1e300, 1e-300)
+
+
+def check_scales(program, folder):
+    """Product (any number of arguments) of ( m 3 ) over its first argument
+    from m to 2m: the line y = 3x, drawn on free axes at the factors that
+    bring x to 1 .. 2 and y to 3 .. 6; Division over numerator m .. 3m and
+    denominator 1 .. 3 as contours at 0.5m .. 2.5m: the lines x1 = c x2 at the
+    levels' factor, as accurate as at ordinary scales."""
+    faults = []
+    for m in SCALES:
+        name = 'scale-%g' % m
+        lines = ['set display destination file', 'set plot format postscript', 'set drawing grid off',
+                 "set plot name 'c%s'" % name,
+                 'display function product ( %r 3 ) one-argument arg-1 %r' % (m, 2 * m),
+                 "set plot name 'd%s'" % name,
+                 'display function division %r 1 two-arguments numerator %r denominator 3 contour %r %r %r' %
+                 (m, 3 * m, 0.5 * m, 2.5 * m, 0.5 * m)]
+        rc, out = display_picture.run_program(program, folder, name.replace('-', 'm').replace('+', ''), lines)
+        if rc != 0:
+            faults.append('%s: exit %d\n%s' % (name, rc, out))
+            continue
+        curve = os.path.join(folder, 'c%s.PS' % name)
+        contour = os.path.join(folder, 'd%s.PS' % name)
+        if not (os.path.exists(curve) and os.path.exists(contour)):
+            faults.append('%s: plot files missing\n%s' % (name, out))
+            continue
+        display_picture.render_page(folder, 'c' + name, 1)
+        points = [p for line in data_lines(curve, (1, 2), (3, 6), least=20) for p in line]
+        # 0.5 % of the Y range from the line y = 3x, over the whole of x.
+        worst = max((abs(y - 3 * x) for x, y in points), default=None)
+        if worst is None or worst > 0.015 or min(x for x, _ in points) > 1.01 or max(x for x, _ in points) < 1.99:
+            faults.append('%s curve: %d vertices, %s from y = 3x\n%s' % (name, len(points), worst, out))
+        display_picture.render_page(folder, 'd' + name, 1)
+        levels = set()
+        worst = 0.0
+        for line in data_lines(contour, (1, 3), (1, 3)):
+            distances = [division_distance(x, y) for x, y in line]
+            levels.update(c for _, c in distances)
+            worst = max(worst, max(d for d, _ in distances))
+        if levels != set(DIVISION_LEVELS) or worst / 2 > CONTOUR_ACCURACY:
+            faults.append('%s contours: levels %s, lines up to %.3f %% of the range from x1 = c x2' %
+                          (name, sorted(levels), 50 * worst))
+    # Beyond what a double holds the function has no value: said, and the
+    # command fails.
+    rc, out = display_picture.run_program(program, folder, 'overflow', display_picture.display_settings('ov') + [
+        'display function square 1e300 one-argument argument 2e300'])
+    if rc != 1 or 'No function values calculated' not in out or os.path.exists(os.path.join(folder, 'ov.PS')):
+        faults.append('square of 1e300: exit %d\n%s' % (rc, out))
+    return faults
+
+
+def check_any_number_of_arguments(program, folder):
+    """Product, a function of any number of arguments, given four "from"
+    values in the matrix and shown over its first two arguments (the others
+    at 2 and 0.5): its contour lines at 2, 4, 6 and 8 are the hyperbolas
+    x1 x2 = c; and over one of them as a curve, the line x1 * 1 * 2 * 0.5 =
+    x1."""
+    faults = []
+    lines = display_picture.display_settings('pr', (1, 4), (1, 4)) + [
+        'display function product ( 1 1 2 0.5 ) two-arguments arg-1 4 arg-2 4 contour 2 8 2',
+        "set plot name 'pc'", 'display function product ( 1 1 2 0.5 ) one-argument arg-1 4']
+    rc, out = display_picture.run_program(program, folder, 'product', lines)
+    if rc != 0 or not os.path.exists(os.path.join(folder, 'pr.PS')):
+        return ['product: exit %d\n%s' % (rc, out)]
+    display_picture.render_page(folder, 'pr', 1)
+    levels = set()
+    worst = 0.0
+    for line in data_lines(os.path.join(folder, 'pr.PS'), (1, 4), (1, 4)):
+        for x, y in line:
+            c = min((2, 4, 6, 8), key=lambda c: abs(x * y - c))
+            levels.add(c)
+            # The distance from the hyperbola along y, as a part of the range.
+            worst = max(worst, abs(y - c / x) / 3)
+    if levels != {2, 4, 6, 8} or worst > 0.01:
+        faults.append('product contours: levels %s, up to %.2f %% of the range from x1 x2 = c' %
+                      (sorted(levels), 100 * worst))
+    display_picture.render_page(folder, 'pc', 1)
+    points = [p for line in data_lines(os.path.join(folder, 'pc.PS'), (1, 4), (1, 4), least=20) for p in line]
+    if not points or max(abs(y - x) for x, y in points) > 0.02 or max(x for x, _ in points) < 3.99:
+        faults.append('product curve: %d vertices, not on the line y = x from 1 to 4' % len(points))
+    return faults
+
+
 def check_refusals(program, folder):
     faults = []
     cases = [
@@ -258,7 +363,7 @@ def check_refusals(program, folder):
 
 def main():
     return display_picture.run_checks(__doc__, (check_curve, check_formula_function, check_surfaces, check_contour_accuracy, check_hpgl_dots,
-                                                   check_refusals))
+                                                   check_scales, check_any_number_of_arguments, check_refusals))
 
 
 if __name__ == '__main__':

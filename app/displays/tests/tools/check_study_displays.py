@@ -4,15 +4,20 @@ reliability index is the mean itself (beta = mean / 1), displayed into a
 PostScript plot file with fixed axes; Ghostscript renders the page and the
 curve of beta passes through the printed values (k, k). A study over the
 mean and the standard deviation is drawn as a surface. A study of one step
-has nothing to draw: said, and no plot file.
+has nothing to draw: said, and no plot file. Studies of any scale a double
+holds are drawn at a power of ten the axis titles name: the mean of M at
+2m .. 6m with deviation m (beta k at the mean km) for m from 1e-100 to 1e300,
+and failure probabilities of 1e-24 and below (SciPy's normal tail).
 
   check_study_displays.py PROGRAM [KEEP_FOLDER]
 """
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import display_picture  # noqa: E402
+import ps_paths  # noqa: E402
 
 MODEL = ["create variable m 'safety margin' distribution normal mean-std 5 1",
          "create event e1 'failure' single m < 0"]
@@ -63,8 +68,54 @@ def check_one_step(program, folder):
     return faults
 
 
+def study_line(ps, x_limits, y_limits):
+    """The vertices of the study's curve in data coordinates: of the paths
+    of four vertices or more (not the axes) that are not closed (not a
+    frame), the widest (not a letter)."""
+    paths = ps_paths.polylines(ps)
+    axes = ps_paths.AxisFrame(paths, x_limits, y_limits)
+    lines = [[axes.data(px, py) for px, py in path] for path in paths if len(path) >= 4 and path[0] != path[-1]]
+    return max(lines, key=lambda line: max(x for x, _ in line) - min(x for x, _ in line), default=[])
+
+
+def check_scales(program, folder):
+    faults = []
+    for m in (1e30, 1e-30, 1e300, 1e-100):
+        name = 'scale%d' % round(math.log10(m))
+        lines = ["create variable r 'margin' distribution normal mean-std %r %r" % (5 * m, m),
+                 "create event e1 'failure' single r < 0",
+                 'define parameter-study r-mean (%s)' % ' '.join(repr(k * m) for k in (2, 3, 4, 5, 6)),
+                 'run probability-analysis named-event e1']
+        lines += display_picture.display_settings(name) + ['display result parameter-study main-result (beta-form)']
+        rc, out = display_picture.run_program(program, folder, name.replace('-', 'm'), lines)
+        if rc != 0 or not os.path.exists(os.path.join(folder, name + '.PS')):
+            faults.append('%s: exit %d\n%s' % (name, rc, out[-2000:]))
+            continue
+        display_picture.render_page(folder, name, 1)
+        # Free axes: the library's limits are the data's, 2 .. 6 on both.
+        line = study_line(os.path.join(folder, name + '.PS'), (2, 6), (2, 6))
+        expected = [(k, k) for k in (2, 3, 4, 5, 6)]
+        if len(line) != 5 or max(math.dist(p, q) for p, q in zip(line, expected)) > 0.02:
+            faults.append('%s: the curve of beta at %s, not at (k, k)' % (name, line))
+    # Failure probabilities of beta 10 .. 12, 7.6e-24 at the most: drawn at
+    # 1e24 on a Y axis of 0 .. 8.
+    from scipy.stats import norm
+    lines = ["create variable r 'margin' distribution normal mean-std 10 1", "create event e1 'failure' single r < 0",
+             'define parameter-study r-mean (10 10.5 11 11.5 12)', 'run probability-analysis named-event e1']
+    lines += display_picture.display_settings('pf') + ['display result parameter-study main-result (prob-form)']
+    rc, out = display_picture.run_program(program, folder, 'pf', lines)
+    if rc != 0 or not os.path.exists(os.path.join(folder, 'pf.PS')):
+        return faults + ['probabilities: exit %d\n%s' % (rc, out[-2000:])]
+    display_picture.render_page(folder, 'pf', 1)
+    line = study_line(os.path.join(folder, 'pf.PS'), (10, 12), (0, 8))
+    expected = [(k, norm.sf(k) * 1e24) for k in (10, 10.5, 11, 11.5, 12)]
+    if len(line) != 5 or max(abs(p[0] - q[0]) / 2 + abs(p[1] - q[1]) / 8 for p, q in zip(line, expected)) > 0.005:
+        faults.append('probabilities: the curve at %s, not at %s' % (line, expected))
+    return faults
+
+
 def main():
-    return display_picture.run_checks(__doc__, (check_curves, check_surface, check_one_step))
+    return display_picture.run_checks(__doc__, (check_curves, check_surface, check_one_step, check_scales))
 
 
 if __name__ == '__main__':
