@@ -209,7 +209,7 @@ void PDDEVA(int IAREC) {
   if (!pdIsRecordOf(g_variable, IAREC)) return;
   const std::string name = paddedName(IAREC);
   PDINVL(IAREC);
-  DACHIC("VAR-STARTP", 0);
+  pdSetListMarker("VAR-STARTP", 0);
   clearParameterStudy(name, "PST VAR NAME", "PST PAR NAME", "PST PAR NUM", "PST NUM VAL", "PARAMETER STUDY");
   clearParameterStudy(name, "PS2 VAR NAME", "PS2 PAR NAME", "PS2 PAR NUM", "PS2 NUM VAL", "PARAMETR2 STUDY");
   // Own correlations first, so that the walk below meets only correlations
@@ -464,7 +464,7 @@ void PIRENA(std::string_view OBJECT, std::string_view OLDNAME, std::string_view 
       if (trimBlanks(pdGetText(g_varType, v, 12)) == "FUNCTION" &&
           pdUpperKey(pdGetText(g_varRef, v, 12), 12) == oldRef)
         pdPutText(g_varRef, v, NEWNAME, 12);
-    DACHIC(sublib == -999 ? "FunSym" : sublib == -998 ? "FunInt" : "FunRSu", 0);
+    pdSetListMarker(sublib == -999 ? "FunSym" : sublib == -998 ? "FunInt" : "FunRSu", 0);
   } else if (object == "VARIABLE") {
     PDINVL(a);
     for (const auto& [var, par, joined] :

@@ -1,4 +1,5 @@
 #include "model/list_callback.hpp"
+#include "model/name_lists.hpp"
 
 #include "database/records/key_index.hpp"
 #include "database/settings/settings_scalar.hpp"
@@ -9,7 +10,7 @@ namespace {
 
 void resetMarker(std::string_view LISTID, int& STATUS) {
   STATUS = 0;
-  if (DAEXIST("IC", LISTID)) DACHIC(LISTID, 0);
+  pdSetListMarker(LISTID, 0);
 }
 
 ListCallback g_listCallback = resetMarker;

@@ -8,10 +8,9 @@
 #include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/records/key_index.hpp"
-#include "database/settings/settings_arrays.hpp"
 #include <algorithm>
-#include "database/settings/settings_scalar.hpp"
 #include "model_store/field_handles.hpp"
+#include "model_store/list_markers.hpp"
 #include "model_store/model_fields.hpp"
 #include "model_store/record_lookup.hpp"
 #include "model_store/value_records.hpp"
@@ -78,7 +77,7 @@ void PDINEL(int IAREC) {
   if (PDISSE(IAREC)) changed("EVENT-SINGLE");
   if (!PDISCE(IAREC)) changed("EVENT-NOCOND");
   if (pdGetInt(g_eveStp, IAREC) != -1) changed("EVENT-STARTP");
-  DACHIC("EVENT-NOCOEQ", 0);
+  pdSetListMarker("EVENT-NOCOEQ", 0);
 }
 
 }  // namespace kestra
@@ -199,34 +198,9 @@ void append(std::string_view text) {
   ++g_area.count;
 }
 
-std::string copyKey(std::string_view id) { return pdFixed("TXTVEC " + std::string(id), 24); }
-
-// Whether the kept copy under KEY holds exactly the entries of the list area.
-bool copyHoldsList(const std::string& key) {
-  const int n = static_cast<int>(g_area.entries.size());
-  if (!DAEXIST("TA", key) || DANVTA(key) != n) return false;
-  if (n == 0) return true;
-  std::vector<std::string> held(static_cast<std::size_t>(n), std::string(kListWidth, ' '));
-  int got = 0;
-  int status = 0;
-  DAGETA(key, 1, got, held, kListWidth, status);
-  if (status != 0 || got != n) return false;
-  for (std::size_t i = 0; i < held.size(); ++i)
-    if (pdFixed(held[i], kListWidth) != pdFixed(g_area.entries[i], kListWidth)) return false;
-  return true;
-}
-
-void writeCopy(const ListRule& r, std::string_view id) {
-  const std::string key = copyKey(id);
-  // A list that has not changed is not stored again: a model only looked at
-  // is not written.
-  if (!copyHoldsList(key)) {
-    DADELTA(key);
-    int status = 0;
-    DAPUTA(key, g_area.entries, kListWidth, 1, status);
-  }
-  if (id != "VarDis1D" && DAEXIST("IC", id)) DACHIC(id, 1);
-  (void)r;
+void writeCopy(std::string_view id) {
+  pdKeepListCopy(id, g_area.entries);
+  if (id != "VarDis1D") pdSetListMarker(id, 1);
 }
 
 // The function library that function record f belongs to.
@@ -327,13 +301,6 @@ void PDLSFL(int MODE, int IDTAB, int IAREC, int& STATUS) {
   append(pdGetText(*name, IAREC, kListWidth));
 }
 
-void pdRefreshListCopies() {
-  const LISTAREA kept = g_area;
-  for (const ListRule& rule : kRules)
-    if (rule.copy != Copy::None) PIFLNA("UPDATE", rule.id);
-  g_area = kept;
-}
-
 void PIFLNA(std::string_view OPTION, std::string_view LISTID) {
   const std::string id(trimBlanks(LISTID).substr(0, 12));
   g_area.id = pdFixed(id, 12);
@@ -347,19 +314,13 @@ void PIFLNA(std::string_view OPTION, std::string_view LISTID) {
     g_area.entries.clear();
     return;
   }
-  if (rule != nullptr && rule->copy == Copy::Kept && DAEXIST("IC", id)) {
-    int flag = 0;
-    DAGEIC(id, flag);
+  if (rule != nullptr && rule->copy == Copy::Kept) {
+    const int flag = pdListMarker(id);
     if (trimBlanks(OPTION) == "UPDATE" && flag == 1) return;
-    if (flag != 0) {
-      const std::string key = copyKey(id);
-      const int n = std::max(DANVTA(key), 0);
-      g_area.entries.assign(static_cast<std::size_t>(n), std::string(kListWidth, ' '));
-      int got = 0;
-      int status = 0;
-      if (n > 0) DAGETA(key, 1, got, g_area.entries, kListWidth, status);
-      for (std::string& e : g_area.entries) e = pdFixed(e, kListWidth);
-      g_area.count = n;
+    const std::vector<std::string>* copy = pdListCopy(id);
+    if (flag != 0 && copy != nullptr) {
+      g_area.entries = *copy;
+      g_area.count = static_cast<int>(g_area.entries.size());
       return;
     }
   }
@@ -395,7 +356,7 @@ void PIFLNA(std::string_view OPTION, std::string_view LISTID) {
                      [](const std::string& a, const std::string& b) {
                        return pdUpperKey(a, kListWidth) < pdUpperKey(b, kListWidth);
                      });
-  if (rule != nullptr && rule->copy != Copy::None) writeCopy(*rule, id);
+  if (rule != nullptr && rule->copy != Copy::None) writeCopy(id);
 }
 
 }  // namespace kestra

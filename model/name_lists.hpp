@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model_store/list_markers.hpp"
+
 namespace kestra {
 
 inline constexpr int kListWidth = 25;
@@ -24,12 +26,6 @@ LISTAREA& pdListArea();
 // once when the copy kept for the list is current; otherwise a current copy
 // is read instead of walking the table.
 void PIFLNA(std::string_view OPTION, std::string_view LISTID);
-
-// Brings the copy kept in the model of every name list that keeps one up to
-// date (the list area is left as it was). The opening of a model fills its
-// lists: a model saved with them current opens, and closes, without a
-// write.
-void pdRefreshListCopies();
 
 // Whether the list has any entry, found without going past the first one
 // (1 or 0; -1 for an identifier it does not know).

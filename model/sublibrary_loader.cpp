@@ -567,7 +567,7 @@ void PISELSUBL(std::span<const std::string> NAMES, int& MISSING) {
     MSGUSE(1);
   }
   // The list of selected sublibraries' functions is built anew when next asked for.
-  if (DAEXIST("IC", "FUNCTION")) DACHIC("FUNCTION", 0);
+  pdSetListMarker("FUNCTION", 0);
 }
 
 void PDGESUBL(std::string_view NAME, int& NUMBER, int& CAPACITY, std::span<std::string> NAMES, int& STATUS) {

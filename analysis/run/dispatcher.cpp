@@ -311,6 +311,11 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
   int st = 0;
   RSHEAD("STORE", g_dispatcher.restyp, cpu, nsensRun, importanceRun, st);
   if (st != 0 && status == 0) status = st;
+  if (st == 0) {
+    std::string stored(12, ' ');
+    DAGETC("RESULT NAME", stored);
+    drNoteStoredRun(stored);
+  }
   reportEnd(objectName, checkOnly, status);
 }
 

@@ -1,6 +1,7 @@
 #include "analysis/run/initialisation.hpp"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "work_areas/analysis_options.hpp"
@@ -22,6 +23,8 @@
 #include "work_areas/variable_descriptor.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
+#include "database/settings/settings_scalar.hpp"
+#include "model_store/field_handles.hpp"
 
 namespace kestra {
 
@@ -70,12 +73,39 @@ int contextVariable(int record, int& c, int& dim) {
   return 0;
 }
 
+// The result whose run built the working model this program still holds.
+// A stored result keeps the work areas and the pointer words, but not what
+// the run built beside them (the function tables, the linearisation stores,
+// the system work block, the run flags): only the result the last run of
+// this program stored can be continued. Blank when there is none.
+std::string g_continuable;
+
+std::string resultKey(std::string_view name) { return pdUpperKey(trimBlanks(name), 12); }
+
+bool continuableSelected() {
+  std::string selected(12, ' ');
+  DAGETC("RESULT NAME", selected);
+  if (!g_continuable.empty() && resultKey(selected) == g_continuable) return true;
+  MSGPUT("Cannot restart the analysis of result");
+  MSGADDTXT(1, trimBlanks(selected));
+  MSGADDTXT(0, ".");
+  MSGPUT("Only the result of the last analysis run in this session can be");
+  MSGPUT("restarted: a stored result does not keep its run's whole working model.");
+  MSGPUT("Please run the analysis again.");
+  MSGUSE(2);
+  return false;
+}
+
 }  // namespace
+
+void drNoteStoredRun(std::string_view resultName) { g_continuable = resultKey(resultName); }
 
 void DRINIT(std::string_view keyword, int objectRecord, int objectKind, int& status) {
   const std::string_view key = trimBlanks(keyword);
   status = 0;
   const bool continuing = key == "CONTINUE";
+  // Any other set-up overwrites the tables the stored run left.
+  if (!continuing) g_continuable.clear();
   STWKCP();
   WkResetUse();
   ERRINI();
@@ -86,6 +116,10 @@ void DRINIT(std::string_view keyword, int objectRecord, int objectKind, int& sta
     DRPBLK("TO COMP", r);
     if (r != 0) {
       status = -r;
+      return;
+    }
+    if (!continuableSelected()) {
+      status = 1;
       return;
     }
   }

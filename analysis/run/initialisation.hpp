@@ -24,6 +24,12 @@ namespace kestra {
 // of the first step that failed (1 or 2 from a failed restore).
 void DRINIT(std::string_view keyword, int objectRecord, int objectKind, int& status);
 
+// Notes that the run just ended stored its result under RESULTNAME. Only that
+// result can be continued ("CONTINUE"), while no other set-up has run: a
+// result keeps its work areas and pointer words, not the rest of the working
+// model its run built. Another result is refused with a message (status 1).
+void drNoteStoredRun(std::string_view resultName);
+
 // N given coordinates, each named by the model record of its variable and a
 // coordinate number (1-based); a member of a correlated group that the set-up
 // merged into a joint variable is found as its coordinate of that joint

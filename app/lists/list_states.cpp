@@ -84,9 +84,7 @@ struct Answers {
 };
 
 void resetMarker(const ListRow& row) {
-  // The model store defines the markers; a model without one has no copy to
-  // mark.
-  if (row.marker && DAEXIST("IC", row.object)) DACHIC(row.object, 0);
+  if (row.marker) pdSetListMarker(row.object, 0);
 }
 
 // ---- Model queries the menu states need -------------------------------------------------

@@ -64,7 +64,6 @@
 #include "database/paged_file/directories.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "model/list_callback.hpp"
-#include "model/name_lists.hpp"
 #include "model/variables/function_option_assignments.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "numerics/machine_constants.hpp"
@@ -271,9 +270,6 @@ void PRGEXI() {
     // them, so that a run that printed to a file, say, leaves a model that
     // the next opening does not have to change and write.
     resetRunSettings();
-    // A model that is saved anyway keeps its name lists current, so that
-    // its next opening, which fills them, finds nothing to change.
-    if (dsFileChanged(unit)) pdRefreshListCopies();
     int ierr = 0;
     DSDBFS(unit, 1, ierr);
     if (ierr != 0) status = ierr;

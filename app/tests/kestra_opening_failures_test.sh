@@ -7,7 +7,9 @@
 # as in use, and the winner's model holds all its work. A disk that fills
 # (a small tmpfs, skipped where mounting is not allowed): the failed save's
 # message, the file's length and content back at its last save, and an
-# opening while the disk is still full writes nothing and does not end 0.
+# opening while the disk is still full writes nothing and does not end 0; a
+# new model built until the disk is full is left byte for byte by runs that
+# only list the commands, on the full disk and after room is made.
 # Usage: kestra_opening_failures_test.sh <program>
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start opening "$@"
@@ -223,6 +225,24 @@ END
     [ $rc -eq 0 ] || fail "full disk: the listing's exit code $rc"
   fi
   expect_not_in full3.out 'PROGRAMMING ERROR' "full disk: the listing"
+  # A NEW model built until the disk is full; then runs that only list the
+  # commands ("?"), with the disk still full and after room is made, write
+  # nothing: the file stays byte for byte, with no failed allocation.
+  rm -f full/*
+  (cd full && "$program" /INTERFACE=LINE /NAME=n /STATUS=NEW /COMMAND-FILE=../fill.cmd </dev/null >../fulln.out 2>&1)
+  expect_in fulln.out 'Cannot create variable' "full disk: the new model's build"
+  cp full/n.mod left.mod
+  dd if=/dev/zero of=full/filler bs=4k 2>/dev/null
+  for when in full roomy; do
+    [ $when = roomy ] && rm -f full/filler && mount -o remount,size=8m full
+    printf '?\nexit\n' | (cd full && "$program" /INTERFACE=LINE /NAME=n /STATUS=OLD) >"list-$when.out" 2>&1
+    rc=$?
+    [ $rc -eq 0 ] || fail "full disk, a listing on the disk $when: exit code $rc"
+    expect_in "list-$when.out" 'CREATE' "full disk, a listing on the disk $when: the commands"
+    expect_in "list-$when.out" 'Database file closed' "full disk, a listing on the disk $when"
+    expect_not_in "list-$when.out" 'Failed to ALLOCATE' "full disk, a listing on the disk $when"
+    cmp -s full/n.mod left.mod || fail "full disk, a listing on the disk $when: the file changed"
+  done
   umount full
 else
   echo "full disk: skipped (mounting a tmpfs is not allowed here)"

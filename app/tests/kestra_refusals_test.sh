@@ -2,7 +2,8 @@
 # Bad input in command files, each run on a copy of the same small model:
 # every refusal names the problem, the command file stops there (the line
 # after it is not run), and the model reopened in a new process holds what
-# it held before the refused command.
+# it held before the refused command. A restart of a result stored by an
+# earlier session is refused; one of the session's own result continues it.
 # Usage: kestra_refusals_test.sh <program> [<data folder>]
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start refusals "$@"
@@ -63,6 +64,28 @@ refuse cycle any 'Cannot change m1: its value would depend on itself through m2.
   "change variable m1 'first' function g r m2"
 printf 'print variable m1\n' | "$program" /INTERFACE=LINE /NAME=cycle /STATUS=OLD >cycle-print.out 2>&1
 expect_in cycle-print.out 'Function     g                 1 a            r' "cycle: m1 kept"
+
+# Restart: the result of the run just made is continued in the same
+# session (FORM, beta = (200 - 100) / 20 = 5 for e1: r < 100); a result
+# stored by an earlier session is refused with the reason, the command file
+# stops there and the model stays byte for byte.
+run_on_copy restart-same "print result all" 'run probability-analysis named-event e1' 'run restart'
+[ $rc -eq 0 ] || fail "restart in the session: exit code $rc"
+expect_in restart-same.out 'Restarting Probability Analysis of: e1' "restart in the session"
+[ "$(count_of restart-same.out 'FORM  Reliability index:       5.0000')" -eq 2 ] ||
+  fail "restart in the session: beta 5 not given by the run and by its restart"
+expect_not_in restart-same.out 'SYSTEM ERROR' "restart in the session"
+cp restart-same.mod base.mod
+for first in "run restart" "print result all"; do
+  run_on_copy restart-later "create variable marker 'not run' distribution normal mean-std 1 1" "$first" 'run restart'
+  [ $rc -eq 1 ] || fail "restart of a stored result ($first): exit code $rc"
+  expect_in restart-later.out 'Cannot restart the analysis of result LastAnalysis.' "restart of a stored result"
+  expect_in restart-later.out 'Analysis of e1 aborted' "restart of a stored result"
+  expect_not_in restart-later.out 'SYSTEM ERROR' "restart of a stored result"
+  expect_not_in restart-later.out 'WINDUP' "restart of a stored result"
+  expect_not_in restart-later.out 'Created variable marker' "restart of a stored result: the command file went on"
+  cmp -s restart-later.mod base.mod || fail "restart of a stored result ($first): the model changed"
+done
 
 if [ $failures -ne 0 ]; then
   for f in *.out; do echo "== $f"; sed -n '/Reading from\|^#/,$p' "$f"; done

@@ -5,7 +5,8 @@
 # printed settings and the FORM result's own settings show them; they stay
 # in the model when it is reopened (the page height, a setting of the
 # session, goes back to its default); Reset gives the program's defaults
-# back; an illegal value ends the run with a failing exit code.
+# back; an illegal value ends the run with a failing exit code. The nested
+# analysis dialogs offer each item once, under its level.
 # Usage: kestra_settings_test.sh <program> <data folder>
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start settings "$@"
@@ -78,6 +79,48 @@ rc=$?
 expect_in illegal.out 'Maximum iterations: 0 is too small. It must be >= 1.' "bound message"
 expect_in illegal.out 'Input file error. Please correct command.' "refusal"
 expect_not_in illegal.out 'define analysis-option uspace-1 0.5' "command after the refusal"
+
+# The nested analysis dialogs: their items stand under "Global" and
+# "System", each offered once (not every label twice, the system level's
+# out of reach), and a value given under one level is that level's only.
+# offered <name> <command ending in "?"> <words...>: the command on standard
+# input lists each word exactly once.
+offered() {
+  name=$1 command=$2
+  shift 2
+  printf '%s\n' "$command" | "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD >"$name.out" 2>&1
+  sed -n '/^# $/,/?/p' "$name.out" | sed '$d' >"$name.list"
+  for word in "$@"; do expect_once "$name.list" "$word" "$command"; done
+}
+offered nested-options 'define analysis-option nested ?' DIFFERENTIATION GRADIENT-CALCULATION U-SPACE-BOUNDS \
+  INTERMEDIATE-RESULTS
+for topic in differentiation gradient-calculation u-space-bounds intermediate-results; do
+  offered "nested-$topic" "define analysis-option nested $topic ?" GLOBAL SYSTEM
+done
+for level in global system; do
+  offered "nested-increments-$level" "define analysis-option nested differentiation $level ?" USPACE-1 USPACE-2 \
+    RELATIVE ABSOLUTE LIMIT
+  offered "nested-optimiser-$level" "define form-sorm nested $level ?" OPTIMIZATION
+done
+offered nested-form 'define form-sorm nested ?' GLOBAL SYSTEM
+printf '%s\n' 'define analysis-option nested differentiation system uspace-1 0.002' \
+  'define analysis-option nested intermediate-results global low' \
+  'define form-sorm nested system optimization sqp 77 20 0.001' 'print analysis-settings' >nested.jnl
+"$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD /COMMAND-FILE=nested.jnl </dev/null >nested.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "nested settings: exit code $rc"
+section nested.out 'print analysis-settings' >settings5.out
+expect_in settings5.out '                                                Global calc: Low' "nested global level"
+expect_in settings5.out '                                                System calc: None' "nested system level"
+sed -n '/Glob. lev. Diff./,/Syst. lev. Gradients/p' settings5.out >global5.out
+sed -n '/Syst. lev. Diff./,/Gdis. lev. Diff./p' settings5.out >system5.out
+expect_in global5.out 'Gradients: 1.0E-03' "nested global increment kept"
+expect_in system5.out 'Gradients: 2.0E-03' "nested system increment"
+for level in global:40 system:77; do
+  printf '%s\n' "define form-sorm nested ${level%:*} optimization sqp ?" |
+    "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD >"iterations-${level%:*}.out" 2>&1
+  expect_in "iterations-${level%:*}.out" "Maximum iterations? /${level#*:}/" "nested ${level%:*} iterations"
+done
 
 if [ $failures -ne 0 ]; then
   for f in *.out; do echo "== $f"; sed -n '1,300p' "$f"; done

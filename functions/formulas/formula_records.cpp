@@ -1,6 +1,7 @@
 // Formula function records and the model-backed lookups of the formula
 // parser and evaluator.
 #include "functions/formulas/formula_records.hpp"
+#include "model_store/list_markers.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -72,7 +73,7 @@ void writeFormulaDefinition(const SYMFDEF& d, int fun, int sym, bool create) {
   fnStoreTexts(!create, "SYMFUNC.TSYM", sym, tsymElements(tsym), kTsymElement);
   fnStoreDbls(!create, "SYMFUNC.DSYM", sym, dsym);
   // The list of one-dimensional functions is built anew when next asked for.
-  DACHIC("Fun1d", 0);
+  pdSetListMarker("Fun1d", 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Integration function records.
 #include "functions/formulas/integration_records.hpp"
+#include "model_store/list_markers.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -144,7 +145,7 @@ void writeIntegrationDefinition(const INTFDEF& d, const Checked& c, int fun, int
   fnStoreTexts(!create, "INTFUNC.TXT", rec, txt, kIntegralTextWidth);
   fnStoreInts(!create, "INTFUNC.INT", rec, c.ints);
   fnStoreDbls(!create, "INTFUNC.DBL", rec, c.dbls);
-  DACHIC("Fun1d", 0);
+  pdSetListMarker("Fun1d", 0);
 }
 
 // The option record of an integration function whose integrand has options;

@@ -1,5 +1,6 @@
 // Response-surface function records and the reading of their argument lines.
 #include "functions/formulas/surface_records.hpp"
+#include "model_store/list_markers.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -285,7 +286,7 @@ void writeSurfaceDefinition(const RSUFDEF& d, int fun, int rec, int approx, cons
   fnStoreTexts(!create, "RSUFUNC.TXT", rec, lines, kSurfaceLineWidth);
   fnStoreInts(!create, "RSUFUNC.INT", rec, s.terms);
   fnStoreDbls(!create, "RSUFUNC.DBL", rec, s.coefs);
-  DACHIC("Fun1d", 0);
+  pdSetListMarker("Fun1d", 0);
 }
 
 }  // namespace

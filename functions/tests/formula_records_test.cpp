@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "functions/formulas/formula_evaluation.hpp"
+#include "model_store/list_markers.hpp"
 #include "functions/formulas/formula_records.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
@@ -57,7 +58,7 @@ TEST_F(FormulaRecordsTest, FormulaRecordsSurviveReopenAndEvaluate) {
   EXPECT_EQ(fnGetInt("FUNCTION.FOP", fun), -1);
   EXPECT_EQ(fnGetInt("FUNCTION.FUNCNO", fun), fnGetInt("FUNCTION.SYM", fun));
   EXPECT_EQ(fnGetInt("SYMFUNC.REC", fnGetInt("FUNCTION.SYM", fun)), fnGetInt("FUNCTION.SYM", fun));
-  EXPECT_EQ(modeltest::getInt("Fun1d"), 0);
+  EXPECT_EQ(pdListMarker("Fun1d"), 0);
 }
 
 TEST_F(FormulaRecordsTest, FormulaRecordsReadBackByPart) {

@@ -108,7 +108,7 @@ void BM_ModelStore(benchmark::State& state) {
 
     t = std::chrono::steady_clock::now();
     for (const char* id : {"VarAll", "EVENT"}) {
-      DACHIC(id, 0);
+      pdSetListMarker(id, 0);
       PIFLNA(" ", id);
       benchmark::DoNotOptimize(pdListArea().count);
     }

@@ -178,7 +178,7 @@ inline std::vector<std::string> checkLists() {
     PIFLNA(" ", id);
     const std::vector<std::string> cached(pdListArea().entries.begin(),
                                           pdListArea().entries.begin() + std::max(pdListArea().count, 0));
-    DACHIC(id, 0);
+    pdSetListMarker(id, 0);
     PIFLNA(" ", id);
     const std::vector<std::string> rebuilt(pdListArea().entries.begin(),
                                            pdListArea().entries.begin() + std::max(pdListArea().count, 0));

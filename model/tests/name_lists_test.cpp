@@ -49,14 +49,14 @@ TEST_F(NameListsTest, VariableListIsKeptUntilAVariableChanges) {
   makeNormal("Alpha", 0.0, 1.0);
   const long long walks = pdListWalks();
   EXPECT_EQ(fill("VarAll"), (std::vector<std::string>{"Alpha", "Beta"}));
-  EXPECT_EQ(getInt("VarAll"), 1);
+  EXPECT_EQ(pdListMarker("VarAll"), 1);
   EXPECT_EQ(fill("VarAll"), (std::vector<std::string>{"Alpha", "Beta"}));
   EXPECT_EQ(pdListWalks(), walks + 1);  // the second fill read the copy
   pdListArea().count = 77;
   PIFLNA("UPDATE", "VarAll");
   EXPECT_EQ(pdListArea().count, 77);  // the caller's list is current
   makeNormal("Gamma", 0.0, 1.0);
-  EXPECT_EQ(getInt("VarAll"), 0);
+  EXPECT_EQ(pdListMarker("VarAll"), 0);
   EXPECT_EQ(fill("VarAll").size(), 3u);
   EXPECT_EQ(pdListWalks(), walks + 2);
 }
@@ -155,10 +155,10 @@ TEST_F(NameListsTest, MarksOfAnEvent) {
   event("SINGLE", "E", {});
   fill("EVENT");
   fill("EVENT-NOCOND");
-  EXPECT_EQ(getInt("EVENT"), 1);
+  EXPECT_EQ(pdListMarker("EVENT"), 1);
   PDINEL(PDFIRE("EVENT", "E", *std::make_unique<int>(0)));
-  EXPECT_EQ(getInt("EVENT"), 0);
-  EXPECT_EQ(getInt("EVENT-NOCOND"), 0);
+  EXPECT_EQ(pdListMarker("EVENT"), 0);
+  EXPECT_EQ(pdListMarker("EVENT-NOCOND"), 0);
 }
 
 // A list holds whatever the model holds: more names than the 5 000 a list

@@ -291,7 +291,7 @@ void PIASFO(std::string_view OBJNAME, std::string_view OBJTYPE, std::string_view
   if (!o.variable) {
     pdPutInt(g_funNarg, o.record, narg);
     pdPutInt(g_funDim, o.record, ncoord);
-    DACHIC("Fun1d", 0);
+    pdSetListMarker("Fun1d", 0);
     return;
   }
   const int oldArgs = pdCount(g_varVal, o.record);

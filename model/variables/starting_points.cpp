@@ -1,5 +1,6 @@
 // Starting points of variables and events.
 #include "model/variables/starting_points.hpp"
+#include "model/name_lists.hpp"
 
 #include <algorithm>
 #include <unordered_map>
@@ -232,7 +233,7 @@ void PIASVS(std::string_view NAME, std::span<const int> FLAGS, std::span<const d
     return;
   }
   pdPutInt(g_varStp, v, a);
-  DACHIC("VAR-STARTP", 0);
+  pdSetListMarker("VAR-STARTP", 0);
 }
 
 void PDCRES(int EVENT, std::span<const int> RV, std::span<const int> COORDS, std::span<const int> FLAGS,
@@ -300,7 +301,7 @@ void PIASES(std::string_view EVENT, std::span<const std::string> NAMES, std::spa
     return;
   }
   pdPutInt(g_eveStp, e, a);
-  DACHIC("EVENT-STARTP", 0);
+  pdSetListMarker("EVENT-STARTP", 0);
 }
 
 std::vector<int> pdVariableDependencies(std::string_view TYPE, int VARIABLE) {

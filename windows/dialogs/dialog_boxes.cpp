@@ -177,6 +177,10 @@ double layoutItem(MenuItem* item, double column, double row) {
     return end;
   }
   if (item->type == ITEM_ATTDIALOGBOX) return layoutChildren(item, left, top);
+  // A label that holds items (the "Global" and "System" groups of the nested
+  // analysis dialogs) shows them below it, indented.
+  if (item->type == ITEM_LABEL && item->firstChild != nullptr)
+    return layoutChildren(item, left + 2.0, below + ITEM_GAP);
   return std::max(below + ITEM_GAP, row);
 }
 

@@ -254,6 +254,9 @@ void fillChangeDialog(int& STATUS) {
   std::string name(kEventNameWidth, ' ');
   int status = 0;
   XSGTXT("Name", name, status);
+  // The dialog opens before an event is named (as a line-mode command does):
+  // nothing to show yet; naming the event updates it.
+  if (status == 1) return;
   if (status != 0) {
     STATUS = 1;
     return;

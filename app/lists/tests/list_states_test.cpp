@@ -2,6 +2,7 @@
 // under their Idents, markers reset, the flags and states handed back, the
 // object names that only mark a list, and the refusals with their messages.
 #include "app/lists/list_states.hpp"
+#include "model_store/list_markers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST_F(ListStatesTest, FillPutsTheNamesUnderTheIdentAndResetsTheMarker) {
   // The model store keeps a copy of the list marked current; a fill asked
   // for rebuilds it whatever the marker says.
   modeltest::makeNormal("Strength", 5.0, 0.5);
-  DACHIC("VarAll", 1);
+  pdSetListMarker("VarAll", 1);
   ASSERT_EQ(list("VarAll+Fil"), 0) << messages();
   EXPECT_EQ(texts("VarAll"), (std::vector<std::string>{"Load", "Strength"}));
 }
@@ -103,17 +104,17 @@ TEST_F(ListStatesTest, WithoutACurrentResultNoParameterStudyAndNoResultFlags) {
 }
 
 TEST_F(ListStatesTest, AnObjectNameMarksItsListChanged) {
-  DACHIC("VarAll", 1);
+  pdSetListMarker("VarAll", 1);
   ASSERT_EQ(list("VarAll"), 0);
-  EXPECT_EQ(modeltest::getInt("VarAll"), 0);
+  EXPECT_EQ(pdListMarker("VarAll"), 0);
   int value = 0, status = 0;
   XSGINT("VarAll", value, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(value, 1);
   // VarPar has a marker but no list of its own.
-  DACHIC("VarPar", 1);
+  pdSetListMarker("VarPar", 1);
   ASSERT_EQ(list("VarPar"), 0);
-  EXPECT_EQ(modeltest::getInt("VarPar"), 0);
+  EXPECT_EQ(pdListMarker("VarPar"), 0);
   EXPECT_EQ(BfFindEntry("*UNDEFINED*"), nullptr);
   // An object without a marker only marks its list.
   ASSERT_EQ(list("RESULT-PARSTU"), 0);
