@@ -10,6 +10,7 @@
 
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_errors.hpp"
+#include "distributions/distribution_table.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/registry/registry_store.hpp"
@@ -85,6 +86,7 @@ bool openDistributionCall(int idist, std::string_view routine, DistributionCall&
   const disreg::DistEntry& e = disreg::dist(call.id);
   call.compSeq = e.compSeq;
   call.dimension = e.dimension;
+  call.row = distributionRow(call.id);
   return true;
 }
 

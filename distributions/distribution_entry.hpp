@@ -19,11 +19,17 @@
 
 namespace kestra {
 
+struct DistributionRow;
+
 struct DistributionCall {
   int id = 0;         // |idist|
   bool loud = true;   // idist > 0: failures are reported
   int compSeq = 0;    // the computation sequence
   int dimension = 0;  // 0 for the multidimensional normal
+  // Its row of the table of one-dimensional distributions (null: none),
+  // found at the opening, so that a simulation's every call does not look
+  // it up again.
+  const DistributionRow* row = nullptr;
 };
 
 // |idist| and its registry data. False for a number that no distribution has

@@ -182,7 +182,7 @@ constexpr double kLnCentral = -2.5902671654458267;
 // the pairs and powers of both polynomials are formed side by side, three
 // steps deep where Horner's rule is seven. Every polynomial of this file has
 // positive coefficients and is taken at r >= 0, so no order of the sums cancels.
-double rational7(const std::array<double, 8>& n, const std::array<double, 8>& d, double r) {
+inline double rational7(const std::array<double, 8>& n, const std::array<double, 8>& d, double r) {
   const double r2 = r * r;
   const double r4 = r2 * r2;
   const double num =
@@ -231,20 +231,21 @@ constexpr std::array<double, 8> kFarTailDen = {1.0,
                                                2.04426310338993978564e-15};
 
 // The fractile of a probability within 0.425 of one half, q = p - 1/2.
-double wichuraCentral(double q) {
+inline double wichuraCentral(double q) {
   const double r = 0.180625 - q * q;
   return q * rational7(kCentralNum, kCentralDen, r);
 }
 
 // The fractile of the upper tail of probability e^lt (lt <= ln 0.075, above
-// the floor), positive; r = sqrt(-lt) needs only the tail's logarithm.
-double wichuraTail(double lt) {
-  const double r = std::sqrt(-lt);
+// the floor), positive, from r = sqrt(-lt): it needs only the tail's
+// logarithm.
+inline double wichuraTailOf(double r) {
   if (r <= 5.0) {
     return rational7(kNearTailNum, kNearTailDen, r - 1.6);
   }
   return rational7(kFarTailNum, kFarTailDen, r - 5.0);
 }
+inline double wichuraTail(double lt) { return wichuraTailOf(std::sqrt(-lt)); }
 
 // v with ln PHI(v) = lt for the deepest tails (below the floor): Acklam's
 // estimate in sqrt(-2 lt), then Halley steps on ln PHI, each from one
@@ -305,6 +306,27 @@ double DISLPV(double lp) {
     return wichuraCentral(std::exp(q) - 0.5);
   }
   return q < kLnWichuraFloor ? deepTailFractile(q) : -wichuraTail(q);
+}
+
+double normalOfLogLog(double y) {
+  // ln of -ln 0.075 (kLnCentral) and of the floor's -ln p: between them the
+  // lower tail's Wichura form takes r = sqrt(-ln p) = e^(y/2) itself.
+  constexpr double kLowerTail = 0.9517610230733607;
+  constexpr double kLowerFloor = 6.537814919904156;
+  if (y > kLowerTail && y <= kLowerFloor) return -wichuraTailOf(std::exp(0.5 * y));
+  // w = -ln p below -ln(1 - 0.075): the upper tail t = 1 - e^-w is below
+  // 0.075, Wichura's tail form.
+  constexpr double kUpperTail = 0.0779615414697118;
+  const double w = std::exp(y);
+  if (w < kUpperTail && y > kLnWichuraFloor) {
+    // ln(t/w) = -w/2 + ln(sinh(w/2)/(w/2)) = -w/2 + w^2/24 - w^4/2880 + w^6/181440
+    // - w^8/9676800 + ...; the next term is below 1e-20 here.
+    const double w2 = w * w;
+    const double series =
+        -0.5 * w + w2 * (1.0 / 24.0 + w2 * (-1.0 / 2880.0 + w2 * (1.0 / 181440.0 - w2 / 9676800.0)));
+    return wichuraTail(y + series);
+  }
+  return DISLPV(-w);
 }
 
 void DISPTV(double p, double& v, int& status) {

@@ -37,6 +37,12 @@ double DISVLP(double v);
 // tail down to 1e-300, Halley steps on ln PHI below.
 double DISLPV(double lp);
 
+// v with ln(-ln PHI(v)) = y (the reverse of DISLML), for y >= ln(1e-300): the
+// upper tail 1 - PHI(v) = 1 - exp(-e^y) has its logarithm y + ln((1 -
+// e^-w)/w), w = e^y, by its series where the tail is below 0.075, so that
+// neither expm1 nor log is taken there; elsewhere as DISLPV(-e^y).
+double normalOfLogLog(double y);
+
 // v with PHI(v) = p. Status 0, or 1 when p is not strictly between 0 and 1 (v = 0).
 void DISPTV(double p, double& v, int& status);
 

@@ -122,8 +122,9 @@ namespace {
 
 // The V-to-Z (toZ) or Z-to-V routine of a one-dimensional distribution from
 // its row of the table, taking x to y; false when there is none.
-bool dispatchConversion(bool toZ, int id, std::span<const double> p, double x, double& y, int& ierr) {
-  const DistributionRow* row = distributionRow(id);
+bool dispatchConversion(bool toZ, const DistributionCall& call, std::span<const double> p, double x,
+                        double& y, int& ierr) {
+  const DistributionRow* row = call.row;
   if (row == nullptr) return false;
   (toZ ? row->toZ : row->toV)(p, x, y, ierr);
   return true;
@@ -181,7 +182,7 @@ void DISVTZ(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
       ierr = 1;
     } else {
       const double vv = extremeV(extremeAttribute(iatr, ratr), v0, true);
-      if (!dispatchConversion(true, call.id, cpar, vv, z[0], ierr)) {
+      if (!dispatchConversion(true, call, cpar, vv, z[0], ierr)) {
         DISGVZ(call.id, cpar, iatr, ratr, v0, z[0], ierr);
         if (ierr == 3 && call.loud) {
           reportIllegalNumber("IllDistNum", call.id, "DISVTZ");
@@ -229,7 +230,7 @@ void oneDimensionalZtoV(const DistributionCall& call, std::span<const double> cp
     DISCKP(call.loud ? 2 : -2, z, call.id, call.compSeq, cpar, st);
     return st;
   };
-  if (dispatchConversion(false, call.id, cpar, z, v, ierr)) {
+  if (dispatchConversion(false, call, cpar, z, v, ierr)) {
     if (ierr != 0) {
       const int st = argumentConstraints();
       if (st != 0) {

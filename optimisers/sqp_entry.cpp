@@ -4,6 +4,7 @@
 // merit function; and the final convergence analysis.
 #include "optimisers/sqp_printing.hpp"
 
+#include "optimisers/sqp_limited_memory.hpp"
 #include "optimisers/sqp_run.hpp"
 #include "base/text/fortran_format.hpp"
 #include "numerics/linear_algebra/array_checks.hpp"
@@ -154,7 +155,15 @@ void SQPENT(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
   numerics_detail::requireVector(u.size(), mnn2, 1, routine);
   numerics_detail::requireVector(xl.size(), n, 1, routine);
   numerics_detail::requireVector(xu.size(), n, 1, routine);
-  numerics_detail::requireMatrix(c.size(), nmax, nmax, nmax, routine);
+  if (instance.limitedUpdates > 0) {
+    if (m > 1 || static_cast<long long>(c.size()) < sqpLimitedLength(n, instance.limitedUpdates)) {
+      ifail = 6;
+      if (iprint != 0) line("        **WRONG DIMENSIONS");
+      return;
+    }
+  } else {
+    numerics_detail::requireMatrix(c.size(), nmax, nmax, nmax, routine);
+  }
   numerics_detail::requireVector(d.size(), n, 1, routine);
 
   for (int i = 0; i < n; ++i) {

@@ -18,6 +18,7 @@
 // ACTIVE: 1 .. M active set, MMAX+1 .. value flags, 2·MMAX+6 .. run flags.
 #include "optimisers/sqp_run.hpp"
 
+#include "optimisers/sqp_limited_memory.hpp"
 #include "optimisers/sqp_tasks.hpp"
 #include "base/text/fortran_format.hpp"
 #include "numerics/linear_algebra/array_checks.hpp"
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace kestra::sqp_detail {
 namespace {
@@ -49,7 +51,8 @@ class SqpIteration {
         me_(com.ME),
         mmax_(a.mmax),
         nmax_(a.nmax),
-        k_(com.M + 2 * a.n) {
+        k_(com.M + 2 * a.n),
+        bfgs_(a.c, a.n) {
     int m = m_;
     int n = n_;
     int mm = mmax_;
@@ -95,7 +98,8 @@ class SqpIteration {
   bool& stepAccepted() const { return ACTIVE(2 * mmax_ + 9); }
   bool& extendedSolved() const { return ACTIVE(2 * mmax_ + 10); }
   bool& alDirection() const { return ACTIVE(2 * mmax_ + 11); }
-  double& rhoStored() const { return C(n_, n_); }
+  double& rhoStored() const { return limited() ? bfgs_.rho() : C(n_, n_); }
+  bool limited() const { return inst_.limitedUpdates > 0; }
 
   void line(std::string_view text) const { writeDebugLine(inst_.print, text); }
   void vec(int kind, std::string_view title, int count, std::span<const double> x) const {
@@ -107,6 +111,7 @@ class SqpIteration {
   void pen(int task);
   void penTask(int task);
   int qld(int m, int me, int nvars, int mnn);
+  int limitedSubproblem(int m, int me, int nvars, int mnn);
   void scaleStart();
   bool rebuildFactor();
   double unscaledF() const { return objectiveScaled() ? com_.F / fs() : com_.F; }
@@ -117,6 +122,7 @@ class SqpIteration {
   SqpCommon& com_;
   const SqpArrays& a_;
   int n_, m_, me_, mmax_, nmax_, k_;
+  LimitedBfgs bfgs_;  // C as the store of updates (limited())
   int oU_, oD_, oGL_, oLin_, oBd_, oWork_, oXold_, oGLold_, oDl_, oDu_, oUold_, oDphi_, oR_, oW_, oQl_;
   int ncall_ = 1;
   double delta_ = 0.0;  // δ of this iteration's subproblem
@@ -162,12 +168,81 @@ void SqpIteration::penTask(int task) {
 }
 
 int SqpIteration::qld(int m, int me, int nvars, int mnn) {
+  if (limited()) return limitedSubproblem(m, me, nvars, mnn);
   int status = 0;
   KWA(18) = com_.LQL ? 1 : 0;
   SQPQLD(m, me, mmax_, nvars, nmax_, mnn, a_.c, wa(oLin_, nvars), a_.dg, a_.g, wa(oDl_, n_ + 1),
          wa(oDu_, n_ + 1), wa(oD_, n_ + 1), a_.u, status, a_.wa.subspan(sqpIx(oQl_)), a_.kwa.subspan(17),
          inst_.qlVsmall);
   return status;
+}
+
+// The subproblem of at most one constraint through the updates: minimise
+// c'd + ½d'Bd subject to g + a'd >= 0 (= 0 for an equality), with the
+// extra variable δ in 0 .. 1 (NVARS N + 1: the term ½ρ²δ² and the
+// constraint's δ column). Without the constraint the minimum is -B⁻¹c;
+// where that violates the constraint, λ takes the constraint to 0 and
+// d = B⁻¹(λa - c), δ = λ·a_δ/ρ² held to its bounds.
+// Near the optimum B⁻¹ may be large along a (a direction of negative
+// curvature of the Lagrangian, damped), and c nearly a multiple of a: c is
+// split as λ0·a + l with l orthogonal to a (λ0 the least-squares
+// multiplier), so that only the small l and the change μ = λ - λ0 meet
+// B⁻¹, and the step keeps its precision where g - a'B⁻¹c would be the
+// difference of large numbers.
+// The simple bounds on d are not imposed here: the step is clipped to
+// them (step 15), and their multipliers are 0. Status 11 as the QL
+// solver's for a constraint that cannot hold (a = 0 and no δ to relax it).
+int SqpIteration::limitedSubproblem(int m, int me, int nvars, int mnn) {
+  const auto n = sqpIx(n_);
+  std::vector<double> a(n, 0.0), l(n), rhs(n);
+  if (m == 1)
+    for (int i = 0; i < n_; ++i) a[sqpIx(i)] = dg(0, i);
+  double aa = 0.0, ac = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    aa += a[i] * a[i];
+    ac += a[i] * W(oLin_ + static_cast<int>(i));
+  }
+  const double lambda0 = aa > 0.0 ? ac / aa : 0.0;
+  for (std::size_t i = 0; i < n; ++i) l[i] = W(oLin_ + static_cast<int>(i)) - lambda0 * a[i];
+  for (int k = 0; k < mnn; ++k) v(k) = 0.0;
+  double mu = -lambda0;  // λ = 0: the constraint left to itself
+  double delta = 0.0;
+  if (m == 1) {
+    std::vector<double> hl(n), ha(n);
+    bfgs_.timesInverse(l, hl);
+    bfgs_.timesInverse(a, ha);
+    double aha = 0.0;
+    double t = -a_.g[0];  // a'B⁻¹l - g
+    for (std::size_t i = 0; i < n; ++i) {
+      aha += a[i] * ha[i];
+      t += a[i] * hl[i];
+    }
+    // g + a'd at λ = 0 is -(λ0·a'B⁻¹a + t).
+    const bool equality = me > 0;
+    if (equality || lambda0 * aha + t > 0.0) {
+      const bool extended = nvars > n_;
+      const double an = extended ? dg(0, n_) : 0.0;
+      const double hn = extended ? 1.0 / (rhoStored() * rhoStored()) : 0.0;
+      const double q = aha + an * an * hn;
+      if (!(q > 0.0)) return 11;
+      mu = (t - lambda0 * an * an * hn) / q;
+      delta = (lambda0 + mu) * an * hn;
+      if (extended && (delta < 0.0 || delta > 1.0)) {
+        delta = std::clamp(delta, 0.0, 1.0);
+        if (!equality && lambda0 * aha + t - an * delta <= 0.0) {
+          mu = -lambda0;
+        } else {
+          if (!(aha > 0.0)) return 11;
+          mu = (t - an * delta) / aha;
+        }
+      }
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) rhs[i] = mu * a[i] - l[i];
+  bfgs_.timesInverse(rhs, wa(oD_, n_));
+  if (nvars > n_) dv(n_) = delta;
+  if (m == 1) v(0) = lambda0 + mu;
+  return 0;
 }
 
 // Step 2: scaling of the start values.
@@ -284,17 +359,23 @@ void SqpIteration::run() {
   KWA(1) = KWA(2) = 1;
   a_.df[sqpIx(n_)] = 0.0;
   W(oLin_ + n_) = 0.0;
-  for (int i = 0; i <= n_; ++i) {
-    C(n_, i) = 0.0;
-    C(i, n_) = 0.0;
+  if (!limited()) {
+    for (int i = 0; i <= n_; ++i) {
+      C(n_, i) = 0.0;
+      C(i, n_) = 0.0;
+    }
   }
-  C(n_, n_) = 1.0;
+  rhoStored() = 1.0;
   // Step 5.
   if (com_.MODE == 1) {
-    if (!com_.LQL && !rebuildFactor()) return end();
+    if (!com_.LQL && !limited() && !rebuildFactor()) return end();
   } else {
-    for (int k = 0; k < n_; ++k)
-      for (int i = 0; i < n_; ++i) C(i, k) = i == k ? 1.0 : 0.0;
+    if (limited()) {
+      bfgs_.reset(inst_.limitedUpdates);
+    } else {
+      for (int k = 0; k < n_; ++k)
+        for (int i = 0; i < n_; ++i) C(i, k) = i == k ? 1.0 : 0.0;
+    }
     for (int i = 0; i < n_; ++i) a_.d[sqpIx(i)] = 1.0;
   }
   // Step 6.
@@ -432,7 +513,10 @@ void SqpIteration::run() {
         for (int k = 0; k < k_; ++k) W(oUold_ + k) = u(k);
         // Step 18.
         double dbdv = 0.0;
-        if (!com_.LQL) {
+        if (limited()) {
+          bfgs_.timesB(wa(oD_, n_), wa(oBd_, n_));
+          for (int i = 0; i < n_; ++i) dbdv += dv(i) * W(oBd_ + i);
+        } else if (!com_.LQL) {
           // R·d column by column (contiguous in C), each sum still taken
           // over k in ascending order.
           for (int i = 0; i < n_; ++i) W(oWork_ + i) = 0.0;
@@ -649,7 +733,11 @@ void SqpIteration::run() {
             W(oWork_ + i) /= rsy;
             W(oBd_ + i) /= rsbs;
           }
-          if (com_.LQL) {
+          if (limited()) {
+            std::vector<double> s(sqpIx(n_));
+            for (int i = 0; i < n_; ++i) s[sqpIx(i)] = al * dv(i);
+            bfgs_.add(s, wa(oWork_, n_), wa(oBd_, n_), rsy);
+          } else if (com_.LQL) {
             for (int k = 0; k < n_; ++k)
               for (int i = 0; i < n_; ++i)
                 C(i, k) += W(oWork_ + i) * W(oWork_ + k) - W(oBd_ + i) * W(oBd_ + k);

@@ -41,6 +41,13 @@ struct SqpInstance {
   SqpCallback callback;
   // Where the printed lines go (empty: the message layer).
   DebugLineWriter print;
+  // 0: C is the dense N+1 by N+1 matrix (or factor) and the subproblems
+  // go to the QL solver. Above 0, for at most one constraint: C is the
+  // store of sqp_limited_memory.hpp with room for this many updates
+  // (sqpLimitedLength words), and the subproblems are solved through it
+  // with the simple bounds left to the step's clipping; WA then needs only
+  // sqpWaLength words.
+  int limitedUpdates = 0;
 };
 
 // The single-event instance (bound distances in kind 1) and the

@@ -7,10 +7,17 @@
 # both exactly. The work areas and the formula's verification must grow to
 # the model. Reopened, the model holds every variable, and printing all of
 # them prints each one.
-# Usage: kestra_large_model_test.sh <program> [<N>] (N 1000 unless given)
+# With "curved" as third argument the margin is e^3 - exp((x1 + ... + xN)
+# / sqrt(N)), failing on the same event, so beta is again exactly 3: every
+# other point of the limit state is further from the origin than the
+# design point 3/sqrt(N) on every axis. The search then needs the
+# quasi-Newton matrix, which beyond a few hundred variables is kept as its
+# updates.
+# Usage: kestra_large_model_test.sh <program> [<N> [curved]] (N 1000 unless given)
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start large-model "$1"
 n=${2:-1000}
+shape=${3:-linear}
 
 # The command file, ten names to a continued line.
 {
@@ -22,13 +29,19 @@ n=${2:-1000}
     [ $((i % 10)) -eq 0 ] && printf "\\\\\n"
     i=$((i + 1))
   done
-  printf ") ( '3 * Sqrt(%d) - (x1' \\\\\n" "$n"
+  if [ "$shape" = curved ]; then
+    printf ") ( 'Exp(3) - Exp((x1' \\\\\n"
+  else
+    printf ") ( '3 * Sqrt(%d) - (x1' \\\\\n" "$n"
+  fi
   i=2
   line=""
   while [ $i -le "$n" ]; do
     line="$line + x$i"
     if [ $((i % 10)) -eq 0 ] || [ $i -eq "$n" ]; then
-      [ $i -eq "$n" ] && line="$line)"
+      if [ $i -eq "$n" ]; then
+        if [ "$shape" = curved ]; then line="$line) / Sqrt($n))"; else line="$line)"; fi
+      fi
       printf "'%s' \\\\\n" "$line"
       line=""
     fi

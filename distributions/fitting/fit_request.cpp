@@ -6,6 +6,7 @@
 #include "base/messages/messages.hpp"
 #include "distributions/fitting/fit_preparation.hpp"
 #include "distributions/fitting/fitting_entry.hpp"
+#include "distributions/fitting/likelihood/likelihood_search.hpp"
 
 namespace kestra {
 
@@ -53,7 +54,14 @@ void fitRequest(const FitOfType& fitOfType, int IDIST, int INSEQ, int IFTYPE, st
   FITPRE(state, IFTYPE, IDIST, INSEQ, X, probabilities, W, N, LISTA, NFIT, IFLAG, NPAR, A, ALOW, AUPP, ISTAT);
   if (ISTAT == 0) {
     const std::span<const double> statistics = IFTYPE == 3 ? X.subspan(n, 7) : std::span<const double>{};
-    fitOfType(state, statistics, ISTAT);
+    // FITINI has found the observations of types 2 and 3 finite and their
+    // weights positive, as a likelihood fit's own test would.
+    if (IFTYPE != 1) {
+      const CheckedObservations checked;
+      fitOfType(state, statistics, ISTAT);
+    } else {
+      fitOfType(state, statistics, ISTAT);
+    }
   }
   if (ISTAT == 0) FITOUT(state, A);
   state.releaseBlocks();

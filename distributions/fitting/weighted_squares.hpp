@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -111,6 +114,92 @@ inline void valueRange(std::span<const double> x, std::size_t n, double& lowest,
   }
   lowest = std::min(std::min(l0, l1), std::min(l2, l3));
   highest = std::max(std::max(h0, h1), std::max(h2, h3));
+}
+
+namespace fitting_detail {
+// Two doubles and two 64-bit words in one register (SSE2, which every
+// x86-64 has; other targets split them): the block loop of shiftedLogSums
+// in this form runs two values an instruction, where the compiler would
+// not vectorise the loop of scalars at the build's optimisation.
+using Doubles2 = double __attribute__((vector_size(16)));
+using Words2 = std::int64_t __attribute__((vector_size(16)));
+}  // namespace fitting_detail
+
+// S0 = sum w, S1 = sum w (x - LOW) and SL = sum w ln(x - LOW) over the
+// first N values in one pass, the logarithms taken a block at a time where the block's weights
+// are equal: ln of a product is the sum of the logarithms, and the product
+// of 32 significands in [1/2, 1), taken in four lanes, neither overflows
+// nor underflows, so that one logarithm serves 32 values (a million
+// logarithms one by one cost more than all the fit's other passes). The
+// exponents are summed as integers and times ln 2 in two parts, the first
+// exact. The product carries at most 31 roundings, 1.8e-15 on its
+// logarithm, as much per value as a logarithm's own rounding. A block
+// with unequal weights or a value x - LOW that is no positive normal
+// number takes the logarithms one by one (a value at or below LOW then
+// makes SL -inf or a NaN). False when S1 or SL is no finite number.
+inline bool shiftedLogSums(std::span<const double> x, std::span<const double> w, std::size_t n, double low,
+                           double& s0, double& s1, double& sl) {
+  using fitting_detail::Doubles2;
+  using fitting_detail::Words2;
+  constexpr std::size_t kBlock = 32;
+  constexpr double kLn2High = 0x1.62e42fefa3800p-1;
+  constexpr double kLn2Low = 0x1.ef35793c76730p-45;
+  const Words2 significand = {0x000FFFFFFFFFFFFFll, 0x000FFFFFFFFFFFFFll};
+  const Words2 half = {0x3FE0000000000000ll, 0x3FE0000000000000ll};
+  const Doubles2 shift = {low, low};
+  const Doubles2 smallest = {DBL_MIN, DBL_MIN};
+  const Doubles2 largest = {DBL_MAX, DBL_MAX};
+  Doubles2 a0 = {0.0, 0.0}, a1 = a0, c0 = a0, c1 = a0;
+  std::array<double, 4> l{};
+  std::size_t start = 0;
+  for (; start + kBlock <= n; start += kBlock) {
+    const double* const xb = x.data() + start;
+    const double* const wb = w.data() + start;
+    const Doubles2 w0 = {wb[0], wb[0]};
+    Words2 good = {-1, -1};
+    Doubles2 p0 = {1.0, 1.0}, p1 = p0;
+    Words2 e0 = {0, 0}, e1 = e0;
+    for (std::size_t i = 0; i < kBlock; i += 4) {
+      Doubles2 xv0, xv1, wv0, wv1;
+      std::memcpy(&xv0, xb + i, sizeof xv0);
+      std::memcpy(&xv1, xb + i + 2, sizeof xv1);
+      std::memcpy(&wv0, wb + i, sizeof wv0);
+      std::memcpy(&wv1, wb + i + 2, sizeof wv1);
+      const Doubles2 y0 = xv0 - shift, y1 = xv1 - shift;
+      c0 += wv0;
+      c1 += wv1;
+      a0 += wv0 * y0;
+      a1 += wv1 * y1;
+      good &=
+          (y0 >= smallest) & (y0 <= largest) & (y1 >= smallest) & (y1 <= largest) & (wv0 == w0) & (wv1 == w0);
+      const auto b0 = (Words2)y0;
+      const auto b1 = (Words2)y1;
+      e0 += (b0 >> 52) - 1022;
+      e1 += (b1 >> 52) - 1022;
+      const Words2 m0 = (b0 & significand) | half;
+      const Words2 m1 = (b1 & significand) | half;
+      p0 *= (Doubles2)m0;
+      p1 *= (Doubles2)m1;
+    }
+    double& lane = l[start / kBlock % 4];
+    if (good[0] != 0 && good[1] != 0) {
+      const double e = static_cast<double>(e0[0] + e0[1] + e1[0] + e1[1]);
+      const double p = (p0[0] * p0[1]) * (p1[0] * p1[1]);
+      lane += wb[0] * (e * kLn2High + (e * kLn2Low + std::log(p)));
+    } else {
+      for (std::size_t i = 0; i < kBlock; ++i) lane += wb[i] * std::log(xb[i] - low);
+    }
+  }
+  double tail = 0.0, tailWeight = 0.0;
+  for (std::size_t i = start; i < n; ++i) {
+    tailWeight += w[i];
+    tail += w[i] * (x[i] - low);
+    l[i % 4] += w[i] * std::log(x[i] - low);
+  }
+  s0 = ((c0[0] + c0[1]) + (c1[0] + c1[1])) + tailWeight;
+  s1 = ((a0[0] + a0[1]) + (a1[0] + a1[1])) + tail;
+  sl = (l[0] + l[1]) + (l[2] + l[3]);
+  return std::isfinite(s1) && std::isfinite(sl);
 }
 
 }  // namespace kestra

@@ -61,7 +61,7 @@ void GUMZTV(double alpha, double b, double z, double& v, int& ierr) {
     ierr = 2;
     return;
   }
-  v = DISLPV(-std::exp(x));
+  v = normalOfLogLog(x);
 }
 
 // ---- Density and distribution function --------------------------------------

@@ -1,5 +1,6 @@
 // The SQP method drivers and runners of the three kinds of design-point search.
 #include "analysis/form/methods/sqp_drivers.hpp"
+#include "optimisers/sqp_limited_memory.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/form/search/search_words.hpp"
 #include "work_areas/variable_descriptor.hpp"
@@ -167,15 +168,17 @@ std::vector<std::string> bestPointLines() {
 struct DriverWork {
   int df = 0, c = 0, d = 0, wa = 0, kwa = 0, active = 0;
   int lwa = 0, lkwa = 0, lactiv = 0;
-  bool allocate(std::string_view name, int n, int ncomp) {
+  int lc = 0;
+  // LIMITED: the matrix kept as that many updates (one constraint only).
+  bool allocate(std::string_view name, int n, int ncomp, int limited = 0) {
     const int nmax = n + 1;
-    lwa = sqpDriverWaLength(n, ncomp);
+    lwa = limited > 0 ? sqpWaLength(1, n, 1) : sqpDriverWaLength(n, ncomp);
     lkwa = sqpDriverKwaLength(n, ncomp);
     lactiv = sqpDriverActiveLength(ncomp);
+    lc = limited > 0 ? static_cast<int>(sqpLimitedLength(n, limited)) : nmax * nmax;
     const std::string label(name);
-    return RVEC(nmax, df, label + " 1") && RVEC(nmax * nmax, c, label + " 2") &&
-           RVEC(nmax, d, label + " 3") && RVEC(lwa, wa, label + " 4") && IVEC(lkwa, kwa, label + " 5") &&
-           IVEC(lactiv, active, label + " 6");
+    return RVEC(nmax, df, label + " 1") && RVEC(lc, c, label + " 2") && RVEC(nmax, d, label + " 3") &&
+           RVEC(lwa, wa, label + " 4") && IVEC(lkwa, kwa, label + " 5") && IVEC(lactiv, active, label + " 6");
   }
 };
 
@@ -195,7 +198,8 @@ void singleConstraintDriver(SearchKind kind, int n, std::span<const double> star
   const std::string end = std::string(name) + " END";
   ScopedAreaMarks marks(end);
   DriverWork w;
-  if (!w.allocate(name, n, 1)) {
+  const int limited = sqpLimitedUpdates(n);
+  if (!w.allocate(name, n, 1, limited)) {
     status = 1;
     return;
   }
@@ -211,6 +215,7 @@ void singleConstraintDriver(SearchKind kind, int n, std::span<const double> star
   }
   SqpInstance inst = makeInstance(kind);
   inst.callback = lateKindCallback(kind);
+  inst.limitedUpdates = limited;
   const int m = 1, mmax = 1, nmax = n + 1, mnn2 = 2 * n + 3;
   std::span<double> wa = RWS(w.wa, w.lwa);
   wa[0] = 1.0;                // constraint scaling factor
@@ -225,9 +230,8 @@ void singleConstraintDriver(SearchKind kind, int n, std::span<const double> star
   auto run = single ? GBSQGO : GSQPGO;
   run(inst, m, m, mmax, n, nmax, mnn2, ustar.subspan(0, formIx(n)), f, std::span<double>(g), RWS(w.df, nmax),
       gradient.subspan(0, formIx(n)), std::span<double>(mult), lo.subspan(0, formIx(n)),
-      up.subspan(0, formIx(n)), RWS(w.c, nmax * nmax), RWS(w.d, nmax), s.acc, scbou, s.maxfun, s.maxit,
-      iprint, 0, ifail, wa, IWS(w.kwa, w.lkwa), std::span<bool>(active.get(), formIx(w.lactiv)), true,
-      n <= 20, status);
+      up.subspan(0, formIx(n)), RWS(w.c, w.lc), RWS(w.d, nmax), s.acc, scbou, s.maxfun, s.maxit, iprint, 0,
+      ifail, wa, IWS(w.kwa, w.lkwa), std::span<bool>(active.get(), formIx(w.lactiv)), true, n <= 20, status);
   // The active-set array as logical words of the integer area.
   for (int k = 0; k < w.lactiv; ++k) IW(w.active + k) = active[formIx(k)] ? -1 : 0;
   if (status <= 0) {
@@ -440,7 +444,10 @@ void YSQPOP(int n, int ncomp, int me, std::span<const double> start, std::span<c
   }
   ScopedAreaMarks marks("YSQPOP END");
   DriverWork w;
-  if (!w.allocate("YSQPOP", n, ncomp)) {
+  // A single component (a single event's search goes this way) keeps the
+  // quasi-Newton matrix as its updates where N is large.
+  const int limited = ncomp == 1 ? sqpLimitedUpdates(n) : 0;
+  if (!w.allocate("YSQPOP", n, ncomp, limited)) {
     status = 1;
     return;
   }
@@ -460,6 +467,7 @@ void YSQPOP(int n, int ncomp, int me, std::span<const double> start, std::span<c
   }
   SqpInstance inst = makeInstance(SearchKind::SystemComponent);
   inst.callback = lateKindCallback(SearchKind::SystemComponent);
+  inst.limitedUpdates = limited;
   const int mmax = ncomp, nmax = n + 1, mnn2 = ncomp + 2 * n + 2;
   std::span<double> wa = RWS(w.wa, w.lwa);
   for (int j = 0; j < ncomp; ++j) wa[formIx(j)] = 1.0;
@@ -471,7 +479,7 @@ void YSQPOP(int n, int ncomp, int me, std::span<const double> start, std::span<c
   YSQPGO(inst, ncomp, me, mmax, n, nmax, mnn2, ustar.subspan(0, formIx(n)), f,
          values.subspan(0, formIx(ncomp)), RWS(w.df, nmax), gradients.subspan(0, formIx(ncomp * n)),
          multipliers.subspan(0, formIx(ncomp)), lo.subspan(0, formIx(n)), up.subspan(0, formIx(n)),
-         RWS(w.c, nmax * nmax), RWS(w.d, nmax), s.acc, -1.0, s.maxfun, s.maxit, iprint, 0, ifail, wa,
+         RWS(w.c, w.lc), RWS(w.d, nmax), s.acc, -1.0, s.maxfun, s.maxit, iprint, 0, ifail, wa,
          IWS(w.kwa, w.lkwa), std::span<bool>(active.get(), formIx(w.lactiv)), true, n <= 20,
          actflags.subspan(0, formIx(ncomp)), status);
   for (int k = 0; k < w.lactiv; ++k) IW(w.active + k) = active[formIx(k)] ? -1 : 0;

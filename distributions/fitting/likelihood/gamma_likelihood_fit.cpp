@@ -44,15 +44,9 @@ struct GammaFit {
   std::unique_ptr<FitMinState> shapeSearch = std::make_unique<FitMinState>();
   std::unique_ptr<FitMinState> lowSearch = std::make_unique<FitMinState>();
 
-  // S1 = sum w (x - low) and SL = sum w ln(x - low); false where an
-  // observation is not above low.
-  bool sums(double low, double& s1, double& sl) const {
-    // An observation at or below low makes its logarithm -inf or a NaN, and
-    // with it the sum.
-    s1 = laneSum(n, [&](std::size_t i) { return w[i] * (x[i] - low); });
-    sl = laneSum(n, [&](std::size_t i) { return w[i] * std::log(x[i] - low); });
-    return std::isfinite(s1) && std::isfinite(sl);
-  }
+  // S0 = sum w, S1 = sum w (x - low) and SL = sum w ln(x - low) (S0 kept);
+  // false where an observation is not above low.
+  bool sums(double low, double& s1, double& sl) { return shiftedLogSums(x, w, n, low, s0, s1, sl); }
 
   // The negative log-likelihood at K, Lambda and the sums of a lower bound.
   double value(double k, double lambda, double s1, double sl) const {
@@ -189,7 +183,6 @@ void GAMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
     // The likelihood of equal values rises without end as K grows.
     return refuseFit("Cannot fit the shape of the Gamma distribution:", "all observations are equal", ISTAT);
   }
-  fit.s0 = laneSum(fit.n, [&](std::size_t i) { return W[i]; });
 
   double low = PAR[2], k = 0.0, lambda = 0.0;
   LineSearch s;

@@ -137,17 +137,46 @@ inline bool lowerBoundSearch(std::span<const double> X, std::size_t n, double to
   return true;
 }
 
+// True while the fitting entry runs a fit on observations it has checked
+// itself (finite values, positive weights, at least one): the fit's own test
+// would read a million observations again for nothing.
+inline bool& observationsChecked() {
+  static thread_local bool checked = false;
+  return checked;
+}
+
+// Marks the observations checked for the life of the value.
+struct CheckedObservations {
+  CheckedObservations() { observationsChecked() = true; }
+  ~CheckedObservations() { observationsChecked() = false; }
+  CheckedObservations(const CheckedObservations&) = delete;
+  CheckedObservations& operator=(const CheckedObservations&) = delete;
+};
+
 // Observations and weights that a likelihood can be formed from: all finite,
 // weights positive.
 inline bool finiteData(std::span<const double> X, std::span<const double> W, std::size_t n) {
   if (n == 0) return false;
+  if (observationsChecked()) return true;
   // A value that is no finite number makes the sum of zero multiples a NaN;
   // the smallest weight tells whether all are positive (a NaN weight is
   // caught by the sum).
-  const double zero = laneSum(n, [&](std::size_t i) { return X[i] * 0.0 + W[i] * 0.0; });
-  double lowest = 0.0, highest = 0.0;
-  valueRange(W, n, lowest, highest);
-  return zero == 0.0 && lowest > 0.0;
+  // One pass over both, in four lanes (a million observations are read
+  // once).
+  std::array<double, 4> zero{}, lowest{W[0], W[0], W[0], W[0]};
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      zero[k] += X[i + k] * 0.0 + W[i + k] * 0.0;
+      lowest[k] = std::min(lowest[k], W[i + k]);
+    }
+  }
+  for (; i < n; ++i) {
+    zero[0] += X[i] * 0.0 + W[i] * 0.0;
+    lowest[0] = std::min(lowest[0], W[i]);
+  }
+  return (zero[0] + zero[1]) + (zero[2] + zero[3]) == 0.0 &&
+         std::min(std::min(lowest[0], lowest[1]), std::min(lowest[2], lowest[3])) > 0.0;
 }
 
 // The first words of a fit's refusals: of the whole fit and of its lower
