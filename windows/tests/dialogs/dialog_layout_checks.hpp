@@ -149,6 +149,9 @@ inline std::vector<std::string> labelsOffTheirFields(QWidget* frame) {
       if (!list && qobject_cast<QLineEdit*>(field) == nullptr && qobject_cast<QComboBox*>(field) == nullptr)
         continue;
       if (list ? field->y() < label->y() : field->x() <= label->x()) continue;
+      // A field rows away is another item's of the same name (a dialog may
+      // name items of several groups alike, each under its group's label).
+      if (!list && std::abs(field->geometry().center().y() - middle) > 2 * field->height()) continue;
       const int apart = std::abs(field->y() + field->height() / 2 - middle) + field->x() - label->x();
       if (nearest == nullptr || apart < distance) {
         nearest = field;
