@@ -44,6 +44,7 @@ enum Tag : int {
   kTagAnswer = 3,   // worker -> 0: serial, first, count, outputs, statuses
   kTagAbandon = 4,  // 0 -> worker: the rest of the chunk is not wanted
   kTagEnd = 5,      // 0 -> worker: end
+  kTagBye = 6,      // worker -> 0: ending, nothing more to come
 };
 constexpr std::size_t kWorkHead = 6;
 constexpr std::size_t kAnswerHead = 3;
@@ -57,9 +58,16 @@ constexpr int kChunksAhead = 2;
 // Waits that hand the processor on before they begin to sleep.
 constexpr int kYieldingSpins = 20000;
 // How long process 0 waits for the answers of chunks already dealt out once
-// the program has been asked to end (a process that does not answer then has
-// been lost with the job).
-constexpr auto kEndWait = std::chrono::milliseconds(300);
+// the user has interrupted the run (the processes abandon their chunks at
+// the next point). After a signal that ends the program nothing is waited
+// for: mpirun sends one to every process when a process of the job is lost,
+// and kills them a second later, in which time the program must have ended
+// in order and closed its model file.
+constexpr auto kInterruptWait = std::chrono::seconds(2);
+// How long the program, ending, waits for the goodbyes of the processes:
+// when it ends on a signal, a little; else long enough for a loaded machine.
+constexpr auto kByeWaitEnding = std::chrono::milliseconds(200);
+constexpr auto kByeWait = std::chrono::seconds(10);
 
 bool g_joined = false;
 int g_rank = 0;
@@ -212,7 +220,8 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
           for (int k = 0; k < busy[static_cast<std::size_t>(w)]; ++k)
             MPI_Send(nullptr, 0, MPI_BYTE, w, kTagAbandon, MPI_COMM_WORLD);
       }
-      return stopped && platform::endSignal() != 0 && std::chrono::steady_clock::now() - stoppedAt > kEndWait;
+      return stopped &&
+             (platform::endSignal() != 0 || std::chrono::steady_clock::now() - stoppedAt > kInterruptWait);
     });
     settleSends();
     if (!got) break;
@@ -250,13 +259,35 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
 }
 
 // The job ends with the program, after its model file is closed: every
-// process is told to end (a message of no bytes, sent at once whether or not
-// its process is still there). After a lost message MPI's own end, which
-// waits for every process, is left out.
+// process is told to end, and the answers still on their way (of a block the
+// user interrupted) are taken until every process has said goodbye, so that
+// none is left waiting to send one. A process that says nothing within
+// kByeWait (it has been lost, or mpirun is ending the job) is not waited for,
+// and neither is MPI's own end, which would wait for it.
 void endJob() {
   if (!g_joined) return;
   g_joined = false;
   for (int w = 1; w < g_size; ++w) MPI_Send(nullptr, 0, MPI_BYTE, w, kTagEnd, MPI_COMM_WORLD);
+  const auto start = std::chrono::steady_clock::now();
+  int byes = 0;
+  std::vector<double> answer;
+  while (byes < g_size - 1 && !g_lost) {
+    MPI_Status st;
+    const bool got = waitForMessage(MPI_ANY_SOURCE, MPI_ANY_TAG, st, [&] {
+      return std::chrono::steady_clock::now() - start >
+             (platform::endSignal() != 0 ? kByeWaitEnding : kByeWait);
+    });
+    if (!got) {
+      g_lost = true;
+      break;
+    }
+    int count = 0;
+    MPI_Get_count(&st, MPI_BYTE, &count);
+    answer.resize(static_cast<std::size_t>(std::max(count, 0)) / sizeof(double) + 1);
+    MPI_Recv(answer.data(), count, MPI_BYTE, st.MPI_SOURCE, st.MPI_TAG, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    if (st.MPI_TAG == kTagBye) ++byes;
+  }
+  settleSends();
   if (!g_lost) MPI_Finalize();
 }
 
@@ -332,6 +363,7 @@ int serve() {
         break;
       case kTagEnd:
         MPI_Recv(nullptr, 0, MPI_BYTE, 0, kTagEnd, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+        MPI_Send(nullptr, 0, MPI_BYTE, 0, kTagBye, MPI_COMM_WORLD);
         return 0;
       default:
         return 1;

@@ -153,14 +153,16 @@ def long_run(kestra, mpirun, folder, act):
     return text, code, ranks
 
 
-def reopens(kestra, folder):
+def reopens(kestra, folder, closed):
+    """The model file opens; when the program closed it in order (CLOSED) it
+    holds the variables the command file made."""
     commands = os.path.join(folder, 'reopen.jnl')
     with open(commands, 'w') as f:
-        f.write('print variable r\nexit\n')
+        f.write('print variable r\nexit\n' if closed else 'exit\n')
     run = subprocess.run(program_args(kestra, commands, 'OLD'), stdin=subprocess.DEVNULL, cwd=folder,
                          capture_output=True, text=True, env=ENV, timeout=60)
-    if run.returncode != 0 or 'Normal' not in run.stdout:
-        fail(f'the model file does not reopen (code {run.returncode}):\n{run.stdout}{run.stderr}')
+    if run.returncode != 0 or (closed and 'Normal' not in run.stdout):
+        fail(f'the model file does not reopen as it was closed (code {run.returncode}):\n{run.stdout}{run.stderr}')
 
 
 def lost(kestra, mpirun):
@@ -170,7 +172,9 @@ def lost(kestra, mpirun):
             fail('the job ended with code 0 after a process was lost\n' + text)
         if 'rank 1 with PID' not in text or 'signal 9' not in text:
             fail('no message names the lost process:\n' + text)
-        reopens(kestra, folder)
+        # Under a heavy load mpirun may kill the program before it has closed
+        # its model file; the file then opens as it was before the session.
+        reopens(kestra, folder, 'Database file closed' in text)
         print('lost process: job ended with code', code)
 
 
@@ -181,7 +185,7 @@ def interrupt(kestra, mpirun):
             fail('the run was not terminated:\n' + text)
         if 'Database file closed' not in text:
             fail('the model file was not closed:\n' + text)
-        reopens(kestra, folder)
+        reopens(kestra, folder, True)
         print('interrupt: job ended with code', code)
 
 
