@@ -21,6 +21,7 @@ namespace {
 struct Prepared {
   std::vector<int> sequence;
   PlannedSystemFunction system;
+  std::vector<double> point;
 };
 std::unique_ptr<Prepared> g_prepared;
 
@@ -35,7 +36,10 @@ void systemFunction(std::span<const double> in, std::span<double> out, int& stat
     }
     g_prepared->system.prepare(g_prepared->sequence, GTCXNV(2, 0));
   }
-  std::vector<double> v(in.begin(), in.end());
+  // The system function is handed a point of its own, as a sampling run
+  // hands it its drawn values.
+  std::vector<double>& v = g_prepared->point;
+  v.assign(in.begin(), in.end());
   int nearest = 0;
   g_prepared->system.evaluate(0, v, nearest, out[0], out[1], out[2], status);
 }
