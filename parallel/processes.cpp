@@ -10,10 +10,12 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <list>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "base/messages/app_hooks.hpp"
@@ -41,13 +43,13 @@ namespace {
 enum Tag : int {
   kTagModel = 1,    // 0 -> worker: a working model image (bytes)
   kTagWork = 2,     // 0 -> worker: serial, kind, in width, out width, first, count, inputs
-  kTagAnswer = 3,   // worker -> 0: serial, first, count, outputs, statuses
+  kTagAnswer = 3,   // worker -> 0: serial, first, count, seconds per point, outputs, statuses
   kTagAbandon = 4,  // 0 -> worker: the rest of the chunk is not wanted
   kTagEnd = 5,      // 0 -> worker: end
   kTagBye = 6,      // worker -> 0: ending, nothing more to come
 };
 constexpr std::size_t kWorkHead = 6;
-constexpr std::size_t kAnswerHead = 3;
+constexpr std::size_t kAnswerHead = 4;  // serial, first, count, seconds per point
 // Chunks per process that a block is cut into: enough for evaluations of
 // uneven cost to even out, few enough that a cheap function's messages stay
 // a small part of its time.
@@ -166,11 +168,37 @@ bool shipModel() {
   return true;
 }
 
+// What a point of each kind costs where it is evaluated, as the processes
+// measured it on the current working model. A point cheaper than
+// kCheapPoint costs less to evaluate than to send and take back: the
+// program then evaluates the points of that kind itself, which gives the
+// same answers.
+struct PointCost {
+  int generation = -1;
+  double seconds = 0.0;
+};
+constexpr double kCheapPoint = 5e-6;
+// KESTRA_DEAL_EVERY_POINT=1 in the environment deals cheap points out too:
+// for the tests, which compare the reports of dealt points on small models,
+// and for measuring the cost of dealing.
+const bool g_dealEveryPoint = [] {
+  const char* v = std::getenv("KESTRA_DEAL_EVERY_POINT");
+  return v != nullptr && std::string_view(v) == "1";
+}();
+std::array<PointCost, 8> g_costs;
+
+PointCost& costOf(PointKind kind) { return g_costs[static_cast<std::size_t>(kind) % g_costs.size()]; }
+
 int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inputs, std::size_t outWidth,
                std::span<double> outputs, std::span<int> statuses) {
   const std::size_t n = statuses.size();
   std::ranges::fill(statuses, 1);  // not answered: evaluated by the method itself
   if (n == 0 || g_lost) return 0;
+  PointCost& cost = costOf(kind);
+  if (!g_dealEveryPoint && cost.generation == workingModelGeneration() && cost.seconds < kCheapPoint)
+    return 0;
+  double seconds = 0.0;
+  std::size_t timed = 0;
   if (!shipModel()) {
     reportLost();
     return 0;
@@ -240,6 +268,8 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
     const std::size_t first = static_cast<std::size_t>(answer[1]);
     const std::size_t got_n = static_cast<std::size_t>(answer[2]);
     if (first + got_n <= n && answer.size() == kAnswerHead + got_n * (outWidth + 1)) {
+      seconds += answer[3] * static_cast<double>(got_n);
+      timed += got_n;
       std::copy_n(answer.begin() + kAnswerHead, got_n * outWidth,
                   outputs.begin() + static_cast<std::ptrdiff_t>(first * outWidth));
       for (std::size_t j = 0; j < got_n; ++j)
@@ -250,6 +280,7 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
       break;
     }
   }
+  if (timed > 0) cost = {workingModelGeneration(), seconds / static_cast<double>(timed)};
   if (stopped) {
     for (std::size_t j = 0; j < n; ++j)
       if (statuses[j] != 0) statuses[j] = 11;
@@ -333,6 +364,7 @@ int serve() {
         reply[1] = work[4];
         reply[2] = static_cast<double>(n);
         bool abandoned = false;
+        const auto started = std::chrono::steady_clock::now();
         for (std::size_t j = 0; j < n; ++j) {
           int status = 11;
           int flag = 0;
@@ -352,6 +384,8 @@ int serve() {
           }
           reply[kAnswerHead + n * outWidth + j] = status;
         }
+        reply[3] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() /
+                   static_cast<double>(std::max<std::size_t>(n, 1));
         if (MPI_Send(reply.data(), static_cast<int>(reply.size()), MPI_DOUBLE, 0, kTagAnswer,
                      MPI_COMM_WORLD) != MPI_SUCCESS)
           return 1;

@@ -15,6 +15,7 @@
       simulation: the run is terminated, every process ends, the model file
       opens again.
 """
+import concurrent.futures
 import glob
 import os
 import signal
@@ -23,8 +24,10 @@ import sys
 import tempfile
 import time
 
+# The small models' points are cheap: dealt out all the same, so that every
+# block goes to the other processes.
 ENV = dict(os.environ, OMPI_ALLOW_RUN_AS_ROOT='1', OMPI_ALLOW_RUN_AS_ROOT_CONFIRM='1',
-           OMPI_MCA_rmaps_base_oversubscribe='1')
+           OMPI_MCA_rmaps_base_oversubscribe='1', KESTRA_DEAL_EVERY_POINT='1')
 LONG_RUN = """create variable r 'resistance' distribution normal mean-std 5 1
 create variable s 'load' distribution normal mean-std 2 1
 create function margin 'r - s' formula ( include r 'resistance' s 'load' ) 'r - s'
@@ -63,18 +66,27 @@ def own_errors(text):
     return '\n'.join(kept).strip()
 
 
+def run_both(kestra, mpirun, commands):
+    """The command file run alone and on three processes, each in a folder
+    of its own: the two completed runs."""
+    with tempfile.TemporaryDirectory() as one, tempfile.TemporaryDirectory() as three:
+        alone = subprocess.run(program_args(kestra, commands), stdin=subprocess.DEVNULL, cwd=one,
+                               capture_output=True, text=True, env=ENV, timeout=120)
+        job = subprocess.run([mpirun, '-np', '3', '--oversubscribe'] + program_args(kestra, commands),
+                             stdin=subprocess.DEVNULL, cwd=three, capture_output=True, text=True, env=ENV,
+                             timeout=120)
+    return alone, job
+
+
 def same(kestra, mpirun, folder):
     files = sorted(glob.glob(os.path.join(folder, '*.jnl')))
     if not files:
         fail('no command files in ' + folder)
-    for commands in files:
+    # The files side by side: most of a job's time is mpirun starting it.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(files)) as pool:
+        runs = list(pool.map(lambda f: run_both(kestra, mpirun, f), files))
+    for commands, (alone, job) in zip(files, runs):
         name = os.path.basename(commands)
-        with tempfile.TemporaryDirectory() as one, tempfile.TemporaryDirectory() as three:
-            alone = subprocess.run(program_args(kestra, commands), stdin=subprocess.DEVNULL, cwd=one,
-                                   capture_output=True, text=True, env=ENV, timeout=120)
-            job = subprocess.run([mpirun, '-np', '3', '--oversubscribe'] + program_args(kestra, commands),
-                                 stdin=subprocess.DEVNULL, cwd=three, capture_output=True, text=True, env=ENV,
-                                 timeout=120)
         if alone.returncode != job.returncode:
             fail(f'{name}: exit code {job.returncode} on three processes, {alone.returncode} alone')
         a, b = comparable(alone.stdout), comparable(job.stdout)
