@@ -69,16 +69,23 @@ def own_errors(text):
     return '\n'.join(kept).strip()
 
 
+def folder_state(folder):
+    """The files a run left and its message log (access times aside)."""
+    with open(os.path.join(folder, 'KESTRA.MLG'), errors='replace') as f:
+        log = comparable(f.read())
+    return sorted(os.listdir(folder)), log
+
+
 def run_both(kestra, mpirun, commands):
     """The command file run alone and on three processes, each in a folder
-    of its own: the two completed runs."""
+    of its own: the two completed runs and what each left in its folder."""
     with tempfile.TemporaryDirectory() as one, tempfile.TemporaryDirectory() as three:
         alone = subprocess.run(program_args(kestra, commands), stdin=subprocess.DEVNULL, cwd=one,
                                capture_output=True, text=True, env=ENV, timeout=120)
         job = subprocess.run([mpirun, '-np', '3', '--oversubscribe'] + program_args(kestra, commands),
                              stdin=subprocess.DEVNULL, cwd=three, capture_output=True, text=True, env=ENV,
                              timeout=120)
-    return alone, job
+        return alone, job, folder_state(one), folder_state(three)
 
 
 def same(kestra, mpirun, folder):
@@ -88,8 +95,12 @@ def same(kestra, mpirun, folder):
     # The files side by side: most of a job's time is mpirun starting it.
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(files)) as pool:
         runs = list(pool.map(lambda f: run_both(kestra, mpirun, f), files))
-    for commands, (alone, job) in zip(files, runs):
+    for commands, (alone, job, left_alone, left_job) in zip(files, runs):
         name = os.path.basename(commands)
+        # Only the program's process writes files: the same files, the same
+        # message log (no other process's log set it aside).
+        if left_alone != left_job:
+            fail(f'{name}: the folders differ: alone {left_alone[0]}, three {left_job[0]}')
         if alone.returncode != job.returncode:
             fail(f'{name}: exit code {job.returncode} on three processes, {alone.returncode} alone')
         a, b = comparable(alone.stdout), comparable(job.stdout)
