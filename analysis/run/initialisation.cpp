@@ -12,6 +12,7 @@
 #include "work_areas/numeric_limits.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "analysis/storage/pointer_block_save.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/setup/methods/simulation_setup.hpp"
@@ -106,6 +107,7 @@ void DRINIT(std::string_view keyword, int objectRecord, int objectKind, int& sta
   const bool continuing = key == "CONTINUE";
   // Any other set-up overwrites the tables the stored run left.
   if (!continuing) g_continuable.clear();
+  newWorkingModel();
   STWKCP();
   WkResetUse();
   ERRINI();
