@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "analysis/evaluation/point_blocks.hpp"
 
 #include "analysis/setup/variables/function_tables.hpp"
 #include "analysis/setup/variables/function_variables.hpp"
@@ -39,6 +42,37 @@ bool usableIncrements(int n, std::span<const int> lreq, std::span<const double> 
     return false;
   }
   return true;
+}
+
+// The values of dealt forward-difference points: per function variable,
+// the arguments and coordinates they were dealt at and, per argument and
+// increment, the values of the coordinates.
+struct DealtPoint {
+  int argument = 0;
+  double increment = 0.0;
+  std::vector<double> values;
+};
+struct DealtDifferences {
+  int n = 0;
+  int generation = -1;
+  std::vector<double> x;
+  std::vector<int> lc;
+  std::vector<DealtPoint> points;
+};
+std::vector<DealtDifferences> g_dealt;
+
+// The dealt values of N's point at X for LC, argument K (1-based) moved by
+// DX; null when none were dealt.
+const std::vector<double>* dealtValues(int n, std::span<const double> x, std::span<const int> lc, int k,
+                                       double dx) {
+  for (const DealtDifferences& d : g_dealt) {
+    if (d.n != n || d.generation != workingModelGeneration() || !std::ranges::equal(d.x, x) ||
+        !std::ranges::equal(d.lc, lc))
+      continue;
+    for (const DealtPoint& p : d.points)
+      if (p.argument == k && p.increment == dx) return &p.values;
+  }
+  return nullptr;
 }
 
 bool argumentsValid(std::span<const double> x, std::span<const int> lreq) {
@@ -245,12 +279,18 @@ void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span
       status = 1;
       return;
     }
+    if (pointDealerInstalled()) dealLibraryDifferences(n, x, lc, lreq, dx);
     for (int i = 0; i < nreq; ++i) {
       const std::size_t k = asSize(req[asSize(i)] - 1);
-      copy[k] = x[k] + dx[asSize(i)];
-      std::ranges::fill(values, 0.0);
-      call("FUNCVAL", values, RWS(pd1, nc));
-      copy[k] = x[k];
+      if (const std::vector<double>* dealt = dealtValues(n, x, lc, req[asSize(i)], dx[asSize(i)])) {
+        std::ranges::copy(*dealt, values.begin());
+        std::ranges::fill(flags, 0);
+      } else {
+        copy[k] = x[k] + dx[asSize(i)];
+        std::ranges::fill(values, 0.0);
+        call("FUNCVAL", values, RWS(pd1, nc));
+        copy[k] = x[k];
+      }
       if (flagged("FUNCVAL")) {
         return;
       }
@@ -265,6 +305,90 @@ void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span
     }
     FNCCNT(n, "FPAR", nreq);
   }
+}
+
+}  // namespace kestra
+
+namespace kestra {
+
+void dealLibraryDifferences(int n, std::span<const double> x, std::span<const int> lc,
+                            std::span<const int> lreq, std::span<const double> dx) {
+  if (!pointDealerInstalled() || lc.empty() || lreq.empty() || dx.size() < lreq.size() ||
+      !argumentsValid(x, lreq))
+    return;
+  int sublib = 0, funcno = 0;
+  GTVFUN(n, sublib, funcno);
+  if (sublib == SUBL_FORMULA || sublib == SUBL_INTEGRAL || sublib == SUBL_RESPONSE) return;
+  int grad = 0, st = 0;
+  PIFLIB("FUNCGRAD", sublib, funcno, grad, st);
+  if (st != 0 || grad > 0) return;
+  // Only the points not dealt already at these arguments.
+  std::vector<std::size_t> wanted;
+  for (std::size_t i = 0; i < lreq.size(); ++i)
+    if (dx[i] != 0.0 && std::isfinite(dx[i]) && dealtValues(n, x, lc, lreq[i], dx[i]) == nullptr)
+      wanted.push_back(i);
+  if (wanted.empty()) return;
+  const std::size_t nc = lc.size();
+  PointBlock points(PointKind::kLibraryValue, 2 + nc + x.size(), 2 * nc, [](std::size_t) { return 1; });
+  for (std::size_t i : wanted) {
+    const std::span<double> in = points.add();
+    in[0] = n;
+    in[1] = static_cast<double>(nc);
+    std::ranges::copy(lc, in.begin() + 2);
+    const std::span<double> args = in.subspan(2 + nc);
+    std::ranges::copy(x, args.begin());
+    const std::size_t k = asSize(lreq[i] - 1);
+    args[k] = x[k] + dx[i];
+  }
+  auto at = std::ranges::find_if(g_dealt, [&](const DealtDifferences& d) { return d.n == n; });
+  if (at == g_dealt.end()) at = g_dealt.insert(g_dealt.end(), DealtDifferences{});
+  DealtDifferences& d = *at;
+  if (d.generation != workingModelGeneration() || !std::ranges::equal(d.x, x) ||
+      !std::ranges::equal(d.lc, lc)) {
+    d = DealtDifferences{};
+    d.n = n;
+    d.generation = workingModelGeneration();
+    d.x.assign(x.begin(), x.end());
+    d.lc.assign(lc.begin(), lc.end());
+  }
+  for (std::size_t j = 0; j < wanted.size(); ++j) {
+    // A point that failed elsewhere is called here when GRADX1 reaches it
+    // (the own evaluation of the block gives status 1 and nothing else).
+    if (points.answer(j) != 0) continue;
+    const std::span<double> out = points.output(j);
+    if (std::any_of(out.begin() + static_cast<std::ptrdiff_t>(nc), out.end(),
+                    [](double f) { return f != 0.0; }))
+      continue;
+    d.points.push_back({lreq[wanted[j]], dx[wanted[j]],
+                        std::vector<double>(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(nc))});
+  }
+}
+
+void libraryDifferencePoint(int n, std::span<const int> lc, std::span<const double> args,
+                            std::span<double> values, std::span<int> flags) {
+  const std::size_t nc = lc.size();
+  std::vector<double> d1(nc, 0.0), d2(nc, 0.0);
+  int sublib = 0, funcno = 0;
+  GTVFUN(n, sublib, funcno);
+  std::string name(80, ' ');
+  int count = 0;
+  GTVNAM(n, name, count);
+  FNOPLD(n);
+  const std::string blank(15, ' ');
+  FUNCQUERY q = oneListQuery("FUNCVAL", sublib, funcno);
+  q.input = blank;
+  q.coords = lc;
+  q.args = args;
+  FUNCANSWER a;
+  a.ians = 0;
+  a.text = name;
+  a.values = values;
+  a.d1 = d1;
+  a.d2 = d2;
+  a.flags = flags;
+  std::ranges::fill(values, 0.0);
+  std::ranges::fill(flags, 0);
+  FUNLIBDSP(q, a);
 }
 
 }  // namespace kestra

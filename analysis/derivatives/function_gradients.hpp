@@ -56,4 +56,22 @@ void RSGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::sp
 void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span<const int> lreq,
             std::span<const double> dx, std::span<const double> f0, std::span<double> g, int& status);
 
+// With a point dealer installed (analysis/evaluation/point_blocks.hpp): the
+// forward-difference points of library function variable N at arguments X
+// for the coordinates LC, one per requested argument LREQ(i) with increment
+// DX(i), dealt out as one block before GRADX1 asks for them one argument at
+// a time (the derivative walks ask for one argument per call). GRADX1 takes
+// a point's values from the block when its variable, arguments, coordinates,
+// argument and increment are those dealt, and calls the library itself
+// otherwise, or when the call elsewhere flagged an error (so that the error
+// is reported as always). Nothing happens without a dealer, or when the
+// library gives N's derivatives itself.
+// The call of a dealt forward-difference point where it is evaluated: library
+// function variable N's FUNCVAL call at ARGS for the coordinates LC with a
+// blank text, GRADX1's call, into VALUES and FLAGS (one per coordinate).
+void libraryDifferencePoint(int n, std::span<const int> lc, std::span<const double> args,
+                            std::span<double> values, std::span<int> flags);
+void dealLibraryDifferences(int n, std::span<const double> x, std::span<const int> lc,
+                            std::span<const int> lreq, std::span<const double> dx);
+
 }  // namespace kestra

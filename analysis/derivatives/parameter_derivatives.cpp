@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "analysis/derivatives/design_point_derivatives.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/derivatives/function_gradients.hpp"
 #include "analysis/evaluation/generated_values.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/setup/variables/parameter_setup.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "analysis/setup/methods/time_derivatives.hpp"
@@ -21,6 +23,7 @@
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 #include "distributions/fractile_derivatives.hpp"
+#include "functions/function_query.hpp"
 
 namespace kestra {
 
@@ -132,6 +135,32 @@ void oneVariable(bool system, int n, std::span<const int> list, int& nc, std::sp
 
 int zIndex(int n, int c) { return GTVZIX(n, std::max(c, 1)); }
 
+// The walks ask for a library function's derivative by one argument at a
+// time; with a point dealer the forward-difference points of every argument
+// that refers to a variable are dealt out together at the first request, and
+// the later requests find theirs made.
+void dealEveryArgument(int context, VzRoutine vz, IncrementRoutine increment, int n,
+                       std::span<const double> inputs, std::span<const int> lc, std::span<const double> x,
+                       std::span<const double> v, std::span<const double> z) {
+  int sublib = 0, funcno = 0;
+  GTVFUN(n, sublib, funcno);
+  if (sublib == SUBL_FORMULA || sublib == SUBL_INTEGRAL || sublib == SUBL_RESPONSE) return;
+  std::vector<int> arguments;
+  std::vector<double> increments;
+  for (int q = 1; q <= static_cast<int>(inputs.size()); ++q) {
+    int r = 0, rc = 0;
+    if (!GTVPRF(n, q, r, rc) || r <= 0) continue;
+    const int one[1] = {q};
+    double h = 0.0;
+    int st = 0;
+    increment(context, vz, n, std::span<const int>(one), z, x, v, std::span<double>(&h, 1), st);
+    if (st != 0) continue;
+    arguments.push_back(q);
+    increments.push_back(h);
+  }
+  dealLibraryDifferences(n, inputs, lc, arguments, increments);
+}
+
 }  // namespace
 
 void TMDZPO(int n, std::span<const int> list, int& nc, std::span<const double> x, std::span<const double> v,
@@ -174,6 +203,7 @@ void DZDPFU(int context, VzRoutine vz, IncrementRoutine increment, RefreshRoutin
   const int nin = GTVNIN(n);
   std::span<const double> inputs =
       nin > 0 ? std::span<const double>(RWS(GTVPUP(n), nin)) : std::span<const double>{};
+  if (pointDealerInstalled()) dealEveryArgument(context, vz, increment, n, inputs, lc, x, v, z);
   FNGRAD(n, inputs, lc, args, dx, f0, g, st);
   if (st != 0) return finish(passed(st));
   std::fill_n(result.begin(), asSize(nc) * asSize(nq), 0.0);

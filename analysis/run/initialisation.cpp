@@ -11,6 +11,7 @@
 #include "work_areas/numeric_limits.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "analysis/storage/pointer_block_save.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/setup/methods/simulation_setup.hpp"
@@ -76,6 +77,7 @@ void DRINIT(std::string_view keyword, int objectRecord, int objectKind, int& sta
   const std::string_view key = trimBlanks(keyword);
   status = 0;
   const bool continuing = key == "CONTINUE";
+  newWorkingModel();
   STWKCP();
   WkResetUse();
   ERRINI();

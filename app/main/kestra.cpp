@@ -11,6 +11,7 @@
 
 #include "app/shell/program_start.hpp"
 #include "app/shell/usage.hpp"
+#include "parallel/processes.hpp"
 #include "ui/session/tessel_frame.hpp"
 #ifdef KESTRA_WINDOWED
 #include "windows/windowed_interface.hpp"
@@ -21,7 +22,11 @@ int main(int argc, char** argv) {
   if (const auto code = kestra::KestraConventionalFlags(
           std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0), stdout, stderr))
     return *code;
+  // Under mpirun every process starts here; all but the first evaluate
+  // points for it once the libraries and the plug-in library are ready.
+  kestra::ParallelInit(argc, argv);
   kestra::KestraPrepareRun(argc, argv);
+  if (const auto code = kestra::ParallelServe()) return *code;
 #ifdef KESTRA_WINDOWED
   kestra::WiInstall();
 #endif

@@ -257,6 +257,8 @@ int selfReference(int n, const std::vector<std::pair<int, int>>& calls) {
 
 }  // namespace
 
+void installFunctionRunTables() { installRunTables(); }
+
 FNTABS& Fntabs() { return g_fntabs; }
 
 void DRREFU(int& status) {

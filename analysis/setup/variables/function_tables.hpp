@@ -66,6 +66,9 @@ struct FNTABS {
   bool LSF = false;
 };
 FNTABS& Fntabs();
+// Installs the tables of Fntabs() for the function library's information
+// queries, as DRREFU does (a copy of another process's working model).
+void installFunctionRunTables();
 
 // Builds the tables for the variables of the run, installs them for the
 // function library's information queries and sets FNTABON when the run holds

@@ -238,6 +238,15 @@ bool GTPRCS(std::string_view key) {
   return false;
 }
 
+std::array<int, 8> runFlagWords() {
+  const RunFlags& f = g_flags;
+  return {f.PRC, f.CPR, f.DPR, f.TIM, f.wordTIM, f.wordSTA, f.wordDUR, f.wordSTP};
+}
+
+void setRunFlagWords(const std::array<int, 8>& w) {
+  g_flags = RunFlags{w[0] != 0, w[1] != 0, w[2] != 0, w[3] != 0, w[4], w[5], w[6], w[7]};
+}
+
 void STPRCS(std::string_view keyword) {
   const std::string_view k = trimBlanks(keyword);
   g_flags.PRC = g_flags.CPR = g_flags.DPR = false;

@@ -10,6 +10,8 @@
 //   discrete-process tables) and the per-variable evaluation counters.
 #pragma once
 
+#include <array>
+
 #include <string_view>
 
 namespace kestra {
@@ -32,6 +34,11 @@ void STPROC(std::string_view key, int value);
 int GTPROC(std::string_view key);
 // Flags false and process words 0 (start of an initialisation).
 void RunFlagsReset();
+// The flags and process words as eight integers ("PRC", "CPR", "DPR", "TIM",
+// then the words "TIM", "STA", "DUR", "STP"), and back: the run's state
+// handed to another process.
+std::array<int, 8> runFlagWords();
+void setRunFlagWords(const std::array<int, 8>& words);
 
 // Set-up sequences; each stops at the first step with a positive status and
 // passes that status on.

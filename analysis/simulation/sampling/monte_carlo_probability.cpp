@@ -8,6 +8,7 @@
 
 #include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/event_values.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/setup/variables/parameter_setup.hpp"
 #include "work_areas/pointer_block.hpp"
@@ -47,6 +48,7 @@ constexpr int kMcAdjusted = 2;
 // (at least one): the generator's work for many simulations in one loop,
 // which the processor overlaps, and a block that stays in the first-level cache.
 constexpr std::size_t kMcDrawValues = 1024;
+constexpr std::size_t kMcDealtGrowth = 64;
 
 // History record R (1-based): three integers from word 3R+3, two doubles from
 // word 2R+3 (0-based positions one less).
@@ -317,10 +319,16 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
 
   const int nv = GTCXNV(2, 0);
   const std::size_t unv = static_cast<std::size_t>(std::max(nv, 0));
-  const std::size_t block = std::max<std::size_t>(1, unv == 0 ? 1 : kMcDrawValues / unv);
+  const std::size_t drawBlock = std::max<std::size_t>(1, unv == 0 ? 1 : kMcDrawValues / unv);
+  // Dealt out to other processes, a block is a round of messages: the blocks
+  // grow, doubling up to kMcDealtGrowth draw blocks, so that a cheap function
+  // pays few rounds while a run that stops early (a coefficient of variation
+  // reached) has evaluated at most about as many simulations again.
+  const bool dealt = pointDealerInstalled();
+  std::size_t block = drawBlock;
   std::vector<double> drawn, a;
   try {
-    drawn.resize(block * unv);
+    drawn.resize((dealt ? kMcDealtGrowth : 1) * drawBlock * unv);
     a.resize(unv);
   } catch (const std::bad_alloc&) {
     status = 2;
@@ -358,31 +366,74 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
     RndSetPairState(drawPair);
     RNDNVC((i - drawFirst + 1) * nv, drawn, seeds.IRND1, seeds.IRND2, seeds.IRND3);
   };
+  // The simulations of a drawn block are the points of one block: evaluated
+  // here one by one as they are taken, or dealt out at once to other
+  // processes. X is the point being taken (in place: the system function is
+  // handed the span it has always been handed).
+  std::span<double> x;
+  int lastHere = 0;  // the last simulation evaluated here
+  PointBlock points(PointKind::kSystemFunction, unv, 3, [&](std::size_t j) {
+    lastHere = drawFirst + static_cast<int>(j);
+    int nearest = 0;
+    int st = 0;
+    const std::span<double> out = points.output(j);
+    system.evaluate(0, x, nearest, out[0], out[1], out[2], st);
+    return st;
+  });
+  // A dealt block holds its points' adjusted values; the first simulation
+  // whose adjustment failed ends it (0 when none did).
+  int adjustmentFailed = 0;
+  bool evaluationFailed = false;
   int i = doneOnEntry + 1;
   for (; i <= total; ++i) {
     if (i > drawLast) {
+      if (dealt && drawLast > doneOnEntry) block = std::min(2 * block, kMcDealtGrowth * drawBlock);
       drawFirst = i;
       drawLast = i + static_cast<int>(std::min<long long>(static_cast<long long>(block) - 1, total - i));
       drawSeeds = seeds;
       drawPair = RndPairState();
       RNDNVC((drawLast - drawFirst + 1) * nv, drawn, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+      points.clear();
+      for (int k = drawFirst; k <= drawLast; ++k) {
+        const std::span<double> in = points.add();
+        if (!points.dealt()) continue;
+        const std::span<const double> uk =
+            std::span<const double>(drawn).subspan(static_cast<std::size_t>(k - drawFirst) * unv, unv);
+        int st = 0;
+        if (adjusted) {
+          MCADJV(uk, in, st);
+        } else {
+          std::ranges::copy(uk, in.begin());
+        }
+        if (st != 0) {
+          adjustmentFailed = k;
+          break;
+        }
+      }
     }
     const std::span<double> u =
         std::span<double>(drawn).subspan(static_cast<std::size_t>(i - drawFirst) * unv, unv);
-    std::span<double> x = u;
+    x = u;
     if (adjusted) {
       int st = 0;
-      MCADJV(u, a, st);
+      if (!points.dealt()) {
+        MCADJV(u, a, st);
+      } else if (i == adjustmentFailed) {
+        st = 1;
+      } else {
+        const std::span<const double> in = points.input(static_cast<std::size_t>(i - drawFirst));
+        std::ranges::copy(in, a.begin());
+      }
       if (st != 0) {
         failure = 1;
         break;
       }
       x = a;
     }
-    int nearest = 0;
-    double value = 0.0, eventValue = 0.0, conditionValue = 0.0;
-    int st = 0;
-    system.evaluate(0, x, nearest, value, eventValue, conditionValue, st);
+    const std::size_t j = static_cast<std::size_t>(i - drawFirst);
+    const int st = points.answer(j);
+    const double value = points.output(j)[0];
+    const double conditionValue = points.output(j)[2];
     if (st == RUN_INTERRUPTED) {
       drawnUpTo(i);
       status = 11;
@@ -390,6 +441,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
     }
     if (st != 0) {
       failure = st;
+      evaluationFailed = true;
       break;
     }
     double w = 1.0;
@@ -452,6 +504,22 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
     if (cpuRule.reached(i - doneOnEntry)) break;
   }
   drawnUpTo(i);
+  // The working model as evaluating point after point leaves it: the last
+  // simulation taken evaluated here when it was dealt out.
+  const int lastTaken = evaluationFailed ? i : made;
+  if (points.dealt() && lastTaken > doneOnEntry && lastTaken != lastHere && lastTaken >= drawFirst &&
+      lastTaken <= drawLast) {
+    const std::size_t j = static_cast<std::size_t>(lastTaken - drawFirst);
+    x = std::span<double>(drawn).subspan(j * unv, unv);
+    if (adjusted) {
+      std::ranges::copy(points.input(j), a.begin());
+      x = a;
+    }
+    int nearest = 0;
+    int st = 0;
+    double v1 = 0.0, v2 = 0.0, v3 = 0.0;
+    system.evaluate(0, x, nearest, v1, v2, v3, st);
+  }
   system.settle();
   if (failure > 1) {
     // Exhausted work space or another hard failure: nothing is reported or

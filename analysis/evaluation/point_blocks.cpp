@@ -1,0 +1,52 @@
+#include "analysis/evaluation/point_blocks.hpp"
+
+#include <utility>
+
+namespace kestra {
+namespace {
+
+PointDealer g_dealer;
+int g_generation = 0;
+
+}  // namespace
+
+void setPointDealer(PointDealer dealer) { g_dealer = std::move(dealer); }
+bool pointDealerInstalled() { return static_cast<bool>(g_dealer); }
+
+int workingModelGeneration() { return g_generation; }
+void newWorkingModel() { ++g_generation; }
+
+PointBlock::PointBlock(PointKind kind, std::size_t inWidth, std::size_t outWidth, Evaluation own)
+    : kind_(kind),
+      inWidth_(inWidth),
+      outWidth_(outWidth),
+      own_(std::move(own)),
+      dealt_(pointDealerInstalled()) {}
+
+void PointBlock::clear() {
+  inputs_.clear();
+  outputs_.clear();
+  statuses_.clear();
+  answered_ = false;
+}
+
+std::span<double> PointBlock::add() {
+  inputs_.resize(inputs_.size() + inWidth_, 0.0);
+  outputs_.resize(outputs_.size() + outWidth_, 0.0);
+  statuses_.push_back(0);
+  return {inputs_.data() + inputs_.size() - inWidth_, inWidth_};
+}
+
+int PointBlock::answer(std::size_t j) {
+  if (!dealt_) return own_(j);
+  if (!answered_) {
+    answered_ = true;
+    g_dealer(kind_, inWidth_, inputs_, outWidth_, outputs_, statuses_);
+  }
+  // A point not answered (a failure, or an interrupt that stopped the
+  // dealing) is the method's own to evaluate: its report, its status and the
+  // interrupt poll of its evaluation are those of one process.
+  return statuses_[j] == 0 ? 0 : own_(j);
+}
+
+}  // namespace kestra

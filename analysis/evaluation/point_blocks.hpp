@@ -1,0 +1,93 @@
+// Blocks of independent points: the one routine through which a method
+// evaluates points that do not depend on each other (the samples of a
+// simulation, the perturbed points of a finite-difference gradient), so that
+// another layer may evaluate them elsewhere, concurrently, and hand the
+// answers back in the block's order.
+//
+// A method fills a PointBlock with the inputs of its points, each of the
+// block's width, and then asks for the answers in order. Without a dealer (one
+// process, the default) an answer is the method's own evaluation of that
+// point, made when it is asked for: the order of evaluations, their reports
+// and the state they leave are those of evaluating point after point. With a
+// dealer installed (parallel/, under MPI) the first answer asked for deals the
+// whole block out; a point whose evaluation failed elsewhere is evaluated
+// again here, by the method's own evaluation, so that the failure is reported
+// and handled exactly as without a dealer.
+//
+// A dealer evaluates a point of a kind by the routine of that kind
+// (parallel/point_kinds.hpp), which must give the answer that the method's
+// own evaluation gives at the same point of the same working model.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace kestra {
+
+// What a point's input and answer hold (the routines of parallel/point_kinds).
+enum class PointKind : int {
+  // The system function of a sampling run: input the V point (NV doubles);
+  // answer value, value 2, value 3 of SYFCTU (nearest not wanted).
+  kSystemFunction = 1,
+  // A library function variable's value (GRADX1's FUNCVAL call with a blank
+  // text): input the variable number, the number of coordinates NC, the
+  // coordinates and the arguments; answer the NC values and NC flags.
+  kLibraryValue = 2,
+};
+
+// Evaluates every point of INPUTS (rows of INWIDTH doubles) into OUTPUTS
+// (rows of OUTWIDTH doubles) and STATUSES (0 the answer holds; else the point
+// is evaluated again by the method's own evaluation). Answers 0, or 11 when
+// the user interrupted before every answer came (the points not answered
+// then have status 11, and the method's own evaluation meets the interrupt).
+using PointDealer =
+    std::function<int(PointKind kind, std::size_t inWidth, std::span<const double> inputs,
+                      std::size_t outWidth, std::span<double> outputs, std::span<int> statuses)>;
+
+// Installs the dealer; an empty function puts back evaluation in place.
+void setPointDealer(PointDealer dealer);
+bool pointDealerInstalled();
+
+// The number of the working model, counted up by every initialisation of a
+// run, so that a dealer knows when the model it handed out has been replaced.
+int workingModelGeneration();
+void newWorkingModel();
+
+class PointBlock {
+ public:
+  // The method's own evaluation of point J of the block (0-based): writes the
+  // answer into output(j) and returns the status as the method's loop reads
+  // it (0 success).
+  using Evaluation = std::function<int(std::size_t j)>;
+
+  PointBlock(PointKind kind, std::size_t inWidth, std::size_t outWidth, Evaluation own);
+
+  // Empties the block (a new block of the same kind).
+  void clear();
+  // Room for the input of one more point, filled by the caller.
+  std::span<double> add();
+  std::size_t size() const { return statuses_.size(); }
+  std::span<const double> input(std::size_t j) const { return {inputs_.data() + j * inWidth_, inWidth_}; }
+  std::span<double> output(std::size_t j) { return {outputs_.data() + j * outWidth_, outWidth_}; }
+  // The status of point J with its answer in output(j): asked for in
+  // ascending order of J within a block.
+  int answer(std::size_t j);
+  // True when a dealer evaluates the block's points (the method's own
+  // evaluation then runs only for points that failed elsewhere).
+  bool dealt() const { return dealt_; }
+
+ private:
+  PointKind kind_;
+  std::size_t inWidth_;
+  std::size_t outWidth_;
+  Evaluation own_;
+  bool dealt_;
+  bool answered_ = false;
+  std::vector<double> inputs_;
+  std::vector<double> outputs_;
+  std::vector<int> statuses_;
+};
+
+}  // namespace kestra

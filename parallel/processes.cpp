@@ -1,0 +1,375 @@
+#include "parallel/processes.hpp"
+
+#ifdef KESTRA_MPI
+// The C interface only: the C++ bindings that some MPI headers pull into a
+// C++ file are deprecated and need a library of their own.
+#define OMPI_SKIP_MPICXX 1
+#define MPICH_SKIP_MPICXX 1
+#include <mpi.h>
+#include <sched.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "base/messages/app_hooks.hpp"
+#include "base/messages/messages.hpp"
+#include "base/messages/ui_hooks.hpp"
+#include "parallel/model_image.hpp"
+#include "parallel/point_kinds.hpp"
+#include "platform/end_signals.hpp"
+#include "work_areas/interrupt_poll.hpp"
+#endif
+
+namespace kestra {
+
+#ifndef KESTRA_MPI
+
+void ParallelInit(int&, char**&) {}
+std::optional<int> ParallelServe() { return std::nullopt; }
+int ParallelProcesses() { return 1; }
+
+#else
+
+namespace {
+
+// Messages between the processes.
+enum Tag : int {
+  kTagModel = 1,    // 0 -> worker: a working model image (bytes)
+  kTagWork = 2,     // 0 -> worker: serial, kind, in width, out width, first, count, inputs
+  kTagAnswer = 3,   // worker -> 0: serial, first, count, outputs, statuses
+  kTagAbandon = 4,  // 0 -> worker: the rest of the chunk is not wanted
+  kTagEnd = 5,      // 0 -> worker: end
+};
+constexpr std::size_t kWorkHead = 6;
+constexpr std::size_t kAnswerHead = 3;
+// Chunks per process that a block is cut into: enough for evaluations of
+// uneven cost to even out, few enough that a cheap function's messages stay
+// a small part of its time.
+constexpr std::size_t kChunksPerProcess = 4;
+// Chunks kept waiting at each process: the next is there when one is done,
+// so that a process never waits for process 0 between two chunks.
+constexpr int kChunksAhead = 2;
+// Waits that hand the processor on before they begin to sleep.
+constexpr int kYieldingSpins = 20000;
+// How long process 0 waits for the answers of chunks already dealt out once
+// the program has been asked to end (a process that does not answer then has
+// been lost with the job).
+constexpr auto kEndWait = std::chrono::milliseconds(300);
+
+bool g_joined = false;
+int g_rank = 0;
+int g_size = 1;
+bool g_lost = false;  // a message failed: evaluate everything here from now on
+
+bool startedByMpirun() {
+  for (const char* name : {"OMPI_COMM_WORLD_SIZE", "PMIX_RANK", "PMI_RANK", "PMI_SIZE"})
+    if (std::getenv(name) != nullptr) return true;
+  return false;
+}
+
+// Waits for a message matching SOURCE and TAG without spinning a processor
+// that a process evaluating points may need: a short spin, then sleeps that
+// grow to a millisecond. POLL, when given, is asked between waits; a true
+// answer stops the wait (false returned).
+template <class Poll>
+bool waitForMessage(int source, int tag, MPI_Status& status, Poll poll) {
+  long sleepNs = 0;
+  for (int spins = 0;; ++spins) {
+    int flag = 0;
+    if (MPI_Iprobe(source, tag, MPI_COMM_WORLD, &flag, &status) != MPI_SUCCESS) return false;
+    if (flag != 0) return true;
+    if (poll()) return false;
+    // At first the processor is handed on rather than slept away: an answer
+    // is usually close, and on a machine with fewer cores than processes the
+    // process that owes it gets the processor at once.
+    if (spins < kYieldingSpins) {
+      sched_yield();
+      continue;
+    }
+    sleepNs = std::min<long>(sleepNs == 0 ? 20000 : sleepNs * 2, 1000000);
+    const timespec t{0, sleepNs};
+    nanosleep(&t, nullptr);
+  }
+}
+
+// ---- Process 0: the dealer.
+
+std::vector<char> g_shipped;
+int g_shippedGeneration = -1;
+unsigned g_serial = 0;
+
+void reportLost() {
+  if (g_lost) return;
+  g_lost = true;
+  MSGPUT("A process evaluating points cannot be reached: the points");
+  MSGADDTXT(1, "are evaluated by the program's own process from now on.");
+  MSGUSE(2);
+}
+
+// Messages of process 0 are sent without waiting for their receipt: a large
+// message waits for its receiver, and a process that is itself sending an
+// answer must not wait for process 0 to take a chunk meanwhile. A message's
+// buffer lives until MPI has sent it.
+struct PendingSend {
+  std::shared_ptr<const std::vector<char> > bytes;
+  std::vector<double> doubles;
+  MPI_Request request = MPI_REQUEST_NULL;
+};
+std::list<PendingSend> g_pending;
+
+// Forgets the messages sent.
+void settleSends() {
+  for (auto it = g_pending.begin(); it != g_pending.end();) {
+    int done = 0;
+    if (MPI_Test(&it->request, &done, MPI_STATUS_IGNORE) != MPI_SUCCESS || done != 0)
+      it = g_pending.erase(it);
+    else
+      ++it;
+  }
+}
+
+bool sendDoubles(std::vector<double> message, int w, int tag) {
+  PendingSend& p = g_pending.emplace_back();
+  p.doubles = std::move(message);
+  return MPI_Isend(p.doubles.data(), static_cast<int>(p.doubles.size()), MPI_DOUBLE, w, tag, MPI_COMM_WORLD,
+                   &p.request) == MPI_SUCCESS;
+}
+
+bool sendBytes(const std::shared_ptr<const std::vector<char> >& message, int w, int tag) {
+  PendingSend& p = g_pending.emplace_back();
+  p.bytes = message;
+  return MPI_Isend(p.bytes->data(), static_cast<int>(p.bytes->size()), MPI_BYTE, w, tag, MPI_COMM_WORLD,
+                   &p.request) == MPI_SUCCESS;
+}
+
+bool shipModel() {
+  std::vector<char> image = workingModelImage();
+  if (g_shippedGeneration == workingModelGeneration() && image == g_shipped) return true;
+  const auto message = std::make_shared<const std::vector<char> >(image);
+  for (int w = 1; w < g_size; ++w)
+    if (!sendBytes(message, w, kTagModel)) return false;
+  g_shipped = std::move(image);
+  g_shippedGeneration = workingModelGeneration();
+  return true;
+}
+
+int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inputs, std::size_t outWidth,
+               std::span<double> outputs, std::span<int> statuses) {
+  const std::size_t n = statuses.size();
+  std::ranges::fill(statuses, 1);  // not answered: evaluated by the method itself
+  if (n == 0 || g_lost) return 0;
+  if (!shipModel()) {
+    reportLost();
+    return 0;
+  }
+  const unsigned serial = ++g_serial;
+  const std::size_t workers = static_cast<std::size_t>(g_size - 1);
+  const std::size_t chunk =
+      std::max<std::size_t>(1, (n + workers * kChunksPerProcess - 1) / (workers * kChunksPerProcess));
+  std::size_t next = 0;
+  std::vector<int> busy(static_cast<std::size_t>(g_size), 0);  // chunks dealt, not answered
+  std::size_t outstanding = 0;
+  auto send = [&](int w) {
+    const std::size_t count = std::min(chunk, n - next);
+    std::vector<double> message(kWorkHead + count * inWidth, 0.0);
+    message[0] = serial;
+    message[1] = static_cast<double>(kind);
+    message[2] = static_cast<double>(inWidth);
+    message[3] = static_cast<double>(outWidth);
+    message[4] = static_cast<double>(next);
+    message[5] = static_cast<double>(count);
+    std::copy_n(inputs.begin() + static_cast<std::ptrdiff_t>(next * inWidth), count * inWidth,
+                message.begin() + kWorkHead);
+    if (!sendDoubles(std::move(message), w, kTagWork)) return false;
+    next += count;
+    ++busy[static_cast<std::size_t>(w)];
+    ++outstanding;
+    return true;
+  };
+  for (int ahead = 0; ahead < kChunksAhead; ++ahead)
+    for (int w = 1; w < g_size && next < n; ++w)
+      if (!send(w)) {
+        reportLost();
+        return 0;
+      }
+  bool stopped = false;
+  auto stoppedAt = std::chrono::steady_clock::now();
+  std::vector<double> answer;
+  while (outstanding > 0) {
+    MPI_Status st;
+    const bool got = waitForMessage(MPI_ANY_SOURCE, kTagAnswer, st, [&] {
+      if (!stopped && XSINTR()) {
+        // The user's interrupt reaches every process: what is being
+        // evaluated is abandoned and nothing more is dealt out.
+        stopped = true;
+        stoppedAt = std::chrono::steady_clock::now();
+        for (int w = 1; w < g_size; ++w)
+          for (int k = 0; k < busy[static_cast<std::size_t>(w)]; ++k)
+            MPI_Send(nullptr, 0, MPI_BYTE, w, kTagAbandon, MPI_COMM_WORLD);
+      }
+      return stopped && platform::endSignal() != 0 && std::chrono::steady_clock::now() - stoppedAt > kEndWait;
+    });
+    settleSends();
+    if (!got) break;
+    int count = 0;
+    MPI_Get_count(&st, MPI_DOUBLE, &count);
+    answer.resize(static_cast<std::size_t>(std::max(count, 0)));
+    if (MPI_Recv(answer.data(), count, MPI_DOUBLE, st.MPI_SOURCE, kTagAnswer, MPI_COMM_WORLD,
+                 MPI_STATUS_IGNORE) != MPI_SUCCESS) {
+      reportLost();
+      break;
+    }
+    // An answer to an earlier block, left over from an interrupt.
+    if (answer.size() < kAnswerHead || static_cast<unsigned>(answer[0]) != serial) continue;
+    --outstanding;
+    --busy[static_cast<std::size_t>(st.MPI_SOURCE)];
+    const std::size_t first = static_cast<std::size_t>(answer[1]);
+    const std::size_t got_n = static_cast<std::size_t>(answer[2]);
+    if (first + got_n <= n && answer.size() == kAnswerHead + got_n * (outWidth + 1)) {
+      std::copy_n(answer.begin() + kAnswerHead, got_n * outWidth,
+                  outputs.begin() + static_cast<std::ptrdiff_t>(first * outWidth));
+      for (std::size_t j = 0; j < got_n; ++j)
+        statuses[first + j] = static_cast<int>(answer[kAnswerHead + got_n * outWidth + j]);
+    }
+    if (!stopped && next < n && !send(st.MPI_SOURCE)) {
+      reportLost();
+      break;
+    }
+  }
+  if (stopped) {
+    for (std::size_t j = 0; j < n; ++j)
+      if (statuses[j] != 0) statuses[j] = 11;
+    return 11;
+  }
+  return 0;
+}
+
+// The job ends with the program, after its model file is closed: every
+// process is told to end (a message of no bytes, sent at once whether or not
+// its process is still there). After a lost message MPI's own end, which
+// waits for every process, is left out.
+void endJob() {
+  if (!g_joined) return;
+  g_joined = false;
+  for (int w = 1; w < g_size; ++w) MPI_Send(nullptr, 0, MPI_BYTE, w, kTagEnd, MPI_COMM_WORLD);
+  if (!g_lost) MPI_Finalize();
+}
+
+// ---- Processes 1 .. K-1: evaluating points.
+
+int serve() {
+  // Nothing of a worker's reaches the terminal: the reports are process 0's.
+  setAppHooks(AppHooks{[](int, int, std::string_view) {}, [](int, std::string_view) {},
+                       [](std::string_view) {}, [] {}});
+  setUiHooks(UiHooks{[](int, std::string_view) {}, [] { return PAGER_CONTINUE; }});
+  setInterruptPoll({});
+  bool haveModel = false;
+  std::vector<char> bytes;
+  std::vector<double> work, reply;
+  for (;;) {
+    MPI_Status st;
+    if (!waitForMessage(0, MPI_ANY_TAG, st, [] { return false; })) return 1;
+    int count = 0;
+    switch (st.MPI_TAG) {
+      case kTagModel:
+        MPI_Get_count(&st, MPI_BYTE, &count);
+        bytes.resize(static_cast<std::size_t>(std::max(count, 0)));
+        if (MPI_Recv(bytes.data(), count, MPI_BYTE, 0, kTagModel, MPI_COMM_WORLD, MPI_STATUS_IGNORE) !=
+            MPI_SUCCESS)
+          return 1;
+        forgetPreparedPoints();
+        haveModel = takeWorkingModelImage(bytes);
+        break;
+      case kTagWork: {
+        MPI_Get_count(&st, MPI_DOUBLE, &count);
+        work.resize(static_cast<std::size_t>(std::max(count, 0)));
+        if (MPI_Recv(work.data(), count, MPI_DOUBLE, 0, kTagWork, MPI_COMM_WORLD, MPI_STATUS_IGNORE) !=
+            MPI_SUCCESS)
+          return 1;
+        if (work.size() < kWorkHead) return 1;
+        const auto kind = static_cast<PointKind>(static_cast<int>(work[1]));
+        const std::size_t inWidth = static_cast<std::size_t>(work[2]);
+        const std::size_t outWidth = static_cast<std::size_t>(work[3]);
+        const std::size_t n = static_cast<std::size_t>(work[5]);
+        if (work.size() != kWorkHead + n * inWidth) return 1;
+        reply.assign(kAnswerHead + n * (outWidth + 1), 0.0);
+        reply[0] = work[0];
+        reply[1] = work[4];
+        reply[2] = static_cast<double>(n);
+        bool abandoned = false;
+        for (std::size_t j = 0; j < n; ++j) {
+          int status = 11;
+          int flag = 0;
+          if (!abandoned) {
+            MPI_Iprobe(0, kTagAbandon, MPI_COMM_WORLD, &flag, MPI_STATUS_IGNORE);
+            if (flag != 0) {
+              MPI_Recv(nullptr, 0, MPI_BYTE, 0, kTagAbandon, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+              abandoned = true;
+            }
+          }
+          if (!abandoned && haveModel) {
+            std::span<const double> in(work.data() + kWorkHead + j * inWidth, inWidth);
+            std::span<double> out(reply.data() + kAnswerHead + j * outWidth, outWidth);
+            evaluatePointOfKind(kind, in, out, status);
+          } else if (!abandoned) {
+            status = 1;
+          }
+          reply[kAnswerHead + n * outWidth + j] = status;
+        }
+        if (MPI_Send(reply.data(), static_cast<int>(reply.size()), MPI_DOUBLE, 0, kTagAnswer,
+                     MPI_COMM_WORLD) != MPI_SUCCESS)
+          return 1;
+        break;
+      }
+      case kTagAbandon:
+        // Came after the chunk it was meant for had been answered.
+        MPI_Recv(nullptr, 0, MPI_BYTE, 0, kTagAbandon, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+        break;
+      case kTagEnd:
+        MPI_Recv(nullptr, 0, MPI_BYTE, 0, kTagEnd, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+        return 0;
+      default:
+        return 1;
+    }
+  }
+}
+
+}  // namespace
+
+void ParallelInit(int& argc, char**& argv) {
+  if (!startedByMpirun()) return;
+  if (MPI_Init(&argc, &argv) != MPI_SUCCESS) return;
+  // A failed message is answered, not fatal: the program then evaluates the
+  // points itself and its model file is closed in order.
+  MPI_Comm_set_errhandler(MPI_COMM_WORLD, MPI_ERRORS_RETURN);
+  MPI_Comm_rank(MPI_COMM_WORLD, &g_rank);
+  MPI_Comm_size(MPI_COMM_WORLD, &g_size);
+  g_joined = true;
+}
+
+std::optional<int> ParallelServe() {
+  if (!g_joined) return std::nullopt;
+  if (g_rank != 0) {
+    const int code = serve();
+    g_joined = false;
+    if (code == 0) MPI_Finalize();
+    // A worker whose program process went away without a word ends at once.
+    else
+      std::_Exit(code);
+    return code;
+  }
+  if (g_size > 1) setPointDealer(dealPoints);
+  std::atexit(endJob);
+  return std::nullopt;
+}
+
+int ParallelProcesses() { return g_size; }
+
+#endif
+
+}  // namespace kestra

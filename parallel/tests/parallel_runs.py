@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""The program on three processes as a user runs it: `mpirun -np 3 kestra ...`.
+
+  parallel_runs.py same KESTRA MPIRUN FOLDER
+      Every command file of FOLDER (*.jnl) run by the program alone and on
+      three processes: the printed reports are the same to the last digit
+      (the access time of the banner aside), both exit codes are the same and
+      mpirun says nothing.
+  parallel_runs.py lost KESTRA MPIRUN
+      A process that evaluates points is killed during a long simulation:
+      the job ends with a message that names it, no process of the job is
+      left, and the model file opens and prints its variables as before.
+  parallel_runs.py interrupt KESTRA MPIRUN
+      The program's own process is interrupted (SIGINT) during a long
+      simulation: the run is terminated, every process ends, the model file
+      opens again.
+"""
+import glob
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+ENV = dict(os.environ, OMPI_ALLOW_RUN_AS_ROOT='1', OMPI_ALLOW_RUN_AS_ROOT_CONFIRM='1',
+           OMPI_MCA_rmaps_base_oversubscribe='1')
+LONG_RUN = """create variable r 'resistance' distribution normal mean-std 5 1
+create variable s 'load' distribution normal mean-std 2 1
+create function margin 'r - s' formula ( include r 'resistance' s 'load' ) 'r - s'
+create variable m 'margin' function margin r s
+create event fail 'failure' single m < 0
+define probability-simulation monte-carlo simulations 200000000
+select analysis-method probability-analysis monte-carlo-simulation central-normal
+run probability-analysis named-event fail
+exit
+"""
+
+
+def fail(text):
+    print('FAIL: ' + text)
+    sys.exit(1)
+
+
+def program_args(kestra, commands, status='NEW'):
+    """The program on the model m.mod of the folder it runs in."""
+    return [kestra, '/INTERFACE=LINE', '/PREFIX=./', '/NAME=m', '/STATUS=' + status, '/COMMAND-FILE=' + commands]
+
+
+def comparable(text):
+    return [line for line in text.splitlines() if 'Access time' not in line]
+
+
+def own_errors(text):
+    """The error output without mpirun's boxed notes (between lines of dashes),
+    which tell that the program ended with a code other than 0."""
+    kept, boxed = [], False
+    for line in text.splitlines():
+        if line.startswith('-----'):
+            boxed = not boxed
+        elif not boxed:
+            kept.append(line)
+    return '\n'.join(kept).strip()
+
+
+def same(kestra, mpirun, folder):
+    files = sorted(glob.glob(os.path.join(folder, '*.jnl')))
+    if not files:
+        fail('no command files in ' + folder)
+    for commands in files:
+        name = os.path.basename(commands)
+        with tempfile.TemporaryDirectory() as one, tempfile.TemporaryDirectory() as three:
+            alone = subprocess.run(program_args(kestra, commands), stdin=subprocess.DEVNULL, cwd=one,
+                                   capture_output=True, text=True, env=ENV, timeout=120)
+            job = subprocess.run([mpirun, '-np', '3', '--oversubscribe'] + program_args(kestra, commands),
+                                 stdin=subprocess.DEVNULL, cwd=three, capture_output=True, text=True, env=ENV,
+                                 timeout=120)
+        if alone.returncode != job.returncode:
+            fail(f'{name}: exit code {job.returncode} on three processes, {alone.returncode} alone')
+        a, b = comparable(alone.stdout), comparable(job.stdout)
+        if a != b:
+            for k, (x, y) in enumerate(zip(a + [''] * len(b), b + [''] * len(a))):
+                if x != y:
+                    fail(f'{name}: line {k + 1} differs:\n  alone: {x}\n  three: {y}')
+        if own_errors(job.stderr) != alone.stderr.strip():
+            fail(f'{name}: on three processes the error output is\n{job.stderr}')
+        print(f'{name}: {len(a)} lines the same')
+
+
+def job_processes(mpirun_pid):
+    """The job's processes (children of mpirun) by rank."""
+    ranks = {}
+    for pid in os.listdir('/proc'):
+        if not pid.isdigit():
+            continue
+        try:
+            with open(f'/proc/{pid}/stat') as f:
+                parent = int(f.read().rsplit(')', 1)[1].split()[1])
+            if parent != mpirun_pid:
+                continue
+            with open(f'/proc/{pid}/environ', 'rb') as f:
+                env = dict(v.split(b'=', 1) for v in f.read().split(b'\0') if b'=' in v)
+            ranks[int(env[b'OMPI_COMM_WORLD_RANK'])] = int(pid)
+        except (OSError, KeyError, ValueError, IndexError):
+            continue
+    return ranks
+
+
+def alive(pid):
+    try:
+        with open(f'/proc/{pid}/stat') as f:
+            return f.read().rsplit(')', 1)[1].split()[0] != 'Z'
+    except OSError:
+        return False
+
+
+def long_run(kestra, mpirun, folder, act):
+    """Starts the long simulation on three processes, waits until it runs,
+    does ACT(ranks) and returns the job's output, exit code and ranks."""
+    commands = os.path.join(folder, 'long.jnl')
+    with open(commands, 'w') as f:
+        f.write(LONG_RUN)
+    out = open(os.path.join(folder, 'job.out'), 'w+')
+    job = subprocess.Popen([mpirun, '-np', '3', '--oversubscribe'] + program_args(kestra, commands),
+                           stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, env=ENV, cwd=folder)
+    deadline = time.time() + 60
+    ranks = {}
+    while time.time() < deadline:
+        out.seek(0)
+        if 'Starting Monte Carlo simulation' in out.read() and len(ranks) < 3:
+            ranks = job_processes(job.pid)
+        if len(ranks) == 3:
+            break
+        time.sleep(0.05)
+    if len(ranks) != 3:
+        job.kill()
+        fail('the simulation did not start on three processes')
+    time.sleep(0.5)  # the workers are busy with blocks
+    act(ranks)
+    try:
+        code = job.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        job.kill()
+        fail('the job did not end')
+    out.seek(0)
+    text = out.read()
+    time.sleep(0.2)
+    left = [pid for pid in ranks.values() if alive(pid)]
+    if left:
+        for pid in left:
+            os.kill(pid, signal.SIGKILL)
+        fail(f'processes left running: {left}\n{text}')
+    return text, code, ranks
+
+
+def reopens(kestra, folder):
+    commands = os.path.join(folder, 'reopen.jnl')
+    with open(commands, 'w') as f:
+        f.write('print variable r\nexit\n')
+    run = subprocess.run(program_args(kestra, commands, 'OLD'), stdin=subprocess.DEVNULL, cwd=folder,
+                         capture_output=True, text=True, env=ENV, timeout=60)
+    if run.returncode != 0 or 'Normal' not in run.stdout:
+        fail(f'the model file does not reopen (code {run.returncode}):\n{run.stdout}{run.stderr}')
+
+
+def lost(kestra, mpirun):
+    with tempfile.TemporaryDirectory() as folder:
+        text, code, _ = long_run(kestra, mpirun, folder, lambda r: os.kill(r[1], signal.SIGKILL))
+        if code == 0:
+            fail('the job ended with code 0 after a process was lost\n' + text)
+        if 'rank 1 with PID' not in text or 'signal 9' not in text:
+            fail('no message names the lost process:\n' + text)
+        reopens(kestra, folder)
+        print('lost process: job ended with code', code)
+
+
+def interrupt(kestra, mpirun):
+    with tempfile.TemporaryDirectory() as folder:
+        text, code, _ = long_run(kestra, mpirun, folder, lambda r: os.kill(r[0], signal.SIGINT))
+        if 'Terminated' not in text:
+            fail('the run was not terminated:\n' + text)
+        if 'Database file closed' not in text:
+            fail('the model file was not closed:\n' + text)
+        reopens(kestra, folder)
+        print('interrupt: job ended with code', code)
+
+
+def main():
+    mode = sys.argv[1]
+    if mode == 'same':
+        same(*sys.argv[2:5])
+    elif mode == 'lost':
+        lost(*sys.argv[2:4])
+    elif mode == 'interrupt':
+        interrupt(*sys.argv[2:4])
+    else:
+        fail('unknown mode ' + mode)
+
+
+main()
