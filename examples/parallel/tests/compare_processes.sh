@@ -67,8 +67,9 @@ run failing "$work/failing.jnl" 3 --tag-output
   fail "a failing evaluation on three processes: exit code $(rc failing.3), on one $(rc failing.1)"
 grep -q 'not properly returned' "$work/failing.1.out" || fail "a failing evaluation: not reported on one process"
 grep -q 'Analysis of fail aborted' "$work/failing.1.out" || fail "a failing evaluation: the analysis went on"
-# --tag-output puts "[job,rank]<stdout>:" before each line of every process.
-sed 's/^\[[0-9]*,[0-9]*\]<stdout>://' "$work/failing.3.out" >"$work/failing.3.untagged"
+# --tag-output puts "[job,rank]<stdout>:" before what each process writes,
+# also where a line was written in pieces.
+sed 's/\[[0-9]*,[0-9]*\]<stdout>://g' "$work/failing.3.out" >"$work/failing.3.untagged"
 diff "$work/failing.1.out" "$work/failing.3.untagged" >"$work/failing.diff" || {
   fail "a failing evaluation: the report on three processes is not the one-process report"
   head -40 "$work/failing.diff"
