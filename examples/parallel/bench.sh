@@ -1,12 +1,15 @@
 #!/bin/sh
-# The speed-up of the parallel example: the wall-clock time of a whole run
-# (start, the model built from nothing, the analysis, the reports, the end)
-# of Monte Carlo (500 samples), directional simulation (100 directions) and
-# FORM (21 variables) on 1, 2, 3 and 5 processes, with SLOW_MS 0 and 10,
-# each time's ratio to one process's; then the cost per point of a cheap
-# limit state, R - S as a formula, by Monte Carlo on 1, 2, 3 and 5
-# processes: the difference of two runs, 20 000 and 10 020 000 samples, over
-# the 10 000 000 samples between them, so that start and end cancel.
+# The speed-up of the parallel example: Monte Carlo (500 samples),
+# directional simulation (100 directions) and FORM (21 variables) on 1, 2,
+# 3 and 5 processes, with SLOW_MS 0 and 10. A whole run's wall-clock time
+# holds the start of the processes, the model built from nothing and the
+# end, which the analysis does not change; the same run without its
+# analysis (the command file without its run and print commands) is timed
+# on each number of processes too, and the table gives the difference, the
+# analysis's own time, and its ratio to one process's. Then the cost per
+# point of a cheap limit state, R - S as a formula, by Monte Carlo on the
+# same numbers of processes: the difference of two runs, 20 000 and
+# 10 020 000 samples, over the 10 000 000 samples between them.
 #   examples/parallel/bench.sh [REPEATS]
 # Each time is the least of REPEATS runs (default 1). PROCESSES overrides
 # the process counts ("1 2 3 5"); MPIRUN_OPTIONS go to mpirun
@@ -51,18 +54,30 @@ seconds() {
   echo "$best"
 }
 
-echo "Whole runs, wall-clock seconds (ratio to one process); $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
-printf '%-12s %7s' method SLOW_MS
+# The model alone: the example's command file without its analysis.
+grep -v -E '^(run|print) ' "$here/monte_carlo.jnl" >"$work/model_only.jnl"
+echo "Wall-clock seconds; $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg) at the start"
+printf '%-24s' "start, model, end"
+for k in $processes; do
+  base=$(SLOW_MS=0 seconds "$k" "$work/model_only.jnl")
+  eval "base_$k=$base"
+  printf ' %15s' "$base"
+done
+echo
+echo "The analysis (whole run less the above) and its ratio to one process's"
+printf '%-12s %11s' method SLOW_MS
 for k in $processes; do printf ' %15s' "K = $k"; done
 echo
 for slow in 0 10; do
   for method in monte-carlo directional form; do
-    printf '%-12s %7s' "$method" "$slow"
+    printf '%-12s %11s' "$method" "$slow"
     one=
     for k in $processes; do
       t=$(SLOW_MS=$slow seconds "$k" "$method")
-      [ -n "$one" ] || one=$t
-      printf ' %15s' "$(awk -v t="$t" -v o="$one" 'BEGIN { printf "%.2f (%.2f)", t, t / o }')"
+      eval "base=\$base_$k"
+      a=$(awk -v t="$t" -v b="$base" 'BEGIN { printf "%.3f", t - b }')
+      [ -n "$one" ] || one=$a
+      printf ' %15s' "$(awk -v a="$a" -v o="$one" 'BEGIN { printf "%.2f (%.2f)", a, a / o }')"
     done
     echo
   done
