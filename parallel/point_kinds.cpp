@@ -6,6 +6,8 @@
 
 #include "analysis/derivatives/function_gradients.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/simulation/directional/directional_search.hpp"
+#include "analysis/simulation/directional/directional_sensitivity.hpp"
 #include "analysis/simulation/sampling/sample_plan.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/variable_descriptor.hpp"
@@ -19,6 +21,7 @@ namespace {
 struct Prepared {
   std::vector<int> sequence;
   PlannedSystemFunction system;
+  std::vector<double> point;
 };
 std::unique_ptr<Prepared> g_prepared;
 
@@ -33,7 +36,10 @@ void systemFunction(std::span<const double> in, std::span<double> out, int& stat
     }
     g_prepared->system.prepare(g_prepared->sequence, GTCXNV(2, 0));
   }
-  std::vector<double> v(in.begin(), in.end());
+  // The system function is handed a point of its own, as a sampling run
+  // hands it its drawn values.
+  std::vector<double>& v = g_prepared->point;
+  v.assign(in.begin(), in.end());
   int nearest = 0;
   g_prepared->system.evaluate(0, v, nearest, out[0], out[1], out[2], status);
 }
@@ -56,6 +62,43 @@ void libraryValue(std::span<const double> in, std::span<double> out, int& status
   status = std::ranges::any_of(flags, [](int f) { return f != 0; }) ? 1 : 0;
 }
 
+// A direction of directional simulation searched from the radius it was
+// dealt with; with importance factors (an answer wider than three) the
+// terms that each crossing adds to the means, crossing by crossing, so that
+// the program adds them in its own order.
+void direction(std::span<const double> in, std::span<double> out, int& status) {
+  status = 1;
+  if (in.size() < 3 || out.size() < 3) return;
+  const std::size_t nv = in.size() - 2;
+  const bool importance = out.size() > 3;
+  const std::size_t room = importance ? (out.size() - 4) / nv : 0;
+  ANPTRB& pb = Anptrb();
+  pb.DS.BMAX = in[nv];
+  pb.DS.PMAX = in[nv + 1];
+  std::vector<double> d(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(nv));
+  std::vector<double> terms(nv);
+  std::size_t crossings = 0;
+  const DirectionalRayFunction ray = [](double x, int n, std::span<double> v, int& active, double& condition,
+                                        int& st) { return DSRAYF(x, n, v, active, condition, st); };
+  const DirectionalCrossingHook crossing = [&](std::span<double> v, double r, int active, double value, int s,
+                                               int& st) {
+    if (!importance) return;
+    std::ranges::fill(terms, 0.0);
+    DSSNPT(static_cast<int>(nv), v, r, active, value, s, 0, {}, true, terms, st);
+    if (crossings < room)
+      std::ranges::copy(terms, out.begin() + static_cast<std::ptrdiff_t>(4 + crossings * nv));
+    ++crossings;
+  };
+  out[0] = directionalObservation(static_cast<int>(nv), d, ray, crossing, status);
+  out[1] = pb.DS.BMAX;
+  out[2] = pb.DS.PMAX;
+  if (importance) {
+    out[3] = static_cast<double>(crossings);
+    // More crossings than the answer holds: evaluated by the program.
+    if (crossings > room && status == 0) status = 1;
+  }
+}
+
 }  // namespace
 
 void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<double> out, int& status) {
@@ -66,6 +109,9 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
       break;
     case PointKind::kLibraryValue:
       libraryValue(in, out, status);
+      break;
+    case PointKind::kDirection:
+      direction(in, out, status);
       break;
   }
 }

@@ -10,10 +10,12 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <list>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "base/messages/app_hooks.hpp"
@@ -41,12 +43,13 @@ namespace {
 enum Tag : int {
   kTagModel = 1,    // 0 -> worker: a working model image (bytes)
   kTagWork = 2,     // 0 -> worker: serial, kind, in width, out width, first, count, inputs
-  kTagAnswer = 3,   // worker -> 0: serial, first, count, outputs, statuses
+  kTagAnswer = 3,   // worker -> 0: serial, first, count, seconds per point, outputs, statuses
   kTagAbandon = 4,  // 0 -> worker: the rest of the chunk is not wanted
   kTagEnd = 5,      // 0 -> worker: end
+  kTagBye = 6,      // worker -> 0: ending, nothing more to come
 };
 constexpr std::size_t kWorkHead = 6;
-constexpr std::size_t kAnswerHead = 3;
+constexpr std::size_t kAnswerHead = 4;  // serial, first, count, seconds per point
 // Chunks per process that a block is cut into: enough for evaluations of
 // uneven cost to even out, few enough that a cheap function's messages stay
 // a small part of its time.
@@ -57,9 +60,16 @@ constexpr int kChunksAhead = 2;
 // Waits that hand the processor on before they begin to sleep.
 constexpr int kYieldingSpins = 20000;
 // How long process 0 waits for the answers of chunks already dealt out once
-// the program has been asked to end (a process that does not answer then has
-// been lost with the job).
-constexpr auto kEndWait = std::chrono::milliseconds(300);
+// the user has interrupted the run (the processes abandon their chunks at
+// the next point). After a signal that ends the program nothing is waited
+// for: mpirun sends one to every process when a process of the job is lost,
+// and kills them a second later, in which time the program must have ended
+// in order and closed its model file.
+constexpr auto kInterruptWait = std::chrono::seconds(2);
+// How long the program, ending, waits for the goodbyes of the processes:
+// when it ends on a signal, a little; else long enough for a loaded machine.
+constexpr auto kByeWaitEnding = std::chrono::milliseconds(200);
+constexpr auto kByeWait = std::chrono::seconds(10);
 
 bool g_joined = false;
 int g_rank = 0;
@@ -158,11 +168,37 @@ bool shipModel() {
   return true;
 }
 
+// What a point of each kind costs where it is evaluated, as the processes
+// measured it on the current working model. A point cheaper than
+// kCheapPoint costs less to evaluate than to send and take back: the
+// program then evaluates the points of that kind itself, which gives the
+// same answers.
+struct PointCost {
+  int generation = -1;
+  double seconds = 0.0;
+};
+constexpr double kCheapPoint = 5e-6;
+// KESTRA_DEAL_EVERY_POINT=1 in the environment deals cheap points out too:
+// for the tests, which compare the reports of dealt points on small models,
+// and for measuring the cost of dealing.
+const bool g_dealEveryPoint = [] {
+  const char* v = std::getenv("KESTRA_DEAL_EVERY_POINT");
+  return v != nullptr && std::string_view(v) == "1";
+}();
+std::array<PointCost, 8> g_costs;
+
+PointCost& costOf(PointKind kind) { return g_costs[static_cast<std::size_t>(kind) % g_costs.size()]; }
+
 int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inputs, std::size_t outWidth,
                std::span<double> outputs, std::span<int> statuses) {
   const std::size_t n = statuses.size();
   std::ranges::fill(statuses, 1);  // not answered: evaluated by the method itself
   if (n == 0 || g_lost) return 0;
+  PointCost& cost = costOf(kind);
+  if (!g_dealEveryPoint && cost.generation == workingModelGeneration() && cost.seconds < kCheapPoint)
+    return 0;
+  double seconds = 0.0;
+  std::size_t timed = 0;
   if (!shipModel()) {
     reportLost();
     return 0;
@@ -212,7 +248,8 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
           for (int k = 0; k < busy[static_cast<std::size_t>(w)]; ++k)
             MPI_Send(nullptr, 0, MPI_BYTE, w, kTagAbandon, MPI_COMM_WORLD);
       }
-      return stopped && platform::endSignal() != 0 && std::chrono::steady_clock::now() - stoppedAt > kEndWait;
+      return stopped &&
+             (platform::endSignal() != 0 || std::chrono::steady_clock::now() - stoppedAt > kInterruptWait);
     });
     settleSends();
     if (!got) break;
@@ -231,6 +268,8 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
     const std::size_t first = static_cast<std::size_t>(answer[1]);
     const std::size_t got_n = static_cast<std::size_t>(answer[2]);
     if (first + got_n <= n && answer.size() == kAnswerHead + got_n * (outWidth + 1)) {
+      seconds += answer[3] * static_cast<double>(got_n);
+      timed += got_n;
       std::copy_n(answer.begin() + kAnswerHead, got_n * outWidth,
                   outputs.begin() + static_cast<std::ptrdiff_t>(first * outWidth));
       for (std::size_t j = 0; j < got_n; ++j)
@@ -241,6 +280,7 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
       break;
     }
   }
+  if (timed > 0) cost = {workingModelGeneration(), seconds / static_cast<double>(timed)};
   if (stopped) {
     for (std::size_t j = 0; j < n; ++j)
       if (statuses[j] != 0) statuses[j] = 11;
@@ -250,13 +290,35 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
 }
 
 // The job ends with the program, after its model file is closed: every
-// process is told to end (a message of no bytes, sent at once whether or not
-// its process is still there). After a lost message MPI's own end, which
-// waits for every process, is left out.
+// process is told to end, and the answers still on their way (of a block the
+// user interrupted) are taken until every process has said goodbye, so that
+// none is left waiting to send one. A process that says nothing within
+// kByeWait (it has been lost, or mpirun is ending the job) is not waited for,
+// and neither is MPI's own end, which would wait for it.
 void endJob() {
   if (!g_joined) return;
   g_joined = false;
   for (int w = 1; w < g_size; ++w) MPI_Send(nullptr, 0, MPI_BYTE, w, kTagEnd, MPI_COMM_WORLD);
+  const auto start = std::chrono::steady_clock::now();
+  int byes = 0;
+  std::vector<double> answer;
+  while (byes < g_size - 1 && !g_lost) {
+    MPI_Status st;
+    const bool got = waitForMessage(MPI_ANY_SOURCE, MPI_ANY_TAG, st, [&] {
+      return std::chrono::steady_clock::now() - start >
+             (platform::endSignal() != 0 ? kByeWaitEnding : kByeWait);
+    });
+    if (!got) {
+      g_lost = true;
+      break;
+    }
+    int count = 0;
+    MPI_Get_count(&st, MPI_BYTE, &count);
+    answer.resize(static_cast<std::size_t>(std::max(count, 0)) / sizeof(double) + 1);
+    MPI_Recv(answer.data(), count, MPI_BYTE, st.MPI_SOURCE, st.MPI_TAG, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    if (st.MPI_TAG == kTagBye) ++byes;
+  }
+  settleSends();
   if (!g_lost) MPI_Finalize();
 }
 
@@ -302,6 +364,7 @@ int serve() {
         reply[1] = work[4];
         reply[2] = static_cast<double>(n);
         bool abandoned = false;
+        const auto started = std::chrono::steady_clock::now();
         for (std::size_t j = 0; j < n; ++j) {
           int status = 11;
           int flag = 0;
@@ -321,6 +384,8 @@ int serve() {
           }
           reply[kAnswerHead + n * outWidth + j] = status;
         }
+        reply[3] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() /
+                   static_cast<double>(std::max<std::size_t>(n, 1));
         if (MPI_Send(reply.data(), static_cast<int>(reply.size()), MPI_DOUBLE, 0, kTagAnswer,
                      MPI_COMM_WORLD) != MPI_SUCCESS)
           return 1;
@@ -332,6 +397,7 @@ int serve() {
         break;
       case kTagEnd:
         MPI_Recv(nullptr, 0, MPI_BYTE, 0, kTagEnd, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+        MPI_Send(nullptr, 0, MPI_BYTE, 0, kTagBye, MPI_COMM_WORLD);
         return 0;
       default:
         return 1;

@@ -8,7 +8,11 @@
 // hold. A block is cut into chunks of a few points, dealt out one chunk per
 // free process as answers come back (self-scheduling), so that uneven costs
 // keep every process busy and a cheap function pays one message per chunk,
-// not per point. Answers are put back in the block's order.
+// not per point. Answers are put back in the block's order. Points of a kind
+// that the processes found cheaper than their messages (a few microseconds)
+// are evaluated by process 0 itself for the rest of the working model's life
+// (KESTRA_DEAL_EVERY_POINT=1 deals them out all the same, for the tests and
+// for measuring).
 //
 // Without MPI at build time, or when the program is not started by mpirun,
 // both calls do nothing and the program is the one-process program.

@@ -35,6 +35,11 @@ enum class PointKind : int {
   // text): input the variable number, the number of coordinates NC, the
   // coordinates and the arguments; answer the NC values and NC flags.
   kLibraryValue = 2,
+  // A direction of directional simulation (DSOBSV of an unconditioned event
+  // without sensitivities): input the NV coordinates of the direction and
+  // the search radius BMAX, PMAX it starts from; answer the probability
+  // along it and BMAX, PMAX as its search leaves them.
+  kDirection = 3,
 };
 
 // Evaluates every point of INPUTS (rows of INWIDTH doubles) into OUTPUTS

@@ -9,12 +9,14 @@
 #include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/evaluation/event_values.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/random_numbers.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/simulation/directional/directional_directions.hpp"
 #include "analysis/simulation/directional/directional_result.hpp"
+#include "analysis/simulation/directional/directional_search.hpp"
 #include "analysis/simulation/sampling/sample_plan.hpp"
 #include "analysis/simulation/sampling/simulation_start.hpp"
 #include "analysis/debug/routine_helpers.hpp"
@@ -27,6 +29,7 @@
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
+#include "numerics/linear_algebra/vector_ops.hpp"
 
 namespace kestra {
 
@@ -170,6 +173,127 @@ class RunSystemScope {
  private:
   PlannedSystemFunction system_;
   PlannedSystemFunction* outer_ = g_runSystem;  // a run this one is nested in
+};
+
+// Directional simulation with its directions dealt out to other processes
+// (an unconditioned event without sensitivities or debug output, so that a
+// direction's observation is its probability alone). The simulations of a
+// block are drawn first, in order, their directions recorded; the searches
+// are dealt out, each from the search radius (BMAX, PMAX) of the block's
+// start; and the observations are then taken in order: a direction searched
+// from the radius that the directions before it have left is taken, with the
+// radius its search left; any other (the radius grew inside the block) is
+// searched here again, as is one whose search failed elsewhere.
+class DealtDirections {
+ public:
+  DealtDirections(int scheme, int nv, bool importance, bool on)
+      : scheme_(scheme), nv_(nv), importance_(importance), on_(on) {
+    weight_ = 1.0 / static_cast<double>(std::max<long long>(1, directionalSetSize(scheme, nv)));
+  }
+  bool on() const { return on_; }
+
+  // Draws and deals the block that simulation K begins, unless K is in the
+  // block drawn already.
+  void prepare(int k, int total, std::span<double> direction, std::span<double> basis) {
+    if (k <= last_) return;
+    first_ = k;
+    last_ = static_cast<int>(std::min<long long>(total, static_cast<long long>(k) + size_ - 1));
+    size_ = std::min<long long>(2 * size_, kMaxSimulations);
+    seeds_ = Rndsed();
+    pair_ = RndPairState();
+    const ANPTRB& pb = Anptrb();
+    points_.clear();
+    starts_.clear();
+    for (int i = first_; i <= last_; ++i) {
+      starts_.push_back(points_.size());
+      draw(direction, basis, [&](std::span<const double> d) {
+        const std::span<double> in = points_.add();
+        std::ranges::copy(d, in.begin());
+        in[lengthOf(nv_)] = pb.DS.BMAX;
+        in[lengthOf(nv_) + 1] = pb.DS.PMAX;
+      });
+    }
+    starts_.push_back(points_.size());
+  }
+
+  // The observation of simulation K (its directions' probabilities summed in
+  // order and weighted as the scheme weighs them); STATUS as DSOBSV's.
+  double observation(int k, std::span<double> direction, std::span<double> means, int& status) {
+    status = 0;
+    taken_ = k;
+    double p = 0.0;
+    ANPTRB& pb = Anptrb();
+    const std::size_t nv = lengthOf(nv_);
+    if (importance_) std::fill_n(means.begin(), nv, 0.0);
+    const std::size_t i = lengthOf(k - first_ + 1);
+    for (std::size_t j = starts_[i - 1]; j < starts_[i]; ++j) {
+      const std::span<const double> in = points_.input(j);
+      const std::span<const double> dir = in.first(lengthOf(nv_));
+      const bool fits = in[lengthOf(nv_)] == pb.DS.BMAX && in[lengthOf(nv_) + 1] == pb.DS.PMAX;
+      double q = 0.0;
+      if (fits && points_.answer(j) == 0) {
+        const std::span<const double> out = points_.output(j);
+        q = out[0];
+        pb.DS.BMAX = out[1];
+        pb.DS.PMAX = out[2];
+        const std::size_t crossings = importance_ ? static_cast<std::size_t>(out[3]) : 0;
+        for (std::size_t c = 0; c < crossings; ++c)
+          for (std::size_t v = 0; v < nv; ++v) means[v] += out[4 + c * nv + v];
+      } else {
+        std::ranges::copy(dir, direction.begin());
+        q = DSOBSV(nv_, 0, direction, {}, importance_, means, status);
+      }
+      if (status == 0) p += q;
+      if (status > 0) return p;
+    }
+    if (importance_) SVSCALD(nv_, weight_, means, 1);
+    return p * weight_;
+  }
+
+  // The generator as drawing the simulations taken leaves it: a run that
+  // ends inside a block draws the block again up to its last simulation.
+  void finish(int k, std::span<double> direction, std::span<double> basis) {
+    if (!on_ || last_ < first_ || k > last_) return;
+    Rndsed() = seeds_;
+    RndSetPairState(pair_);
+    for (int i = first_; i < k; ++i) draw(direction, basis, [](std::span<const double>) {});
+  }
+
+ private:
+  static constexpr long long kMaxSimulations = 4096;
+  // The crossings of one direction whose terms an answer holds.
+  static constexpr std::size_t kMaxCrossings = 4;
+
+  // One simulation's directions drawn as the scheme draws them, each handed
+  // to RECORD.
+  template <class Record>
+  void draw(std::span<double> direction, std::span<double> basis, Record record) {
+    double pI = 0.0, pC = 0.0;
+    int st = 0;
+    directionalSimulationSet(
+        scheme_, nv_, 0, false, false, direction, basis, pI, {}, {}, pC, {}, {},
+        [&](int, int, bool, std::span<double> d, double&, std::span<double>, std::span<double>, double&,
+            std::span<double>, std::span<double>, int& s) {
+          s = 0;
+          record(std::span<const double>(d.first(lengthOf(nv_))));
+        },
+        st);
+  }
+
+  int scheme_;
+  int nv_;
+  bool importance_;
+  bool on_;
+  double weight_ = 1.0;
+  long long size_ = 8;
+  int first_ = 1;
+  int last_ = 0;
+  int taken_ = 0;
+  RNDSED seeds_;
+  RNDPAIR pair_;
+  std::vector<std::size_t> starts_;
+  PointBlock points_{PointKind::kDirection, lengthOf(nv_) + 2,
+                     importance_ ? 4 + kMaxCrossings* lengthOf(nv_) : 3, [](std::size_t) { return 1; }};
 };
 
 }  // namespace
@@ -441,26 +565,34 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
   double finalSd = -1.0;
   int k = done + 1;
   const int span = std::max(1, (total - done) / 4);
+  DealtDirections dealt(scheme, nv, importance,
+                        pointDealerInstalled() && !conditioned && npar == 0 && debug == 0);
   while (k <= total) {
     int st = 0;
     double x = 0.0;
     double y = 0.0;
-    switch (scheme) {
-      case 3:
-        DSDRSM(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
-               cd.meanSums, st);
-        break;
-      case 2:
-        DSDRS2(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
-               cd.meanSums, st);
-        break;
-      case 1:
-        DSDRS1(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
-               cd.meanSums, st);
-        break;
-      default:
-        DSDRS0(nv, npar, importance, direction, x, ev.sensSums, ev.meanSums, y, cd.sensSums, cd.meanSums, st);
-        break;
+    if (dealt.on()) {
+      dealt.prepare(k, total, direction, basis);
+      x = dealt.observation(k, direction, ev.meanSums, st);
+    } else {
+      switch (scheme) {
+        case 3:
+          DSDRSM(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
+                 cd.meanSums, st);
+          break;
+        case 2:
+          DSDRS2(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
+                 cd.meanSums, st);
+          break;
+        case 1:
+          DSDRS1(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
+                 cd.meanSums, st);
+          break;
+        default:
+          DSDRS0(nv, npar, importance, direction, x, ev.sensSums, ev.meanSums, y, cd.sensSums, cd.meanSums,
+                 st);
+          break;
+      }
     }
     if (st == RUN_INTERRUPTED) {
       realMark.keep();
@@ -519,6 +651,7 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
     ++k;
   }
 
+  dealt.finish(k, direction, basis);
   if (status == 1) {
     done = std::min(k - 1, total);
   } else if (status > 1) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "work_areas/analysis_options.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "work_areas/error_tracer.hpp"
 #include "analysis/setup/variables/parameter_setup.hpp"
@@ -27,6 +28,9 @@
 namespace kestra {
 
 namespace {
+
+// The largest block of samples dealt out to other processes.
+constexpr int kDpsDealtBlock = 4096;
 
 // Words of the run arrays (0-based positions of the described 1-based words).
 constexpr std::size_t kDpsHits = 0;
@@ -147,21 +151,93 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
   system.prepare(sequence, nv);
   int passes = 0;
   int failure = 0;  // 1 once a sample's point or evaluation failed
+  // Dealt out to other processes, the samples are drawn a block at a time
+  // (each sample's deviates in turn, as one by one), the block's points
+  // dealt out at once and the samples then taken in order. The blocks grow
+  // up to kDpsDealtBlock samples; the generator's state at a block's start
+  // is kept, so that a run ending inside a block leaves the generator where
+  // drawing sample by sample would have.
+  const bool dealt = pointDealerInstalled();
+  int blockFirst = 1;
+  int blockLast = 0;
+  int blockSize = 16;
+  std::vector<double> drawnU, drawnY;
+  std::vector<int> drawnStatus;
+  RNDSED blockSeeds = seeds;
+  RNDPAIR blockPair = RndPairState();
+  int lastHere = 0;       // the last sample evaluated here
+  int lastEvaluated = 0;  // the last sample whose point was evaluated
+  PointBlock points(PointKind::kSystemFunction, unv, 3, [&](std::size_t j) {
+    lastHere = blockFirst + static_cast<int>(j);
+    int nearest = 0;
+    int st = 0;
+    const std::span<double> out = points.output(j);
+    system.evaluate(0, x, nearest, out[0], out[1], out[2], st);
+    return st;
+  });
+  auto drawnUpTo = [&](int last) {
+    if (!dealt || last >= blockLast) return;
+    seeds = blockSeeds;
+    RndSetPairState(blockPair);
+    for (int k = blockFirst; k <= last; ++k) RNDNVC(nv, u, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+  };
   for (int i = 1; i <= count; ++i) {
     passes = i;
-    RNDNVC(nv, u, seeds.IRND1, seeds.IRND2, seeds.IRND3);
     int st = 0;
-    if (userSampling) {
-      DPSSMP(u, y, st);
-      for (std::size_t j = 0; j < unv; ++j) x[j] = ustar[j] + y[j];
+    if (!dealt) {
+      RNDNVC(nv, u, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+      if (userSampling) {
+        DPSSMP(u, y, st);
+        for (std::size_t c = 0; c < unv; ++c) x[c] = ustar[c] + y[c];
+      } else {
+        for (std::size_t c = 0; c < unv; ++c) x[c] = ustar[c] + u[c];
+      }
     } else {
-      for (std::size_t j = 0; j < unv; ++j) x[j] = ustar[j] + u[j];
+      if (i > blockLast) {
+        blockFirst = i;
+        blockLast = std::min(count, i + blockSize - 1);
+        blockSize = std::min(2 * blockSize, kDpsDealtBlock);
+        blockSeeds = seeds;
+        blockPair = RndPairState();
+        points.clear();
+        drawnU.clear();
+        drawnY.clear();
+        drawnStatus.clear();
+        for (int k = blockFirst; k <= blockLast; ++k) {
+          RNDNVC(nv, u, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+          int ks = 0;
+          const std::span<double> in = points.add();
+          if (userSampling) {
+            DPSSMP(u, y, ks);
+            for (std::size_t c = 0; c < unv; ++c) in[c] = ustar[c] + y[c];
+          } else {
+            for (std::size_t c = 0; c < unv; ++c) in[c] = ustar[c] + u[c];
+          }
+          drawnU.insert(drawnU.end(), u.begin(), u.end());
+          drawnY.insert(drawnY.end(), y.begin(), y.end());
+          drawnStatus.push_back(ks);
+        }
+      }
+      const std::size_t b = static_cast<std::size_t>(i - blockFirst);
+      std::copy_n(drawnU.begin() + static_cast<std::ptrdiff_t>(b * unv), unv, u.begin());
+      std::copy_n(drawnY.begin() + static_cast<std::ptrdiff_t>(b * unv), unv, y.begin());
+      std::ranges::copy(points.input(b), x.begin());
+      st = drawnStatus[b];
     }
     int nearest = 0;
     double g = 0.0, eventValue = 0.0, conditionValue = 0.0;
-    if (st == 0) system.evaluate(0, x, nearest, g, eventValue, conditionValue, st);
+    if (st == 0) {
+      lastEvaluated = i;
+      if (dealt) {
+        st = points.answer(static_cast<std::size_t>(i - blockFirst));
+        g = points.output(static_cast<std::size_t>(i - blockFirst))[0];
+      } else {
+        system.evaluate(0, x, nearest, g, eventValue, conditionValue, st);
+      }
+    }
     if (st == RUN_INTERRUPTED || st > 1) {
       // Interrupted, or out of work space: nothing is reported or stored.
+      drawnUpTo(i);
       status = st;
       return;
     }
@@ -193,6 +269,15 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
       if (coefficientOfVariationReached(p, sd, covLimit)) break;
     }
     if (cpuRule.reached(i)) break;
+  }
+  drawnUpTo(passes);
+  // The working model as evaluating sample after sample leaves it.
+  if (dealt && lastEvaluated != lastHere && lastEvaluated >= blockFirst && lastEvaluated <= blockLast) {
+    std::ranges::copy(points.input(static_cast<std::size_t>(lastEvaluated - blockFirst)), x.begin());
+    int nearest = 0;
+    int st = 0;
+    double g = 0.0, eventValue = 0.0, conditionValue = 0.0;
+    system.evaluate(0, x, nearest, g, eventValue, conditionValue, st);
   }
   system.settle();
   status = failure;
