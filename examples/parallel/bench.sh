@@ -77,7 +77,8 @@ for slow in 0 10; do
       eval "base=\$base_$k"
       a=$(awk -v t="$t" -v b="$base" 'BEGIN { printf "%.3f", t - b }')
       [ -n "$one" ] || one=$a
-      printf ' %15s' "$(awk -v a="$a" -v o="$one" 'BEGIN { printf "%.2f (%.2f)", a, a / o }')"
+      # Under half a second the ratio is the noise of the processes' start.
+      printf ' %15s' "$(awk -v a="$a" -v o="$one" 'BEGIN { if (o < 0.5) printf "%.2f (-)", a; else printf "%.2f (%.2f)", a, a / o }')"
     done
     echo
   done
