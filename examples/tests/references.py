@@ -232,3 +232,30 @@ p0 = norm.sf(3.0)
 rate = 2.0 / (2.0 * math.pi) * math.exp(-4.5)
 pf = 1.0 - (1.0 - p0) * math.exp(-rate * 10.0 / (1.0 - p0))
 print("15 first passage P %.6e beta %.6f (upper bound P0 + nu T %.6e)" % (pf, -norm.ppf(pf), p0 + rate * 10.0))
+
+print("# parallel: the beam of examples/parallel, R - sum ci Pi, R ~ Lognormal(200, 20), Pi ~ N(10, 3)")
+span = 6.0
+c = [min(i * span / 21, span - i * span / 21) / 2 for i in range(1, 21)]
+ms, ss = 10.0 * sum(c), 3.0 * math.sqrt(sum(x * x for x in c))
+s2 = math.log(1.0 + 0.01)
+mu, s = math.log(200.0) - s2 / 2, math.sqrt(s2)
+# The load effect is normal: P(R < S) = integral of f_S(x) F_R(x) dx.
+from scipy.integrate import quad  # noqa: E402
+
+pf = quad(lambda x: norm.pdf(x, ms, ss) * norm.cdf((math.log(x) - mu) / s), ms - 12 * ss, ms + 12 * ss,
+          epsabs=1e-14, epsrel=1e-12, limit=200)[0]
+print("parallel exact P %.6e (beta %.6f)" % (pf, -norm.ppf(pf)))
+try:
+    import openturns as ot
+
+    dist = ot.ComposedDistribution([ot.LogNormalMuSigma(200.0, 20.0, 0.0).getDistribution()] +
+                                   [ot.Normal(10.0, 3.0) for _ in range(20)])
+    names = ["r"] + ["p%d" % i for i in range(1, 21)]
+    g = ot.SymbolicFunction(names, ["r-(" + "+".join("%.17g*p%d" % (c[i], i + 1) for i in range(20)) + ")"])
+    event = ot.ThresholdEvent(ot.CompositeRandomVector(g, ot.RandomVector(dist)), ot.Less(), 0.0)
+    algo = ot.FORM(design_point_solver(ot), event, dist.getMean())
+    algo.run()
+    res = algo.getResult()
+    print("parallel FORM beta %.6f P %.6e" % (res.getHasoferReliabilityIndex(), res.getEventProbability()))
+except ImportError:
+    print("parallel FORM needs python3-openturns")

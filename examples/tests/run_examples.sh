@@ -224,6 +224,38 @@ out=$work/15_first_passage.out
 # The Poisson approximation from Rice's rate and PHI(-3) (references.py).
 form 15_first_passage "$out" 1 1.797953 3.609221e-02
 
+# The parallel example (examples/parallel) on one process, as its run.sh
+# runs it: the program beside the example's own plug-in library, which the
+# build puts in examples/parallel of the program's build folder. One
+# evaluation costs SLOW_MS = 1 ms of CPU time (0 for directional
+# simulation, whose 100 directions take some 3 000).
+parallel() {
+  name=parallel_$1
+  SLOW_MS=$2 KESTRA_BUILD=$(dirname "$program") sh "$examples/parallel/run.sh" 1 "$1" >"$work/$name.out" 2>&1
+  rc=$?
+  [ $rc -eq 0 ] || fail "$name: exit code $rc"
+  grep -q '^Closing input file: commands.jnl' "$work/$name.out" || fail "$name: the command file did not run to its end"
+}
+# The exact probability by numerical integration (the load effect is
+# normal), FORM's by OpenTURNS (references.py).
+parallel monte-carlo 1
+out=$work/parallel_monte-carlo.out
+grep -q '^ *Stopping after 500 simulations$' "$out" || fail "parallel_monte-carlo: not 500 samples"
+set -- $(grep -E '^ +Probability +[0-9]' "$out" | sed -n 1p)
+check parallel_monte_carlo "500 simulations" "${2:-}" 2.699266e-02 "$(awk -v s="${3:-0}" 'BEGIN {print 3 * s}')"
+parallel form 1
+form parallel_form "$work/parallel_form.out" 1 1.913838 2.782040e-02
+parallel directional 0
+out=$work/parallel_directional.out
+check parallel_directional "$(nth 1 'Number of simulations:' "$out") simulations" \
+  "$(nth 1 'Estimated Probability:' "$out")" 2.699266e-02 \
+  "$(nth 1 'Standard dev. of Probability:' "$out" | awk '{print 3 * $1}')"
+# A cost that is not a number of milliseconds fails the run, with a message.
+out=$work/parallel_slow_ms.out
+SLOW_MS=ten KESTRA_BUILD=$(dirname "$program") sh "$examples/parallel/run.sh" 1 form >"$out" 2>&1 &&
+  fail "parallel: SLOW_MS=ten ran as if it were a number"
+grep -q 'SLOW_MS is not a number of milliseconds >= 0: ten' "$out" || fail "parallel: no message for SLOW_MS=ten"
+
 # The pictures, against the printed values and SciPy.
 "$python" "$examples/tests/check_example_pictures.py" "$work" || fail "the examples' pictures"
 
