@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "analysis/derivatives/function_gradients.hpp"
+#include "analysis/form/methods/response_surface_experiments.hpp"
+#include "analysis/form/results/system_component.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/simulation/directional/directional_search.hpp"
 #include "analysis/simulation/directional/directional_sensitivity.hpp"
@@ -99,6 +101,24 @@ void direction(std::span<const double> in, std::span<double> out, int& status) {
   }
 }
 
+// An experiment of the response-surface search of a model component: the
+// component's table entry comes with the point (the table is the search's
+// own), as the first and only component.
+void componentExperiment(std::span<const double> in, std::span<double> out, int& status) {
+  status = 1;
+  if (in.size() < 4 || out.empty()) return;
+  const std::size_t n = in.size() - 3;
+  SYCMPT& t = Sycmpt();
+  t.order = {1};
+  t.events = {static_cast<int>(in[n])};
+  t.roles = {static_cast<int>(in[n + 1])};
+  t.kinds = {0};
+  t.aux = {0};
+  t.scales = {in[n + 2]};
+  const std::vector<double> zero(n, 0.0);
+  rsmComponentValue(static_cast<int>(n), in.first(n), zero, out[0], status);
+}
+
 }  // namespace
 
 void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<double> out, int& status) {
@@ -112,6 +132,9 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
       break;
     case PointKind::kDirection:
       direction(in, out, status);
+      break;
+    case PointKind::kComponentExperiment:
+      componentExperiment(in, out, status);
       break;
   }
 }

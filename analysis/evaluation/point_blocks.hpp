@@ -40,6 +40,10 @@ enum class PointKind : int {
   // the search radius BMAX, PMAX it starts from; answer the probability
   // along it and BMAX, PMAX as its search leaves them.
   kDirection = 3,
+  // An experiment of the response-surface search of a model component
+  // (rsmComponentValue): input the point (n doubles), then the component's
+  // event, role and scale; answer the value.
+  kComponentExperiment = 4,
 };
 
 // Evaluates every point of INPUTS (rows of INWIDTH doubles) into OUTPUTS

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/form/search/limit_state_constraints.hpp"
 #include "analysis/form/methods/response_surface.hpp"
 #include "analysis/form/results/system_component.hpp"
@@ -197,7 +199,7 @@ void RSMSCR(int method, int incrementation, double zeroLimit, int n, int nexp, s
 void rsmExperimentStep(int iter, int method, int strategy, double radius, int incrementation, double h,
                        double hmin, double zeroLimit, int n, std::span<const double> centre,
                        const RsmLimitState& evaluate, RsmExperimentStore& store, RsmSurface& b, RsmSurface& c,
-                       double& omisfc, int& status) {
+                       double& omisfc, int& status, const RsmDealtPlan& dealt) {
   status = 0;
   // 1, 2. The centre.
   if (store.count + 1 > RSM_EXPERIMENT_CAPACITY) {
@@ -225,10 +227,42 @@ void rsmExperimentStep(int iter, int method, int strategy, double radius, int in
   RSMPLN(iter, incrementation, h, hmin, n, centre, c.coefficients.span(), c.flags.span(),
          RSM_EXPERIMENT_CAPACITY - store.count, free, planned, status);
   if (status != 0) return;
-  for (int k = 1; k <= planned; ++k) {
-    const int e = store.count + k;
-    evaluate(store.point(e), store.values[static_cast<std::size_t>(e) - 1], status);
-    if (status != 0) return;
+  if (dealt.kind != 0 && pointDealerInstalled() && planned > 0) {
+    // The plan's points do not depend on each other: one block, its answers
+    // taken in order; a point that failed elsewhere is evaluated here and
+    // reported as always.
+    const std::size_t un = static_cast<std::size_t>(n);
+    int here = 0;
+    PointBlock block(static_cast<PointKind>(dealt.kind), un + dealt.words.size(), 1, [&](std::size_t j) {
+      here = store.count + static_cast<int>(j) + 1;
+      int st = 0;
+      evaluate(store.point(here), block.output(j)[0], st);
+      return st;
+    });
+    for (int k = 1; k <= planned; ++k) {
+      const std::span<double> in = block.add();
+      std::ranges::copy(store.point(store.count + k), in.begin());
+      std::ranges::copy(dealt.words, in.begin() + n);
+    }
+    for (int k = 1; k <= planned; ++k) {
+      const std::size_t j = static_cast<std::size_t>(k) - 1;
+      status = block.answer(j);
+      if (status != 0) return;
+      store.values[static_cast<std::size_t>(store.count) + j] = block.output(j)[0];
+    }
+    // The working model as evaluating point after point leaves it.
+    const int last = store.count + planned;
+    if (here != last) {
+      double g = 0.0;
+      evaluate(store.point(last), g, status);
+      if (status != 0) return;
+    }
+  } else {
+    for (int k = 1; k <= planned; ++k) {
+      const int e = store.count + k;
+      evaluate(store.point(e), store.values[static_cast<std::size_t>(e) - 1], status);
+      if (status != 0) return;
+    }
   }
   store.count += planned;
   // 7, 8. Candidates of the fit, exclusion flags cleared.
@@ -268,7 +302,7 @@ using AlongZeroStep =
 void stepAtPoints(int iter, int method, int strategy, double radius, int incrementation, double h,
                   double hmin, double zeroLimit, int n, std::span<const double> centre,
                   RsmExperimentStore& store, RsmSurface& b, RsmSurface& c, double& omisfc,
-                  const AlongZeroStep& at, int& status) {
+                  const AlongZeroStep& at, int& status, const RsmDealtPlan& dealt = {}) {
   SearchHeapDoubles zero;
   if (!zero.allocate(n)) {
     status = 2;
@@ -278,7 +312,7 @@ void stepAtPoints(int iter, int method, int strategy, double radius, int increme
     at(x, zero.span(), g, st);
   };
   rsmExperimentStep(iter, method, strategy, radius, incrementation, h, hmin, zeroLimit, n, centre, evaluate,
-                    store, b, c, omisfc, status);
+                    store, b, c, omisfc, status, dealt);
 }
 
 }  // namespace rsmexperiments
@@ -299,6 +333,27 @@ void GBRSEX(int iter, int method, int strategy, double radius, int incrementatio
 void YRSMEX(int iter, int method, int strategy, double radius, int incrementation, double h, double hmin,
             double zeroLimit, int n, std::span<const double> centre, RsmExperimentStore& store, RsmSurface& b,
             RsmSurface& c, double& omisfc, int& status) {
+  // A model component that is an event is dealt out with its table entry
+  // (the table is the search's own, not part of the working model); without
+  // debug lines from inside the evaluation.
+  const SYCMPT& t = Sycmpt();
+  RsmDealtPlan dealt;
+  if (t.count() > 0 && Yoptns().componentSource == 1 && GTCXDB(2) == 0) {
+    const auto j = static_cast<std::size_t>(t.order[0] - 1);
+    if (t.kinds[j] == 0)
+      dealt = {static_cast<int>(PointKind::kComponentExperiment),
+               {static_cast<double>(t.events[j]), static_cast<double>(t.roles[j]), t.scales[j]}};
+  }
+  rsmexperiments::stepAtPoints(
+      iter, method, strategy, radius, incrementation, h, hmin, zeroLimit, n, centre, store, b, c, omisfc,
+      [n](std::span<const double> x, std::span<const double> zero, double& g, int& st) {
+        rsmComponentValue(n, x, zero, g, st);
+      },
+      status, dealt);
+}
+
+void rsmComponentValue(int n, std::span<const double> x, std::span<const double> zero, double& g,
+                       int& status) {
   // QCONF2 negates a complemented (role 3) model component; SYCNST negates
   // the component's surface once more, so the surface is fitted to the
   // component's own value.
@@ -308,14 +363,9 @@ void YRSMEX(int iter, int method, int strategy, double radius, int incrementatio
     const auto j = static_cast<std::size_t>(t.order[0] - 1);
     if (t.roles[j] == 3 && t.kinds[j] == 0) sign = -1.0;
   }
-  rsmexperiments::stepAtPoints(
-      iter, method, strategy, radius, incrementation, h, hmin, zeroLimit, n, centre, store, b, c, omisfc,
-      [n, sign](std::span<const double> x, std::span<const double> zero, double& g, int& st) {
-        std::array<double, 1> value = {0.0};
-        QCONF2(1, n, x, zero, 0.0, value, st);
-        g = sign * value[0];
-      },
-      status);
+  std::array<double, 1> value = {0.0};
+  QCONF2(1, n, x, zero, 0.0, value, status);
+  g = sign * value[0];
 }
 
 }  // namespace kestra

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "analysis/form/search/search_heap.hpp"
 
@@ -48,6 +49,14 @@ struct RsmSurface {
 // The limit-state value at X: status 0, or the evaluation's failure.
 using RsmLimitState = std::function<void(std::span<const double> x, double& g, int& status)>;
 
+// The experiments of one plan, evaluated one by one, or dealt out as a block
+// of KIND (analysis/evaluation/point_blocks.hpp) whose points are the plan's
+// points followed by WORDS.
+struct RsmDealtPlan {
+  int kind = 0;  // 0: not dealt
+  std::vector<double> words;
+};
+
 // One experiment step (iteration ITER) with the limit state EVALUATE:
 // evaluates the CENTRE and appends it with a group record (increment H);
 // surface C := surface B; evaluates the plan (RSMPLN) with INCREMENTATION (1
@@ -62,7 +71,7 @@ using RsmLimitState = std::function<void(std::span<const double> x, double& g, i
 void rsmExperimentStep(int iter, int method, int strategy, double radius, int incrementation, double h,
                        double hmin, double zeroLimit, int n, std::span<const double> centre,
                        const RsmLimitState& evaluate, RsmExperimentStore& store, RsmSurface& b, RsmSurface& c,
-                       double& omisfc, int& status);
+                       double& omisfc, int& status, const RsmDealtPlan& dealt = {});
 
 // The single event's step: the limit state through GBCONF at the point itself.
 void GBRSEX(int iter, int method, int strategy, double radius, int incrementation, double h, double hmin,
@@ -73,6 +82,11 @@ void GBRSEX(int iter, int method, int strategy, double radius, int incrementatio
 // at the point itself, in the component's own sign (a complemented model
 // component, which QCONF2 negates, is taken back, because the constraint
 // routines negate its surface again).
+// The value at X of the system search's first component as YRSMEX fits it
+// (evaluated at X + 0·ZERO, ZERO n zeros: the point itself).
+void rsmComponentValue(int n, std::span<const double> x, std::span<const double> zero, double& g,
+                       int& status);
+
 void YRSMEX(int iter, int method, int strategy, double radius, int incrementation, double h, double hmin,
             double zeroLimit, int n, std::span<const double> centre, RsmExperimentStore& store, RsmSurface& b,
             RsmSurface& c, double& omisfc, int& status);

@@ -10,6 +10,7 @@
 
 #include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/random_numbers.hpp"
@@ -62,6 +63,12 @@ struct DistributionRun {
     double condition = -1.0;
     topValues(point, sequence, nq, conditioned, values, condition, status, &system);
     if (status != 0) return;
+    take(i, inCube, point, condition, status);
+  }
+
+  // Simulation I taken with its top values already in VALUES and the
+  // condition's value CONDITION: what SIMULATE does after the evaluation.
+  void take(int i, int inCube, std::span<double> point, double condition, int& status) {
     const bool counts = condition < 0.0;
     if (counts) {
       const long long column = stores.count;
@@ -251,6 +258,22 @@ void LHSGO(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<
       LHSAMP(ndiv, nv, cube, seeds.IRND1, seeds.IRND2, seeds.IRND3, code, vif);
     }
   }
+  // The simulations of a hypercube are the points of one block, dealt out
+  // to other processes when there are any: a single top value, no parameter
+  // sensitivities (their differences start from the model as the point's
+  // evaluation leaves it) and no debug lines from inside the evaluation.
+  const bool deal = pointDealerInstalled() && run.nq == 1 && run.npar == 0 && run.debug == 0;
+  int here = -1;   // the simulation of the hypercube last evaluated here
+  int taken = -1;  // the simulation of the hypercube last taken
+  PointBlock points(PointKind::kSystemFunction, pos(nv), 3, [&](std::size_t j) {
+    here = static_cast<int>(j);
+    for (int c = 0; c < nv; ++c) point[pos(c)] = cube[pos(static_cast<long long>(c) * ndiv) + j];
+    int nearest = 0;
+    int st = 0;
+    const std::span<double> out = points.output(j);
+    run.system.evaluate(0, point, nearest, out[0], out[1], out[2], st);
+    return st;
+  });
   const long long requested = static_cast<long long>(nlhs) * ndiv + entry;
   SIMMSG("Latin Hypercube simulation", done, static_cast<int>(requested), -1.0, -1.0, false, run.npar);
   int failure = 0;
@@ -273,16 +296,43 @@ void LHSGO(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<
       MSGPUT(std::string(8, ' ') + line);
       MSGUSE(1);
     }
+    if (deal) {
+      points.clear();
+      here = -1;
+      for (int p = 0; p < ndiv; ++p) {
+        const std::span<double> in = points.add();
+        for (int j = 0; j < nv; ++j) in[pos(j)] = cube[pos(static_cast<long long>(j) * ndiv + p)];
+      }
+    }
     for (int p = 0; p < ndiv; ++p) {
       ++i;
       for (int j = 0; j < nv; ++j) point[pos(j)] = cube[pos(static_cast<long long>(j) * ndiv + p)];
-      run.simulate(i, h, point, failure);
+      if (deal) {
+        taken = p;
+        failure = points.answer(pos(p));
+        const std::span<const double> out = points.output(pos(p));
+        if (failure == 0) {
+          run.values[0] = run.conditioned ? out[1] : out[0];
+          run.take(i, h, point, run.conditioned ? out[2] : -1.0, failure);
+        }
+      } else {
+        run.simulate(i, h, point, failure);
+      }
       if (failure == 11) {
         status = 11;
         return exit();
       }
       if (failure != 0) break;
     }
+  }
+  // The working model as evaluating point after point leaves it: the last
+  // simulation taken evaluated here when it was dealt out.
+  if (deal && taken >= 0 && taken != here) {
+    for (int j = 0; j < nv; ++j) point[pos(j)] = cube[pos(static_cast<long long>(j) * ndiv + taken)];
+    int nearest = 0;
+    int st = 0;
+    double v1 = 0.0, v2 = 0.0, v3 = 0.0;
+    run.system.evaluate(0, point, nearest, v1, v2, v3, st);
   }
   if (failure != 0 && failure != 1) {
     status = 1;
