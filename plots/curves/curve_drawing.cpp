@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/memory_blocks.hpp"
@@ -22,6 +23,7 @@
 #include "graphs/charts/bars.hpp"
 #include "graphs/contours/contours.hpp"
 #include "graphs/curves/curves.hpp"
+#include "graphs/frame/graph_state.hpp"
 #include "graphs/matrices/matrices_from_data.hpp"
 #include "graphs/surface/box_walls.hpp"
 #include "graphs/surface/surface_plot.hpp"
@@ -322,6 +324,18 @@ bool pointsFormGrid(const CurveCall& c, PointGrid& g) {
   return true;
 }
 
+// The first and the number of the grid lines P(1..N) (increasing) from the
+// last one at or below LO to the first one at or above HI: all of them when
+// LO and HI are the grid's ends.
+std::pair<std::size_t, std::size_t> gridPart(std::span<const float> p, int n, float lo, float hi) {
+  const auto last = static_cast<std::size_t>(std::max(n, 1) - 1);
+  std::size_t a = 0;
+  while (a + 1 < last && p[a + 1] <= lo) ++a;
+  std::size_t b = last;
+  while (b > a + 1 && p[b - 1] >= hi) --b;
+  return {a, b - a + 1};
+}
+
 Ending makeMatrix(const CurveCall& c, const std::array<float, 4>& limits, FieldMatrix& f,
                   std::unique_ptr<WorkBlock>& matrix) {
   PointGrid points;
@@ -373,8 +387,20 @@ Ending makeMatrix(const CurveCall& c, const std::array<float, 4>& limits, FieldM
     return Ending::kDropped;
   }
   if (f.grid) {
-    IRRMAT(c.x, c.nx, c.y, c.ny, c.z, matrix->reals(), f.columns, f.rows, work.ints(), limits[0], limits[1],
-           limits[2], limits[3]);
+    // IRRMAT takes the first and last input intervals for its first and
+    // last output lines: over a part of the grid (axes narrower than the
+    // data) the grid is cut to the lines around that part, so that those
+    // intervals are the ones the part's edges lie in.
+    const auto [x0, xn] = gridPart(c.x, c.nx, limits[0], limits[1]);
+    const auto [y0, yn] = gridPart(c.y, c.ny, limits[2], limits[3]);
+    std::vector<float> z(xn * yn);
+    for (std::size_t j = 0; j < yn; ++j) {
+      for (std::size_t i = 0; i < xn; ++i) {
+        z[i + j * xn] = c.z[x0 + i + (y0 + j) * static_cast<std::size_t>(c.nx)];
+      }
+    }
+    IRRMAT(c.x.subspan(x0, xn), static_cast<int>(xn), c.y.subspan(y0, yn), static_cast<int>(yn), z,
+           matrix->reals(), f.columns, f.rows, work.ints(), limits[0], limits[1], limits[2], limits[3]);
   } else {
     PTSMAT(c.x, c.y, c.z, c.nx, matrix->reals(), f.columns, f.rows, work.reals(), limits[0], limits[1],
            limits[2], limits[3]);
@@ -400,9 +426,69 @@ void markFieldPoints(const CurveCall& c, bool grid, Mark draw) {
   }
 }
 
+// The page area of axes 1 and 2 narrowed, while it lives, to the part of the
+// data inside them. PLOCON spreads its matrix over the whole page area of
+// the axes: over axes fixed wider than the data the lines would be stretched
+// to the frame, over narrower ones squeezed into it. With the matrix made
+// over the data inside the axes and the area narrowed to that part, each
+// line lies where the axes put it and none leaves the frame.
+class ContourArea {
+ public:
+  // LIMITS: the data's (x lower, x upper, y lower, y upper), cut to the axes
+  // when they are linear and defined. EMPTY when no data lies inside them.
+  ContourArea(std::array<float, 4>& limits, const PictorGraphData& g) {
+    GRAPHSTATE& s = graphState();
+    for (std::size_t k = 0; k < 2; ++k) {
+      if (g.GAXLOG[k] || !s.axes.defined[k]) continue;
+      const float a0 = s.axes.lower[k];
+      const float a1 = s.axes.upper[k];
+      if (!(std::isfinite(a0) && std::isfinite(a1) && a0 != a1)) continue;
+      float& lo = limits[2 * k];
+      float& hi = limits[2 * k + 1];
+      lo = std::max(lo, std::min(a0, a1));
+      hi = std::min(hi, std::max(a0, a1));
+      if (!(lo < hi)) {
+        empty = true;
+        return;
+      }
+      const float p0 = s.page.lower[k];
+      const float p1 = s.page.upper[k];
+      const auto toPage = [&](float v) {
+        return v == a0 ? p0 : v == a1 ? p1 : p0 + (v - a0) / (a1 - a0) * (p1 - p0);
+      };
+      saved_[k] = {p0, p1};
+      narrowed_[k] = true;
+      s.page.lower[k] = std::min(toPage(lo), toPage(hi));
+      s.page.upper[k] = std::max(toPage(lo), toPage(hi));
+    }
+  }
+  ContourArea(const ContourArea&) = delete;
+  ContourArea& operator=(const ContourArea&) = delete;
+  ~ContourArea() {
+    GRAPHSTATE& s = graphState();
+    for (std::size_t k = 0; k < 2; ++k) {
+      if (!narrowed_[k]) continue;
+      s.page.lower[k] = saved_[k][0];
+      s.page.upper[k] = saved_[k][1];
+    }
+  }
+
+  bool empty = false;
+
+ private:
+  std::array<std::array<float, 2>, 2> saved_{};
+  std::array<bool, 2> narrowed_{};
+};
+
 Ending drawField(const CurveCall& c, int kind, const PictorGraphData& g) {
-  const std::array<float, 4> limits{NPVMIN(c.nx, c.x, 1), NPVMAX(c.nx, c.x, 1), NPVMIN(c.ny, c.y, 1),
-                                    NPVMAX(c.ny, c.y, 1)};
+  std::array<float, 4> limits{NPVMIN(c.nx, c.x, 1), NPVMAX(c.nx, c.x, 1), NPVMIN(c.ny, c.y, 1),
+                              NPVMAX(c.ny, c.y, 1)};
+  std::optional<ContourArea> area;
+  if (kind != PICTOR_SURFACE) {
+    area.emplace(limits, g);
+    // Data wholly outside the axes has no line to draw inside them.
+    if (area->empty) return Ending::kDrawn;
+  }
   FieldMatrix f;
   std::unique_ptr<WorkBlock> matrix;
   const Ending made = makeMatrix(c, limits, f, matrix);
@@ -450,6 +536,8 @@ Ending drawField(const CurveCall& c, int kind, const PictorGraphData& g) {
   const auto words = work.reals();
   PLOCON(matrix->reals(), f.columns, f.rows, levels[0], levels[1], levels[2], c.line, words,
          static_cast<int>(words.size()));
+  // The marks are placed by the axes over their whole page area.
+  area.reset();
   if (mark) {
     if (f.grid) {
       markFieldPoints(c, true, [&](float x, float y, float) {

@@ -35,7 +35,10 @@ struct DialogState {
   std::vector<QWidget*> frames;  // every frame made, deleted by the reset
   std::unordered_map<const MenuItem*, std::unique_ptr<WiItemView>> views;
   std::unordered_map<const QWidget*, MenuItem*> activeDefault;  // per frame
-  std::unordered_set<const MenuItem*> stacked;                  // laid out by the presentation
+  // Frames whose default is off while a list or matrix has the focus
+  // (Return there is the list's own): a redraw of the dialog keeps it off.
+  std::unordered_set<const QWidget*> defaultHeld;
+  std::unordered_set<const MenuItem*> stacked;  // laid out by the presentation
 };
 
 DialogState& dialogs() {
@@ -561,6 +564,7 @@ void WiDialogCreate(MenuItem* dialog) {
   TsMenuItemCreateChildren(dialog);
   if (WiView(dialog).defaultButton == nullptr)
     if (MenuItem* button = firstActionButton(dialog)) WiView(dialog).defaultButton = button;
+  dialogs().defaultHeld.erase(frame);
   if (MenuItem* button = WiView(dialog).defaultButton) setActiveDefault(dialog, button);
 }
 
@@ -677,6 +681,11 @@ void WiSetDefaultButton(MenuItem* item, bool on) {
   MenuItem* dialog = TsEnclosingDialog(item);
   MenuItem* inner = TsEnclosingDialogOrAtt(item);
   if (dialog == nullptr || inner == nullptr) return;
+  if (on) {
+    dialogs().defaultHeld.erase(frameOf(dialog));
+  } else {
+    dialogs().defaultHeld.insert(frameOf(dialog));
+  }
   setActiveDefault(dialog, on ? WiView(inner).defaultButton : nullptr);
 }
 
@@ -699,6 +708,9 @@ void WiMakeDefault(MenuItem* button) {
   if (inner == nullptr) return;
   WiView(inner).defaultButton = button;
   if (isDialogBox(inner)) {
+    // Shown again while a list or matrix has the focus (an update with the focus
+    // kept there): the button becomes the default when the focus leaves.
+    if (dialogs().defaultHeld.count(frameOf(inner)) != 0) return;
     setActiveDefault(inner, button);
   } else {
     WiSetDefaultButton(button, true);
@@ -741,6 +753,7 @@ void WiDialogsReset() {
   for (QWidget* frame : state.frames) delete frame;
   state.frames.clear();
   state.activeDefault.clear();
+  state.defaultHeld.clear();
   state.views.clear();
   state.stacked.clear();
   WiEventHooksReset();

@@ -3,7 +3,9 @@
 // the dialog's matrix (the entry list of named arguments has none to show and
 // stays quiet), choosing "Two Arguments" names the matrix's rows in the
 // argument lists, and Apply draws the contour graph into the PostScript plot
-// file, whose level lines the line-mode checks measure.
+// file, whose level lines the line-mode checks measure. A row added after
+// the type is chosen is named in the lists when "Update Argument List" is
+// pressed, with no value-check box for the fields still empty.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,8 +13,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -103,12 +107,37 @@ bool choose(QWidget* frame, const QString& menu, const QString& entry) {
   return false;
 }
 
+// Closes every modal window that comes up while it lives and keeps its texts:
+// a box raised by a button that should raise none must not hold the session.
+class ModalCatcher {
+ public:
+  ModalCatcher() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible()) return;
+      std::string text;
+      for (QLabel* label : modal->findChildren<QLabel*>()) text += label->text().toStdString() + "\n";
+      texts.push_back(text);
+      modal->close();
+    });
+    timer_.start(50);
+  }
+
+  std::vector<std::string> texts;
+
+ private:
+  QTimer timer_;
+};
+
 TEST(WindowedFunctionDisplay, ProductOverTwoOfItsArgumentsThroughTheDialog) {
   const std::string folder = wintest::testFolder("windowed_function_display");
   bool opened = false;
   bool chosen = false;
   std::vector<std::string> abscissae;
   std::vector<std::string> ordinates;
+  std::vector<std::string> updated;
+  std::vector<std::string> boxes;
+  int pressed = -1;
   int status = -1;
   std::string output;
   const int code = wintest::runProgram({"/PREFIX=" + folder + "/", "/NAME=fun", "/STATUS=NEW"}, [&] {
@@ -145,11 +174,22 @@ TEST(WindowedFunctionDisplay, ProductOverTwoOfItsArgumentsThroughTheDialog) {
       typeText(from, value);
       QTest::keyClick(from, Qt::Key_Return);
     };
+    ModalCatcher catcher;
     for (const char* value : {"1", "1", "2"}) addRow(value);
     ASSERT_TRUE(choose(frame, "Type", "Two Arguments"));
     QApplication::processEvents();
     abscissae = rows(shownList(frame, "X Argument"));
     ordinates = rows(shownList(frame, "Y Argument"));
+    // A fourth row after the type (Return in the matrix adds it and presses
+    // no other button), named when "Update Argument List" is pressed, with
+    // the "To" fields still empty.
+    addRow("1");
+    QPushButton* update = shownButton(frame, "Update Argument List");
+    ASSERT_NE(update, nullptr);
+    update->click();
+    pressed = TsCallbackFlags().lastStatus;
+    QApplication::processEvents();
+    updated = rows(shownList(frame, "Y Argument"));
     ASSERT_TRUE(selectRow(shownList(frame, "X Argument"), "Arg-1"));
     ASSERT_TRUE(selectRow(shownList(frame, "Y Argument"), "Arg-2"));
     typeText(fieldEdit(dialog, "X To"), "4");
@@ -164,6 +204,7 @@ TEST(WindowedFunctionDisplay, ProductOverTwoOfItsArgumentsThroughTheDialog) {
     ASSERT_NE(apply, nullptr);
     apply->click();
     status = TsCallbackFlags().lastStatus;
+    boxes = catcher.texts;
     output = parts.output != nullptr ? parts.output->toPlainText().toStdString() : "";
     if (QPushButton* close = shownButton(frame, "Close")) close->click();
     window->close();
@@ -174,6 +215,9 @@ TEST(WindowedFunctionDisplay, ProductOverTwoOfItsArgumentsThroughTheDialog) {
   const std::vector<std::string> named = {"Arg-1", "Arg-2", "Arg-3"};
   EXPECT_EQ(abscissae, named);
   EXPECT_EQ(ordinates, named);
+  EXPECT_EQ(pressed, 0) << output;
+  EXPECT_EQ(updated, (std::vector<std::string>{"Arg-1", "Arg-2", "Arg-3", "Arg-4"}));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
   EXPECT_EQ(status, 0) << output;
   EXPECT_EQ(output.find("No arguments exist"), std::string::npos) << output;
   EXPECT_NE(output.find("Opened plot file"), std::string::npos) << output;

@@ -11,7 +11,8 @@ anywhere, and a replay in a later run, which no longer has the dialog's
 choices. The contour lines of Division (x1 / x2, whose level lines are x1 =
 c x2) lie as close to the true lines as matplotlib's contour (contourpy's
 marching squares) on the same 21 x 21 grid puts them, measured on the
-vertices of the PostScript paths. The dotted grid of the curve's graph in
+vertices of the PostScript paths; on axes fixed wider or narrower than the
+data they stay on those lines, inside the data and the frame. The dotted grid of the curve's graph in
 an HP-GL (7550) file has as many dots in hp2xx (an HP-GL reader of its own)
 as in the HP-GL/2 file of the same display: the 7550 file states the
 plotting area its pattern lengths are parts of.
@@ -182,6 +183,46 @@ def check_contour_accuracy(program, folder):
     if worst / 2 > CONTOUR_ACCURACY or worst > 1.5 * reference:
         faults.append('division contours: lines up to %.3f %% of the axis range from the true lines; '
                       'marching squares on the same grid %.3f %%' % (50 * worst, 50 * reference))
+    return faults
+
+
+# Division over numerator and denominator 1 .. 3 on axes fixed wider and
+# narrower than the data, and the levels whose lines x1 = c x2 cross the
+# part of the data inside the axes.
+FIXED_LIMIT_CASES = (('wide', (0.5, 4.0), DIVISION_LEVELS), ('narrow', (1.5, 2.5), (1.0, 1.5)))
+
+
+def check_fixed_limits(program, folder):
+    """Contour lines on fixed axes lie where the axes put them: over axes
+    wider than the data they stay on the true lines inside the data's
+    square (not stretched to the frame), over narrower ones they are cut at
+    the frame."""
+    faults = []
+    for name, limits, expected in FIXED_LIMIT_CASES:
+        plot = 'fx' + name
+        lines = display_picture.display_settings(plot, limits, limits) + [
+            'display function division 1 1 two-arguments numerator 3 denominator 3 contour 0.5 2.5 0.5']
+        rc, out = display_picture.run_program(program, folder, plot, lines)
+        if rc != 0:
+            faults.append('%s limits: exit %d\n%s' % (name, rc, out))
+            continue
+        display_picture.render_page(folder, plot, 1)
+        span = limits[1] - limits[0]
+        levels = set()
+        worst = 0.0
+        outside = 0
+        inside = (max(limits[0], 1.0), min(limits[1], 3.0))
+        for line in data_lines(os.path.join(folder, plot + '.PS'), limits, limits):
+            distances = [division_distance(x, y) for x, y in line]
+            levels.update(c for _, c in distances)
+            worst = max(worst, max(d for d, _ in distances))
+            # Nothing drawn where the data has no value.
+            outside += sum(1 for x, y in line if not all(inside[0] - 0.01 * span <= v <= inside[1] + 0.01 * span
+                                                         for v in (x, y)))
+        if levels != set(expected) or worst / span > CONTOUR_ACCURACY or outside:
+            faults.append('%s limits: levels %s, lines up to %.3f %% of the range from x1 = c x2, '
+                          '%d vertices outside the data %s' % (name, sorted(levels), 100 * worst / span, outside,
+                                                                inside))
     return faults
 
 
@@ -362,7 +403,7 @@ def check_refusals(program, folder):
 
 
 def main():
-    return display_picture.run_checks(__doc__, (check_curve, check_formula_function, check_surfaces, check_contour_accuracy, check_hpgl_dots,
+    return display_picture.run_checks(__doc__, (check_curve, check_formula_function, check_surfaces, check_contour_accuracy, check_fixed_limits, check_hpgl_dots,
                                                    check_scales, check_any_number_of_arguments, check_refusals))
 
 
