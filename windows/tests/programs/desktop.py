@@ -47,13 +47,31 @@ class Desktop:
             number += piece
         os.close(read)
         self.env["DISPLAY"] = ":" + number.decode().strip()
-        # A busy machine (a sanitized suite on two cores) may take many seconds
-        # to start the window manager.
-        self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, cwd=self.folder,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), 60, "the window manager")
         self.process = None
+        self.manager = None
+        self.start_window_manager()
+
+    def start_window_manager(self):
+        """A busy machine (a sanitized suite on two cores) may take many
+        seconds to start the window manager, and now and then one never
+        announces itself: it is started afresh then, and what it said is
+        shown when none comes."""
+        log = os.path.join(self.folder, "openbox.err")
+        for _ in range(3):
+            with open(log, "w") as err:
+                self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, cwd=self.folder,
+                                                stdout=subprocess.DEVNULL, stderr=err)
+            try:
+                self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+                    ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), 40, "the window manager")
+                return
+            except RuntimeError:
+                self.manager.kill()
+                self.manager.wait()
+        with open(log) as err:
+            said = err.read().strip()
+        self.close()
+        raise RuntimeError(f"the window manager did not start in three tries of 40 s: {said}")
 
     # ---- the session ---------------------------------------------------------------------
 

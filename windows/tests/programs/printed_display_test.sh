@@ -68,19 +68,22 @@ for n in 001 002; do
   grep -q "Printed to file: m-$n.pdf" two.txt || { cat two.txt; echo "FAIL: job $n not named"; exit 1; }
   tail -c 8 "m-$n.pdf" | grep -q "%%EOF" || { echo "FAIL: job $n not complete"; exit 1; }
 done
-if [ "$(id -u)" -eq 0 ] && mkdir full && mount -t tmpfs -o size=12k tmpfs full 2>/dev/null; then
-  trap 'umount "$work/full" 2>/dev/null || true; rm -rf "$work"' EXIT
+# The full disk is a folder of its own under /tmp: the plot name that puts
+# the print files there must fit its 80-character field whatever TMPDIR is.
+full=$(mktemp -d /tmp/kp.XXXXXX)
+trap 'umount "$full" 2>/dev/null || true; rm -rf "$work" "$full"' EXIT
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=12k tmpfs "$full" 2>/dev/null; then
   # The print files go where the plot name puts them: onto the full disk.
-  sed "s|^display |set plot name '$work/full/f'\\ndisplay |" display.jnl > full/display.jnl
-  (cd full && "$program" /INTERFACE=LINE "/PREFIX=$work/" /NAME=f /STATUS=NEW /COMMAND-FILE=display.jnl \
+  sed "s|^display |set plot name '$full/f'\\ndisplay |" display.jnl > "$full/display.jnl"
+  (cd "$full" && "$program" /INTERFACE=LINE "/PREFIX=$work/" /NAME=f /STATUS=NEW /COMMAND-FILE=display.jnl \
     < /dev/null > "$work/full.txt" 2>&1) && { cat full.txt; echo "FAIL: a full disk ended with code 0"; exit 1; }
-  grep -q "full/f-001.pdf: No space left on device" full.txt || {
+  grep -q "$full/f-001.pdf: No space left on device" full.txt || {
     cat full.txt
     echo "FAIL: no clear message for the full disk"
     exit 1
   }
-  if ls full/f-*.pdf > /dev/null 2>&1; then echo "FAIL: a cut print file is left"; exit 1; fi
-  umount full
+  if ls "$full"/f-*.pdf > /dev/null 2>&1; then echo "FAIL: a cut print file is left"; exit 1; fi
+  umount "$full"
   echo "full disk: refused clearly"
 fi
 echo "PASS"
