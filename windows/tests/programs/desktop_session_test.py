@@ -55,13 +55,32 @@ def frames_on_screen(desk, windows):
         check(desk.on_screen(window), f"{name}: frame {frame} not wholly on the {desk.width}x{desk.height} screen")
 
 
+def by_mnemonics(desk, window, keys, title, shot=None):
+    """Opens a menu entry by its mnemonics (Alt+letter, then letters) and
+    waits for the window it opens. A busy machine may take a letter before
+    its menu is up, so the keys go again, more slowly, when nothing opens
+    (Escape first closes what a lost letter left open)."""
+    for pause in (0.3, 1.0, 2.5):
+        desk.activate(window)
+        desk.key(keys[0])
+        for key in keys[1:]:
+            time.sleep(pause)
+            if shot:
+                desk.screenshot(shot)
+                shot = None
+            desk.key(key)
+        try:
+            return desk.window(title, 10)
+        except RuntimeError:
+            for _ in range(3):
+                desk.key("Escape")
+                time.sleep(0.2)
+    raise RuntimeError(f"{' '.join(keys)} opened no window named {title}")
+
+
 def exit_by_keyboard(desk, process):
     """File > Exit by its mnemonics; Return presses the question's OK."""
-    desk.activate(desk.window("^KESTRA"))
-    desk.key("alt+f")
-    time.sleep(0.3)
-    desk.key("e")
-    question = desk.window("^KESTRA$|^Exit$", 10)
+    question = by_mnemonics(desk, desk.window("^KESTRA"), ["alt+f", "e"], "^KESTRA$|^Exit$")
     frames_on_screen(desk, {"Exit question": question})
     desk.key("Return")
     try:
@@ -104,14 +123,8 @@ try:
     problem = pdf_complete(desk, "d-001.pdf")
     check(problem is None, f"print job: {problem}")
     # Alt+A opens Analysis; R picks Run Analysis, P Probability.
-    desk.activate(main)
-    desk.key("alt+a")
-    time.sleep(0.3)
-    desk.screenshot("desktop_menu_open")
-    desk.key("r")
-    time.sleep(0.2)
-    desk.key("p")
-    dialog = desk.window("^Probability Analysis$|^Run Probability Analysis$", 10)
+    dialog = by_mnemonics(desk, main, ["alt+a", "r", "p"], "^Probability Analysis$|^Run Probability Analysis$",
+                          shot="desktop_menu_open")
     frames_on_screen(desk, {"Run Probability dialog": dialog})
     desk.screenshot("desktop_run_dialog")
     desk.key("Return")
@@ -148,13 +161,7 @@ try:
     process = desk.start("/NAME=d", "/STATUS=NEW", "/COMMAND-FILE=setup.jnl")
     main = desk.window("^KESTRA")
     desk.settle()
-    desk.activate(main)
-    desk.key("alt+a")
-    time.sleep(0.3)
-    desk.key("r")
-    time.sleep(0.2)
-    desk.key("p")
-    desk.window("^Probability Analysis$|^Run Probability Analysis$", 10)
+    by_mnemonics(desk, main, ["alt+a", "r", "p"], "^Probability Analysis$|^Run Probability Analysis$")
     desk.key("Return")
     box = desk.window("^Interrupt$", 10)
     time.sleep(0.5)
