@@ -33,7 +33,7 @@ def dialog_run(program, samples):
         with open(desk.path("setup.jnl"), "w") as f:
             f.write(MODEL.format(samples=samples))
         desk.start("/NAME=d", "/STATUS=NEW", "/COMMAND-FILE=setup.jnl")
-        main = desk.window("^KESTRA")
+        main = desk.main_window()
         before = desk.settle()
         desk.activate(main)
         desk.key("alt+a")
@@ -54,7 +54,7 @@ def file_run(program, samples, with_run):
         with open(desk.path("run.jnl"), "w") as f:
             f.write(MODEL.format(samples=samples) + (RUN if with_run else ""))
         desk.start("/NAME=d", "/STATUS=NEW", "/COMMAND-FILE=run.jnl")
-        desk.window("^KESTRA")
+        desk.main_window()
         return desk.settle()
     finally:
         desk.close()

@@ -126,6 +126,13 @@ class Desktop:
             return ids[-1] if ids else None
         return self.wait_for(found, seconds, f"a window named {title}")
 
+    def main_window(self, seconds=20):
+        """The main window: its title is the program's name and version
+        alone. The text windows' titles begin the same way ("KESTRA 5.1-01
+        Print"), and which of them a search lists last depends on how fast
+        the command file ran."""
+        return self.window("^KESTRA +[0-9][0-9.-]*$", seconds)
+
     def gone(self, window, seconds=5):
         self.wait_for(lambda: window not in self.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split(),
                       seconds, f"window {window} to go")

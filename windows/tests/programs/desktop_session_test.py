@@ -80,7 +80,7 @@ def by_mnemonics(desk, window, keys, title, shot=None):
 
 def exit_by_keyboard(desk, process):
     """File > Exit by its mnemonics; Return presses the question's OK."""
-    question = by_mnemonics(desk, desk.window("^KESTRA"), ["alt+f", "e"], "^KESTRA$|^Exit$")
+    question = by_mnemonics(desk, desk.main_window(), ["alt+f", "e"], "^KESTRA$|^Exit$")
     frames_on_screen(desk, {"Exit question": question})
     desk.key("Return")
     try:
@@ -114,7 +114,7 @@ try:
         f.write(MODEL.format(samples=SAMPLES))
         f.write(SETUP)
     process = desk.start("/NAME=d", "/STATUS=NEW", "/COMMAND-FILE=setup.jnl")
-    main = desk.window("^KESTRA")
+    main = desk.main_window()
     desk.settle()
     desk.screenshot("desktop_main_window")
     frames_on_screen(desk, {"main window": main, "Print window": desk.window("Print$")})
@@ -159,7 +159,7 @@ try:
     with open(desk.path("setup.jnl"), "w") as f:
         f.write(MODEL.format(samples=1_000_000_000))
     process = desk.start("/NAME=d", "/STATUS=NEW", "/COMMAND-FILE=setup.jnl")
-    main = desk.window("^KESTRA")
+    main = desk.main_window()
     desk.settle()
     by_mnemonics(desk, main, ["alt+a", "r", "p"], "^Probability Analysis$|^Run Probability Analysis$")
     desk.key("Return")
