@@ -312,6 +312,31 @@ void PTPFTX(int table, int line, int sequence, std::string_view text, int& mode,
 
 // ---- Output --------------------------------------------------------------------
 
+// An output line on a semicolon-separated device: a ";" in the column just
+// after each slot but the last. A free text that runs on into the next slot
+// (PTPFTX mode 2) keeps every character: its separator goes in the first
+// blank after it, and a field it runs over is left empty, so every row of
+// the table has the same number of fields.
+namespace {
+
+std::string semicolonRow(const std::string& buffer, const PtOutputLine& out) {
+  std::string row;
+  std::size_t from = 0;
+  for (int k = 0; k + 1 < out.slotCount; ++k) {
+    const PtSlot& slot = out.slot[static_cast<std::size_t>(k)];
+    std::size_t end = std::max(static_cast<std::size_t>(slot.start + slot.width - 1), from);
+    if (end >= buffer.size()) break;
+    while (end < buffer.size() && buffer[end] != ' ') ++end;
+    row.append(buffer, from, end - from);
+    row += ';';
+    from = std::min(end + 1, buffer.size());
+  }
+  row.append(buffer, from);
+  return row;
+}
+
+}  // namespace
+
 void PTWREC(int table, int& status) {
   if (!isActive(table)) {
     status = 101;
@@ -326,17 +351,10 @@ void PTWREC(int table, int& status) {
   for (int i = 0; i < a.outputLines; ++i) {
     std::string& buffer = a.buffer[static_cast<std::size_t>(i)];
     if (csv) {
-      const PtOutputLine& out = a.line[static_cast<std::size_t>(i)];
-      for (int k = 0; k + 1 < out.slotCount; ++k) {
-        const PtSlot& slot = out.slot[static_cast<std::size_t>(k)];
-        buffer[static_cast<std::size_t>(slot.start + slot.width - 1)] = ';';
-      }
-      // The marker after the last slot is the one left blank.
-      const PtSlot& last = out.slot[static_cast<std::size_t>(out.slotCount - 1)];
-      if (last.start + last.width <= PT_OUTPUT_WIDTH)
-        buffer[static_cast<std::size_t>(last.start + last.width - 1)] = ' ';
+      ptWriteLine(semicolonRow(buffer, a.line[static_cast<std::size_t>(i)]));
+    } else {
+      ptWriteLine(buffer);
     }
-    ptWriteLine(buffer);
     buffer.assign(PT_OUTPUT_WIDTH, ' ');
   }
 }

@@ -668,6 +668,34 @@ TEST_F(TableValuesTest, TypeChecks) {
   EXPECT_EQ(status, 0);
 }
 
+TEST_F(TableOutputTest, SemicolonFileKeepsAFreeTextThatRunsOverTheNextField) {
+  // A report's label that runs on into the next field (mode 2) keeps every
+  // character; its separator moves to the blank after it, so the row keeps
+  // its two fields. A row of values beside it is split as ever.
+  useFileDevice(2, 131);
+  const int t = define({"RUN", 4, {}, 1, {{1, "A", "", "I", 4}, {1, "B", "", "I", 4}}, {}});
+  activate("RUN");
+  int status = -1;
+  int mode = 2;
+  PTPFTX(t, 1, 1, "Resulting", mode, status);
+  EXPECT_EQ(status, 0);
+  PTWREC(t, status);
+  EXPECT_EQ(status, 0);
+  PTPIVA(t, 1, 1, 12, status);
+  PTPIVA(t, 1, 2, 345, status);
+  PTWREC(t, status);
+  EXPECT_EQ(status, 0);
+  bool label = false;
+  bool values = false;
+  for (const std::string& line : pages()) {
+    label = label || line.find(" Resulting;") != std::string::npos;
+    values = values || line.find("  12; 345") != std::string::npos;
+    EXPECT_EQ(line.find("Resu;"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(label);
+  EXPECT_TRUE(values);
+}
+
 TEST_F(TableValuesTest, FreeTextRunsToTheLineEndInModeTwo) {
   useFileDevice(0, 131);
   define({"FREE", 4, {}, 1, {{1, "A", "", "I", 4}, {1, "B", "", "I", 4}}, {}});
