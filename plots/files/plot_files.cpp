@@ -30,6 +30,9 @@ struct OpenPlotFile {
   int OPNDEV = 0;       // device code that opened it
   bool OPNFIL = false;  // a file was opened (not the printer connection)
   bool OPNFOR = false;  // opened on the unit rather than through the byte writer
+  // A print job of this printer connection could not be written: its close
+  // then claims no flush, as the failure has been told already.
+  bool LOSTJOB = false;
 };
 OpenPlotFile g_plotFile;
 
@@ -112,13 +115,14 @@ void closePlotFile(int& STATUS) {
     namePrintFiles("");
     if (finished != 0) {
       STATUS = -4;
-    } else {
+    } else if (!g_plotFile.LOSTJOB) {
       MSGPUT("Plot flushed to printer");
       MSGUSE(0);
     }
   }
   g_plotFile.OPNNAM.clear();
   g_plotFile.OPNDEV = 0;
+  g_plotFile.LOSTJOB = false;
   bool off = false;
   DWWDEV("PUTini", off);
   DWSDEV(remembered, status);
@@ -222,6 +226,7 @@ void pictorTellPrintJob(int& STATUS) {
   MSGPUT("Pictor error: Cannot write print file");
   MSGPUT(job.file + ": " + job.problem);
   MSGUSE(2);
+  g_plotFile.LOSTJOB = true;
   STATUS = -4;
 }
 

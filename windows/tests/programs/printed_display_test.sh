@@ -61,6 +61,8 @@ grep -q "Cannot write print file" blocked.txt && grep -q "m-001.pdf: Is a direct
   exit 1
 }
 if grep -q "QPainter" blocked.err; then echo "FAIL: the painter's complaints on standard error"; exit 1; fi
+# The job's loss has been told: the printer's close at the end claims no flush.
+if grep -q "Plot flushed to printer" blocked.txt; then cat blocked.txt; echo "FAIL: a lost job said flushed"; exit 1; fi
 rmdir m-001.pdf
 rm -f m.*
 "$program" /INTERFACE=LINE /NAME=m /STATUS=NEW /COMMAND-FILE=display.jnl < /dev/null > two.txt 2>&1
