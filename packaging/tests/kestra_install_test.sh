@@ -80,6 +80,9 @@ if command -v cpack >/dev/null 2>&1 && command -v dpkg-deb >/dev/null 2>&1; then
              ./usr/share/applications/kestra.desktop ./usr/share/kestra/examples/01_linear_normal.jnl; do
       grep -q " $f\$" contents.out || fail "package: $f missing"
     done
+    dpkg-deb -f "$deb" Version >version.out
+    release=$("$prefix/bin/kestra" --version | head -n 1 | cut -d' ' -f2)
+    [ "$(cat version.out)" = "$release" ] || fail "package version $(cat version.out), program release $release"
     dpkg-deb -f "$deb" Depends >depends.out
     if grep -q "KESTRA_WINDOWED:BOOL=ON" "$build/CMakeCache.txt"; then
       expect_in depends.out "libqt6widgets6" "package dependencies"
