@@ -112,6 +112,50 @@ double laneSum(std::size_t n, Term term) {
   return (s0 + s1) + (s2 + s3);
 }
 
+// S0 = sum w and S1 = sum w (x - LOW) over the first N values in one pass,
+// two values an instruction, each sum in four lanes apart (the lanes i % 4
+// of laneSum, summed alike).
+inline void shiftedSums(std::span<const double> x, std::span<const double> w, std::size_t n, double low,
+                        double& s0, double& s1) {
+  using fitting_detail::Doubles2;
+  using fitting_detail::load2;
+  const Doubles2 shift = {low, low};
+  Doubles2 a01 = {0.0, 0.0}, a23 = a01, c01 = a01, c23 = a01;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const Doubles2 w01 = load2(w.data() + i), w23 = load2(w.data() + i + 2);
+    a01 += w01;
+    a23 += w23;
+    c01 += w01 * (load2(x.data() + i) - shift);
+    c23 += w23 * (load2(x.data() + i + 2) - shift);
+  }
+  double a0 = a01[0], c0 = c01[0];
+  for (; i < n; ++i) {
+    a0 += w[i];
+    c0 += w[i] * (x[i] - low);
+  }
+  s0 = (a0 + a01[1]) + (a23[0] + a23[1]);
+  s1 = (c0 + c01[1]) + (c23[0] + c23[1]);
+}
+
+// The sum of w (x - C)^2 over the first N values, summed about C itself, two
+// values an instruction in four lanes apart (those of laneSum).
+inline double squaresAbout(double c, std::span<const double> x, std::span<const double> w, std::size_t n) {
+  using fitting_detail::Doubles2;
+  using fitting_detail::load2;
+  const Doubles2 centre = {c, c};
+  Doubles2 q01 = {0.0, 0.0}, q23 = q01;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const Doubles2 d01 = load2(x.data() + i) - centre, d23 = load2(x.data() + i + 2) - centre;
+    q01 += load2(w.data() + i) * d01 * d01;
+    q23 += load2(w.data() + i + 2) * d23 * d23;
+  }
+  double q0 = q01[0];
+  for (; i < n; ++i) q0 += w[i] * (x[i] - c) * (x[i] - c);
+  return (q0 + q01[1]) + (q23[0] + q23[1]);
+}
+
 // The smallest and the largest of the first N values (none a NaN), two
 // values an instruction in lanes apart, so that no comparison waits for the
 // one before.
