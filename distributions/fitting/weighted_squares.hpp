@@ -224,10 +224,11 @@ inline ObservationScan scanObservations(std::span<const double> x, std::span<con
 // exponents are summed as integers and times ln 2 in two parts, the first
 // exact. The product carries at most 31 roundings, 1.8e-15 on its
 // logarithm, as much per value as a logarithm's own rounding. A block
-// with unequal weights or a value x - LOW that is no positive normal
-// number takes the logarithms one by one (a value at or below LOW then
-// makes SL -inf or a NaN). A NaN among the values or the weights makes S1
-// a NaN. False when S1 or SL is no finite number.
+// with unequal weights or a value x - LOW below the smallest normal number
+// takes the logarithms one by one (a value at or below LOW then makes SL
+// -inf or a NaN). An infinite value x - LOW, or a NaN among the values or
+// the weights, makes S1 no finite number, and SL is then not looked at. False
+// when S1 or SL is no finite number.
 inline bool shiftedLogSums(std::span<const double> x, std::span<const double> w, std::size_t n, double low,
                            double& s0, double& s1, double& sl) {
   using fitting_detail::Bits2;
@@ -248,11 +249,11 @@ inline bool shiftedLogSums(std::span<const double> x, std::span<const double> w,
   for (; start + kBlock <= n; start += kBlock) {
     const double* const xb = x.data() + start;
     const double* const wb = w.data() + start;
-    // The block's least and greatest value x - LOW and weight: the
-    // comparisons in registers of two, which a running mask of the
+    // The block's least value x - LOW and its least and greatest weight:
+    // the comparisons in registers of two, which a running mask of the
     // comparisons' results would leave for the integer unit. A NaN, which
-    // no comparison sees, is caught by S1.
-    Doubles2 yLow = {DBL_MAX, DBL_MAX}, yHigh = {DBL_MIN, DBL_MIN};
+    // no comparison sees, and an infinite value are caught by S1.
+    Doubles2 yLow = {DBL_MAX, DBL_MAX};
     Doubles2 wLow = {wb[0], wb[0]}, wHigh = wLow;
     Doubles2 p0 = {1.0, 1.0}, p1 = p0;
     Bits2 e0 = {0, 0}, e1 = e0;
@@ -263,9 +264,8 @@ inline bool shiftedLogSums(std::span<const double> x, std::span<const double> w,
       c1 += wv1;
       a0 += wv0 * y0;
       a1 += wv1 * y1;
-      const Doubles2 yl = y0 < y1 ? y0 : y1, yh = y0 > y1 ? y0 : y1;
+      const Doubles2 yl = y0 < y1 ? y0 : y1;
       yLow = yl < yLow ? yl : yLow;
-      yHigh = yh > yHigh ? yh : yHigh;
       const Doubles2 wl = wv0 < wv1 ? wv0 : wv1, wh = wv0 > wv1 ? wv0 : wv1;
       wLow = wl < wLow ? wl : wLow;
       wHigh = wh > wHigh ? wh : wHigh;
@@ -279,8 +279,8 @@ inline bool shiftedLogSums(std::span<const double> x, std::span<const double> w,
       p1 *= (Doubles2)((b1 & significand) | half);
     }
     double& lane = l[start / kBlock % 4];
-    const bool good = std::min(yLow[0], yLow[1]) >= DBL_MIN && std::max(yHigh[0], yHigh[1]) <= DBL_MAX &&
-                      std::min(wLow[0], wLow[1]) == wb[0] && std::max(wHigh[0], wHigh[1]) == wb[0];
+    const bool good = std::min(yLow[0], yLow[1]) >= DBL_MIN && std::min(wLow[0], wLow[1]) == wb[0] &&
+                      std::max(wHigh[0], wHigh[1]) == wb[0];
     if (good) {
       const double e =
           static_cast<double>(static_cast<std::int64_t>((e0[0] + e0[1] + e1[0] + e1[1]) - kBlockBias));
