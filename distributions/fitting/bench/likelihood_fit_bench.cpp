@@ -8,13 +8,14 @@
 // The fitted parameters are reported as counters p1, p2, p3.
 //
 // Measured on 16 December 2026 on a shared 8-core AMD EPYC (load average 20
-// to 28), this benchmark and the script run in turn three times within six
-// minutes, each pinned to a core of its own with taskset; processor time
-// per fit of 1 000 000 observations, the range over the three runs (this
-// benchmark the median of three repetitions, SciPy one fit a run):
+// to 28), this benchmark and the script run in turn within twenty minutes
+// (all five laws three times, the Normal and the Gamma six times), each
+// pinned to a core of its own with taskset; processor time per fit of
+// 1 000 000 observations, the range over the runs (this benchmark the
+// median of three repetitions, SciPy one fit a run):
 //   law (lower bound)       here, ms      SciPy, ms
-//   Normal                  1.9 - 2.4     9.4 - 13.6
-//   Gamma (0)               2.4 - 3.5     6.5 - 10.6
+//   Normal                  1.8 - 2.8     6.5 - 13.6
+//   Gamma (0)               2.3 - 3.5     4.2 - 10.6
 //   Gumbel                  30 - 48       128 - 210
 //   Weibull (0)             150 - 270     3 570 - 5 520
 //   Generalised Pareto (0)  154 - 256     18 500 - 21 100
