@@ -1,6 +1,15 @@
 // Throughput of the value <-> standard normal transformations (DISVTZ and
 // DISZTV), one benchmark pair per distribution, over a fixed sweep of V in
 // [-6, 6] (and the values Z it maps to). Reports calls per second.
+//
+// The Gumbel's Z -> V (x -> u), measured on 16 December 2026 on a shared
+// 8-core AMD EPYC (load average 20 to 28), in turn with
+// scipy_transform_speed.py three times within six minutes, each pinned to a
+// core of its own with taskset: 36 to 62 ns of processor time a call here
+// (median of three repetitions), against 169 to 228 ns a value for SciPy's
+// ndtri(gumbel_r.cdf(z)) over a million values (4.4 to 5.9 million a second).
+// A loaded machine slows SciPy's passes over arrays of a million more than
+// these calls, so that on a quiet one the two lie closer.
 
 #include <benchmark/benchmark.h>
 

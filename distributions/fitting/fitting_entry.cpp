@@ -8,6 +8,7 @@
 #include "distributions/distribution_errors.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "distributions/registry/registry_store.hpp"
+#include "distributions/fitting/weighted_squares.hpp"
 
 namespace kestra {
 namespace {
@@ -85,19 +86,10 @@ void FITINI(int IFTYPE, int IDIST, int INSEQ, std::span<const double> X, std::sp
   if (IFTYPE != 1) {
     // Observations: finite values of positive weight, tested in one pass
     // (a million of them are read once), the refusals in the same order.
-    // A value that is no finite number makes its lane's sum of zero
-    // multiples a NaN; the smallest weight tells whether all are positive.
-    std::array<double, 4> zero{}, least{};
-    least.fill(n > 0 ? PW[0] : 1.0);
-    for (std::size_t i = 0; i < n; ++i) {
-      zero[i % 4] += X[i] * 0.0 + PW[i] * 0.0;
-      least[i % 4] = std::min(least[i % 4], PW[i]);
-    }
-    const bool finite =
-        allFinite(X.subspan(n, nStatistics)) && (zero[0] + zero[1]) + (zero[2] + zero[3]) == 0.0;
+    const ObservationScan scan = scanObservations(X, PW, n);
+    const bool finite = allFinite(X.subspan(n, nStatistics)) && scan.finite;
     if (!finite) return refuse("Data must be finite numbers", ISTAT);
-    if (!(std::min(std::min(least[0], least[1]), std::min(least[2], least[3])) > 0.0))
-      return refuse("Weights (or count of observations) must be > 0", ISTAT);
+    if (!(scan.leastWeight > 0.0)) return refuse("Weights (or count of observations) must be > 0", ISTAT);
     return;
   }
   if (!allFinite(X.first(n + nStatistics)) || !allFinite(PW.first(n)) || !allFinite(W.first(n))) {

@@ -6,6 +6,20 @@
 // sample_generator.hpp, which scipy_likelihood_fit_speed.py draws alike and
 // fits with SciPy's fit, to be read beside these times from the same machine.
 // The fitted parameters are reported as counters p1, p2, p3.
+//
+// Measured on 16 December 2026 on a shared 8-core AMD EPYC (load average 20
+// to 28), this benchmark and the script run in turn within twenty minutes
+// (all five laws three times, the Normal and the Gamma six times), each
+// pinned to a core of its own with taskset; processor time per fit of
+// 1 000 000 observations, the range over the runs (this benchmark the
+// median of three repetitions, SciPy one fit a run):
+//   law (lower bound)       here, ms      SciPy, ms
+//   Normal                  1.8 - 2.8     6.5 - 13.6
+//   Gamma (0)               2.3 - 3.5     4.2 - 10.6
+//   Gumbel                  30 - 48       128 - 210
+//   Weibull (0)             150 - 270     3 570 - 5 520
+//   Generalised Pareto (0)  154 - 256     18 500 - 21 100
+// The fitted parameters agree with SciPy's to four digits or more.
 
 #include <benchmark/benchmark.h>
 

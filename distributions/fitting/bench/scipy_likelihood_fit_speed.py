@@ -5,9 +5,12 @@ observations
 (drawn by the tests' tools/samples.py as sample_generator.hpp draws them),
 each counted once, fitted by SciPy's fit with the lower bound fixed or free
 as the benchmark's case says. Prints the time per fit in milliseconds (best
-of five runs at 10 000, one run at 1 000 000) and the fitted parameters in the benchmark's input sequence,
-to be read beside the benchmark's times from the same machine:
-    /usr/bin/python3 scipy_likelihood_fit_speed.py
+of five runs at 10 000, one run at 1 000 000), as elapsed and as processor
+time (the benchmark's CPU column, which a loaded machine disturbs less), and
+the fitted parameters in the benchmark's input sequence, to be read beside
+the benchmark's times from the same machine (the figures of both, measured
+in turn, are in likelihood_fit_bench.cpp):
+    /usr/bin/python3 scipy_likelihood_fit_speed.py [part of a case's name]
 """
 import os
 import sys
@@ -134,13 +137,15 @@ def main():
             xs, _ = samples.draw(law, SEED, n, *params)
             x = np.array(xs)
             floc = {"floc": 0.0} if fixed else {}
-            best = float("inf")
+            best = cpu = float("inf")
             for _ in range(5 if n <= 10000 else 1):
-                t0 = time.perf_counter()
+                t0, c0 = time.perf_counter(), time.process_time()
                 p = fit(x, floc)
                 best = min(best, time.perf_counter() - t0)
+                cpu = min(cpu, time.process_time() - c0)
             shown = " ".join("p%d=%.6g" % (i + 1, v) for i, v in enumerate(p))
-            print("MaximumLikelihood/%-34s/%-7d %10.3f ms  %s" % (name, n, 1000.0 * best, shown), flush=True)
+            print("MaximumLikelihood/%-34s/%-7d %10.3f ms %10.3f ms CPU  %s" % (name, n, 1000.0 * best,
+                                                                            1000.0 * cpu, shown), flush=True)
 
 
 if __name__ == "__main__":

@@ -158,25 +158,10 @@ struct CheckedObservations {
 inline bool finiteData(std::span<const double> X, std::span<const double> W, std::size_t n) {
   if (n == 0) return false;
   if (observationsChecked()) return true;
-  // A value that is no finite number makes the sum of zero multiples a NaN;
-  // the smallest weight tells whether all are positive (a NaN weight is
-  // caught by the sum).
-  // One pass over both, in four lanes (a million observations are read
-  // once).
-  std::array<double, 4> zero{}, lowest{W[0], W[0], W[0], W[0]};
-  std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    for (std::size_t k = 0; k < 4; ++k) {
-      zero[k] += X[i + k] * 0.0 + W[i + k] * 0.0;
-      lowest[k] = std::min(lowest[k], W[i + k]);
-    }
-  }
-  for (; i < n; ++i) {
-    zero[0] += X[i] * 0.0 + W[i] * 0.0;
-    lowest[0] = std::min(lowest[0], W[i]);
-  }
-  return (zero[0] + zero[1]) + (zero[2] + zero[3]) == 0.0 &&
-         std::min(std::min(lowest[0], lowest[1]), std::min(lowest[2], lowest[3])) > 0.0;
+  // A NaN weight is caught by the sum, so the smallest weight tells whether
+  // all are positive.
+  const ObservationScan scan = scanObservations(X, W, n);
+  return scan.finite && scan.leastWeight > 0.0;
 }
 
 // The first words of a fit's refusals: of the whole fit and of its lower

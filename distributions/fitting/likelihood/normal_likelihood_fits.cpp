@@ -14,8 +14,9 @@ namespace kestra {
 namespace {
 
 double weightSum(std::span<const double> X, std::span<const double> W, std::size_t n, double& S1) {
-  S1 = laneSum(n, [&](std::size_t i) { return W[i] * X[i]; });
-  return laneSum(n, [&](std::size_t i) { return W[i]; });
+  double S0 = 0.0;
+  shiftedSums(X, W, n, 0.0, S0, S1);
+  return S0;
 }
 
 // The weighted mean square about c, summed about c itself rather than
@@ -23,8 +24,7 @@ double weightSum(std::span<const double> X, std::span<const double> W, std::size
 // data such as 1e8 +- 1 and can round below 0 for equal data.
 double meanSquareAbout(double c, std::span<const double> X, std::span<const double> W, std::size_t n,
                        double S0) {
-  const double sum = laneSum(n, [&](std::size_t i) { return W[i] * (X[i] - c) * (X[i] - c); });
-  return std::max(sum / S0, 0.0);
+  return std::max(squaresAbout(c, X, W, n) / S0, 0.0);
 }
 
 }  // namespace
