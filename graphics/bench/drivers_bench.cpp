@@ -36,7 +36,7 @@ void BM_CommandFilePoints(benchmark::State& state) {
   std::array<float, 3> point = {0.0F, 0.5F, 0.0F};
   for (auto _ : state) {
     point[0] += 1.0E-6F;
-    PRMDAT(GRIP_ITEM_POINT, 3, point);
+    PRMDAT(GRIP_ITEM_POINT, GRIP_POINT_DRAW, point);
   }
   RLSDEV(8);
   std::filesystem::remove_all(folder);
@@ -63,7 +63,7 @@ void BM_PseudoDeviceRecording(benchmark::State& state) {
   int sent = 0;
   for (auto _ : state) {
     point[0] += 1.0E-6F;
-    PRMDAT(GRIP_ITEM_POINT, 3, point);
+    PRMDAT(GRIP_ITEM_POINT, GRIP_POINT_DRAW, point);
     // A fresh record before the block could run full (3 words a point).
     if (++sent == kWords / 4) {
       state.PauseTiming();

@@ -70,14 +70,14 @@ void polygons() {
     const double cx = 0.05 + 0.9 * (k % 40) / 39.0;
     const double cy = 0.05 + 0.9 * (k / 40) / 24.0;
     const std::array<int, 1> colour = {1 + k % 15};
-    PRMDAT(GRIP_ITEM_COLOUR, 0, colour);
-    PRMWRD(GRIP_ITEM_SETTING, 11, 1);
+    PRMDAT(GRIP_ITEM_COLOUR, GRIP_COLOUR_SELECT, colour);
+    PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_POLYGON, 1);
     for (int v = 0; v <= 6; ++v) {
       const double a = 3.14159265358979 / 3 * (v % 6);
       point(v == 0 ? 1 : 3, static_cast<float>(cx + 0.01 * std::cos(a)),
             static_cast<float>(cy + 0.01 * std::sin(a)));
     }
-    PRMWRD(GRIP_ITEM_SETTING, 11, 0);
+    PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_POLYGON, 0);
   }
 }
 

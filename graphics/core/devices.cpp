@@ -258,7 +258,7 @@ void SELCOD(int code) {
 }
 
 void CLRCUR(int mode) {
-  PRMWRD(GRIP_ITEM_SETTING, 4, mode);
+  PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_CLEAR, mode);
   // What the store recorded for the slot is gone with the drawing.
   GRIPSTATE& s = gripState();
   int slot = s.devices.currentSlot;

@@ -28,11 +28,24 @@ inline constexpr int GRIP_ITEM_PICTURE_BRACKET = 10;
 inline constexpr int GRIP_ITEM_COLOUR = 11;
 inline constexpr int GRIP_ITEM_FILL = 12;
 inline constexpr int GRIP_ITEM_REPLAY = 13;
+// Item types the package does not send that the recorders and the segment
+// replay still know: word 0 (the presence probe; in a stored record, the
+// empty half after its last value), a type the pseudo device records and
+// after which it packs points afresh, the package's group markers (drivers
+// ignore them), and the requests on the selected stored picture: move it,
+// show or erase it, its attribute word (data 1).
+inline constexpr int GRIP_ITEM_NONE = 0;
+inline constexpr int GRIP_ITEM_PACKING_BREAK = 1;
+inline constexpr int GRIP_ITEM_GROUP_MARKER = 3;
+inline constexpr int GRIP_ITEM_PICTURE_MOVE = 6;
+inline constexpr int GRIP_ITEM_PICTURE_VISIBILITY = 14;
+inline constexpr int GRIP_ITEM_PICTURE_ATTRIBUTE = 15;
 
 // Item classes, by item type.
 // Type 4, attributes (reals): the justification factor; the marker size;
 // the width and height factors of characters; the viewport and the window
-// (width and centre along x and y; the 3-D forms along z too).
+// (width and centre along x and y; the 3-D forms along z too); the text
+// matrix of a device string (16 reals) and, with no data, its end.
 inline constexpr int GRIP_ATTR_JUSTIFICATION = 4;
 inline constexpr int GRIP_ATTR_MARKER_SIZE = 6;
 inline constexpr int GRIP_ATTR_TEXT_FACTORS = 7;
@@ -40,15 +53,21 @@ inline constexpr int GRIP_ATTR_VIEWPORT = 8;
 inline constexpr int GRIP_ATTR_VIEWPORT_3D = 9;
 inline constexpr int GRIP_ATTR_WINDOW = 10;
 inline constexpr int GRIP_ATTR_WINDOW_3D = 11;
+inline constexpr int GRIP_ATTR_TEXT_MATRIX = 12;
+inline constexpr int GRIP_ATTR_STRING_END = 14;
 // Type 5, a point: moved to, drawn to, and the end points of a hardware
 // text's base line (the pen moves there; also an arc's end) and up vector
-// (the pen stays; also an arc's centre). Classes up to 2 move.
+// (the pen stays; also an arc's centre). Every class below GRIP_POINT_DRAW
+// moves.
 inline constexpr int GRIP_POINT_MOVE = 1;
 inline constexpr int GRIP_POINT_DRAW = 3;
 inline constexpr int GRIP_POINT_BASE_END = 5;
 inline constexpr int GRIP_POINT_UP_END = 9;
-// Type 7, a text: its characters, two a data word.
+// Type 7, a text: its characters, two a data word; drawn by the device as
+// a hardware text, or as a device string of font-0 characters with the
+// text matrix.
 inline constexpr int GRIP_TEXT_CHARACTERS = 1;
+inline constexpr int GRIP_TEXT_DEVICE_STRING = 2;
 // Type 8, settings (the value in the item word).
 inline constexpr int GRIP_SET_MARKER = 0;
 inline constexpr int GRIP_SET_LINE_TYPE = 1;
@@ -61,14 +80,27 @@ inline constexpr int GRIP_SET_DEFERRAL = 10;
 inline constexpr int GRIP_SET_POLYGON = 11;  // value: the interior (begin) or 0 (end)
 inline constexpr int GRIP_SET_CHARACTER_SET = 12;
 inline constexpr int GRIP_SET_FONT = 13;
-// Type 2, a device-window request: select.
+// Type 2, a device-window request: the redraw of the window begins (sent by
+// the segment replay to the device), select, and redraw the window (to the
+// segment replay: every stored picture of it drawn again).
+inline constexpr int GRIP_WINDOW_REDRAW_BEGIN = 2;
 inline constexpr int GRIP_WINDOW_SELECT = 3;
+inline constexpr int GRIP_WINDOW_REDRAW = 5;
+// Type 6, move the selected stored picture: classes up to this one move it,
+// to the offset in reals 1 and 2.
+inline constexpr int GRIP_PICTURE_MOVE_LAST_CLASS = 1;
 // Type 11, colours: the colour index; definitions (first index, then red,
-// green, blue); a pattern and a hatch definition; a pixel row; a span.
+// green, blue); a pattern and a hatch definition; a raster image begins
+// (six data words, its place first) and ends; a pixel row; a span. The
+// classes from the raster image's beginning to the span that carry data
+// give a device position in data 1 and 2 (the replay moves it with its
+// picture).
 inline constexpr int GRIP_COLOUR_SELECT = 0;
 inline constexpr int GRIP_COLOUR_DEFINE = 1;
 inline constexpr int GRIP_COLOUR_PATTERN = 2;
 inline constexpr int GRIP_COLOUR_HATCH = 3;
+inline constexpr int GRIP_COLOUR_RASTER_BEGIN = 4;
+inline constexpr int GRIP_COLOUR_RASTER_END = 5;
 inline constexpr int GRIP_COLOUR_PIXEL_ROW = 6;
 inline constexpr int GRIP_COLOUR_SPAN = 8;
 // Type 12, fills: a software pattern fill begins (1) or ends (0); the fill

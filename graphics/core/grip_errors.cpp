@@ -247,7 +247,7 @@ void PKGEND() {
     s.devices.currentSlot = slot;
     s.devices.currentDeviceNumber = deviceNumber;
     s.devices.currentType = GRIP_DEVICE_TYPES[deviceNumber - 1];
-    sendItemWord(gripItemWord(GRIP_ITEM_SETTING, 4, 255));
+    sendItemWord(gripItemWord(GRIP_ITEM_SETTING, GRIP_SET_CLEAR, 255));
     DRVDSP(GRIP_CLOSE);
     s.devices.slot(slot).deviceNumber = 0;
   }

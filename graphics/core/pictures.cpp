@@ -34,11 +34,11 @@ void BGNPIC(int picture) {
   s.picture.pictureNumber = picture;
 
   if (s.viewport.dimension > 0) {
-    PRMDAT(GRIP_ITEM_ATTRIBUTES, 9,
+    PRMDAT(GRIP_ITEM_ATTRIBUTES, GRIP_ATTR_VIEWPORT_3D,
            std::span<const float>(widthsAndCentres(s.viewport.width, s.viewport.centre)));
   }
   if (s.window.dimension > 0) {
-    PRMDAT(GRIP_ITEM_ATTRIBUTES, 11,
+    PRMDAT(GRIP_ITEM_ATTRIBUTES, GRIP_ATTR_WINDOW_3D,
            std::span<const float>(widthsAndCentres(s.window.width, s.window.centre)));
   }
 
@@ -84,7 +84,7 @@ void BGNPIC(int picture) {
 
   const GripSlot& slot = pictureSlot();
   if ((slot.capabilityBits & 1) == 0 && slot.penTable[1] != 0) {
-    PRMWRD(GRIP_ITEM_SETTING, 3, slot.penTable[1]);
+    PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_PEN, slot.penTable[1]);
   }
   s.colour.currentIndex = 1;
   s.line.currentPosition = {0, 0, 0};

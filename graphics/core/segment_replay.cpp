@@ -147,7 +147,7 @@ void sendWord(int word) {
   sendItem(one);
 }
 
-void selectWindow(int window) { sendWord(gripItemWord(GRIP_ITEM_WINDOW, 3, window)); }
+void selectWindow(int window) { sendWord(gripItemWord(GRIP_ITEM_WINDOW, GRIP_WINDOW_SELECT, window)); }
 
 void bringUpToDate() {
   st().control.controlWord = GRIP_CTL_UPDATE;
@@ -198,7 +198,7 @@ std::vector<int> recordedForm() {
     for (int i = 1; i <= dataWords; ++i) values.push_back(item.word(i + 1));
   };
   switch (type) {
-    case 3:
+    case GRIP_ITEM_GROUP_MARKER:
       // Not sent by this package; kept as its item word so that the stream
       // stays decodable.
       values.push_back(word);
@@ -264,7 +264,8 @@ struct ValueReader {
   }
 };
 
-// The picture offset in device units for items of type 11 classes 4..8.
+// The picture offset in device units for the colour items that give a device
+// position (raster images, pixel rows, spans).
 struct DeviceOffset {
   bool asked = false;
   int dx = 0;
@@ -274,14 +275,14 @@ struct DeviceOffset {
 void sendSetUps() {
   const GRIPSTATE& s = st();
   if (s.viewport.dimension > 0) {
-    std::array<int, 7> w{gripItemWord(GRIP_ITEM_ATTRIBUTES, 9, 6)};
+    std::array<int, 7> w{gripItemWord(GRIP_ITEM_ATTRIBUTES, GRIP_ATTR_VIEWPORT_3D, 6)};
     const std::array<float, 6> v{s.viewport.width[0],  s.viewport.centre[0], s.viewport.width[1],
                                  s.viewport.centre[1], s.viewport.width[2],  s.viewport.centre[2]};
     for (std::size_t i = 0; i < 6; ++i) w[i + 1] = std::bit_cast<int>(v[i]);
     sendItem(w);
   }
   if (s.window.dimension > 0) {
-    std::array<int, 7> w{gripItemWord(GRIP_ITEM_ATTRIBUTES, 11, 6)};
+    std::array<int, 7> w{gripItemWord(GRIP_ITEM_ATTRIBUTES, GRIP_ATTR_WINDOW_3D, 6)};
     const std::array<float, 6> v{s.window.width[0],  s.window.centre[0], s.window.width[1],
                                  s.window.centre[1], s.window.width[2],  s.window.centre[2]};
     for (std::size_t i = 0; i < 6; ++i) w[i + 1] = std::bit_cast<int>(v[i]);
@@ -323,15 +324,16 @@ void decodeRecord(int block, int q, const Decoded& out) {
     const auto [type, cls, field, number, count] = gripDecodeItem(v);
     words.assign(1, v);
     switch (type) {
-      case 0:
-      case 3:
+      case GRIP_ITEM_NONE:
+      case GRIP_ITEM_GROUP_MARKER:
         continue;
       case GRIP_ITEM_SETTING:
       case GRIP_ITEM_FILL:
         break;
       case GRIP_ITEM_COLOUR:
         take(count);
-        if (cls >= 4 && cls <= 8 && words.size() >= 3 && (ox != 0 || oy != 0)) {
+        if (cls >= GRIP_COLOUR_RASTER_BEGIN && cls <= GRIP_COLOUR_SPAN && words.size() >= 3 &&
+            (ox != 0 || oy != 0)) {
           if (!offset.asked) {
             std::array<int, GRIP_INQUIRY_INTEGERS> integers{};
             std::array<float, 7> reals{};
@@ -516,7 +518,7 @@ void showSelected(int mode) {
     replayRecord(block, position);
     sendWord(kEraseOff);
   } else {
-    sendWord(gripItemWord(GRIP_ITEM_REPLAY, 0, window));
+    sendWord(gripItemWord(GRIP_ITEM_REPLAY, GRIP_REPLAY_CLEAR, window));
     if (recording && !interrupted) sendWord(kInterrupt);
     replaySlot();
     if (recording && !interrupted) sendWord(kInterruptEnds);
@@ -547,8 +549,9 @@ void outputItem() {
   }
   r.hitCanContinue = false;
   const auto [type, cls, value, number, signedValue] = gripDecodeItem(s.item.word(1));
-  if (r.mode != 0 &&
-      (type == 3 || type == 4 || type == 5 || type == 7 || type == 8 || type == 11 || type == 12)) {
+  if (r.mode != 0 && (type == GRIP_ITEM_GROUP_MARKER || type == GRIP_ITEM_ATTRIBUTES ||
+                      type == GRIP_ITEM_POINT || type == GRIP_ITEM_TEXT || type == GRIP_ITEM_SETTING ||
+                      type == GRIP_ITEM_COLOUR || type == GRIP_ITEM_FILL)) {
     const std::vector<int> values = recordedForm();
     if (!values.empty()) {
       if (!putValues(values)) s.item.status = 1;
@@ -599,8 +602,8 @@ void outputItem() {
       }
       break;
     }
-    case 6:
-      if (cls <= 1 && r.selectedBlock != 0) {
+    case GRIP_ITEM_PICTURE_MOVE:
+      if (cls <= GRIP_PICTURE_MOVE_LAST_CLASS && r.selectedBlock != 0) {
         const int tag = tagOf(r.selectedBlock, r.selectedPosition);
         const bool shown = (tag & GRIP_SEG_SHOWN) != 0 && !displays;
         if (shown) showSelected(0);
@@ -611,14 +614,15 @@ void outputItem() {
         if (shown) showSelected(1);
       }
       break;
-    case 14:
+    case GRIP_ITEM_PICTURE_VISIBILITY:
       if ((s.item.word(2) & 1) != 0 && !displays) showSelected((s.item.word(2) & 256) != 0 ? 1 : 0);
       break;
-    case 15:
+    case GRIP_ITEM_PICTURE_ATTRIBUTE:
       if (r.selectedBlock != 0) segSetWord(r.selectedBlock, r.selectedPosition + 3, s.item.word(2));
       break;
     case GRIP_ITEM_WINDOW:
-      if (cls == 5) redrawSlot(value, gripItemWord(GRIP_ITEM_WINDOW, 2, value));
+      if (cls == GRIP_WINDOW_REDRAW)
+        redrawSlot(value, gripItemWord(GRIP_ITEM_WINDOW, GRIP_WINDOW_REDRAW_BEGIN, value));
       break;
     case GRIP_ITEM_SETTING:
       if (cls == GRIP_SET_DEFERRAL) {

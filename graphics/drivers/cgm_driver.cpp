@@ -525,27 +525,18 @@ void cgmPosition(int cls, double x, double y) {
   CGSTATE& s = g_cgm;
   s.tx = x * s.sx + s.ox;
   s.ty = y * s.sy + s.oy;
-  switch (cls) {
-    case 0:
-    case 1:
-    case 2:
-      s.penState = 2;
-      s.penX = s.tx;
-      s.penY = s.ty;
-      return;
-    case 3:
-      cgmDraw();
-      return;
-    case 5:
-      s.ax = s.tx;
-      s.ay = s.ty;
-      return;
-    case 9:
-      s.bx = s.tx;
-      s.by = s.ty;
-      return;
-    default:
-      return;
+  if (cls < GRIP_POINT_DRAW) {
+    s.penState = 2;
+    s.penX = s.tx;
+    s.penY = s.ty;
+  } else if (cls == GRIP_POINT_DRAW) {
+    cgmDraw();
+  } else if (cls == GRIP_POINT_BASE_END) {
+    s.ax = s.tx;
+    s.ay = s.ty;
+  } else if (cls == GRIP_POINT_UP_END) {
+    s.bx = s.tx;
+    s.by = s.ty;
   }
 }
 

@@ -1404,10 +1404,10 @@ void psColourItem(int cls, const GripItemArea& item) {
     case GRIP_COLOUR_PATTERN:
       psUserPatternItem(item);
       break;
-    case 4:
+    case GRIP_COLOUR_RASTER_BEGIN:
       psRasterImage(item);
       break;
-    case 5:
+    case GRIP_COLOUR_RASTER_END:
       psText("PxE^");
       s.rasterMode = false;
       s.pathMode = 2;

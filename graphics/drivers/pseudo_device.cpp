@@ -25,6 +25,8 @@ constexpr int kDefStagingWords = 50;
 // The bits added to a point's item word for each of its values that equals
 // the last point's (x, y, z); all three: 1792.
 constexpr std::array<int, 3> kDefSameValueBits = {256, 512, 1024};
+// Points of classes above this one are recorded as they come, not packed.
+constexpr int kDefLastPackedClass = 11;
 // The real answers of the device data inquiry.
 constexpr std::array<float, 6> kDefRealAnswers = {1.0F, 1.0F, 10000.0F, 1.0F, 1.0E-5F, 1.0F};
 
@@ -58,31 +60,32 @@ bool drvdefCopyStaging() {
   return copied == 0;
 }
 
-// The end of a picture, or of a type-1 item: packing starts again from
-// (0, 0, 0) and the staged words go into the block.
+// The end of a picture, or of a packing break item: packing starts again
+// from (0, 0, 0) and the staged words go into the block.
 bool drvdefBreakPacking() {
   g_drvdef.lastPoint = {0.0F, 0.0F, 0.0F};
   return drvdefCopyStaging();
 }
 
-// Whether an item of ITEM_WORD is recorded (types 5 and 10 are decided by
-// the caller).
+// Whether an item of ITEM_WORD is recorded (points and picture brackets are
+// decided by the caller).
 bool drvdefRecords(int itemWord) {
   const GripItemFields item = gripDecodeItem(itemWord);
   const int type = item.type;
   const int itemClass = item.cls;
   switch (type) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 7:
-    case 12:
+    case GRIP_ITEM_PACKING_BREAK:
+    case GRIP_ITEM_WINDOW:
+    case GRIP_ITEM_GROUP_MARKER:
+    case GRIP_ITEM_ATTRIBUTES:
+    case GRIP_ITEM_TEXT:
+    case GRIP_ITEM_FILL:
       return true;
-    case 8:
-      return itemClass != 10;
-    case 11:
-      return itemClass == 0 || itemClass == 2 || itemClass == 3;
+    case GRIP_ITEM_SETTING:
+      return itemClass != GRIP_SET_DEFERRAL;
+    case GRIP_ITEM_COLOUR:
+      return itemClass == GRIP_COLOUR_SELECT || itemClass == GRIP_COLOUR_PATTERN ||
+             itemClass == GRIP_COLOUR_HATCH;
     default:
       return false;
   }
@@ -168,10 +171,10 @@ int drvdefOutput(std::span<const int> item) {
   int first = 1;
   if (s.pendingWord != 0) {
     first = s.pendingWord;
-  } else if (type == 10) {
+  } else if (type == GRIP_ITEM_PICTURE_BRACKET) {
     return drvdefBreakPacking() ? 0 : -1;
-  } else if (type == 5 && item.size() >= 4) {
-    if (head.value == 0 && head.cls <= 11) {
+  } else if (type == GRIP_ITEM_POINT && item.size() >= 4) {
+    if (head.value == 0 && head.cls <= kDefLastPackedClass) {
       drvdefPackPoint(item);
     } else {
       s.fromPacked = false;
@@ -198,7 +201,7 @@ int drvdefOutput(std::span<const int> item) {
     ++s.currentIndex;
   }
   s.pendingWord = 0;
-  if (gripDecodeItem(words[0]).type == 1 && !drvdefBreakPacking()) return -1;
+  if (gripDecodeItem(words[0]).type == GRIP_ITEM_PACKING_BREAK && !drvdefBreakPacking()) return -1;
   return 0;
 }
 

@@ -17,9 +17,6 @@ namespace {
 constexpr int kColourIllegalArgument = 113;  // error 11, severity 3: argument outside its range
 
 constexpr int kColourTableBit = 1;
-constexpr int kColourSelect = 0;      // item type 11, one data word: the index
-constexpr int kColourDefinition = 1;  // item type 11: first index, then red, green, blue per colour
-constexpr int kColourPenSetting = 3;  // item type 8: the pen value
 constexpr int kMaxColourIndex = 32767;
 // Data words of one definition item: the first index and 39 triples.
 constexpr int kColoursPerItem = 39;
@@ -33,7 +30,7 @@ void sendColourDefinitions(std::span<const int> data) {
   GripRouting& routing = gripState().routing;
   const bool display = routing.display;
   routing.display = true;
-  PRMDAT(GRIP_ITEM_COLOUR, kColourDefinition, data);
+  PRMDAT(GRIP_ITEM_COLOUR, GRIP_COLOUR_DEFINE, data);
   routing.display = display;
 }
 
@@ -47,10 +44,10 @@ void COTIND(int INDEX) {
   GripSlot& slot = g.devices.slot(g.devices.currentSlot);
   if ((slot.capabilityBits & kColourTableBit) != 0) {
     const std::array<int, 1> data{index};
-    PRMDAT(GRIP_ITEM_COLOUR, kColourSelect, data);
+    PRMDAT(GRIP_ITEM_COLOUR, GRIP_COLOUR_SELECT, data);
   } else {
     if (index >= GRIP_PEN_TABLE) index = 1;
-    PRMWRD(GRIP_ITEM_SETTING, kColourPenSetting, slot.penTable[static_cast<std::size_t>(index)]);
+    PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_PEN, slot.penTable[static_cast<std::size_t>(index)]);
   }
   g.colour.currentIndex = index;
 }

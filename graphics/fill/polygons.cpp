@@ -23,17 +23,6 @@ constexpr int kTooManyVertices = 512;      // error 51, severity 2: too many ver
 constexpr int kTooComplexPolygon = 533;    // error 53, severity 3: too complex polygon
 constexpr int kScanConversionError = 543;  // error 54, severity 3: internal error of the scan conversion
 
-// Item classes.
-constexpr int kPolyMoveTo = 1;       // type 5
-constexpr int kPolyDrawTo = 3;       // type 5
-constexpr int kPolyLineType = 1;     // type 8
-constexpr int kPolyBracket = 11;     // type 8: polygon begin (interior code) and end (0)
-constexpr int kPolyPatternRuns = 6;  // type 11
-constexpr int kPolyPatternSpan = 8;  // type 11
-constexpr int kPolyPatternDef = 2;   // type 11
-constexpr int kPolyHatchDef = 3;     // type 11
-constexpr int kPolySoftPattern = 0;  // type 12: software pattern fill begins (1) or ends (0)
-constexpr int kPolyFillMethod = 1;   // type 12
 // Capability bits of the device description.
 constexpr int kCapPatternSpans = 4;
 constexpr int kCapPatternPolygons = 8;
@@ -67,7 +56,7 @@ void polygonLineTypeOne() {
   GripLineState& line = gripState().line;
   if (line.currentLineType != 1) {
     line.currentLineType = 1;
-    PRMWRD(GRIP_ITEM_SETTING, kPolyLineType, 1);
+    PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_LINE_TYPE, 1);
   }
 }
 
@@ -106,12 +95,13 @@ void collectedToWindow(int n) {
 // begin, a move to point 1, draws to the others and back, polygon end.
 void collectedAsDevicePolygon(int code, int n) {
   const GripPolygonState& poly = gripState().polygon;
-  PRMWRD(GRIP_ITEM_SETTING, kPolyBracket, code);
+  PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_POLYGON, code);
   for (int k = 0; k <= n; ++k) {
     const auto i = static_cast<std::size_t>(k == n ? 0 : k);
-    sendPolygonPoint(k == 0 ? kPolyMoveTo : kPolyDrawTo, poly.pointsX[i], poly.pointsY[i], poly.pointsZ[i]);
+    sendPolygonPoint(k == 0 ? GRIP_POINT_MOVE : GRIP_POINT_DRAW, poly.pointsX[i], poly.pointsY[i],
+                     poly.pointsZ[i]);
   }
-  PRMWRD(GRIP_ITEM_SETTING, kPolyBracket, 0);
+  PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_POLYGON, 0);
 }
 
 void reportScanStatus(int status) {
@@ -153,7 +143,7 @@ void POLCOM(int routine, std::span<const float> X, std::span<const float> Y, std
   } else {
     poly.fillIndex = ITYPE;
     poly.fillMethod = (capabilities & kCapPreferPatterns) != 0 ? kFillPattern : kFillHatching;
-    PRMWRD(GRIP_ITEM_FILL, kPolyFillMethod, poly.fillMethod - 2);
+    PRMWRD(GRIP_ITEM_FILL, GRIP_FILL_METHOD, poly.fillMethod - 2);
     if (poly.fillMethod == kFillPattern && (capabilities & kCapAnyPattern) == 0) {
       poly.fillMethod = 2;
       interior = 2;
@@ -161,7 +151,7 @@ void POLCOM(int routine, std::span<const float> X, std::span<const float> Y, std
       device = false;
     }
   }
-  if (device) PRMWRD(GRIP_ITEM_SETTING, kPolyBracket, interior);
+  if (device) PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_POLYGON, interior);
 
   const bool clipped = line.clipping;
   line.clipping = false;
@@ -201,7 +191,7 @@ void POLCOM(int routine, std::span<const float> X, std::span<const float> Y, std
     }
   }
 
-  if (device) PRMWRD(GRIP_ITEM_SETTING, kPolyBracket, 0);
+  if (device) PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_POLYGON, 0);
   line.clipping = clipped;
   if (clipped || !device) {
     // The device pen is not at the first vertex: the next line begins with a
@@ -240,7 +230,7 @@ bool CLPPOL(const GripPoint4& point, ClipMark mark, bool device) {
   const GripClipBox box{g.window.dimension, g.window.lower, g.window.upper};
   bool kept = true;
   clipPolygonPoint(g.polygon, box, point, mark, [&](int action, float x, float y, float z) {
-    if (action == kPolyMoveTo) polygonLineTypeOne();
+    if (action == GRIP_POINT_MOVE) polygonLineTypeOne();
     if (device) {
       sendPolygonPoint(action, x, y, z);
     } else if (kept) {
@@ -256,7 +246,7 @@ void FILDEF(int kind, int index) {
   if (kind == 1) {
     const float angle = gripState().polygon.hatchAngles[k];
     const std::array<int, 2> data{index, static_cast<int>(100.0F * angle)};
-    PRMDAT(GRIP_ITEM_COLOUR, kPolyHatchDef, data);
+    PRMDAT(GRIP_ITEM_COLOUR, GRIP_COLOUR_HATCH, data);
     if (slot != nullptr) slot->hatchDefined[k] = true;
     return;
   }
@@ -267,7 +257,7 @@ void FILDEF(int kind, int index) {
   std::vector<int> data{index, pattern.width, pattern.height};
   data.insert(data.end(), pattern.cells.begin(),
               pattern.cells.begin() + static_cast<std::ptrdiff_t>(pattern.width * pattern.height));
-  PRMDAT(GRIP_ITEM_COLOUR, kPolyPatternDef, data);
+  PRMDAT(GRIP_ITEM_COLOUR, GRIP_COLOUR_PATTERN, data);
   if (slot != nullptr) slot->patternDefined[k] = true;
 }
 
@@ -315,9 +305,9 @@ void PATFIL(int n) {
     poly.pointsY[i] = std::trunc(q[1]);
     poly.pointsZ[i] = q[2];
   }
-  if (!deviceSpans) PRMWRD(GRIP_ITEM_FILL, kPolySoftPattern, 1);
+  if (!deviceSpans) PRMWRD(GRIP_ITEM_FILL, GRIP_FILL_SOFT_PATTERN, 1);
   SCNFIL(0, poly.pointsX, poly.pointsY, poly.pointsZ, n);
-  if (!deviceSpans) PRMWRD(GRIP_ITEM_FILL, kPolySoftPattern, 0);
+  if (!deviceSpans) PRMWRD(GRIP_ITEM_FILL, GRIP_FILL_SOFT_PATTERN, 0);
 }
 
 void SCNFIL(int kind, std::span<const float> X, std::span<const float> Y, std::span<const float> Z, int N) {
@@ -339,7 +329,7 @@ void SCNFIL(int kind, std::span<const float> X, std::span<const float> Y, std::s
   reportScanStatus(patternScan(x, y, [&](float x1, float x2, float t) {
     if (deviceSpans) {
       const std::array<int, 3> span{static_cast<int>(x1), static_cast<int>(x2), static_cast<int>(t)};
-      PRMDAT(GRIP_ITEM_COLOUR, kPolyPatternSpan, span);
+      PRMDAT(GRIP_ITEM_COLOUR, GRIP_COLOUR_SPAN, span);
     } else {
       PATSPN(x1, x2, t);
     }
@@ -369,7 +359,7 @@ void PATSPN(float X1, float X2, float T) {
         data[0] = column;
         data[1] = row;
         std::copy(cells.begin(), cells.end(), data.begin() + 2);
-        PRMDAT(GRIP_ITEM_COLOUR, kPolyPatternRuns, std::span<const int>(data.data(), cells.size() + 2));
+        PRMDAT(GRIP_ITEM_COLOUR, GRIP_COLOUR_PIXEL_ROW, std::span<const int>(data.data(), cells.size() + 2));
       });
 }
 

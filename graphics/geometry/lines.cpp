@@ -17,16 +17,6 @@ namespace {
 
 constexpr int kLineIllegalArgument = 112;  // error 11, severity 2: argument outside its range
 
-// Item classes of the coordinate item (type 5).
-constexpr int kLineMoveTo = 1;
-constexpr int kLineDrawTo = 3;
-constexpr int kTextBaseEnd = 5;  // relative code 2: the pen moves there
-constexpr int kTextUpEnd = 9;    // relative code 3: the pen stays
-// Setting items (type 8).
-constexpr int kLineDrawMarker = 0;
-constexpr int kLineTypeSetting = 1;
-// Attribute block class of the marker size.
-constexpr int kLineMarkerSize = 6;
 // A homogeneous w below this lies at or behind the eye.
 constexpr float kMarkerNearW = 1.0e-6F;
 
@@ -104,15 +94,15 @@ void LINDRW() {
     }
   }
   if (line.pendingMove || line.clipResult == kClipStartMoved || line.clipResult == kClipBothMoved) {
-    PRMDAT(GRIP_ITEM_POINT, kLineMoveTo, std::span<const float>(line.clipStart));
+    PRMDAT(GRIP_ITEM_POINT, GRIP_POINT_MOVE, std::span<const float>(line.clipStart));
   }
   if (line.penFlag != line.currentLineType) {
     line.currentLineType = line.penFlag;
-    PRMWRD(GRIP_ITEM_SETTING, kLineTypeSetting, line.penFlag);
+    PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_LINE_TYPE, line.penFlag);
   }
-  const int drawClass = line.relativeCode == 2   ? kTextBaseEnd
-                        : line.relativeCode == 3 ? kTextUpEnd
-                                                 : kLineDrawTo;
+  const int drawClass = line.relativeCode == 2   ? GRIP_POINT_BASE_END
+                        : line.relativeCode == 3 ? GRIP_POINT_UP_END
+                                                 : GRIP_POINT_DRAW;
   PRMDAT(GRIP_ITEM_POINT, drawClass, std::span<const float>(line.clipEnd));
   line.pendingMove = false;
   // The up vector of a text leaves the pen where it was.
@@ -173,14 +163,14 @@ void MARKER(int n) {
   }
   if (g.marker.sizePending) {
     const std::array<float, 1> size{g.marker.size};
-    PRMDAT(GRIP_ITEM_ATTRIBUTES, kLineMarkerSize, size);
+    PRMDAT(GRIP_ITEM_ATTRIBUTES, GRIP_ATTR_MARKER_SIZE, size);
     g.marker.sizePending = false;
   }
   if (line.pendingMove) {
-    PRMDAT(GRIP_ITEM_POINT, kLineMoveTo, std::span<const float>(position));
+    PRMDAT(GRIP_ITEM_POINT, GRIP_POINT_MOVE, std::span<const float>(position));
     line.pendingMove = false;
   }
-  PRMWRD(GRIP_ITEM_SETTING, kLineDrawMarker, n);
+  PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_MARKER, n);
 }
 
 void LWIDTH(int w) {

@@ -43,7 +43,7 @@ void storeWindowAxes(int routine, int n, std::span<const float> L) {
   if (g.picture.pictureNumber > 0) {
     const std::array<float, 6> item{w.width[0],  w.centre[0], w.width[1],
                                     w.centre[1], w.width[2],  w.centre[2]};
-    PRMDAT(GRIP_ITEM_ATTRIBUTES, 11, item);
+    PRMDAT(GRIP_ITEM_ATTRIBUTES, GRIP_ATTR_WINDOW_3D, item);
   }
 }
 

@@ -78,19 +78,19 @@ int sentFlag() {
 
 void sendProportions() {
   const std::array<float, 2> ratios{kTextWidthRatio, kTextHeightRatio};
-  PRMDAT(GRIP_ITEM_ATTRIBUTES, 7, ratios);
+  PRMDAT(GRIP_ITEM_ATTRIBUTES, GRIP_ATTR_TEXT_FACTORS, ratios);
 }
 
 void sendFontItems() {
   const GripTextState& t = gripState().text;
-  PRMWRD(GRIP_ITEM_SETTING, 12, t.textMode);
-  PRMWRD(GRIP_ITEM_SETTING, 13, t.requestedFont);
+  PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_CHARACTER_SET, t.textMode);
+  PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_FONT, t.requestedFont);
 }
 
 void sendJustification() {
   const GripTextState& t = gripState().text;
   const std::array<float, 2> just{t.justifyH, t.justifyV};
-  PRMDAT(GRIP_ITEM_ATTRIBUTES, 4, just);
+  PRMDAT(GRIP_ITEM_ATTRIBUTES, GRIP_ATTR_JUSTIFICATION, just);
 }
 
 void eachCharacterFont0(std::span<const int> codes) {
@@ -121,12 +121,12 @@ void deviceString(std::span<const int> codes) {
     const std::array<float, 3> p{divide ? line.lastTransformed[0] / w : line.lastTransformed[0],
                                  divide ? line.lastTransformed[1] / w : line.lastTransformed[1],
                                  divide ? line.lastTransformed[2] / w : line.lastTransformed[2]};
-    PRMDAT(GRIP_ITEM_POINT, 1, p);
+    PRMDAT(GRIP_ITEM_POINT, GRIP_POINT_MOVE, p);
     line.pendingMove = false;
   }
   if (line.currentLineType != 1) {
     line.currentLineType = 1;
-    PRMWRD(GRIP_ITEM_SETTING, 1, 1);
+    PRMWRD(GRIP_ITEM_SETTING, GRIP_SET_LINE_TYPE, 1);
   }
   GripMatrix m = GRIP_IDENTITY;
   m[0] = t.width * t.angleCos;
@@ -134,9 +134,9 @@ void deviceString(std::span<const int> codes) {
   m[4] = t.up[0];
   m[5] = t.up[1];
   if (g.transform.nonIdentity) MATMUL(g.transform.current, m, m);
-  PRMDAT(GRIP_ITEM_ATTRIBUTES, 12, std::span<const float>(m));
-  TXTSTR(GRIP_ITEM_TEXT, 2, codes);
-  PRMWRD(GRIP_ITEM_ATTRIBUTES, 14, 0);
+  PRMDAT(GRIP_ITEM_ATTRIBUTES, GRIP_ATTR_TEXT_MATRIX, std::span<const float>(m));
+  TXTSTR(GRIP_ITEM_TEXT, GRIP_TEXT_DEVICE_STRING, codes);
+  PRMWRD(GRIP_ITEM_ATTRIBUTES, GRIP_ATTR_STRING_END, 0);
   textMove(t.advance[0], t.advance[1]);
 }
 
@@ -234,7 +234,7 @@ void hardwareSegment() {
     sendJustification();
     t.justificationChanged = sentFlag();
   }
-  TXTSTR(GRIP_ITEM_TEXT, 1,
+  TXTSTR(GRIP_ITEM_TEXT, GRIP_TEXT_CHARACTERS,
          codes.subspan(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(run)));
   if (last < n) textMove(static_cast<float>(n - last) * ex, static_cast<float>(n - last) * ey);
   line.clipping = clipping;

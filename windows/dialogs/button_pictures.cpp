@@ -1,3 +1,5 @@
+// The drawings of the dialogs' picture buttons, painted with Qt's painter
+// into a small transparent pixmap, greyed when the button is disabled.
 #include "windows/dialogs/button_pictures.hpp"
 
 #include <QColor>

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "ui/menu/item_activity.hpp"
+#include "windows/layer/qt_application.hpp"
 
 namespace kestra {
 
@@ -145,9 +146,11 @@ class UpperCaseValidator : public QValidator {
   }
 };
 
+// The part of the frame's screen that windows may cover; with no screen at
+// all, the desktop's own fallback.
 QRect screenArea(const QWidget* frame) {
   const QScreen* screen = frame->screen() != nullptr ? frame->screen() : QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  return screen != nullptr ? screen->availableGeometry() : WiDesktopRect();
 }
 
 // Pulls the rectangle back into the area: beyond the right or bottom edge it

@@ -1,3 +1,5 @@
+// A PDF document written through a file opened first, flushed and checked
+// at the end, and removed again when any part of it failed.
 #include "windows/layer/pdf_output.hpp"
 
 #include <QFile>

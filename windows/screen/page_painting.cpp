@@ -32,7 +32,7 @@ constexpr std::array<const char*, 8> kFaces{"Courier New", "Arial", "Times New R
 
 QPolygon mapped(std::span<const int> x, std::span<const int> y, const PixelMapping& map) {
   QPolygon points;
-  const std::size_t n = std::min({x.size(), y.size(), std::size_t{200}});
+  const std::size_t n = std::min({x.size(), y.size(), std::size_t{kGripPointRoom}});
   for (std::size_t i = 0; i < n; ++i) points << map(x[i], y[i]);
   return points;
 }
@@ -356,7 +356,7 @@ QPoint printerPoint(int x, int y) {
 
 QPolygon printerPoints(std::span<const int> x, std::span<const int> y) {
   QPolygon points;
-  const std::size_t n = std::min({x.size(), y.size(), std::size_t{200}});
+  const std::size_t n = std::min({x.size(), y.size(), std::size_t{kGripPointRoom}});
   for (std::size_t i = 0; i < n; ++i) points << printerPoint(x[i], y[i]);
   return points;
 }
@@ -446,7 +446,7 @@ GripPrinterLayer makePdfPrinterLayer() {
   layer.pixelRow = [](int x, int y, std::span<const int> values) {
     PdfPrinter& p = pdf();
     if (!pageOpen()) return;
-    for (std::size_t i = 0; i < std::min<std::size_t>(values.size(), 200); ++i)
+    for (std::size_t i = 0; i < std::min<std::size_t>(values.size(), kGripPointRoom); ++i)
       p.items.emplace_back(
           PageDot{printerPoint(x + static_cast<int>(i), y), p.palette.colour(values[i] & 255)});
   };
