@@ -17,7 +17,8 @@ own (the proof that the drawing packages start afresh).
   first point and once more with the count, the rest of the curve drawn.
 - Variables of large and small scale (means 1e-45 .. 1e300): drawn at a
   power of ten that the axis titles name, the bell where the data put it;
-  at 1e-12 the axes' labels in the exponent form stand apart at the origin.
+  at 1e-12 the axes' labels in the exponent form stand apart at the origin,
+  and at a 3-D box's front corner the X and Y labels do not read as one.
 - A Gumbel fitted to observations of scale 1e-100 .. 1e100: the fitted
   density drawn, of the shape of SciPy's density of the moment fit.
 
