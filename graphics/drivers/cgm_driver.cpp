@@ -28,6 +28,9 @@ constexpr int kCgmWriteFailed = 233;
 constexpr int kCgmMaxColourIndex = 255;
 constexpr int kCgmPoints = 128;
 constexpr int kCgmTextLimit = 254;
+// LibreOffice's slide width and the height of it a picture may take (cm).
+constexpr double kCgmSlideWidth = 28.0;
+constexpr double kCgmSlideHeight = 15.5;
 
 constexpr std::array<int, 24> kCgmDeviceIntegers = {0,  0, 0, 0, 0, 0,   0, 0, 0, 0, 0, 1,
                                                     33, 1, 1, 4, 0, 255, 1, 2, 8, 0, 1, 0};
@@ -433,9 +436,16 @@ void CGBMET(int backgroundSwitch) {
   cgmWriteEnum(0, "ABSOLUTE");
   CGEELM();
   if (s.extentWanted) {
+    // LibreOffice fits every picture into 28 cm x 21 cm, by the extent's
+    // width when it is wider than 4:3, and lays it from the top of a slide
+    // of 28 cm x 15.75 cm whatever the extent, so the lower part of a 27 x 19
+    // picture fell off. The extent is widened to the right until its height
+    // takes 15.5 of the 28 cm; other readers only see a wider margin on the
+    // right. Not to the left: LibreOffice reads the whole part of a negative
+    // fixed-point real as unsigned.
     CGBELM(2, 6);
     cgmWritePoint(0.0, 0.0);
-    cgmWritePoint(s.width, s.height);
+    cgmWritePoint(std::max(s.width, s.height * kCgmSlideWidth / kCgmSlideHeight), s.height);
     CGEELM();
   }
   CGBELM(5, 11);

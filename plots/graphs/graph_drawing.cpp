@@ -238,7 +238,9 @@ void drawTitles(const Layout& l, bool pie) {
 // format-3 X axis. Labels that would stand on others at a corner are left
 // out too: the first X label when the automatic format writes the X values
 // in the exponent form, as long as format 3's, and in a 3-D box the first Z
-// label, at the box's corner where an X or Y axis ends with its own label.
+// label, at the box's corner where an X or Y axis ends with its own label,
+// and the first Y label, at the front corner where the X axis ends with its
+// last one in the same line of reading ("3.0" and "1.0" read as "3.01.0").
 void labelAxis(const PictorGraphData& g, int k, bool threeD) {
   const auto a = static_cast<std::size_t>(k - 1);
   const bool log = g.GAXLOG[a];
@@ -253,7 +255,7 @@ void labelAxis(const PictorGraphData& g, int k, bool threeD) {
     NICFMT(axes.lower[0], axes.upper[0], axes.step[0], mode, width, decimals);
     exponent = mode == 3;
   }
-  const bool skipFirst = (k == 1 && exponent) || (k == 3 && threeD);
+  const bool skipFirst = (k == 1 && exponent) || (k >= 2 && threeD);
   if (skipFirst) AXANOT("LAST", k);
   switch (format) {
     case 0:

@@ -45,6 +45,16 @@ import cgm_decode  # noqa: E402
 
 SUCCESS = 'Metafile written'
 S = 19.0  # the VDC length of the normalised unit: min(27, 19)
+# The VDC extent: the 27 x 19 drawing area widened to the right to 28 of
+# width for 15.5 of height, so that LibreOffice's 28 x 15.75 cm slide holds
+# the whole picture.
+EXTENT = ((0.0, 0.0), (S * 28.0 / 15.5, S))
+
+
+def extent_column(x, cols):
+    """The PNG column of the normalised x of a picture drawn over the VDC
+    extent."""
+    return int(round(x * S / EXTENT[1][0] * (cols - 1)))
 PIXEL = S / 512.0
 TOL = 2e-4  # 16.16 fixed point truncates below 1/65536
 
@@ -132,7 +142,7 @@ def check_descriptor(mf, faults):
     sets = [s for _, s in d.get('character sets', [])]
     faults.check(sets == [chr(c) for c in (0x42, 0x60, 0x47, 0x4B, 0x66, 0x41, 0x59, 0x5A, 0x4C, 0x60, 0x48)],
                  'character sets %r' % sets)
-    faults.check(close(d.get('vdc extent', ((0, 0), (0, 0))), ((0.0, 0.0), (27.0, 19.0)), 1e-3), 'VDC extent')
+    faults.check(close(d.get('vdc extent', ((0, 0), (0, 0))), EXTENT, 1e-3), 'VDC extent %r' % (d.get('vdc extent'),))
     colours = mf.defaults['colours']
     faults.check([colours.get(k) for k in range(8)] == DEFAULT_COLOURS, 'default colours %r' % colours)
     faults.check(mf.defaults['character set'] == 2, 'default character set %r' % mf.defaults['character set'])
@@ -379,7 +389,7 @@ class PngProbe:
 
     def near(self, x, y, radius):
         rows, cols = self.image.shape[0], self.image.shape[1]
-        col, row = int(round(x * S / 27.0 * (cols - 1))), int(round((1 - y) * (rows - 1)))
+        col, row = extent_column(x, cols), int(round((1 - y) * (rows - 1)))
         block = self.image[max(row - radius, 0):row + radius + 1, max(col - radius, 0):col + radius + 1, :3]
         return block.reshape(-1, 3)
 
@@ -522,7 +532,7 @@ def check_page_png(png, frame, ink, blank, faults):
     rows, cols = image.shape[0], image.shape[1]
 
     def block(x, y, radius):
-        row, col = int(round((1 - y) * (rows - 1))), int(round(x * S / 27.0 * (cols - 1)))
+        row, col = int(round((1 - y) * (rows - 1))), extent_column(x, cols)
         part = image[max(row - radius, 0):row + radius + 1, max(col - radius, 0):col + radius + 1, :3]
         return part.reshape(-1, 3)
 

@@ -11,10 +11,12 @@ against the same metafiles read by cgm_decode.py.
 Ends with 77 (skipped) where soffice or gs is not installed.
 
 LibreOffice's import is read as it is: it puts a picture on a slide of
-28 cm x 15.75 cm, the VDC extent's width over the slide's 28 cm (28000 of
-its 1/100 mm for 27 VDC units of the test page) when the extent is wider
-than 28:21, else its height over 21 cm, y downwards from the extent's top,
-so the lowest part of the picture falls off the slide. It departs from the metafile
+28 cm x 15.75 cm, the VDC extent's width over the slide's 28 cm when the
+extent is wider than 28:21, else its height over 21 cm, y downwards from
+the extent's top, so that only an extent at least 28:15.75 wide lies whole
+on the slide. The driver widens the extent to that, and every line the
+metafile draws must show: the lowest ink of the picture (the frame's lower
+edge, the X labels, the legend) included. It departs from the metafile
 standard in ways this check steps round rather than take for faults of the
 file: a colour index defined once (the defaults define 0 to 7) keeps that
 first colour whatever COLOUR TABLE redefines it later; lines and fills whose
@@ -76,7 +78,8 @@ class Picture:
 
     def has(self, x, y, rgb, what, radius=2):
         part = self.block(x, y, radius)
-        if part is None:
+        if not self.faults.check(part is not None, '%s: %s at VDC (%.3f, %.3f) is off the slide' %
+                                 (self.name, what, x, y)):
             return False
         want = [c / 255.0 for c in rgb]
         return self.faults.check(any(all(abs(p[k] - want[k]) < 0.12 for k in range(3)) for p in part),
@@ -128,7 +131,22 @@ def check_picture(mf, k, png, blank, faults):
                 checked += 1
     for what, nx, ny in blank or ():
         picture.blank(nx * VDC_TOP, ny * VDC_TOP, what)
+    check_lowest_ink(pic, picture, faults)
     return checked
+
+
+def check_lowest_ink(pic, picture, faults):
+    """Ink, of any colour, in the band of LibreOffice's picture where the
+    metafile's lowest line lies, within 1 mm."""
+    lowest = min((p[1] for prim in pic['primitives'] if prim['kind'] == 'POLYLINE' and prim.get('colour')
+                  for p in prim['points']), default=None)
+    if not faults.check(lowest is not None, '%s: no lines' % picture.name):
+        return
+    _, row = page_pixel(0.0, lowest, picture.extent)
+    rows = picture.image.shape[0]
+    band = picture.image[max(row - 3, 0):min(row + 4, rows)]
+    faults.check(0 <= row < rows and (band.min(axis=2) < 0.8).any(),
+                 '%s: no ink near the lowest line (VDC y %.3f, row %d of %d)' % (picture.name, lowest, row, rows))
 
 
 def main():
@@ -194,8 +212,8 @@ def write_display(program, folder, faults):
 
 
 def check_display(path, out, gs, faults):
-    """The display's lines, black on white, where the metafile draws them on
-    the part of the picture that LibreOffice's slide holds."""
+    """The display's lines, black on white, where the metafile draws them,
+    down to its lowest."""
     with open(path, 'rb') as f:
         mf = cgm_decode.decode(f.read())
     pdf = os.path.join(out, 'display.pdf')

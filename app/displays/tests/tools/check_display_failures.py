@@ -17,7 +17,8 @@ own (the proof that the drawing packages start afresh).
   first point and once more with the count, the rest of the curve drawn.
 - Variables of large and small scale (means 1e-45 .. 1e300): drawn at a
   power of ten that the axis titles name, the bell where the data put it;
-  at 1e-12 the axes' labels in the exponent form stand apart at the origin.
+  at 1e-12 the axes' labels in the exponent form stand apart at the origin,
+  and at a 3-D box's front corner the X and Y labels do not read as one.
 - A Gumbel fitted to observations of scale 1e-100 .. 1e100: the fitted
   density drawn, of the shape of SciPy's density of the moment fit.
 
@@ -271,7 +272,11 @@ def check_scales(program, folder):
 def check_labels_apart(program, folder):
     """A variable of mean 1e-12: both axes labelled in the exponent form,
     whose first labels met at the origin ("0.0E+00" on "7.0E-13"). No
-    group of characters is as thick as two lines of text."""
+    group of characters is as thick as two lines of text. The surface of
+    Division over 1 .. 3: at the box's front corner the X axis's last label
+    and the Y axis's first one stood in one line of reading ("3.01.0"); no
+    run of characters holds two labels' decimal points."""
+    faults = []
     sub, rc, out = run(program, folder, 'labels', [
         "create variable h 'h' distribution normal mean-std 1e-12 1e-13"] + to_file('h') +
         ['display distribution ( only h ) density'])
@@ -283,8 +288,25 @@ def check_labels_apart(program, folder):
     if len(texts) < 10:
         return ['labels: %d texts found' % len(texts)]
     line = sorted(thick for thick, _ in texts)[len(texts) // 2]
-    return ['labels: texts drawn over each other near (%.0f, %.0f) pt: %.1f pt thick, a line %.1f' %
-            (centre[0], centre[1], thick, line) for thick, centre in texts if thick > 1.5 * line]
+    faults += ['labels: texts drawn over each other near (%.0f, %.0f) pt: %.1f pt thick, a line %.1f' %
+               (centre[0], centre[1], thick, line) for thick, centre in texts if thick > 1.5 * line]
+    sub, rc, out = run(program, folder, 'labels3d', to_file('s') + [
+        'display function division 1 1 two-arguments numerator 3 denominator 3 surface'])
+    if rc != 0:
+        return faults + ['labels3d: exit %d\n%s' % (rc, out)]
+    # Characters closer than a blank (4 pt) read as one run; a label's run
+    # of three characters holds one decimal point, the titles' runs hold
+    # more than ten strokes, and the mesh's pieces do not bend.
+    runs = [(parts, points, centre) for _, _, centre, parts, bends, points in
+            ps_paths.text_groups(os.path.join(sub, 's.PS'), gap=4.0, with_dots=True) if bends >= 5]
+    labels = [r for r in runs if r[0] <= 10 and len(r[1]) == 1]
+    if len(labels) < 10:
+        faults.append('labels3d: %d labels found' % len(labels))
+    for parts, points, centre in runs:
+        apart = [(a, b) for a in points for b in points if math.dist(a, b) > 6.0]
+        if parts <= 10 and apart:
+            faults.append('labels3d: two labels read as one near (%.0f, %.0f) pt' % centre)
+    return faults
 
 
 OBSERVATIONS = (8.1, 9.4, 10.2, 11.7, 9.9, 12.5, 10.8, 8.7, 13.9, 10.1)

@@ -111,7 +111,7 @@ class AxisFrame:
         return x0 + u * (x1 - x0), y0 + w * (y1 - y0)
 
 
-def text_groups(ps, small=7.0, gap=2.2):
+def text_groups(ps, small=7.0, gap=2.2, with_dots=False):
     """The small strokes of the file (a character's, a marker's, a tick's:
     less than SMALL points either way) joined into groups of those at most
     GAP points apart, as the characters of one label are; for each group its
@@ -119,7 +119,8 @@ def text_groups(ps, small=7.0, gap=2.2):
     its count of strokes and the most vertices of one of them (a text's
     characters bend; the pieces a surface's mesh leaves between hidden parts
     are straight). A group as thick as two lines of text is two texts drawn over
-    each other."""
+    each other. WITH_DOTS adds the centres of the group's dots (strokes
+    less than a point either way: decimal points, colons)."""
     parts = [np.array(line) for _, line in strokes(ps)]
     parts = [p for p in parts if np.ptp(p[:, 0]) < small and np.ptp(p[:, 1]) < small]
     boxes = [(p[:, 0].min(), p[:, 0].max(), p[:, 1].min(), p[:, 1].max()) for p in parts]
@@ -144,6 +145,9 @@ def text_groups(ps, small=7.0, gap=2.2):
         centred = points - points.mean(axis=0)
         _, _, directions = np.linalg.svd(centred, full_matrices=False)
         along = centred @ directions.T
-        found.append((float(np.ptp(along[:, 0])), float(np.ptp(along[:, 1])), tuple(points.mean(axis=0)),
-                      len(members), max(len(p) for p in members)))
+        group = (float(np.ptp(along[:, 0])), float(np.ptp(along[:, 1])), tuple(points.mean(axis=0)),
+                 len(members), max(len(p) for p in members))
+        if with_dots:
+            group += ([tuple(p.mean(axis=0)) for p in members if np.ptp(p[:, 0]) < 1 and np.ptp(p[:, 1]) < 1],)
+        found.append(group)
     return found
