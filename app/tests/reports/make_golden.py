@@ -330,13 +330,22 @@ def deterministic_event_summary(name, description, value):
 # ---- distribution simulation (one coordinate) ---------------------------------------
 
 
+def kurtosis_tol(n):
+    """K standard errors of the kurtosis of a normal sample of n, widened by
+    half: its sampling distribution has a long right tail (of 200 000 normal
+    samples of 1000, seeded, one in 100 000 lies 1.01 above 3, where 4.5
+    standard errors are 0.70), so the symmetric bound alone fails about one
+    run in three hundred."""
+    return 1.5 * K * math.sqrt(24.0 / n)
+
+
 def moments_lines(mean, sd, n):
     """The mean and deviation lines with the moments drawn by the simulation:
     tolerances of K standard errors of a normal sample of n."""
     t_mean = K * sd / math.sqrt(n)
     t_sd = K * sd / math.sqrt(2 * (n - 1))
     t_skew = K * math.sqrt(6.0 / n)
-    t_kurt = K * math.sqrt(24.0 / n)
+    t_kurt = kurtosis_tol(n)
     return [
         center("Mean        : " + masked("E12.5", mean, t_mean) + "    Skewness: " + masked("E12.5", 0.0, t_skew)),
         center("Standard-Dev: " + masked("E12.5", sd, t_sd) + "    Kurtosis: " + masked("E12.5", 3.0, t_kurt)),
@@ -379,7 +388,7 @@ def distribution_report(name, description, mean, sd, n, rows, word="All", method
                     masked("E12.5", mean, K * sd / math.sqrt(k)),
                     masked("E12.6", sd, K * sd / math.sqrt(2 * (k - 1))),
                     masked("F9.4", 0.0, K * math.sqrt(6.0 / k)),
-                    masked("F9.4", 3.0, K * math.sqrt(24.0 / k) + 6.0 / k),
+                    masked("F9.4", 3.0, kurtosis_tol(k) + 6.0 / k),
                 ],
             )
         )
@@ -830,7 +839,7 @@ def discrete_process_report(word, name, description, rows, n, coordinate_line):
             masked("E12.5", mean, K * sd / math.sqrt(n)),
             masked("E12.5", sd, K * sd / math.sqrt(2 * (n - 1))),
             masked("F9.4", 0.0, K * math.sqrt(6.0 / n)),
-            masked("F9.4", 3.0, K * math.sqrt(24.0 / n) + 6.0 / n),
+            masked("F9.4", 3.0, kurtosis_tol(n) + 6.0 / n),
         ]
         lines.append(row(fields, values))
     return lines + ([""] if word == "Sum" else [])
