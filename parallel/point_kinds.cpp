@@ -10,6 +10,7 @@
 #include "analysis/setup/working_model.hpp"
 #include "analysis/simulation/directional/directional_search.hpp"
 #include "analysis/simulation/directional/directional_sensitivity.hpp"
+#include "analysis/simulation/sampling/axis_orthogonal.hpp"
 #include "analysis/simulation/sampling/sample_plan.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/variable_descriptor.hpp"
@@ -119,6 +120,22 @@ void componentExperiment(std::span<const double> in, std::span<double> out, int&
   rsmComponentValue(static_cast<int>(n), in.first(n), zero, out[0], status);
 }
 
+// The search along the line of an axis-orthogonal sample, from its range.
+void axisLine(std::span<const double> in, std::span<double> out, int& status) {
+  int count = 0;
+  std::vector<double> intervals;
+  searchDealtLine(in, count, intervals, status);
+  if (status != 0) return;
+  // More intervals than the answer holds: searched by the program.
+  const std::size_t held = static_cast<std::size_t>(count);
+  if (out.empty() || 2 * held > out.size() - 1) {
+    status = 1;
+    return;
+  }
+  out[0] = static_cast<double>(count);
+  std::copy_n(intervals.begin(), 2 * held, out.begin() + 1);
+}
+
 }  // namespace
 
 void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<double> out, int& status) {
@@ -135,6 +152,9 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
       break;
     case PointKind::kComponentExperiment:
       componentExperiment(in, out, status);
+      break;
+    case PointKind::kAxisLine:
+      axisLine(in, out, status);
       break;
   }
 }
