@@ -34,6 +34,8 @@ namespace {
 constexpr double kSingularVif = 1000000.0;
 // The count of counted simulations at which the shift and scale are fixed.
 constexpr int kShiftCount = 10;
+// The largest block of Monte Carlo samples dealt out to other processes.
+constexpr int kMcdDealtBlock = 4096;
 
 // One run of a distribution simulation: what every simulation needs, and the
 // simulation step that MCDGO and LHSGO share.
@@ -195,12 +197,65 @@ void MCDGO(int total, int& done, DistributionStores& stores, std::span<double, 4
   const int entry = done;
   const int step = std::max(1, (total - entry) / 4);
   RNDSED& seeds = Rndsed();
+  // Dealt out to other processes (as the hypercubes of Latin hypercube
+  // sampling: a single top value, no parameter sensitivities and no debug
+  // lines from inside the evaluation), the samples are drawn a block at a
+  // time, the block's points dealt out at once and the samples then taken in
+  // order. The blocks grow up to kMcdDealtBlock samples; the generator's
+  // state at a block's start is kept, so that a run ending inside a block
+  // leaves the generator where drawing sample by sample leaves it.
+  const bool deal = pointDealerInstalled() && run.nq == 1 && run.npar == 0 && run.debug == 0;
+  int blockFirst = 1;
+  int blockLast = 0;
+  int blockSize = 16;
+  RNDSED blockSeeds = seeds;
+  RNDPAIR blockPair = RndPairState();
+  int here = 0;   // the last sample evaluated here
+  int taken = 0;  // the last sample taken
+  PointBlock points(PointKind::kSystemFunction, pos(run.nv), 3, [&](std::size_t j) {
+    here = blockFirst + static_cast<int>(j);
+    std::ranges::copy(points.input(j), point.begin());
+    int nearest = 0;
+    int st = 0;
+    const std::span<double> out = points.output(j);
+    run.system.evaluate(0, point, nearest, out[0], out[1], out[2], st);
+    return st;
+  });
+  const auto drawnUpTo = [&](int last) {
+    if (!deal || last >= blockLast) return;
+    seeds = blockSeeds;
+    RndSetPairState(blockPair);
+    for (int k = blockFirst; k <= last; ++k) RNDNVC(run.nv, point, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+  };
   int failure = 0;
   int i = entry + 1;
   for (; i <= total; ++i) {
-    RNDNVC(run.nv, point, seeds.IRND1, seeds.IRND2, seeds.IRND3);
-    run.simulate(i, 0, point, failure);
+    if (deal) {
+      if (i > blockLast) {
+        blockFirst = i;
+        blockLast = std::min(total, i + blockSize - 1);
+        blockSize = std::min(2 * blockSize, kMcdDealtBlock);
+        blockSeeds = seeds;
+        blockPair = RndPairState();
+        points.clear();
+        for (int k = blockFirst; k <= blockLast; ++k)
+          RNDNVC(run.nv, points.add(), seeds.IRND1, seeds.IRND2, seeds.IRND3);
+      }
+      taken = i;
+      const std::size_t j = pos(i - blockFirst);
+      failure = points.answer(j);
+      std::ranges::copy(points.input(j), point.begin());
+      if (failure == 0) {
+        const std::span<const double> out = points.output(j);
+        run.values[0] = run.conditioned ? out[1] : out[0];
+        run.take(i, 0, point, run.conditioned ? out[2] : -1.0, failure);
+      }
+    } else {
+      RNDNVC(run.nv, point, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+      run.simulate(i, 0, point, failure);
+    }
     if (failure == 11) {
+      drawnUpTo(i);
       status = 11;
       return exit();
     }
@@ -210,6 +265,16 @@ void MCDGO(int total, int& done, DistributionStores& stores, std::span<double, 4
       MSGFLDINT(i - entry);
       MSGUSE(0);
     }
+  }
+  drawnUpTo(std::min(i, total));
+  // The working model as evaluating point after point leaves it: the last
+  // sample taken evaluated here when it was dealt out.
+  if (deal && taken > 0 && taken != here) {
+    std::ranges::copy(points.input(pos(taken - blockFirst)), point.begin());
+    int nearest = 0;
+    int st = 0;
+    double v1 = 0.0, v2 = 0.0, v3 = 0.0;
+    run.system.evaluate(0, point, nearest, v1, v2, v3, st);
   }
   if (failure != 0 && failure != 1) {
     status = 1;
