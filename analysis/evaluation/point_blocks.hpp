@@ -51,6 +51,13 @@ enum class PointKind : int {
   // (N); answer the number of failure intervals and their ends, as many as
   // the answer holds.
   kAxisLine = 5,
+  // The system function of a distribution run with parameter sensitivities:
+  // input the V point (NV doubles); answer value, value 2, value 3 of SYFCTU
+  // and, when the point counts (value 3 negative for a conditioned event),
+  // the derivatives of its top value (value 2 for a conditioned event) with
+  // respect to the selected parameters (DSYADP), as many as the answer holds
+  // past the first three.
+  kSystemSensitivities = 6,
 };
 
 // Evaluates every point of INPUTS (rows of INWIDTH doubles) into OUTPUTS
