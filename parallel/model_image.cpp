@@ -10,6 +10,7 @@
 #include "analysis/setup/variables/function_variables.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
 #include "work_areas/analysis_options.hpp"
+#include "work_areas/error_tracer.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/work_areas.hpp"
 
@@ -160,6 +161,9 @@ bool takeWorkingModelImage(std::span<const char> image) {
   if (!r.get(atDesignPoint) || !r.done()) return false;
   STFNDP(atDesignPoint);
   installFunctionRunTables();
+  // Points are dealt out only from a run in progress, whose tracer is
+  // initialised with nothing pending (a pending error ends the run first).
+  ERRINI();
   // Every function of this process gets its first call again.
   int status = 0;
   DRVAFC(true, status);

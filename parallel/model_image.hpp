@@ -20,8 +20,8 @@ std::vector<char> workingModelImage();
 
 // Makes the working model of this process the one of IMAGE: the areas grown
 // to hold it, their used parts and the tables copied, the function tables
-// installed and the evaluation counters turned into those of a process that
-// has not called its functions yet. False, with nothing usable, when the
+// installed, the error tracer initialised and the evaluation counters turned
+// into those of a process that has not called its functions yet. False, with nothing usable, when the
 // image is damaged or the areas cannot grow to hold it.
 bool takeWorkingModelImage(std::span<const char> image);
 

@@ -1,15 +1,19 @@
 #include "parallel/point_kinds.hpp"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "analysis/derivatives/function_gradients.hpp"
 #include "analysis/form/methods/response_surface_experiments.hpp"
 #include "analysis/form/results/system_component.hpp"
+#include "analysis/run/method_drivers.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/simulation/directional/directional_search.hpp"
 #include "analysis/simulation/directional/directional_sensitivity.hpp"
+#include "analysis/simulation/sampling/axis_orthogonal.hpp"
+#include "analysis/simulation/sampling/distribution_moments.hpp"
 #include "analysis/simulation/sampling/sample_plan.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/variable_descriptor.hpp"
@@ -44,6 +48,22 @@ void systemFunction(std::span<const double> in, std::span<double> out, int& stat
   v.assign(in.begin(), in.end());
   int nearest = 0;
   g_prepared->system.evaluate(0, v, nearest, out[0], out[1], out[2], status);
+}
+
+// The system function with the derivatives of its top value with respect
+// to the selected parameters, formed from the model as the point's
+// evaluation leaves it, as a distribution run forms them.
+void systemSensitivities(std::span<const double> in, std::span<double> out, int& status) {
+  status = 1;
+  if (out.size() < 4) return;
+  systemFunction(in, out.first(3), status);
+  if (status != 0) return;
+  const bool conditioned = ISTOPC();
+  // A point that does not count adds nothing to the sums.
+  if (conditioned && out[2] >= 0.0) return;
+  const std::array<double, 1> value{conditioned ? out[1] : out[0]};
+  const std::span<double> d = out.subspan(3);
+  DSYADP(static_cast<int>(d.size()), static_cast<int>(in.size()), g_prepared->point, value, 1, d, status);
 }
 
 // A forward-difference point of a library function variable.
@@ -119,6 +139,22 @@ void componentExperiment(std::span<const double> in, std::span<double> out, int&
   rsmComponentValue(static_cast<int>(n), in.first(n), zero, out[0], status);
 }
 
+// The search along the line of an axis-orthogonal sample, from its range.
+void axisLine(std::span<const double> in, std::span<double> out, int& status) {
+  int count = 0;
+  std::vector<double> intervals;
+  searchDealtLine(in, count, intervals, status);
+  if (status != 0) return;
+  // More intervals than the answer holds: searched by the program.
+  const std::size_t held = static_cast<std::size_t>(count);
+  if (out.empty() || 2 * held > out.size() - 1) {
+    status = 1;
+    return;
+  }
+  out[0] = static_cast<double>(count);
+  std::copy_n(intervals.begin(), 2 * held, out.begin() + 1);
+}
+
 }  // namespace
 
 void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<double> out, int& status) {
@@ -135,6 +171,12 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
       break;
     case PointKind::kComponentExperiment:
       componentExperiment(in, out, status);
+      break;
+    case PointKind::kAxisLine:
+      axisLine(in, out, status);
+      break;
+    case PointKind::kSystemSensitivities:
+      systemSensitivities(in, out, status);
       break;
   }
 }

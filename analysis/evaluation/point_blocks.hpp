@@ -44,6 +44,20 @@ enum class PointKind : int {
   // (rsmComponentValue): input the point (n doubles), then the component's
   // event, role and scale; answer the value.
   kComponentExperiment = 4,
+  // The search along the line of a sample of axis-orthogonal simulation
+  // (YINSML): input the cut set, the search method, the interval list's
+  // capacity, the component the search starts from, N, NW, the search range
+  // (two line parameters), then the sample's Y (NW) and X (N) and the axis
+  // (N); answer the number of failure intervals and their ends, as many as
+  // the answer holds.
+  kAxisLine = 5,
+  // The system function of a distribution run with parameter sensitivities:
+  // input the V point (NV doubles); answer value, value 2, value 3 of SYFCTU
+  // and, when the point counts (value 3 negative for a conditioned event),
+  // the derivatives of its top value (value 2 for a conditioned event) with
+  // respect to the selected parameters (DSYADP), as many as the answer holds
+  // past the first three.
+  kSystemSensitivities = 6,
 };
 
 // Evaluates every point of INPUTS (rows of INWIDTH doubles) into OUTPUTS

@@ -5,13 +5,16 @@
 #include "analysis/run/dispatcher.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "work_areas/analysis_options.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "work_areas/error_tracer.hpp"
 #include "work_areas/pointer_block.hpp"
@@ -115,6 +118,154 @@ void axisAborted() {
   MSGPUT("Axis orthogonal simulation aborted.");
   MSGUSE(2);
 }
+
+// One sample drawn with what its search along the line starts from: the
+// weight, the linearised interval and the search range as AORNGE gives it.
+// STATUS 0, or the code the run aborts with at this sample.
+struct DrawnLine {
+  int status = 0;
+  double lnw = 0.0;
+  int lower = 0;
+  int upper = 0;
+  double lo = 0.0;
+  double hi = 0.0;
+  int count = 0;
+  std::array<double, 2> range{};
+  std::array<int, 2> rangeFlags{};
+};
+using LineDraw = std::function<void(std::span<double> y, std::span<double> x, DrawnLine& d)>;
+
+// Axis-orthogonal simulation with the searches along its lines dealt out to
+// other processes. A line's search starts from its own sample and range and
+// carries nothing to the next sample, so the samples of a block are drawn
+// first, in order, and their searches dealt out; the failure intervals are
+// then taken in order. A search that failed elsewhere, or found more
+// intervals than an answer holds, is made here again, as on one process.
+// The generator is left as drawing the samples taken leaves it.
+class DealtLines {
+ public:
+  DealtLines(bool on, int k, int method, int capacity, int n, int nw, std::span<const double> a)
+      : on_(on), k_(k), method_(method), capacity_(capacity), n_(n), nw_(nw), a_(a.begin(), a.begin() + n) {}
+  ~DealtLines() {
+    // A run that ends inside a block leaves the generator where its last
+    // sample left it.
+    if (taken_ >= first_ && taken_ < last_) {
+      const Generator& g = after_[lengthOf(taken_ - first_)];
+      Rndsed() = g.seeds;
+      RndSetPairState(g.pair);
+    }
+  }
+  DealtLines(const DealtLines&) = delete;
+  DealtLines& operator=(const DealtLines&) = delete;
+  bool on() const { return on_; }
+
+  // Sample I into Y and X with what its search starts from (INTERVALS and
+  // FLAGS as AORNGE leaves them): drawn with the block it begins, unless it
+  // is in the block drawn already.
+  DrawnLine take(int i, int total, const LineDraw& draw, std::span<double> y, std::span<double> x,
+                 std::span<double> intervals, std::span<int> flags) {
+    if (i > last_) deal(i, total, draw);
+    taken_ = i;
+    const std::size_t j = lengthOf(i - first_);
+    const DrawnLine& d = drawn_[j];
+    std::copy_n(ys_.begin() + static_cast<std::ptrdiff_t>(j * lengthOf(nw_)), nw_, y.begin());
+    std::copy_n(xs_.begin() + static_cast<std::ptrdiff_t>(j * lengthOf(n_)), n_, x.begin());
+    intervals[0] = d.range[0];
+    intervals[1] = d.range[1];
+    flags[0] = d.rangeFlags[0];
+    flags[1] = d.rangeFlags[1];
+    return d;
+  }
+
+  // The failure intervals of sample I's line (the last taken) from its
+  // answer: false when the program must search the line itself.
+  bool searched(int i, int& count, std::span<double> intervals) {
+    const std::size_t j = lengthOf(i - first_);
+    answered_ = points_.answer(j) == 0;
+    if (!answered_) return false;
+    const std::span<const double> out = points_.output(j);
+    count = static_cast<int>(out[0]);
+    std::copy_n(out.begin() + 1, 2 * lengthOf(count), intervals.begin());
+    return true;
+  }
+
+  // The working model as searching line after line leaves it: the line of
+  // the last sample taken is searched here again when its search was dealt
+  // out.
+  void settle() {
+    if (!answered_) return;
+    answered_ = false;
+    int count = 0;
+    int status = 0;
+    std::vector<double> intervals;
+    searchDealtLine(points_.input(lengthOf(taken_ - first_)), count, intervals, status);
+  }
+
+ private:
+  static constexpr int kMaxSamples = 4096;
+  // The failure intervals of one line that an answer holds: most lines have
+  // one or two.
+  static constexpr int kAnswerIntervals = 8;
+  struct Generator {
+    RNDSED seeds;
+    RNDPAIR pair;
+  };
+
+  void deal(int i, int total, const LineDraw& draw) {
+    first_ = i;
+    last_ = static_cast<int>(std::min<long long>(total, static_cast<long long>(i) + size_ - 1));
+    size_ = std::min(2 * size_, kMaxSamples);
+    drawn_.clear();
+    after_.clear();
+    ys_.assign(lengthOf(last_ - first_ + 1) * lengthOf(nw_), 0.0);
+    xs_.assign(lengthOf(last_ - first_ + 1) * lengthOf(n_), 0.0);
+    points_.clear();
+    for (int s = first_; s <= last_; ++s) {
+      const std::size_t j = lengthOf(s - first_);
+      const std::span<double> y(ys_.data() + j * lengthOf(nw_), lengthOf(nw_));
+      const std::span<double> x(xs_.data() + j * lengthOf(n_), lengthOf(n_));
+      DrawnLine& d = drawn_.emplace_back();
+      draw(y, x, d);
+      after_.push_back({Rndsed(), RndPairState()});
+      if (d.status != 0) {
+        // The run aborts at this sample: nothing after it is drawn.
+        last_ = s;
+        break;
+      }
+      const std::span<double> in = points_.add();
+      in[0] = k_;
+      in[1] = method_;
+      in[2] = capacity_;
+      in[3] = d.lower;
+      in[4] = n_;
+      in[5] = nw_;
+      in[6] = d.range[0];
+      in[7] = d.range[1];
+      std::ranges::copy(y, in.begin() + 8);
+      std::ranges::copy(x, in.begin() + 8 + nw_);
+      std::ranges::copy(a_, in.begin() + 8 + nw_ + n_);
+    }
+  }
+
+  bool on_;
+  int k_;
+  int method_;
+  int capacity_;
+  int n_;
+  int nw_;
+  std::vector<double> a_;
+  int size_ = 8;
+  int first_ = 1;
+  int last_ = 0;
+  int taken_ = 0;
+  bool answered_ = false;
+  std::vector<DrawnLine> drawn_;
+  std::vector<Generator> after_;
+  std::vector<double> ys_;
+  std::vector<double> xs_;
+  PointBlock points_{PointKind::kAxisLine, 8 + lengthOf(nw_) + 2 * lengthOf(n_),
+                     1 + 2 * lengthOf(std::min(capacity_, kAnswerIntervals)), [](std::size_t) { return 1; }};
+};
 
 }  // namespace
 
@@ -380,6 +531,25 @@ void AOLPRB(int density, std::span<const double> y, bool hasLinear, double lo, d
   }
 }
 
+void searchDealtLine(std::span<const double> in, int& count, std::vector<double>& intervals, int& status) {
+  status = 1;
+  count = 0;
+  if (in.size() < 8) return;
+  const int capacity = static_cast<int>(in[2]);
+  const std::size_t n = static_cast<std::size_t>(in[4]);
+  const std::size_t nw = static_cast<std::size_t>(in[5]);
+  if (capacity < 1 || n < 1 || nw < 1 || in.size() != 8 + nw + 2 * n) return;
+  intervals.assign(2 * pos(capacity), 0.0);
+  std::vector<int> flags(intervals.size(), 0);
+  // The range as AORNGE gives it: one interval, neither end a component's.
+  intervals[0] = in[6];
+  intervals[1] = in[7];
+  flags[0] = flags[1] = -1;
+  count = 1;
+  YINSML(static_cast<int>(in[1]), static_cast<int>(in[0]), in.subspan(8, nw), in.subspan(8 + nw, n),
+         in.subspan(8 + nw + n, n), static_cast<int>(in[3]), count, capacity, intervals, flags, status);
+}
+
 void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> sims, int& status) {
   status = 0;
   s = 0.0;
@@ -526,26 +696,49 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
 
     const int every = std::max(1, (total - start) / 4);
     double lastError = 0.0;
-    for (int i = start + 1; i <= total; ++i) {
-      double lnw = 0.0;
+    // A sample and the start of its line's search.
+    const LineDraw draw = [&](std::span<double> ys, std::span<double> xs, DrawnLine& d) {
+      int drawn = 0;
       if (density == 1) {
-        AOSMPT(nw, b, n, c, x, y, lnw, st);
+        AOSMPT(nw, b, n, c, xs, ys, d.lnw, drawn);
       } else {
-        AOHPSP(e, nw, betas, chol, n, b, f, c, y, x, lnw, st);
+        AOHPSP(e, nw, betas, chol, n, b, f, c, ys, xs, d.lnw, drawn);
       }
-      if (st > 0) return abort(2);
-      int lower = 0, upper = 0;
-      double lo = 0.0, hi = 0.0;
-      YLINIS(mode, k, n, x, a, lower, lo, upper, hi);
-      if (ERRTRC("AOSGO")) return abort(1);
+      if (drawn > 0) {
+        d.status = 2;
+        return;
+      }
+      YLINIS(mode, k, n, xs, a, d.lower, d.lo, d.upper, d.hi);
+      if (ERRTRC("AOSGO")) {
+        d.status = 1;
+        return;
+      }
+      AORNGE(density, lnp1, ys, ys[0] + d.lo, d.count, capacity, intervals, iflags);
+      d.range = {intervals[0], intervals[1]};
+      d.rangeFlags = {iflags[0], iflags[1]};
+    };
+    DealtLines dealt(pointDealerInstalled(), k, method, capacity, n, nw, a);
+    for (int i = start + 1; i <= total; ++i) {
+      DrawnLine d;
+      if (dealt.on()) {
+        d = dealt.take(i, total, draw, y, x, intervals, iflags);
+      } else {
+        draw(y, x, d);
+      }
+      if (d.status > 0) return abort(d.status);
+      const double lnw = d.lnw;
+      const int lower = d.lower;
+      const int upper = d.upper;
+      double lo = d.lo, hi = d.hi;
+      int count = d.count;
       const bool hasLinear = !(lower == 0 && upper == 0);
-      int count = 0;
-      AORNGE(density, lnp1, y, y[0] + lo, count, capacity, intervals, iflags);
       if (hasLinear) {
         if (lower == -1) lo = intervals[0];
         if (upper == -1) hi = intervals[1];
       }
-      YINSML(method, k, y, x, a, lower, count, capacity, intervals, iflags, st);
+      st = 0;
+      if (!dealt.on() || !dealt.searched(i, count, intervals))
+        YINSML(method, k, y, x, a, lower, count, capacity, intervals, iflags, st);
       if (st == RUN_INTERRUPTED) {
         status = 11;
         return;
@@ -585,6 +778,7 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
       if (n == 1) break;
       if (i >= 10 && mean == 0.0 && covLimit >= lastError) break;
     }
+    dealt.settle();
   }
 
   // Results.

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 namespace kestra {
 
@@ -27,6 +28,12 @@ namespace kestra {
 // at once, without messages). Failures other than 11 issue "Axis orthogonal
 // simulation aborted." (severity 2).
 void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> sims, int& status);
+
+// The search along the line of one sample from the input of its dealt
+// point (PointKind::kAxisLine of analysis/evaluation/point_blocks.hpp): on
+// return COUNT failure intervals, their ends the first 2 COUNT values of
+// INTERVALS, and STATUS as YINSML gives it (1 for an input that is not one).
+void searchDealtLine(std::span<const double> in, int& count, std::vector<double>& intervals, int& status);
 
 // The axis of cut set K in N coordinates: minus the sum of the unit normals
 // of its first GTKACT(K) linearisation entries, normalised. False (A zeroed)

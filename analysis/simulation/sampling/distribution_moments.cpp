@@ -220,6 +220,12 @@ void MCDSNS(int nv, std::span<double> point, int npar, int nq, std::span<const d
   }
   DSYADP(npar, nv, point, values, nq, d, status);
   if (status != 0) return;
+  addSensitivitySums(npar, nq, values, d, shift, scale, s0, s1, s2, s3);
+}
+
+void addSensitivitySums(int npar, int nq, std::span<const double> values, std::span<const double> d,
+                        std::span<const double> shift, std::span<const double> scale, std::span<double> s0,
+                        std::span<double> s1, std::span<double> s2, std::span<double> s3) {
   for (int k = 0; k < nq; ++k) {
     if (values[pos(k)] == UNDEFI) continue;
     const double y = (values[pos(k)] - shift[pos(k)]) / scale[pos(k)];

@@ -65,6 +65,12 @@ void MCDSNS(int nv, std::span<double> point, int npar, int nq, std::span<const d
             std::span<const double> shift, std::span<const double> scale, std::span<double> s0,
             std::span<double> s1, std::span<double> s2, std::span<double> s3, int& status);
 
+// MCDSNS with the derivatives D (npar x nq, as DSYADP forms them) given: the
+// four sums grow as MCDSNS makes them grow.
+void addSensitivitySums(int npar, int nq, std::span<const double> values, std::span<const double> d,
+                        std::span<const double> shift, std::span<const double> scale, std::span<double> s0,
+                        std::span<double> s1, std::span<double> s2, std::span<double> s3);
+
 // The end of a run of DONE simulations, COUNT of them counted: moments per
 // quantity into MEAN, SD, SKEW, KURT (UNDEFI where the count cannot support
 // them), the moment sensitivities (npar x nq each; UNDEFI where the moment is

@@ -34,6 +34,8 @@ namespace {
 constexpr double kSingularVif = 1000000.0;
 // The count of counted simulations at which the shift and scale are fixed.
 constexpr int kShiftCount = 10;
+// The largest block of Monte Carlo samples dealt out to other processes.
+constexpr int kMcdDealtBlock = 4096;
 
 // One run of a distribution simulation: what every simulation needs, and the
 // simulation step that MCDGO and LHSGO share.
@@ -55,6 +57,13 @@ struct DistributionRun {
 
   std::span<double> sums(int k) const { return stores.sensitivities[pos(k)]; }
 
+  // The points of the run as dealt out: with parameter sensitivities an
+  // answer carries the top value's derivatives.
+  PointKind pointKind() const {
+    return npar > 0 ? PointKind::kSystemSensitivities : PointKind::kSystemFunction;
+  }
+  std::size_t answerWidth() const { return 3 + pos(npar); }
+
   // The evaluation at POINT of simulation I, its values kept when it counts,
   // its sensitivity sums, and the shift and scale fixed at the tenth counted
   // simulation. IN_CUBE names the hypercube in the debug line (0 for none).
@@ -68,7 +77,10 @@ struct DistributionRun {
 
   // Simulation I taken with its top values already in VALUES and the
   // condition's value CONDITION: what SIMULATE does after the evaluation.
-  void take(int i, int inCube, std::span<double> point, double condition, int& status) {
+  // DERIVATIVES, when given, are the top value's derivatives with respect to
+  // the parameters, formed where the point was evaluated.
+  void take(int i, int inCube, std::span<double> point, double condition, int& status,
+            std::span<const double> derivatives = {}) {
     const bool counts = condition < 0.0;
     if (counts) {
       const long long column = stores.count;
@@ -92,7 +104,10 @@ struct DistributionRun {
     }
     // Only the counted simulations enter the sums: the moments are those of
     // the counted values, and their derivatives divide by that count.
-    if (counts) {
+    if (counts && npar > 0 && !derivatives.empty()) {
+      addSensitivitySums(npar, nq, values, derivatives, stores.shift, stores.scale, sums(0), sums(1), sums(2),
+                         sums(3));
+    } else if (counts) {
       MCDSNS(nv, point, npar, nq, values, stores.shift, stores.scale, sums(0), sums(1), sums(2), sums(3),
              status);
       if (status != 0) return;
@@ -102,6 +117,20 @@ struct DistributionRun {
              stores.scale);
       shiftFixed = true;
     }
+  }
+
+  // The working model as evaluating point after point leaves it, when the
+  // simulation last taken, at POINT, was evaluated by another process: its
+  // evaluation made here again, and its parameter steps when it counts.
+  void settle(std::span<double> point) {
+    int nearest = 0;
+    int st = 0;
+    double v1 = 0.0, v2 = 0.0, v3 = 0.0;
+    system.evaluate(0, point, nearest, v1, v2, v3, st);
+    if (st != 0 || npar < 1 || (conditioned && v3 >= 0.0)) return;
+    const std::array<double, 1> value{conditioned ? v2 : v1};
+    std::vector<double> d(pos(npar), 0.0);
+    DSYADP(npar, nv, point, value, 1, d, st);
   }
 
   // The statistics of DONE simulations, and the first quantity's moments and
@@ -195,12 +224,67 @@ void MCDGO(int total, int& done, DistributionStores& stores, std::span<double, 4
   const int entry = done;
   const int step = std::max(1, (total - entry) / 4);
   RNDSED& seeds = Rndsed();
+  // Dealt out to other processes (as the hypercubes of Latin hypercube
+  // sampling: a single top value, no debug lines from inside the evaluation,
+  // and an answer's parameter derivatives added here in order), the samples
+  // are drawn a block at a
+  // time, the block's points dealt out at once and the samples then taken in
+  // order. The blocks grow up to kMcdDealtBlock samples; the generator's
+  // state at a block's start is kept, so that a run ending inside a block
+  // leaves the generator where drawing sample by sample leaves it.
+  const bool deal = pointDealerInstalled() && run.nq == 1 && run.debug == 0;
+  int blockFirst = 1;
+  int blockLast = 0;
+  int blockSize = 16;
+  RNDSED blockSeeds = seeds;
+  RNDPAIR blockPair = RndPairState();
+  int here = 0;   // the last sample evaluated here
+  int taken = 0;  // the last sample taken
+  PointBlock points(run.pointKind(), pos(run.nv), run.answerWidth(), [&](std::size_t j) {
+    here = blockFirst + static_cast<int>(j);
+    std::ranges::copy(points.input(j), point.begin());
+    int nearest = 0;
+    int st = 0;
+    const std::span<double> out = points.output(j);
+    run.system.evaluate(0, point, nearest, out[0], out[1], out[2], st);
+    return st;
+  });
+  const auto drawnUpTo = [&](int last) {
+    if (!deal || last >= blockLast) return;
+    seeds = blockSeeds;
+    RndSetPairState(blockPair);
+    for (int k = blockFirst; k <= last; ++k) RNDNVC(run.nv, point, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+  };
   int failure = 0;
   int i = entry + 1;
   for (; i <= total; ++i) {
-    RNDNVC(run.nv, point, seeds.IRND1, seeds.IRND2, seeds.IRND3);
-    run.simulate(i, 0, point, failure);
+    if (deal) {
+      if (i > blockLast) {
+        blockFirst = i;
+        blockLast = std::min(total, i + blockSize - 1);
+        blockSize = std::min(2 * blockSize, kMcdDealtBlock);
+        blockSeeds = seeds;
+        blockPair = RndPairState();
+        points.clear();
+        for (int k = blockFirst; k <= blockLast; ++k)
+          RNDNVC(run.nv, points.add(), seeds.IRND1, seeds.IRND2, seeds.IRND3);
+      }
+      taken = i;
+      const std::size_t j = pos(i - blockFirst);
+      failure = points.answer(j);
+      std::ranges::copy(points.input(j), point.begin());
+      if (failure == 0) {
+        const std::span<const double> out = points.output(j);
+        run.values[0] = run.conditioned ? out[1] : out[0];
+        run.take(i, 0, point, run.conditioned ? out[2] : -1.0, failure,
+                 here == i ? std::span<const double>{} : out.subspan(3));
+      }
+    } else {
+      RNDNVC(run.nv, point, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+      run.simulate(i, 0, point, failure);
+    }
     if (failure == 11) {
+      drawnUpTo(i);
       status = 11;
       return exit();
     }
@@ -210,6 +294,13 @@ void MCDGO(int total, int& done, DistributionStores& stores, std::span<double, 4
       MSGFLDINT(i - entry);
       MSGUSE(0);
     }
+  }
+  drawnUpTo(std::min(i, total));
+  // The working model as evaluating point after point leaves it: the last
+  // sample taken evaluated here when it was dealt out.
+  if (deal && taken > 0 && taken != here) {
+    std::ranges::copy(points.input(pos(taken - blockFirst)), point.begin());
+    run.settle(point);
   }
   if (failure != 0 && failure != 1) {
     status = 1;
@@ -259,13 +350,16 @@ void LHSGO(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<
     }
   }
   // The simulations of a hypercube are the points of one block, dealt out
-  // to other processes when there are any: a single top value, no parameter
-  // sensitivities (their differences start from the model as the point's
-  // evaluation leaves it) and no debug lines from inside the evaluation.
-  const bool deal = pointDealerInstalled() && run.nq == 1 && run.npar == 0 && run.debug == 0;
+  // to other processes when there are any: a single top value and no debug
+  // lines from inside the evaluation. With parameter sensitivities an answer
+  // carries the derivatives formed where the point was evaluated (their
+  // differences start from the model as the point's evaluation leaves it),
+  // and the sums grow here in the order of the simulations; a point
+  // evaluated here forms them here, as on one process.
+  const bool deal = pointDealerInstalled() && run.nq == 1 && run.debug == 0;
   int here = -1;   // the simulation of the hypercube last evaluated here
   int taken = -1;  // the simulation of the hypercube last taken
-  PointBlock points(PointKind::kSystemFunction, pos(nv), 3, [&](std::size_t j) {
+  PointBlock points(run.pointKind(), pos(nv), run.answerWidth(), [&](std::size_t j) {
     here = static_cast<int>(j);
     for (int c = 0; c < nv; ++c) point[pos(c)] = cube[pos(static_cast<long long>(c) * ndiv) + j];
     int nearest = 0;
@@ -313,7 +407,8 @@ void LHSGO(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<
         const std::span<const double> out = points.output(pos(p));
         if (failure == 0) {
           run.values[0] = run.conditioned ? out[1] : out[0];
-          run.take(i, h, point, run.conditioned ? out[2] : -1.0, failure);
+          run.take(i, h, point, run.conditioned ? out[2] : -1.0, failure,
+                   here == p ? std::span<const double>{} : out.subspan(3));
         }
       } else {
         run.simulate(i, h, point, failure);
@@ -329,10 +424,7 @@ void LHSGO(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<
   // simulation taken evaluated here when it was dealt out.
   if (deal && taken >= 0 && taken != here) {
     for (int j = 0; j < nv; ++j) point[pos(j)] = cube[pos(static_cast<long long>(j) * ndiv + taken)];
-    int nearest = 0;
-    int st = 0;
-    double v1 = 0.0, v2 = 0.0, v3 = 0.0;
-    run.system.evaluate(0, point, nearest, v1, v2, v3, st);
+    run.settle(point);
   }
   if (failure != 0 && failure != 1) {
     status = 1;
