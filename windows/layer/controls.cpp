@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QValidator>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -220,7 +221,18 @@ QSize framedSize(const QWidget* window) {
 void WiFrameMove(QWidget* frame, QPoint topLeft) {
   // A top-level window's move places its frame: the whole frame stays on
   // the screen, title bar included.
-  frame->move(clampedTopLeft(QRect(topLeft, framedSize(frame)), screenArea(frame)));
+  const QPoint place = clampedTopLeft(QRect(topLeft, framedSize(frame)), screenArea(frame));
+  // Shown but not framed yet (a start-up command file draws before the
+  // window manager has answered), a move would place the inside, and the
+  // window manager would put the title bar above it: the window is told
+  // where its frame goes instead.
+  QWindow* handle = frame->windowHandle();
+  if (frame->isWindow() && handle != nullptr && frame->testAttribute(Qt::WA_WState_Created) &&
+      frame->frameGeometry() == frame->geometry()) {
+    handle->setFramePosition(place);
+    return;
+  }
+  frame->move(place);
 }
 
 void WiKeepOnScreen(QWidget* window) {

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -58,6 +60,34 @@ bool xDisplayOpens() {
   return opens;
 }
 
+// The platform's own style, with the desktop's habit that Alt pressed and
+// let go alone puts the keyboard into the menu bar, whatever the platform's
+// theme says, and shows it there: the menu the keyboard is on is lit as an
+// open one is. Fusion lights a menu only while it is open, so the bar
+// looked untouched after Alt although Return or an arrow then opened File.
+class DesktopStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* answer) const override {
+    if (hint == QStyle::SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, answer);
+  }
+
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    // The bar has the focus only while the keyboard is in it.
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuBarItem && item != nullptr && (item->state & State_Selected) && widget != nullptr &&
+        widget->hasFocus()) {
+      QStyleOptionMenuItem lit = *item;
+      lit.state |= State_Sunken;
+      QProxyStyle::drawControl(element, &lit, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
 }  // namespace
 
 bool WiDisplayAvailable() {
@@ -80,6 +110,7 @@ QApplication* WiApplication() {
     static char* argv[] = {name, nullptr};
     state.application = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new DesktopStyle);  // the application owns it
   }
   return state.application;
 }

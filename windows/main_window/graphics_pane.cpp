@@ -125,8 +125,7 @@ void sizeForGraphics(QMainWindow* window) {
   const int left = std::min(screen.left() + 10, screen.left() + screen.width() - width - 10);
   const int top = std::min(screen.top() + 10, screen.top() + screen.height() - height - 10);
   window->resize(std::max(width, 1), height);
-  window->move(left, top);
-  WiKeepOnScreen(window);
+  WiFrameMove(window, QPoint(left, top));
   window->update();
 }
 

@@ -9,6 +9,8 @@
 tools=$2
 . "$tools/process_test.sh"
 process_test_start windowed-signal "$1"
+# Qt's runtime folder goes with the test's folder.
+mkdir -m 700 runtime && XDG_RUNTIME_DIR=$work/runtime && export XDG_RUNTIME_DIR
 
 for signal in TERM HUP; do
   name=w$signal

@@ -2,9 +2,12 @@
 under Xvfb with the openbox window manager, driven by the keyboard and the
 mouse through xdotool.
 
-- Every window the session opens lies wholly on the screen, frame included.
+- Every window the session opens lies wholly on the screen, frame included,
+  the main window too when a start-up command file draws in it before the
+  window manager has framed it.
 - Alt+letter opens a menu, a letter picks an entry, Return presses a
-  dialog's default button (the Exit question ends the session).
+  dialog's default button (the Exit question ends the session); Alt alone
+  puts the keyboard into the menu bar.
 - A run started from the Run dialog ends and its display follows the window
   (what it costs beside a command-file run is measured by
   windows/bench/dialog_run_cost.py, not here).
@@ -78,9 +81,9 @@ def by_mnemonics(desk, window, keys, title, shot=None):
     raise RuntimeError(f"{' '.join(keys)} opened no window named {title}")
 
 
-def exit_by_keyboard(desk, process):
+def exit_by_keyboard(desk, process, keys=("alt+f", "e")):
     """File > Exit by its mnemonics; Return presses the question's OK."""
-    question = by_mnemonics(desk, desk.main_window(), ["alt+f", "e"], "^KESTRA$|^Exit$")
+    question = by_mnemonics(desk, desk.main_window(), list(keys), "^KESTRA$|^Exit$")
     frames_on_screen(desk, {"Exit question": question})
     desk.key("Return")
     try:
@@ -153,14 +156,19 @@ try:
 finally:
     desk.close()
 
-# 2. Abort ends a long run; the box is painted meanwhile.
+# 2. Abort ends a long run; the box is painted meanwhile. The command file
+# draws in the main window before any other window shows, as soon as the
+# window is mapped: its frame is still on the screen.
 desk = Desktop(program, "desktop-abort")
 try:
     with open(desk.path("setup.jnl"), "w") as f:
         f.write(MODEL.format(samples=1_000_000_000))
+        f.write("display distribution ( r s ) density\n")
     process = desk.start("/NAME=d", "/STATUS=NEW", "/COMMAND-FILE=setup.jnl")
     main = desk.main_window()
     desk.settle()
+    frames_on_screen(desk, {"main window drawn in at start": main})
+    desk.screenshot("desktop_main_window_drawn_at_start")
     by_mnemonics(desk, main, ["alt+a", "r", "p"], "^Probability Analysis$|^Run Probability Analysis$")
     desk.key("Return")
     box = desk.window("^Interrupt$", 10)
@@ -183,7 +191,24 @@ try:
     # A billion samples take minutes; a run that stopped within seconds was
     # stopped by Abort (how quickly is for the eye, not for a busy machine).
     check(process.poll() is None and stopped < 30, f"Abort took {stopped:.2f} s to stop the run")
-    code = exit_by_keyboard(desk, process)
+    # Alt alone puts the keyboard into the menu bar and shows it: its first
+    # menu, File, is lit in the highlight's blue (none before); Return then
+    # opens it and E picks Exit.
+    desk.activate(main)
+    x, y, w, h = desk.inside(main)
+
+    def lit_menu(shot):
+        return shot.box_of(x, y, w, 22, lambda r, g, b: b > r + 60 and b > 120)
+
+    check(lit_menu(desk.screenshot("desktop_menu_bar")) is None, "a menu is lit before Alt")
+    desk.key("alt")
+    try:
+        lit = desk.wait_for(lambda: lit_menu(desk.screenshot("desktop_alt_alone")), 10, "a lit menu after Alt")
+        check(lit[0] < x + 60, f"Alt lit {lit}, not the first menu of the bar at x = {x}")
+    except RuntimeError as e:
+        check(False, f"Alt alone: {e}")
+    desk.key("Escape")
+    code = exit_by_keyboard(desk, process, ("alt", "Return", "e"))
     check(code == 0, f"exit after Abort: code {code}")
     reopened = subprocess.run([program, "/INTERFACE=LINE", "/NAME=d", "/STATUS=OLD"], input="exit\n",
                               capture_output=True, text=True, cwd=desk.folder, env=desk.env, timeout=60)
