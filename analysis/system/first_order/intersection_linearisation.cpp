@@ -88,9 +88,8 @@ std::string eventName(int event) {
 }
 
 // Says that EVENT cannot be linearised: the value or the gradient of its
-// function overflows a double at the search's point, where the search and
-// the linearisation cannot work with it (a gradient counts when its squared
-// length overflows, as the unit normal needs it).
+// function overflows a double at the search's point, where the search or
+// the linearisation cannot work with it.
 void overflowReport(int event, bool gradient) {
   MSGPUT(eventName(event));
   MSGADDTXT(1, "cannot be linearized: the");
@@ -112,7 +111,7 @@ bool overflowSaid(std::span<const int> events) {
 // Component C (of EVENT) gets the point U (and its copy), the system
 // context's Z point, constraint VALUE and the unit normal of GRADIENT (the
 // gradient times SIGN); false, with the reason said, when the gradient
-// vanishes or the value or the gradient's length overflows.
+// vanishes or the value or the gradient's length is not a finite double.
 bool storePoint(int c, int event, std::span<const double> u, double value, std::span<const double> gradient,
                 double sign) {
   const SYSLINAREA& a = Syslinarea();
@@ -121,9 +120,10 @@ bool storePoint(int c, int event, std::span<const double> u, double value, std::
   std::ranges::copy(u.first(pos(nv)), RWS(a.ucopy + c * nv, nv).begin());
   if (a.nz > 0) std::ranges::copy(RWS(GTCXZO(2, 0), a.nz), RWS(a.z + c * a.nz, a.nz).begin());
   RW(a.value + c) = value;
+  // Summed by hypot, so that a gradient whose squared length is beyond a
+  // double (a model of means near 1e300) still gets its own length.
   double length = 0.0;
-  for (int q = 0; q < nv; ++q) length += gradient[pos(q)] * gradient[pos(q)];
-  length = std::sqrt(length);
+  for (int q = 0; q < nv; ++q) length = std::hypot(length, gradient[pos(q)]);
   RW(a.length + c) = length;
   if (!std::isfinite(value) || !std::isfinite(length)) {
     overflowReport(event, std::isfinite(value));
