@@ -309,6 +309,12 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
   const float cpu = now - start;
   if (study) STIOPT("FSSTRT", initialStart);
   int st = 0;
+  if (!study && status != 0) {
+    // A failed run leaves no result behind: the one it was building goes,
+    // and an earlier run's result of the same name stays as it was.
+    RSHEAD("DISCARD", g_dispatcher.restyp, cpu, 0, false, st);
+    return reportEnd(objectName, checkOnly, status);
+  }
   RSHEAD("STORE", g_dispatcher.restyp, cpu, nsensRun, importanceRun, st);
   if (st != 0 && status == 0) status = st;
   if (st == 0) {

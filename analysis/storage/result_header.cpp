@@ -25,6 +25,7 @@
 #include "distributions/registry/distribution_registry.hpp"
 #include "functions/function_information.hpp"
 #include "model/default_settings.hpp"
+#include "model/deletion.hpp"
 #include "model_store/field_handles.hpp"
 #include "model_store/record_lookup.hpp"
 #include "results/results.hpp"
@@ -389,6 +390,11 @@ void RSHEAD(std::string_view option, std::string_view type, float cpu, int nsens
     return;
   }
   if (op == "STORE") storeHeader(type, cpu, nsens, importance, status);
+  if (op == "DISCARD") {
+    int ierr = 0;
+    const int record = PDFIRE("RESULT", pdFixed(RUNNING_RESULT, 12), ierr);
+    if (ierr == 0 && record != -1) PDDERS(record);
+  }
 }
 
 void RSCONA(int N, int Q, std::string& TEXT) {

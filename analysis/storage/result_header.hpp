@@ -24,7 +24,8 @@ namespace kestra {
 // and whether importance factors were computed. STATUS 0 success; 1 the
 // record could not be created, or a store failed ("Cannot store results from
 // calculation in database", severity 2; no list of the header stays); -1 the
-// part "COMMON" has no identifier.
+// part "COMMON" has no identifier. "DISCARD" deletes the running result of
+// a run that failed, with its parts: the model keeps the results it had.
 void RSHEAD(std::string_view option, std::string_view type, float cpu, int nsens, bool importance,
             int& status);
 

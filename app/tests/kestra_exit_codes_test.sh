@@ -120,11 +120,15 @@ rc=$?
 [ $rc -eq 0 ] || fail "piped without a failure: exit code $rc"
 
 # A parallel system one of whose members gets no linearization point of its
-# own: the member whose coefficient of 1e308 makes its gradient's length
-# overflow, and, with inactive constraints off, a member that is inactive at
-# the other's design point. Neither stops the program: the result is the
-# other member's first-order one, P = Phi(-3.5) = 2.32629E-04, stored whole
-# and printed, and the next command runs.
+# own, where the first-order result is the other member's, P = Phi(-3.5) =
+# 2.32629E-04 (closed form): with inactive constraints off, a member inactive
+# at the other's design point; and a member whose limit state, parallel to
+# the other's at distance 3, never meets the other's failure domain, so that
+# its search fails and the intersection is the other's event. The result is
+# stored whole and printed, and the next command runs. A member whose
+# coefficient of -1e308 makes its gradient's squared length overflow cannot
+# be linearised: the run fails with the reason, stores no result, and the
+# session goes on with the next command.
 cat >system-model.cmd <<'END'
 create variable u1 'load 1' distribution normal mean-std 0 1
 create variable u2 'load 2' distribution normal mean-std 0 1
@@ -133,27 +137,42 @@ create variable z2 'margin 2' function lin u1 u2 0.96 -0.28 3.5
 create event e2 'member 2 fails' single z2 < 0
 exit
 END
-for case in overflow:'0.6 -1e308 3' inactive:'0.0 -1 0.1'; do
+for case in overflow:'0.6 -1e308 3' inactive:'0.0 -1 0.1' nested:'0.96 -0.28 3'; do
   name=${case%%:*}
   cp system-model.cmd "$name-model.cmd"
   sed -i "s/^exit$/create variable z1 'margin 1' function lin u1 u2 ${case#*:}\ncreate event e1 'member 1 fails' single z1 < 0\ncreate event parallel 'parallel system' intersection ( e1 e2 )\nexit/" "$name-model.cmd"
   "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=NEW "/COMMAND-FILE=$name-model.cmd" </dev/null >"$name-model.out" 2>&1 ||
     fail "$name: the model's exit code $?"
   [ "$name" = inactive ] && option='define form-sorm inactive-constraints off' || option='% the default settings'
-  printf '%s\nrun probability-analysis named-event parallel\nprint result all\ncreate variable after %s distribution normal mean-std 0 1\nexit\n' \
-    "$option" "'after'" >"$name-run.cmd"
-  "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=OLD "/COMMAND-FILE=$name-run.cmd" </dev/null >"$name.out" 2>&1
+  # The next commands come from standard input, as a failed command ends
+  # its command file; the result is printed where there is one.
+  printf '%s\nrun probability-analysis named-event parallel\n' "$option" >"$name-run.cmd"
+  next="create variable after 'after' distribution normal mean-std 0 1" reopen='print variable after'
+  [ "$name" = overflow ] || { next="print result all\n$next"; reopen="print result all\n$reopen"; }
+  printf '%b\nexit\n' "$next" |
+    "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=OLD "/COMMAND-FILE=$name-run.cmd" >"$name.out" 2>&1
   rc=$?
+  expect_not_in "$name.out" 'WALKBACK' "$name"
+  expect_in "$name.out" 'Created variable after' "$name: the next command"
+  printf '%b\nexit\n' "$reopen" |
+    "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=OLD >"$name-reopened.out" 2>&1 || fail "$name: reopened, exit code $?"
+  expect_in "$name-reopened.out" 'Number of variables          :      5' "$name: reopened"
+  expect_not_in "$name-reopened.out" 'DAMAGED' "$name: reopened"
+  if [ "$name" = overflow ]; then
+    [ $rc -eq 1 ] || fail "$name: exit code $rc, expected 1"
+    expect_once "$name.out" 'e1 cannot be linearized: the gradient of its function' "$name: the reason"
+    expect_in "$name.out" "overflows a double at the search's point." "$name: the reason"
+    expect_not_in "$name.out" 'Probability:' "$name: a result"
+    expect_in "$name-reopened.out" 'Number of results            :      0' "$name: reopened"
+    continue
+  fi
   expect_in "$name.out" 'FORM Probability:                2.32629E-04' "$name: the result printed"
   [ $rc -eq 0 ] || fail "$name: exit code $rc"
   expect_not_in "$name.out" 'ERROR' "$name"
-  expect_not_in "$name.out" 'WALKBACK' "$name"
-  expect_in "$name.out" 'Created variable after' "$name: the next command"
-  printf 'print result all\nexit\n' | "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=OLD >"$name-reopened.out" 2>&1
   expect_in "$name-reopened.out" 'Number of results            :      1' "$name: reopened"
   expect_in "$name-reopened.out" 'FORM Reliability index:               3.5000' "$name: reopened"
 done
-expect_in overflow.out 'No linearization point of its own was found for e1:' "overflow: the member left out"
+expect_in nested.out 'No linearization point of its own was found for e1:' "nested: the member left out"
 
 if [ $failures -ne 0 ]; then
   for f in *.out; do echo "== $f"; sed -n '/Reading from\|^#/,$p' "$f"; done

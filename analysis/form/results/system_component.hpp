@@ -104,13 +104,17 @@ void SYOPTI(int n, int ncomp, int me, std::span<const double> start, std::span<c
 // point whose values the Z vector of context 2 holds (empty when unknown) and
 // the latest points (at most kSystemTrailPoints, the latest last) at which a
 // single component's value and gradient were evaluated; of a search of
-// several components, the same per component in the optimiser's order.
-// YBETCU clears it before each search.
+// several components, the same per component in the optimiser's order; and
+// the first component (in the caller's order, -1 none) whose value or
+// gradient overflowed a double, the gradient counted as overflowing when its
+// squared length does. YBETCU clears it before each search.
 inline constexpr std::size_t kSystemTrailPoints = 12;
 struct SystemSearchTrail {
   std::vector<double> valuesAt;
   std::vector<LimitStatePoint> points;
   std::vector<std::vector<LimitStatePoint>> components;
+  int overflowComponent = -1;
+  bool overflowGradient = false;
 };
 SystemSearchTrail& systemSearchTrail();
 

@@ -344,10 +344,22 @@ void SYOPSL(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
   } else {
     SYCNST(valwanted, gradwanted, ncomp, valflags, gradflags, me, n, u, g, dg, status);
   }
+  if (status != 0) return;
+  SystemSearchTrail& trail = systemSearchTrail();
+  // A value or gradient beyond a double leaves the search nothing to work
+  // with: the first one is noted, so that a failed search can say why.
+  for (int i = 0; i < ncomp && trail.overflowComponent < 0; ++i) {
+    const bool value = valwanted && valflags[formIx(i)] && !std::isfinite(g[formIx(i)]);
+    double length = 0.0;
+    if (gradwanted && gradflags[formIx(i)])
+      for (int k = 0; k < n; ++k) length += dg[formIx(i + k * ncomp)] * dg[formIx(i + k * ncomp)];
+    if (!value && std::isfinite(length)) continue;
+    trail.overflowComponent = i < Sycmpt().count() ? Sycmpt().order[formIx(i)] - 1 : i;
+    trail.overflowGradient = !value;
+  }
   // The gradients of a single component, kept for the curvature estimate of
   // the search's last step; of several, each component's own.
-  if (status != 0 || !valwanted || !gradwanted) return;
-  SystemSearchTrail& trail = systemSearchTrail();
+  if (!valwanted || !gradwanted) return;
   auto keep = [&](std::vector<LimitStatePoint>& points, int i) {
     if (points.size() >= kSystemTrailPoints) points.erase(points.begin());
     LimitStatePoint p{std::vector<double>(u.begin(), u.begin() + n), g[formIx(i)],

@@ -81,16 +81,38 @@ class PublishedArea {
   LINEARTABLE saved_;
 };
 
-void zeroGradient() {
-  MSGPUT("The length of the gradient at the design");
-  MSGADDTXT(1, "point is zero.");
-  MSGUSE(2);
+std::string eventName(int event) {
+  std::string name(79, ' ');
+  GTEVNA(1, event, name);
+  return std::string(trimBlanks(name));
 }
 
-// Component C of the area gets the point U (and its copy), the system
+// Says that EVENT cannot be linearised: the value or the gradient of its
+// function overflows a double at the search's point, where the search or
+// the linearisation cannot work with it.
+void overflowReport(int event, bool gradient) {
+  MSGPUT(eventName(event));
+  MSGADDTXT(1, "cannot be linearized: the");
+  MSGADDTXT(1, gradient ? "gradient" : "value");
+  MSGADDTXT(1, "of its function");
+  MSGPUT("overflows a double at the search's point.");
+  MSGUSE(-1);
+}
+
+// After a search that failed: when a component of EVENTS overflowed in it,
+// says so and returns true.
+bool overflowSaid(std::span<const int> events) {
+  const SystemSearchTrail& trail = systemSearchTrail();
+  if (trail.overflowComponent < 0 || trail.overflowComponent >= static_cast<int>(events.size())) return false;
+  overflowReport(events[pos(trail.overflowComponent)], trail.overflowGradient);
+  return true;
+}
+
+// Component C (of EVENT) gets the point U (and its copy), the system
 // context's Z point, constraint VALUE and the unit normal of GRADIENT (the
-// gradient times SIGN); false when the gradient vanishes.
-bool storePoint(int c, std::span<const double> u, double value, std::span<const double> gradient,
+// gradient times SIGN); false, with the reason said, when the gradient
+// vanishes or the value or the gradient's length is not a finite double.
+bool storePoint(int c, int event, std::span<const double> u, double value, std::span<const double> gradient,
                 double sign) {
   const SYSLINAREA& a = Syslinarea();
   const int nv = a.nv;
@@ -98,11 +120,21 @@ bool storePoint(int c, std::span<const double> u, double value, std::span<const 
   std::ranges::copy(u.first(pos(nv)), RWS(a.ucopy + c * nv, nv).begin());
   if (a.nz > 0) std::ranges::copy(RWS(GTCXZO(2, 0), a.nz), RWS(a.z + c * a.nz, a.nz).begin());
   RW(a.value + c) = value;
+  // Summed by hypot, so that a gradient whose squared length is beyond a
+  // double (a model of means near 1e300) still gets its own length.
   double length = 0.0;
-  for (int q = 0; q < nv; ++q) length += gradient[pos(q)] * gradient[pos(q)];
-  length = std::sqrt(length);
+  for (int q = 0; q < nv; ++q) length = std::hypot(length, gradient[pos(q)]);
   RW(a.length + c) = length;
-  if (!(length > 0.0)) return false;
+  if (!std::isfinite(value) || !std::isfinite(length)) {
+    overflowReport(event, std::isfinite(value));
+    return false;
+  }
+  if (!(length > 0.0)) {
+    MSGPUT("The length of the gradient at the design");
+    MSGADDTXT(1, "point is zero.");
+    MSGUSE(2);
+    return false;
+  }
   double dot = 0.0;
   for (int q = 0; q < nv; ++q) {
     const double alpha = sign * gradient[pos(q)] / length;
@@ -275,6 +307,7 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
   YBETCU(nv, m, s.events, s.types, s.modes, s.aux, 0, 1, 0, scales, beta, s.u, s.active, s.values,
          s.gradients, s.multipliers, st);
   if (st > 0) {
+    if (st != RUN_INTERRUPTED) overflowSaid(s.events);
     status = searchStatus(st);
     return;
   }
@@ -294,9 +327,8 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
     points[pos(i)] = 1;
     RW(a.measure + i) = measures[pos(i)];
     RW(a.multiplier + i) = s.multipliers[pos(i)];
-    if (!storePoint(i, joint, s.values[pos(i)],
+    if (!storePoint(i, events[pos(i)], joint, s.values[pos(i)],
                     std::span<const double>(s.gradients).subspan(pos(i * nv), pos(nv)), 1.0)) {
-      zeroGradient();
       status = 1;
       return;
     }
@@ -339,13 +371,19 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
         status = 11;
         return;
       }
+      // A component whose function overflowed has no linearisation, and
+      // the result without it would be wrong: the run fails.
+      if (st > 0 && overflowSaid(f.events)) {
+        status = 1;
+        return;
+      }
       if (st > 0) {
-        // The search's own report is off here, but the result leaves the
-        // component out: the user learns which one.
-        std::string name(79, ' ');
-        GTEVNA(1, events[pos(p)], name);
+        // A search that finds no point where the component's limit state
+        // meets the others' failure domain: the component does not cut it
+        // down near the joint point, and the result leaves it out. The
+        // search's own report is off here: the user learns which one.
         MSGPUT("No linearization point of its own was found for");
-        MSGADDTXT(1, name.substr(0, name.find_last_not_of(' ') + 1));
+        MSGADDTXT(1, eventName(events[pos(p)]));
         MSGADDTXT(0, ":");
         MSGPUT("it is left out of the first-order result.");
         MSGUSE(-1);
@@ -364,9 +402,8 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
       for (int i = 0; i < m; ++i) points[pos(row * m + i)] = f.active[pos(i)] != 0 ? 1 : 0;
       for (int i = 0; i < m; ++i) {
         if (codes[pos(i)] != counter) continue;
-        if (!storePoint(i, f.u, f.values[pos(i)],
+        if (!storePoint(i, events[pos(i)], f.u, f.values[pos(i)],
                         std::span<const double>(f.gradients).subspan(pos(i * nv), pos(nv)), 1.0)) {
-          zeroGradient();
           status = 1;
           return;
         }
@@ -426,14 +463,14 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
            s.values, s.gradients, s.multipliers, st);
     if (st > 0) {
       status = st == RUN_INTERRUPTED || st == RUN_NO_SPACE ? st : 1;
+      if (st != RUN_INTERRUPTED) overflowSaid(s.events);
       return;
     }
     codes[pos(i)] = 1;
     RW(a.form + i) = b;
     RW(a.measure + i) = 1.0;
     RW(a.multiplier + i) = s.multipliers[0];
-    if (!storePoint(i, s.u, s.values[0], s.gradients, 1.0)) {
-      zeroGradient();
+    if (!storePoint(i, events[pos(i)], s.u, s.values[0], s.gradients, 1.0)) {
       status = 1;
       return;
     }
@@ -531,6 +568,10 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
       status = 11;
       return;
     }
+    if (st > 0 && overflowSaid(std::span<const int>(f.events).first(pos(listed + 1)))) {
+      status = 1;
+      return;
+    }
     if (st > 0) {
       codes[pos(p)] = -counter;
       if (o.calculationFlag == 1) DPSTINI("SYSINI", cut, j + 1, 0);
@@ -541,9 +582,8 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
     for (int l = 0; l <= listed; ++l)
       points[pos((j - 1) * m + componentAt[pos(l)])] = f.active[pos(l)] != 0 ? 1 : 0;
     const double sign = types[pos(p)] == 3 ? -1.0 : 1.0;
-    if (!storePoint(p, f.u, sign * f.values[pos(listed)],
+    if (!storePoint(p, events[pos(p)], f.u, sign * f.values[pos(listed)],
                     std::span<const double>(f.gradients).subspan(pos(listed * nv), pos(nv)), sign)) {
-      zeroGradient();
       status = 1;
       return;
     }

@@ -1,6 +1,6 @@
 // The dispatcher on a fixture model with fake method drivers: passes of a
 // parameter study, the start option of each pass, "Terminated", "aborted",
-// skipped points and a check-only run.
+// skipped points, a check-only run and the result a failed run leaves.
 #include "analysis/run/dispatcher.hpp"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,9 @@
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
+#include "analysis/storage/result_identification.hpp"
 
 namespace kestra {
 namespace {
@@ -156,6 +159,17 @@ TEST_F(DispatcherTest, DispatcherAFailedRunIsReportedAborted) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(passes_.size(), 1U);
   EXPECT_TRUE(said("Analysis of E aborted")) << flatMessages();
+}
+
+TEST_F(DispatcherTest, DispatcherAFailedRunStoresNoResultAndKeepsTheEarlierOne) {
+  ASSERT_EQ(run(), 0) << flatMessages();
+  int ierr = 0;
+  const int stored = PDFIRE("RESULT", pdFixed("LastAnalysis", 12), ierr);
+  ASSERT_NE(stored, -1);
+  statuses_ = {0, 1};
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(PDFIRE("RESULT", pdFixed("LastAnalysis", 12), ierr), stored);
+  EXPECT_EQ(PDFIRE("RESULT", pdFixed(RUNNING_RESULT, 12), ierr), -1);
 }
 
 TEST_F(DispatcherTest, DispatcherAFailedPointOfAStudyDoesNotEndIt) {
