@@ -104,6 +104,7 @@ cat >free-commands.jnl <<'END'
 create variable p 'p' distribution normal mean-std 0 1
 create variable q 'q' distribution normal mean-std 0 1
 create variable m 'larger' function maximum ( include p q )
+create variable n 'larger too' function maximum ( include q p )
 create variable s 'sum' function sum ( only p q 1 )
 create variable c 'changed' function maximum ( only p q )
 change variable c 'changed' function sum ( only p 2 q )
@@ -122,6 +123,7 @@ END
 [ $? -eq 0 ] || fail "free argument lists: exit code"
 expect_not_in free.out 'No arguments exist' "free argument lists"
 expect_in free.out 'Created variable m as Maximum( p, q )' "maximum"
+expect_in free.out 'Created variable n as Maximum( q, p )' "a second free list starts empty"
 expect_in free.out 'Created variable s as Sum( p, q, 1 )' "sum"
 expect_in free.out 'Changed variable c to Sum( p, 2, q )' "changed to a sum"
 [ "$(count_of free.out 'FORM  Reliability index:       2.1213')" -eq 2 ] || fail "sums: FORM beta"

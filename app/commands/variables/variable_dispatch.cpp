@@ -137,12 +137,13 @@ void CBCRRV(std::string_view ACTION, int& STATUS) {
   const std::string action = trimmed(ACTION);
   const bool accept = contains(action, "Acc");
   if (action == "Cre+Var+Upd") {
-    // A new variable starts from no spline points and no observations to
-    // fit: the dialog keeps its items between openings, and the points of
-    // the variable created before would otherwise join this one's.
-    for (const char* key : {"FracU", "ProbU", "FracW", "ProbW", "Weight", "FCrFracU", "FCrProbU", "FCrFracW",
-                            "FCrProbW", "FCCrWeight", "FOCrPointU", "FOCrPointW", "FOCrWeight", "FOMCrPointU",
-                            "FOMCrPointW", "FOMCrWeight"}) {
+    // A new variable starts from no spline points, no observations to fit
+    // and no free argument list: the dialog keeps its items between
+    // openings, and the points or arguments of the variable created before
+    // would otherwise join this one's.
+    for (const char* key : {"ArgVec", "FracU", "ProbU", "FracW", "ProbW", "Weight", "FCrFracU", "FCrProbU",
+                            "FCrFracW", "FCrProbW", "FCCrWeight", "FOCrPointU", "FOCrPointW", "FOCrWeight",
+                            "FOMCrPointU", "FOMCrPointW", "FOMCrWeight"}) {
       int status = 0;
       XSPUND(key, status);
       if (status != XS_OK) {
