@@ -14,10 +14,16 @@
       The program's own process is interrupted (SIGINT) during a long
       simulation: the run is terminated, every process ends, the model file
       opens again.
+  parallel_runs.py without_mpi KESTRA_WITHOUT_MPI EXAMPLE
+      The program built without MPI (as where libopenmpi-dev is missing)
+      needs no MPI library and runs the README's first example, R - S of
+      two normal variables, to its closed form.
 """
 import concurrent.futures
 import glob
+import math
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -219,6 +225,28 @@ def interrupt(kestra, mpirun):
         print('interrupt: job ended with code', code)
 
 
+def without_mpi(kestra, example):
+    dynamic = subprocess.run(['readelf', '-d', kestra], capture_output=True, text=True, check=True).stdout
+    needed = re.findall(r'\(NEEDED\).*\[(.*)\]', dynamic)
+    if not needed or any('mpi' in name.lower() for name in needed):
+        fail(f'the program without MPI needs {needed}')
+    with tempfile.TemporaryDirectory() as folder:
+        run = subprocess.run(program_args(kestra, example), stdin=subprocess.DEVNULL, cwd=folder,
+                             capture_output=True, text=True, timeout=120)
+    if run.returncode != 0:
+        fail(f'exit code {run.returncode}:\n{run.stdout}{run.stderr}')
+    # R ~ N(200, 20), S ~ N(100, 30): beta = 100 / sqrt(20^2 + 30^2), the
+    # importance of each variable its share of the variance.
+    beta = 100 / math.sqrt(20**2 + 30**2)
+    expected = {'FORM Reliability index:': f'{beta:.4f}',
+                'FORM Probability:': f'{0.5 * math.erfc(beta / math.sqrt(2)):.5E}',
+                's  ': f'{100 * 30**2 / 1300:.1f}', 'r  ': f'{100 * 20**2 / 1300:.1f}'}
+    for label, value in expected.items():
+        if not re.search(r'^\s*' + re.escape(label) + r'\s+' + re.escape(value) + r'\s*$', run.stdout, re.M):
+            fail(f'no "{label} {value}" in the report:\n{run.stdout}')
+    print('without MPI: needs', ', '.join(needed), '; the example matches its closed form')
+
+
 def main():
     mode = sys.argv[1]
     if mode == 'same':
@@ -227,6 +255,8 @@ def main():
         lost(*sys.argv[2:4])
     elif mode == 'interrupt':
         interrupt(*sys.argv[2:4])
+    elif mode == 'without_mpi':
+        without_mpi(*sys.argv[2:4])
     else:
         fail('unknown mode ' + mode)
 

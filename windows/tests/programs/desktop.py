@@ -293,8 +293,31 @@ class Picture:
                     + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
 
+def by_mnemonics(desk, window, keys, title, shot=None):
+    """Opens a menu entry by its mnemonics (Alt+letter, then letters) and
+    waits for the window it opens. A busy machine may take a letter before
+    its menu is up, so the keys go again, more slowly, when nothing opens
+    (Escape first closes what a lost letter left open)."""
+    for pause in (0.3, 1.0, 2.5):
+        desk.activate(window)
+        desk.key(keys[0])
+        for key in keys[1:]:
+            time.sleep(pause)
+            if shot:
+                desk.screenshot(shot)
+                shot = None
+            desk.key(key)
+        try:
+            return desk.window(title, 10)
+        except RuntimeError:
+            for _ in range(3):
+                desk.key("Escape")
+                time.sleep(0.2)
+    raise RuntimeError(f"{' '.join(keys)} opened no window named {title}")
+
+
 def send(process, number):
     process.send_signal(number)
 
 
-__all__ = ["Desktop", "Picture", "send", "signal"]
+__all__ = ["Desktop", "Picture", "by_mnemonics", "send", "signal"]

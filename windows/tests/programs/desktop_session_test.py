@@ -24,7 +24,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop  # noqa: E402
+from desktop import Desktop, by_mnemonics  # noqa: E402
 
 program = os.path.abspath(sys.argv[1])
 failures = []
@@ -56,29 +56,6 @@ def frames_on_screen(desk, windows):
     for name, window in windows.items():
         frame = desk.frame(window)
         check(desk.on_screen(window), f"{name}: frame {frame} not wholly on the {desk.width}x{desk.height} screen")
-
-
-def by_mnemonics(desk, window, keys, title, shot=None):
-    """Opens a menu entry by its mnemonics (Alt+letter, then letters) and
-    waits for the window it opens. A busy machine may take a letter before
-    its menu is up, so the keys go again, more slowly, when nothing opens
-    (Escape first closes what a lost letter left open)."""
-    for pause in (0.3, 1.0, 2.5):
-        desk.activate(window)
-        desk.key(keys[0])
-        for key in keys[1:]:
-            time.sleep(pause)
-            if shot:
-                desk.screenshot(shot)
-                shot = None
-            desk.key(key)
-        try:
-            return desk.window(title, 10)
-        except RuntimeError:
-            for _ in range(3):
-                desk.key("Escape")
-                time.sleep(0.2)
-    raise RuntimeError(f"{' '.join(keys)} opened no window named {title}")
 
 
 def exit_by_keyboard(desk, process, keys=("alt+f", "e")):
