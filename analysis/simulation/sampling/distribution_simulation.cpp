@@ -11,6 +11,7 @@
 #include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/evaluation/point_blocks.hpp"
+#include "analysis/evaluation/sample_blocks.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/random_numbers.hpp"
@@ -275,42 +276,32 @@ void MCDGO(int total, int& done, DistributionStores& stores, std::span<double, 4
   // drawing sample by sample leaves it. A run with debug output evaluates
   // every sample here: its trace is that of the evaluations in order.
   const bool deal = pointDealerInstalled() && run.debug == 0;
-  int blockFirst = 1;
-  int blockLast = 0;
-  int blockSize = 16;
-  RNDSED blockSeeds = seeds;
-  RNDPAIR blockPair = RndPairState();
+  SampleBlocks blocks(16, kMcdDealtBlock);
   int here = 0;   // the last sample evaluated here
   int taken = 0;  // the last sample taken
   PointBlock points(run.pointKind(), run.inputWidth(), run.answerWidth(), [&](std::size_t j) {
-    here = blockFirst + static_cast<int>(j);
+    here = blocks.first() + static_cast<int>(j);
     std::ranges::copy(points.input(j).first(point.size()), point.begin());
     return run.evaluate(point, points.output(j));
   });
   const auto drawnUpTo = [&](int last) {
-    if (!deal || last >= blockLast) return;
-    seeds = blockSeeds;
-    RndSetPairState(blockPair);
-    for (int k = blockFirst; k <= last; ++k) RNDNVC(run.nv, point, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+    blocks.rewind(last, [&](int count) {
+      for (int k = 0; k < count; ++k) RNDNVC(run.nv, point, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+    });
   };
   int failure = 0;
   int i = entry + 1;
   for (; i <= total; ++i) {
     if (deal) {
-      if (i > blockLast) {
-        blockFirst = i;
-        blockLast = std::min(total, i + blockSize - 1);
-        blockSize = std::min(2 * blockSize, kMcdDealtBlock);
-        blockSeeds = seeds;
-        blockPair = RndPairState();
+      if (blocks.reach(i, total)) {
         points.clear();
-        for (int k = blockFirst; k <= blockLast; ++k) {
+        for (int k = blocks.first(); k <= blocks.last(); ++k) {
           RNDNVC(run.nv, point, seeds.IRND1, seeds.IRND2, seeds.IRND3);
           run.dealtInput(point, points.add());
         }
       }
       taken = i;
-      const std::size_t j = pos(i - blockFirst);
+      const std::size_t j = blocks.offset(i);
       failure = points.answer(j);
       std::ranges::copy(points.input(j).first(point.size()), point.begin());
       if (failure == 0) run.takeAnswer(i, 0, point, points.output(j), here == i, failure);
@@ -334,7 +325,7 @@ void MCDGO(int total, int& done, DistributionStores& stores, std::span<double, 4
   // The working model as evaluating point after point leaves it: the last
   // sample taken evaluated here when it was dealt out.
   if (deal && taken > 0 && taken != here) {
-    std::ranges::copy(points.input(pos(taken - blockFirst)).first(point.size()), point.begin());
+    std::ranges::copy(points.input(blocks.offset(taken)).first(point.size()), point.begin());
     run.settle(point);
   }
   if (failure != 0 && failure != 1) {
