@@ -79,7 +79,7 @@ void systemValues(std::span<const double> in, std::span<double> out, int& status
   if (in.size() < 2) return;
   const std::size_t nv = in.size() - 1;
   const double nq = in[nv];
-  if (!(nq >= 1.0) || out.size() < static_cast<std::size_t>(nq) + 1) return;
+  if (!(nq >= 1.0) || nq + 1.0 > static_cast<double>(out.size())) return;
   const std::size_t unq = static_cast<std::size_t>(nq);
   Prepared& p = preparedSystem();
   p.point.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(nv));
