@@ -31,7 +31,7 @@ struct Prepared {
 };
 std::unique_ptr<Prepared> g_prepared;
 
-void systemFunction(std::span<const double> in, std::span<double> out, int& status) {
+Prepared& preparedSystem() {
   if (!g_prepared) {
     g_prepared = std::make_unique<Prepared>();
     const int k = GTCXNR(2, 0);
@@ -42,12 +42,17 @@ void systemFunction(std::span<const double> in, std::span<double> out, int& stat
     }
     g_prepared->system.prepare(g_prepared->sequence, GTCXNV(2, 0));
   }
+  return *g_prepared;
+}
+
+void systemFunction(std::span<const double> in, std::span<double> out, int& status) {
+  Prepared& p = preparedSystem();
   // The system function is handed a point of its own, as a sampling run
   // hands it its drawn values.
-  std::vector<double>& v = g_prepared->point;
+  std::vector<double>& v = p.point;
   v.assign(in.begin(), in.end());
   int nearest = 0;
-  g_prepared->system.evaluate(0, v, nearest, out[0], out[1], out[2], status);
+  p.system.evaluate(0, v, nearest, out[0], out[1], out[2], status);
 }
 
 // The system function with the derivatives of its top value with respect
@@ -64,6 +69,29 @@ void systemSensitivities(std::span<const double> in, std::span<double> out, int&
   const std::array<double, 1> value{conditioned ? out[1] : out[0]};
   const std::span<double> d = out.subspan(3);
   DSYADP(static_cast<int>(d.size()), static_cast<int>(in.size()), g_prepared->point, value, 1, d, status);
+}
+
+// The top values of a distribution run of several quantities, with the
+// derivatives of a point that counts formed as the run forms them: from the
+// model as the point's evaluation leaves it.
+void systemValues(std::span<const double> in, std::span<double> out, int& status) {
+  status = 1;
+  if (in.size() < 2) return;
+  const std::size_t nv = in.size() - 1;
+  const double nq = in[nv];
+  if (!(nq >= 1.0) || nq + 1.0 > static_cast<double>(out.size())) return;
+  const std::size_t unq = static_cast<std::size_t>(nq);
+  Prepared& p = preparedSystem();
+  p.point.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(nv));
+  double condition = -1.0;
+  topValues(p.point, p.sequence, static_cast<int>(unq), ISTOPC(), out.first(unq), condition, status,
+            &p.system);
+  out[unq] = condition;
+  const std::span<double> d = out.subspan(unq + 1);
+  // A point that does not count adds nothing to the sums.
+  if (status != 0 || condition >= 0.0 || d.empty()) return;
+  DSYADP(static_cast<int>(d.size() / unq), static_cast<int>(nv), p.point, out.first(unq),
+         static_cast<int>(unq), d, status);
 }
 
 // A forward-difference point of a library function variable.
@@ -177,6 +205,9 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
       break;
     case PointKind::kSystemSensitivities:
       systemSensitivities(in, out, status);
+      break;
+    case PointKind::kSystemValues:
+      systemValues(in, out, status);
       break;
   }
 }

@@ -58,6 +58,13 @@ enum class PointKind : int {
   // respect to the selected parameters (DSYADP), as many as the answer holds
   // past the first three.
   kSystemSensitivities = 6,
+  // The top values of a distribution run of several quantities (topValues,
+  // SYVECU): input the V point (NV doubles) and the number of quantities
+  // NQ; answer the NQ values, the condition's value (negative when the
+  // point counts; -1 for an unconditioned event) and, when the point counts,
+  // the derivatives of the NQ values with respect to the selected parameters
+  // (DSYADP, npar x nq), as many as the answer holds past the first NQ + 1.
+  kSystemValues = 13,
 };
 
 // Evaluates every point of INPUTS (rows of INWIDTH doubles) into OUTPUTS

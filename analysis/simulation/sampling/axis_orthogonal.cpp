@@ -15,6 +15,7 @@
 
 #include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/point_blocks.hpp"
+#include "analysis/evaluation/sample_blocks.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "work_areas/error_tracer.hpp"
 #include "work_areas/pointer_block.hpp"
@@ -144,16 +145,24 @@ using LineDraw = std::function<void(std::span<double> y, std::span<double> x, Dr
 // The generator is left as drawing the samples taken leaves it.
 class DealtLines {
  public:
-  DealtLines(bool on, int k, int method, int capacity, int n, int nw, std::span<const double> a)
-      : on_(on), k_(k), method_(method), capacity_(capacity), n_(n), nw_(nw), a_(a.begin(), a.begin() + n) {}
+  // UNIFORMS: the uniforms that drawing a sample takes from the generator.
+  DealtLines(bool on, int k, int method, int capacity, int n, int nw, std::span<const double> a,
+             std::int64_t uniforms)
+      : on_(on),
+        k_(k),
+        method_(method),
+        capacity_(capacity),
+        n_(n),
+        nw_(nw),
+        a_(a.begin(), a.begin() + n),
+        uniforms_(uniforms) {}
   ~DealtLines() {
     // A run that ends inside a block leaves the generator where its last
-    // sample left it.
-    if (taken_ >= first_ && taken_ < last_) {
-      const Generator& g = after_[lengthOf(taken_ - first_)];
-      Rndsed() = g.seeds;
-      RndSetPairState(g.pair);
-    }
+    // sample left it: the uniforms of the block's samples up to it drawn
+    // again.
+    blocks_.rewind(taken_, [&](int count) {
+      for (std::int64_t u = 0; u < uniforms_ * count; ++u) openUniform();
+    });
   }
   DealtLines(const DealtLines&) = delete;
   DealtLines& operator=(const DealtLines&) = delete;
@@ -164,9 +173,9 @@ class DealtLines {
   // is in the block drawn already.
   DrawnLine take(int i, int total, const LineDraw& draw, std::span<double> y, std::span<double> x,
                  std::span<double> intervals, std::span<int> flags) {
-    if (i > last_) deal(i, total, draw);
+    if (blocks_.reach(i, total)) deal(draw);
     taken_ = i;
-    const std::size_t j = lengthOf(i - first_);
+    const std::size_t j = blocks_.offset(i);
     const DrawnLine& d = drawn_[j];
     std::copy_n(ys_.begin() + static_cast<std::ptrdiff_t>(j * lengthOf(nw_)), nw_, y.begin());
     std::copy_n(xs_.begin() + static_cast<std::ptrdiff_t>(j * lengthOf(n_)), n_, x.begin());
@@ -180,7 +189,7 @@ class DealtLines {
   // The failure intervals of sample I's line (the last taken) from its
   // answer: false when the program must search the line itself.
   bool searched(int i, int& count, std::span<double> intervals) {
-    const std::size_t j = lengthOf(i - first_);
+    const std::size_t j = blocks_.offset(i);
     answered_ = points_.answer(j) == 0;
     if (!answered_) return false;
     const std::span<const double> out = points_.output(j);
@@ -198,7 +207,7 @@ class DealtLines {
     int count = 0;
     int status = 0;
     std::vector<double> intervals;
-    searchDealtLine(points_.input(lengthOf(taken_ - first_)), count, intervals, status);
+    searchDealtLine(points_.input(blocks_.offset(taken_)), count, intervals, status);
   }
 
  private:
@@ -206,30 +215,22 @@ class DealtLines {
   // The failure intervals of one line that an answer holds: most lines have
   // one or two.
   static constexpr int kAnswerIntervals = 8;
-  struct Generator {
-    RNDSED seeds;
-    RNDPAIR pair;
-  };
-
-  void deal(int i, int total, const LineDraw& draw) {
-    first_ = i;
-    last_ = static_cast<int>(std::min<long long>(total, static_cast<long long>(i) + size_ - 1));
-    size_ = std::min(2 * size_, kMaxSamples);
+  // Draws the block just reached and makes its points.
+  void deal(const LineDraw& draw) {
+    const std::size_t size = blocks_.offset(blocks_.last()) + 1;
     drawn_.clear();
-    after_.clear();
-    ys_.assign(lengthOf(last_ - first_ + 1) * lengthOf(nw_), 0.0);
-    xs_.assign(lengthOf(last_ - first_ + 1) * lengthOf(n_), 0.0);
+    ys_.assign(size * lengthOf(nw_), 0.0);
+    xs_.assign(size * lengthOf(n_), 0.0);
     points_.clear();
-    for (int s = first_; s <= last_; ++s) {
-      const std::size_t j = lengthOf(s - first_);
+    for (int s = blocks_.first(); s <= blocks_.last(); ++s) {
+      const std::size_t j = blocks_.offset(s);
       const std::span<double> y(ys_.data() + j * lengthOf(nw_), lengthOf(nw_));
       const std::span<double> x(xs_.data() + j * lengthOf(n_), lengthOf(n_));
       DrawnLine& d = drawn_.emplace_back();
       draw(y, x, d);
-      after_.push_back({Rndsed(), RndPairState()});
       if (d.status != 0) {
         // The run aborts at this sample: nothing after it is drawn.
-        last_ = s;
+        blocks_.endAt(s);
         break;
       }
       const std::span<double> in = points_.add();
@@ -254,13 +255,11 @@ class DealtLines {
   int n_;
   int nw_;
   std::vector<double> a_;
-  int size_ = 8;
-  int first_ = 1;
-  int last_ = 0;
+  std::int64_t uniforms_;
+  SampleBlocks blocks_{8, kMaxSamples};
   int taken_ = 0;
   bool answered_ = false;
   std::vector<DrawnLine> drawn_;
-  std::vector<Generator> after_;
   std::vector<double> ys_;
   std::vector<double> xs_;
   PointBlock points_{PointKind::kAxisLine, 8 + lengthOf(nw_) + 2 * lengthOf(n_),
@@ -684,12 +683,12 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
 
     // A continued run starts where the stored one left the generator: from
     // the seeds of the run, past every uniform its simulations drew.
+    const std::int64_t perSample = density == 1 ? nw - 1 : nw;
     if (start > 0) {
       RNDSED& seeds = Rndsed();
       seeds.IRND1 = GTIOPT("SEED1 ");
       seeds.IRND2 = GTIOPT("SEED2 ");
       seeds.IRND3 = GTIOPT("SEED3 ");
-      const std::int64_t perSample = density == 1 ? nw - 1 : nw;
       const std::int64_t skip = perSample * static_cast<std::int64_t>(start);
       for (std::int64_t i = 0; i < skip; ++i) openUniform();
     }
@@ -717,7 +716,7 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
       d.range = {intervals[0], intervals[1]};
       d.rangeFlags = {iflags[0], iflags[1]};
     };
-    DealtLines dealt(pointDealerInstalled(), k, method, capacity, n, nw, a);
+    DealtLines dealt(pointDealerInstalled(), k, method, capacity, n, nw, a, perSample);
     for (int i = start + 1; i <= total; ++i) {
       DrawnLine d;
       if (dealt.on()) {

@@ -7,6 +7,7 @@
 
 #include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/point_blocks.hpp"
+#include "analysis/evaluation/sample_blocks.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "work_areas/error_tracer.hpp"
 #include "analysis/setup/variables/parameter_setup.hpp"
@@ -158,17 +159,13 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
   // is kept, so that a run ending inside a block leaves the generator where
   // drawing sample by sample would have.
   const bool dealt = pointDealerInstalled();
-  int blockFirst = 1;
-  int blockLast = 0;
-  int blockSize = 16;
+  SampleBlocks blocks(16, kDpsDealtBlock);
   std::vector<double> drawnU, drawnY;
   std::vector<int> drawnStatus;
-  RNDSED blockSeeds = seeds;
-  RNDPAIR blockPair = RndPairState();
   int lastHere = 0;       // the last sample evaluated here
   int lastEvaluated = 0;  // the last sample whose point was evaluated
   PointBlock points(PointKind::kSystemFunction, unv, 3, [&](std::size_t j) {
-    lastHere = blockFirst + static_cast<int>(j);
+    lastHere = blocks.first() + static_cast<int>(j);
     int nearest = 0;
     int st = 0;
     const std::span<double> out = points.output(j);
@@ -176,10 +173,9 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
     return st;
   });
   auto drawnUpTo = [&](int last) {
-    if (!dealt || last >= blockLast) return;
-    seeds = blockSeeds;
-    RndSetPairState(blockPair);
-    for (int k = blockFirst; k <= last; ++k) RNDNVC(nv, u, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+    blocks.rewind(last, [&](int count) {
+      for (int k = 0; k < count; ++k) RNDNVC(nv, u, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+    });
   };
   for (int i = 1; i <= count; ++i) {
     passes = i;
@@ -193,17 +189,12 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
         for (std::size_t c = 0; c < unv; ++c) x[c] = ustar[c] + u[c];
       }
     } else {
-      if (i > blockLast) {
-        blockFirst = i;
-        blockLast = std::min(count, i + blockSize - 1);
-        blockSize = std::min(2 * blockSize, kDpsDealtBlock);
-        blockSeeds = seeds;
-        blockPair = RndPairState();
+      if (blocks.reach(i, count)) {
         points.clear();
         drawnU.clear();
         drawnY.clear();
         drawnStatus.clear();
-        for (int k = blockFirst; k <= blockLast; ++k) {
+        for (int k = blocks.first(); k <= blocks.last(); ++k) {
           RNDNVC(nv, u, seeds.IRND1, seeds.IRND2, seeds.IRND3);
           int ks = 0;
           const std::span<double> in = points.add();
@@ -218,7 +209,7 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
           drawnStatus.push_back(ks);
         }
       }
-      const std::size_t b = static_cast<std::size_t>(i - blockFirst);
+      const std::size_t b = blocks.offset(i);
       std::copy_n(drawnU.begin() + static_cast<std::ptrdiff_t>(b * unv), unv, u.begin());
       std::copy_n(drawnY.begin() + static_cast<std::ptrdiff_t>(b * unv), unv, y.begin());
       std::ranges::copy(points.input(b), x.begin());
@@ -229,8 +220,8 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
     if (st == 0) {
       lastEvaluated = i;
       if (dealt) {
-        st = points.answer(static_cast<std::size_t>(i - blockFirst));
-        g = points.output(static_cast<std::size_t>(i - blockFirst))[0];
+        st = points.answer(blocks.offset(i));
+        g = points.output(blocks.offset(i))[0];
       } else {
         system.evaluate(0, x, nearest, g, eventValue, conditionValue, st);
       }
@@ -272,8 +263,9 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
   }
   drawnUpTo(passes);
   // The working model as evaluating sample after sample leaves it.
-  if (dealt && lastEvaluated != lastHere && lastEvaluated >= blockFirst && lastEvaluated <= blockLast) {
-    std::ranges::copy(points.input(static_cast<std::size_t>(lastEvaluated - blockFirst)), x.begin());
+  if (dealt && lastEvaluated != lastHere && lastEvaluated >= blocks.first() &&
+      lastEvaluated <= blocks.last()) {
+    std::ranges::copy(points.input(blocks.offset(lastEvaluated)), x.begin());
     int nearest = 0;
     int st = 0;
     double g = 0.0, eventValue = 0.0, conditionValue = 0.0;

@@ -11,6 +11,7 @@
 #include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/evaluation/point_blocks.hpp"
+#include "analysis/evaluation/sample_blocks.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/random_numbers.hpp"
@@ -58,11 +59,54 @@ struct DistributionRun {
   std::span<double> sums(int k) const { return stores.sensitivities[pos(k)]; }
 
   // The points of the run as dealt out: with parameter sensitivities an
-  // answer carries the top value's derivatives.
+  // answer carries the top values' derivatives. A single top value is
+  // SYFCTU's value, value 2 and value 3; several are topValues' values and
+  // the condition's value, the point followed by their number.
   PointKind pointKind() const {
+    if (nq > 1) return PointKind::kSystemValues;
     return npar > 0 ? PointKind::kSystemSensitivities : PointKind::kSystemFunction;
   }
-  std::size_t answerWidth() const { return 3 + pos(npar); }
+  std::size_t inputWidth() const { return pos(nv) + (nq > 1 ? 1 : 0); }
+  std::size_t answerWidth() const { return nq > 1 ? pos(nq) * (1 + pos(npar)) + 1 : 3 + pos(npar); }
+
+  // The input of a dealt point at POINT.
+  void dealtInput(std::span<const double> point, std::span<double> in) const {
+    std::ranges::copy(point, in.begin());
+    if (nq > 1) in[pos(nv)] = nq;
+  }
+
+  // The program's own evaluation of a dealt point at POINT into its answer
+  // OUT; the status of the evaluation.
+  int evaluate(std::span<double> point, std::span<double> out) {
+    int st = 0;
+    if (nq > 1) {
+      double condition = -1.0;
+      topValues(point, sequence, nq, conditioned, out.first(pos(nq)), condition, st, &system);
+      out[pos(nq)] = condition;
+    } else {
+      int nearest = 0;
+      system.evaluate(0, point, nearest, out[0], out[1], out[2], st);
+    }
+    return st;
+  }
+
+  // Simulation I taken from the answer OUT of its dealt point at POINT,
+  // with the derivatives the answer carries unless the point was evaluated
+  // here (HERE), where the sums are then formed as SIMULATE forms them.
+  void takeAnswer(int i, int inCube, std::span<double> point, std::span<const double> out, bool here,
+                  int& status) {
+    double condition = -1.0;
+    std::size_t width = 3;
+    if (nq > 1) {
+      std::copy_n(out.begin(), nq, values.begin());
+      condition = out[pos(nq)];
+      width = pos(nq) + 1;
+    } else {
+      values[0] = conditioned ? out[1] : out[0];
+      if (conditioned) condition = out[2];
+    }
+    take(i, inCube, point, condition, status, here ? std::span<const double>{} : out.subspan(width));
+  }
 
   // The evaluation at POINT of simulation I, its values kept when it counts,
   // its sensitivity sums, and the shift and scale fixed at the tenth counted
@@ -123,14 +167,13 @@ struct DistributionRun {
   // simulation last taken, at POINT, was evaluated by another process: its
   // evaluation made here again, and its parameter steps when it counts.
   void settle(std::span<double> point) {
-    int nearest = 0;
     int st = 0;
-    double v1 = 0.0, v2 = 0.0, v3 = 0.0;
-    system.evaluate(0, point, nearest, v1, v2, v3, st);
-    if (st != 0 || npar < 1 || (conditioned && v3 >= 0.0)) return;
-    const std::array<double, 1> value{conditioned ? v2 : v1};
-    std::vector<double> d(pos(npar), 0.0);
-    DSYADP(npar, nv, point, value, 1, d, st);
+    double condition = -1.0;
+    std::vector<double> top(pos(nq), 0.0);
+    topValues(point, sequence, nq, conditioned, top, condition, st, &system);
+    if (st != 0 || npar < 1 || condition >= 0.0) return;
+    std::vector<double> d(pos(npar) * pos(nq), 0.0);
+    DSYADP(npar, nv, point, top, nq, d, st);
   }
 
   // The statistics of DONE simulations, and the first quantity's moments and
@@ -225,60 +268,43 @@ void MCDGO(int total, int& done, DistributionStores& stores, std::span<double, 4
   const int step = std::max(1, (total - entry) / 4);
   RNDSED& seeds = Rndsed();
   // Dealt out to other processes (as the hypercubes of Latin hypercube
-  // sampling: a single top value, no debug lines from inside the evaluation,
-  // and an answer's parameter derivatives added here in order), the samples
-  // are drawn a block at a
-  // time, the block's points dealt out at once and the samples then taken in
-  // order. The blocks grow up to kMcdDealtBlock samples; the generator's
-  // state at a block's start is kept, so that a run ending inside a block
-  // leaves the generator where drawing sample by sample leaves it.
-  const bool deal = pointDealerInstalled() && run.nq == 1 && run.debug == 0;
-  int blockFirst = 1;
-  int blockLast = 0;
-  int blockSize = 16;
-  RNDSED blockSeeds = seeds;
-  RNDPAIR blockPair = RndPairState();
+  // sampling: an answer's top values and parameter derivatives added here in
+  // order), the samples are drawn a block at a time, the block's points
+  // dealt out at once and the samples then taken in order. The blocks grow
+  // up to kMcdDealtBlock samples; the generator's state at a block's start
+  // is kept, so that a run ending inside a block leaves the generator where
+  // drawing sample by sample leaves it. A run with debug output evaluates
+  // every sample here: its trace is that of the evaluations in order.
+  const bool deal = pointDealerInstalled() && run.debug == 0;
+  SampleBlocks blocks(16, kMcdDealtBlock);
   int here = 0;   // the last sample evaluated here
   int taken = 0;  // the last sample taken
-  PointBlock points(run.pointKind(), pos(run.nv), run.answerWidth(), [&](std::size_t j) {
-    here = blockFirst + static_cast<int>(j);
-    std::ranges::copy(points.input(j), point.begin());
-    int nearest = 0;
-    int st = 0;
-    const std::span<double> out = points.output(j);
-    run.system.evaluate(0, point, nearest, out[0], out[1], out[2], st);
-    return st;
+  PointBlock points(run.pointKind(), run.inputWidth(), run.answerWidth(), [&](std::size_t j) {
+    here = blocks.first() + static_cast<int>(j);
+    std::ranges::copy(points.input(j).first(point.size()), point.begin());
+    return run.evaluate(point, points.output(j));
   });
   const auto drawnUpTo = [&](int last) {
-    if (!deal || last >= blockLast) return;
-    seeds = blockSeeds;
-    RndSetPairState(blockPair);
-    for (int k = blockFirst; k <= last; ++k) RNDNVC(run.nv, point, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+    blocks.rewind(last, [&](int count) {
+      for (int k = 0; k < count; ++k) RNDNVC(run.nv, point, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+    });
   };
   int failure = 0;
   int i = entry + 1;
   for (; i <= total; ++i) {
     if (deal) {
-      if (i > blockLast) {
-        blockFirst = i;
-        blockLast = std::min(total, i + blockSize - 1);
-        blockSize = std::min(2 * blockSize, kMcdDealtBlock);
-        blockSeeds = seeds;
-        blockPair = RndPairState();
+      if (blocks.reach(i, total)) {
         points.clear();
-        for (int k = blockFirst; k <= blockLast; ++k)
-          RNDNVC(run.nv, points.add(), seeds.IRND1, seeds.IRND2, seeds.IRND3);
+        for (int k = blocks.first(); k <= blocks.last(); ++k) {
+          RNDNVC(run.nv, point, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+          run.dealtInput(point, points.add());
+        }
       }
       taken = i;
-      const std::size_t j = pos(i - blockFirst);
+      const std::size_t j = blocks.offset(i);
       failure = points.answer(j);
-      std::ranges::copy(points.input(j), point.begin());
-      if (failure == 0) {
-        const std::span<const double> out = points.output(j);
-        run.values[0] = run.conditioned ? out[1] : out[0];
-        run.take(i, 0, point, run.conditioned ? out[2] : -1.0, failure,
-                 here == i ? std::span<const double>{} : out.subspan(3));
-      }
+      std::ranges::copy(points.input(j).first(point.size()), point.begin());
+      if (failure == 0) run.takeAnswer(i, 0, point, points.output(j), here == i, failure);
     } else {
       RNDNVC(run.nv, point, seeds.IRND1, seeds.IRND2, seeds.IRND3);
       run.simulate(i, 0, point, failure);
@@ -299,7 +325,7 @@ void MCDGO(int total, int& done, DistributionStores& stores, std::span<double, 4
   // The working model as evaluating point after point leaves it: the last
   // sample taken evaluated here when it was dealt out.
   if (deal && taken > 0 && taken != here) {
-    std::ranges::copy(points.input(pos(taken - blockFirst)), point.begin());
+    std::ranges::copy(points.input(blocks.offset(taken)).first(point.size()), point.begin());
     run.settle(point);
   }
   if (failure != 0 && failure != 1) {
@@ -350,23 +376,20 @@ void LHSGO(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<
     }
   }
   // The simulations of a hypercube are the points of one block, dealt out
-  // to other processes when there are any: a single top value and no debug
-  // lines from inside the evaluation. With parameter sensitivities an answer
-  // carries the derivatives formed where the point was evaluated (their
-  // differences start from the model as the point's evaluation leaves it),
-  // and the sums grow here in the order of the simulations; a point
-  // evaluated here forms them here, as on one process.
-  const bool deal = pointDealerInstalled() && run.nq == 1 && run.debug == 0;
+  // to other processes when there are any. With parameter sensitivities an
+  // answer carries the derivatives formed where the point was evaluated
+  // (their differences start from the model as the point's evaluation
+  // leaves it), and the sums grow here in the order of the simulations; a
+  // point evaluated here forms them here, as on one process. A run with
+  // debug output evaluates every simulation here: its trace is that of the
+  // evaluations in order.
+  const bool deal = pointDealerInstalled() && run.debug == 0;
   int here = -1;   // the simulation of the hypercube last evaluated here
   int taken = -1;  // the simulation of the hypercube last taken
-  PointBlock points(run.pointKind(), pos(nv), run.answerWidth(), [&](std::size_t j) {
+  PointBlock points(run.pointKind(), run.inputWidth(), run.answerWidth(), [&](std::size_t j) {
     here = static_cast<int>(j);
     for (int c = 0; c < nv; ++c) point[pos(c)] = cube[pos(static_cast<long long>(c) * ndiv) + j];
-    int nearest = 0;
-    int st = 0;
-    const std::span<double> out = points.output(j);
-    run.system.evaluate(0, point, nearest, out[0], out[1], out[2], st);
-    return st;
+    return run.evaluate(point, points.output(j));
   });
   const long long requested = static_cast<long long>(nlhs) * ndiv + entry;
   SIMMSG("Latin Hypercube simulation", done, static_cast<int>(requested), -1.0, -1.0, false, run.npar);
@@ -394,8 +417,8 @@ void LHSGO(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<
       points.clear();
       here = -1;
       for (int p = 0; p < ndiv; ++p) {
-        const std::span<double> in = points.add();
-        for (int j = 0; j < nv; ++j) in[pos(j)] = cube[pos(static_cast<long long>(j) * ndiv + p)];
+        for (int j = 0; j < nv; ++j) point[pos(j)] = cube[pos(static_cast<long long>(j) * ndiv + p)];
+        run.dealtInput(point, points.add());
       }
     }
     for (int p = 0; p < ndiv; ++p) {
@@ -404,12 +427,7 @@ void LHSGO(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<
       if (deal) {
         taken = p;
         failure = points.answer(pos(p));
-        const std::span<const double> out = points.output(pos(p));
-        if (failure == 0) {
-          run.values[0] = run.conditioned ? out[1] : out[0];
-          run.take(i, h, point, run.conditioned ? out[2] : -1.0, failure,
-                   here == p ? std::span<const double>{} : out.subspan(3));
-        }
+        if (failure == 0) run.takeAnswer(i, h, point, points.output(pos(p)), here == p, failure);
       } else {
         run.simulate(i, h, point, failure);
       }

@@ -9,6 +9,7 @@
 #include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/event_values.hpp"
 #include "analysis/evaluation/point_blocks.hpp"
+#include "analysis/evaluation/sample_blocks.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/setup/variables/parameter_setup.hpp"
 #include "work_areas/pointer_block.hpp"
@@ -325,7 +326,6 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
   // pays few rounds while a run that stops early (a coefficient of variation
   // reached) has evaluated at most about as many simulations again.
   const bool dealt = pointDealerInstalled();
-  std::size_t block = drawBlock;
   std::vector<double> drawn, a;
   try {
     drawn.resize((dealt ? kMcDealtGrowth : 1) * drawBlock * unv);
@@ -352,19 +352,13 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
   long long nextRecord = static_cast<long long>(doneOnEntry) + step;
   int made = doneOnEntry;
   int failure = 0;
-  // The simulations drawFirst..drawLast are drawn into DRAWN, in the one
-  // stream of a vector per simulation; the generator's state before them is
-  // kept, so that a run that ends inside the block leaves the generator where
-  // drawing a vector per simulation would have left it.
-  int drawFirst = doneOnEntry + 1;
-  int drawLast = doneOnEntry;
-  RNDSED drawSeeds = seeds;
-  RNDPAIR drawPair = RndPairState();
+  // The simulations of a block are drawn into DRAWN, in the one stream of a
+  // vector per simulation; a run that ends inside the block leaves the
+  // generator where drawing a vector per simulation would have left it.
+  SampleBlocks blocks(static_cast<long long>(drawBlock),
+                      static_cast<long long>((dealt ? kMcDealtGrowth : 1) * drawBlock));
   auto drawnUpTo = [&](int i) {
-    if (i >= drawLast) return;
-    seeds = drawSeeds;
-    RndSetPairState(drawPair);
-    RNDNVC((i - drawFirst + 1) * nv, drawn, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+    blocks.rewind(i, [&](int count) { RNDNVC(count * nv, drawn, seeds.IRND1, seeds.IRND2, seeds.IRND3); });
   };
   // The simulations of a drawn block are the points of one block: evaluated
   // here one by one as they are taken, or dealt out at once to other
@@ -373,7 +367,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
   std::span<double> x;
   int lastHere = 0;  // the last simulation evaluated here
   PointBlock points(PointKind::kSystemFunction, unv, 3, [&](std::size_t j) {
-    lastHere = drawFirst + static_cast<int>(j);
+    lastHere = blocks.first() + static_cast<int>(j);
     int nearest = 0;
     int st = 0;
     const std::span<double> out = points.output(j);
@@ -386,12 +380,9 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
   bool evaluationFailed = false;
   int i = doneOnEntry + 1;
   for (; i <= total; ++i) {
-    if (i > drawLast) {
-      if (dealt && drawLast > doneOnEntry) block = std::min(2 * block, kMcDealtGrowth * drawBlock);
-      drawFirst = i;
-      drawLast = i + static_cast<int>(std::min<long long>(static_cast<long long>(block) - 1, total - i));
-      drawSeeds = seeds;
-      drawPair = RndPairState();
+    if (blocks.reach(i, total)) {
+      const int drawFirst = blocks.first();
+      const int drawLast = blocks.last();
       RNDNVC((drawLast - drawFirst + 1) * nv, drawn, seeds.IRND1, seeds.IRND2, seeds.IRND3);
       points.clear();
       for (int k = drawFirst; k <= drawLast; ++k) {
@@ -411,8 +402,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
         }
       }
     }
-    const std::span<double> u =
-        std::span<double>(drawn).subspan(static_cast<std::size_t>(i - drawFirst) * unv, unv);
+    const std::span<double> u = std::span<double>(drawn).subspan(blocks.offset(i) * unv, unv);
     x = u;
     if (adjusted) {
       int st = 0;
@@ -421,7 +411,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
       } else if (i == adjustmentFailed) {
         st = 1;
       } else {
-        const std::span<const double> in = points.input(static_cast<std::size_t>(i - drawFirst));
+        const std::span<const double> in = points.input(blocks.offset(i));
         std::ranges::copy(in, a.begin());
       }
       if (st != 0) {
@@ -430,7 +420,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
       }
       x = a;
     }
-    const std::size_t j = static_cast<std::size_t>(i - drawFirst);
+    const std::size_t j = blocks.offset(i);
     const int st = points.answer(j);
     const double value = points.output(j)[0];
     const double conditionValue = points.output(j)[2];
@@ -507,9 +497,9 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
   // The working model as evaluating point after point leaves it: the last
   // simulation taken evaluated here when it was dealt out.
   const int lastTaken = evaluationFailed ? i : made;
-  if (points.dealt() && lastTaken > doneOnEntry && lastTaken != lastHere && lastTaken >= drawFirst &&
-      lastTaken <= drawLast) {
-    const std::size_t j = static_cast<std::size_t>(lastTaken - drawFirst);
+  if (points.dealt() && lastTaken > doneOnEntry && lastTaken != lastHere && lastTaken >= blocks.first() &&
+      lastTaken <= blocks.last()) {
+    const std::size_t j = blocks.offset(lastTaken);
     x = std::span<double>(drawn).subspan(j * unv, unv);
     if (adjusted) {
       std::ranges::copy(points.input(j), a.begin());
