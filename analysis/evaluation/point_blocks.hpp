@@ -58,6 +58,10 @@ enum class PointKind : int {
   // respect to the selected parameters (DSYADP), as many as the answer holds
   // past the first three.
   kSystemSensitivities = 6,
+  // A point of the finite differences of a system component's curvatures
+  // (curvaturePointValue): input the component, then the point of U (NU
+  // doubles); answer its value.
+  kCurvaturePoint = 9,
 };
 
 // Evaluates every point of INPUTS (rows of INWIDTH doubles) into OUTPUTS
