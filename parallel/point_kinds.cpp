@@ -15,6 +15,7 @@
 #include "analysis/simulation/sampling/axis_orthogonal.hpp"
 #include "analysis/simulation/sampling/distribution_moments.hpp"
 #include "analysis/simulation/sampling/sample_plan.hpp"
+#include "analysis/system/second_order/limit_state_curvatures.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/variable_descriptor.hpp"
 #include "work_areas/work_areas.hpp"
@@ -183,6 +184,13 @@ void axisLine(std::span<const double> in, std::span<double> out, int& status) {
   std::copy_n(intervals.begin(), 2 * held, out.begin() + 1);
 }
 
+// A point of the differences of a component's curvatures.
+void curvaturePoint(std::span<const double> in, std::span<double> out, int& status) {
+  status = 1;
+  if (in.size() < 2 || out.empty()) return;
+  curvaturePointValue(static_cast<int>(in[0]), in.subspan(1), out[0], status);
+}
+
 }  // namespace
 
 void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<double> out, int& status) {
@@ -205,6 +213,9 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
       break;
     case PointKind::kSystemSensitivities:
       systemSensitivities(in, out, status);
+      break;
+    case PointKind::kCurvaturePoint:
+      curvaturePoint(in, out, status);
       break;
     case PointKind::kSystemValues:
       systemValues(in, out, status);

@@ -58,6 +58,10 @@ enum class PointKind : int {
   // respect to the selected parameters (DSYADP), as many as the answer holds
   // past the first three.
   kSystemSensitivities = 6,
+  // A point of the finite differences of a system component's curvatures
+  // (curvaturePointValue): input the component, then the point of U (NU
+  // doubles); answer its value.
+  kCurvaturePoint = 9,
   // The top values of a distribution run of several quantities (topValues,
   // SYVECU): input the V point (NV doubles) and the number of quantities
   // NQ; answer the NQ values, the condition's value (negative when the

@@ -16,6 +16,14 @@ largest-value Gumbel (mean 0.35, std 0.05); failure g < 0.
    (what the parabolic SORM gives): E[Phi(-beta - sum kappa_i y_i^2 / 2)] over
    three independent standard normals y_i, by a product Gauss-Hermite rule
    (80 nodes a coordinate; 60 nodes agree to the digits printed).
+4. The exact probability of the full second-order expansion of g at the
+   design point in U (what the full-expansion SORM gives):
+   P[g(u*) + grad g'(u - u*) + (u - u*)'H(u - u*)/2 < 0], with the mpmath
+   gradient and Hessian, by Gil-Pelaez inversion of the quadratic form's
+   characteristic function (mpmath quadrature).
+5. The same paraboloid as 3. from the diagonal of the Hessian only (what the
+   diagonal SORM gives): its curvatures those of diag(H) projected on the
+   tangent plane over |grad g|.
 """
 import math
 
@@ -121,3 +129,36 @@ for nodes in (60, 80):
     quadratic = sum(c * grid ** 2 for c, grid in zip(curvatures, grids)) / 2
     paraboloid = float(np.sum(weights * special.ndtr(-beta - quadratic)))
     print(f"paraboloid ({nodes} nodes) {paraboloid:.10e}")
+
+# 4. The full expansion in the eigenvectors of H: c + sum (b_i z_i + l_i z_i^2 / 2).
+h = np.array([[float(hessian[i, j]) for j in range(4)] for i in range(4)])
+design = np.array([float(v) for v in u])
+slope = np.array([float(v) for v in gr])
+lams, vectors = np.linalg.eigh(h)
+constant = float(limit_state(*u)) - slope @ design + design @ h @ design / 2
+linear = vectors.T @ (slope - h @ design)
+
+
+def characteristic(t):
+    value = mp.exp(1j * t * constant)
+    for lam, b in zip(lams, linear):
+        d = 1 - 1j * mp.mpf(lam) * t
+        value *= d ** -0.5 * mp.exp(-(b * t) ** 2 / (2 * d))
+    return value
+
+
+mp.mp.dps = 30
+inversion = mp.quad(lambda t: mp.im(characteristic(t)) / t, [0, 1, 10, 100, 1000, mp.inf])
+print(f"full expansion       {mp.nstr(mp.mpf(1) / 2 - inversion / mp.pi, 11)}")
+
+# 5. The diagonal of H.
+unit = -slope / np.linalg.norm(slope)
+projector_d = np.eye(4) - np.outer(unit, unit)
+diagonal = sorted(np.linalg.eigvalsh(projector_d @ np.diag(np.diag(h)) @ projector_d / np.linalg.norm(slope)),
+                  key=abs)[1:]
+y, w = special.roots_hermitenorm(80)
+w = w / math.sqrt(2 * math.pi)
+grids = np.meshgrid(y, y, y, indexing="ij")
+weights = np.einsum("i,j,k->ijk", w, w, w)
+quadratic = sum(c * grid ** 2 for c, grid in zip(diagonal, grids)) / 2
+print(f"diagonal paraboloid  {float(np.sum(weights * special.ndtr(-float(beta_mp) - quadratic))):.10e}")

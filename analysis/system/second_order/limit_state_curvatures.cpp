@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "analysis/debug/debug_output.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
 #include "work_areas/numeric_limits.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
@@ -44,19 +46,146 @@ void errorLine(const char* routine, int ier) {
 // the caller.
 using OffsetValue = std::function<bool(std::span<const double>, double&)>;
 
+// What another process is handed to evaluate a point of the differences
+// (PointKind::kCurvaturePoint): the component and the point of U that the
+// offsets give, made by the arithmetic of the own evaluation, so that both
+// evaluate the same point.
+struct DealtPoints {
+  int icut = 0;
+  int nu = 0;
+  std::function<void(std::span<const double> offsets, std::span<double> point)> point;
+};
+
+// The points of the differences in the order they are evaluated: U; for each
+// i the points +h, -h, +h/2, -h/2 along i; with mixed terms, for each i and
+// j < i the four diagonal points (+,+), (+,-), (-,+), (-,-) at h and then at
+// h/2.
+class DifferencePoints {
+ public:
+  DifferencePoints(int n, double h, bool mixed)
+      : n_(lengthOf(n)), steps_{h, 0.5 * h}, mixed_(mixed && n > 1) {}
+  std::size_t count() const { return axisEnd() + (mixed_ ? 4 * n_ * (n_ - 1) : 0); }
+  // The offsets of point J (every one of the N written).
+  void offsets(std::size_t j, std::span<double> v) const {
+    std::fill_n(v.begin(), n_, 0.0);
+    if (j == 0) return;
+    if (j < axisEnd()) {
+      const std::size_t a = j - 1;
+      const double s = steps_[(a % 4) / 2];
+      v[a / 4] = a % 2 == 0 ? s : -s;
+      return;
+    }
+    const std::size_t b = j - axisEnd();
+    // Pair p is (i, j < i), the pairs of i following those of i - 1.
+    const std::size_t p = b / 8;
+    auto i = static_cast<std::size_t>((1.0 + std::sqrt(1.0 + 8.0 * static_cast<double>(p))) / 2.0);
+    while (i * (i - 1) / 2 > p) --i;
+    while ((i + 1) * i / 2 <= p) ++i;
+    const std::size_t r = b % 8;
+    const double s = steps_[r / 4];
+    v[i] = (r % 4) / 2 == 0 ? s : -s;
+    v[p - i * (i - 1) / 2] = r % 2 == 0 ? s : -s;
+  }
+  // The status of the differences when point J failed.
+  int failure(std::size_t j) const { return j == 0 ? 9103 : j < axisEnd() ? 9104 : 9105; }
+
+ private:
+  std::size_t axisEnd() const { return 1 + 4 * n_; }
+  std::size_t n_;
+  double steps_[2];
+  bool mixed_;
+};
+
+// Blocks of points of the differences that other processes may evaluate:
+// as many as fit in this many words of input.
+constexpr std::size_t kDealtBlockWords = std::size_t{1} << 22;
+
+// The values of the points, handed out in their order: evaluated one by one
+// here, or, when a dealer is installed, U here and the others in blocks dealt
+// out, a point that failed elsewhere evaluated here by the own evaluation.
+class PointValues {
+ public:
+  PointValues(const DifferencePoints& points, std::size_t width, const OffsetValue& value,
+              const DealtPoints* dealt)
+      : points_(points),
+        value_(value),
+        dealt_(dealt),
+        offsets_(width, 0.0),
+        block_(PointKind::kCurvaturePoint, dealt ? lengthOf(dealt->nu) + 1 : 1, 1, [this](std::size_t j) {
+          double& out = block_.output(j)[0];
+          out = 0.0;
+          return own(first_ + j, out) ? 0 : 1;
+        }) {}
+
+  // The value of the next point; false when it failed.
+  bool next(double& out) {
+    const std::size_t j = taken_++;
+    if (j == 0 || !dealt_ || !block_.dealt()) return own(j, out);
+    if (j >= first_ + block_.size()) fill(j);
+    const std::size_t k = j - first_;
+    if (block_.answer(k) != 0) return false;
+    out = block_.output(k)[0];
+    return true;
+  }
+  // After the last point, the working model as evaluating point after point
+  // leaves it (the component's value routine leaves its point's values):
+  // the last point again when it was evaluated elsewhere. False when that
+  // fails.
+  bool finish() {
+    if (taken_ == 0 || here_ == taken_ - 1) return true;
+    double g = 0.0;
+    return own(taken_ - 1, g);
+  }
+  std::size_t failed() const { return taken_ - 1; }
+
+ private:
+  bool own(std::size_t j, double& out) {
+    here_ = j;
+    points_.offsets(j, offsets_);
+    return value_(offsets_, out);
+  }
+  void fill(std::size_t j) {
+    const std::size_t width = lengthOf(dealt_->nu) + 1;
+    const std::size_t room = std::max<std::size_t>(1, kDealtBlockWords / width);
+    const std::size_t end = std::min(points_.count(), j + room);
+    block_.clear();
+    first_ = j;
+    for (std::size_t m = j; m < end; ++m) {
+      const std::span<double> in = block_.add();
+      in[0] = dealt_->icut;
+      points_.offsets(m, offsets_);
+      dealt_->point(offsets_, in.subspan(1));
+    }
+  }
+
+  const DifferencePoints& points_;
+  const OffsetValue& value_;
+  const DealtPoints* dealt_;
+  std::vector<double> offsets_;
+  PointBlock block_;
+  std::size_t first_ = 0;
+  std::size_t taken_ = 0;
+  std::size_t here_ = 0;
+};
+
 // Gradient and second derivatives by central differences at the steps h and
 // h/2, combined by one Richardson extrapolation: exact to the fourth power of
 // the step. One-sided mixed differences are only exact to the step itself,
 // and at the step the setting gives (0.1 in standard normal space) that put
 // an error of a part in a thousand into the curvatures of any limit state
 // that is not quadratic in U, such as every one over non-normal variables.
-// Evaluations: f0; for each i the points +h, -h, +h/2, -h/2 along i (a failure
-// there is IER 9104); with mixed terms, for each i and j < i the four
-// diagonal points (+,+), (+,-), (-,+), (-,-) at h and then at h/2 (9105).
-int centralDifferences(int n, double h, bool mixed, const OffsetValue& value, double& f0,
-                       std::span<double> grad, std::span<double> hes) {
-  std::vector<double> v(static_cast<std::size_t>(n), 0.0);
-  if (!value(v, f0)) return 9103;
+// The points (DifferencePoints) do not depend on each other: with DEALT they
+// may be evaluated elsewhere, their values combined here in the same order.
+// A failure at U is IER 9103, along one direction 9104, at a mixed point
+// 9105: the first failing point in their order decides.
+int centralDifferences(int n, double h, bool mixed, const OffsetValue& value, const DealtPoints* dealt,
+                       double& f0, std::span<double> grad, std::span<double> hes) {
+  const DifferencePoints points(n, h, mixed);
+  // Point debugging prints every point from inside its evaluation.
+  static const int dbgpnt = integerOptionIndex("DBGPNT");
+  const bool printed = dbgpnt >= 0 && AnoptsIntegers()[static_cast<std::size_t>(dbgpnt)] == -1;
+  PointValues values(points, lengthOf(n), value, printed ? nullptr : dealt);
+  if (!values.next(f0)) return 9103;
   const double steps[2] = {h, 0.5 * h};
   // Richardson's combination of the estimates at h and h/2.
   const auto extrapolate = [](double coarse, double fine) { return (4.0 * fine - coarse) / 3.0; };
@@ -66,12 +195,7 @@ int centralDifferences(int n, double h, bool mixed, const OffsetValue& value, do
     for (int k = 0; k < 2; ++k) {
       const double s = steps[k];
       double plus = 0.0, minus = 0.0;
-      v[ii] = s;
-      const bool ok = value(v, plus);
-      v[ii] = -s;
-      const bool ok2 = ok && value(v, minus);
-      v[ii] = 0.0;
-      if (!ok2) return 9104;
+      if (!values.next(plus) || !values.next(minus)) return points.failure(values.failed());
       first[k] = YSFDIV(plus - minus, 2.0 * s);
       second[k] = YSFDIV(plus - 2.0 * f0 + minus, s * s);
     }
@@ -79,9 +203,7 @@ int centralDifferences(int n, double h, bool mixed, const OffsetValue& value, do
     hes[colMajor(n, i, i)] = extrapolate(second[0], second[1]);
   }
   for (int i = 0; mixed && i < n; ++i) {
-    const auto ii = static_cast<std::size_t>(i);
     for (int j = 0; j < i; ++j) {
-      const auto jj = static_cast<std::size_t>(j);
       double estimate[2] = {0.0, 0.0};
       for (int k = 0; k < 2; ++k) {
         const double s = steps[k];
@@ -89,12 +211,7 @@ int centralDifferences(int n, double h, bool mixed, const OffsetValue& value, do
         for (const double si : {s, -s}) {
           for (const double sj : {s, -s}) {
             double f = 0.0;
-            v[ii] = si;
-            v[jj] = sj;
-            const bool ok = value(v, f);
-            v[ii] = 0.0;
-            v[jj] = 0.0;
-            if (!ok) return 9105;
+            if (!values.next(f)) return points.failure(values.failed());
             sum += (si > 0.0) == (sj > 0.0) ? f : -f;
           }
         }
@@ -105,7 +222,18 @@ int centralDifferences(int n, double h, bool mixed, const OffsetValue& value, do
       hes[colMajor(n, i, j)] = m;
     }
   }
+  if (!values.finish()) return points.failure(points.count() - 1);
   return 0;
+}
+
+// The point U0 + T·V of NU coordinates (T is NU by NK).
+void tangentPoint(std::span<const double> u0, int nu, std::span<const double> v, int nk,
+                  std::span<const double> t, std::span<double> point) {
+  for (int i = 0; i < nu; ++i) {
+    double x = u0[static_cast<std::size_t>(i)];
+    for (int k = 0; k < nk; ++k) x += v[static_cast<std::size_t>(k)] * t[colMajor(nu, i, k)];
+    point[static_cast<std::size_t>(i)] = x;
+  }
 }
 
 void debugResult(const char* title, int n, double fv, std::span<const double> grad,
@@ -139,13 +267,14 @@ void YGRERO(int icut, std::span<const double> u0, int nu, std::span<const double
     return;
   }
   const std::span<double> point = RWS(p, nu);
-  for (int i = 0; i < nu; ++i) {
-    double x = u0[static_cast<std::size_t>(i)];
-    for (int k = 0; k < nk; ++k) x += v[static_cast<std::size_t>(k)] * t[colMajor(nu, i, k)];
-    point[static_cast<std::size_t>(i)] = x;
-  }
+  curvature::tangentPoint(u0, nu, v, nk, t, point);
+  curvaturePointValue(icut, point.first(lengthOf(nu)), fv, ist);
+}
+
+void curvaturePointValue(int icut, std::span<const double> point, double& fv, int& ist) {
   ist = 2;
-  if (curvature::componentValue()) curvature::componentValue()(icut, nu, point, fv, ist);
+  if (curvature::componentValue())
+    curvature::componentValue()(icut, static_cast<int>(point.size()), point, fv, ist);
   if (ist != 0 && ist != 1 && ist != 2 && ist != curvature::kInterrupted) ist = 2;
 }
 
@@ -179,8 +308,11 @@ void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const
     YGRERO(icut, u, nu, v, nk, t, out, ist);
     return ist == 0;
   };
+  const curvature::DealtPoints dealt{icut, nu, [&](std::span<const double> offsets, std::span<double> point) {
+                                       curvature::tangentPoint(u, nu, offsets, nk, t, point);
+                                     }};
   double f0 = 0.0;
-  ier = curvature::centralDifferences(nk, h, true, value, f0, grad, hes);
+  ier = curvature::centralDifferences(nk, h, true, value, &dealt, f0, grad, hes);
   // FV is the value at U unless that evaluation was interrupted.
   const bool atU = ier == 9103 && ist == RUN_INTERRUPTED;
   if (ier != 0 && ist == RUN_INTERRUPTED) ier = ist;
@@ -232,8 +364,14 @@ void YHERO2(int mode, int icut, std::span<double> u, int nu, double& fv, std::sp
     std::copy(entry.begin(), entry.end(), u.begin());
     return ist == 0;
   };
+  const curvature::DealtPoints dealt{icut, nu, [&](std::span<const double> offsets, std::span<double> point) {
+                                       for (int i = 0; i < nu; ++i) {
+                                         const auto ii = static_cast<std::size_t>(i);
+                                         point[ii] = offsets[ii] != 0.0 ? u[ii] + offsets[ii] : u[ii];
+                                       }
+                                     }};
   double f0 = 0.0;
-  ier = curvature::centralDifferences(nu, h, mixed, value, f0, grad, hes);
+  ier = curvature::centralDifferences(nu, h, mixed, value, &dealt, f0, grad, hes);
   // FV is the value at U unless that evaluation was interrupted.
   const bool atU = ier == 9103 && ist == RUN_INTERRUPTED;
   if (ier != 0 && ist == RUN_INTERRUPTED) ier = ist;

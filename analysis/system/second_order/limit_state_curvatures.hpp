@@ -29,7 +29,10 @@ void YGAKOF(int k, int neq, int nu, std::span<const double> amat, std::span<cons
 // in all. YHERNR is YHERO1 when the system's components are its own events;
 // otherwise it is a programming error that stops the program. IER 0; 9103
 // the value at U failed; 9104 a point along one direction; 9105 a mixed
-// point; 11 interrupted (returned at once); 1111 no work space.
+// point; 11 interrupted (returned at once); 1111 no work space. The points
+// do not depend on each other: with a dealer installed (point_blocks.hpp)
+// all but U are evaluated elsewhere, and the last of them again here, so that
+// the working model is left as evaluating them in order leaves it.
 void YHERNR(int icut, std::span<const double> u, int nu, int nk, std::span<const double> t, double& fv,
             std::span<double> grad, std::span<double> hes, int& ier);
 void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const double> t, double& fv,
@@ -45,6 +48,11 @@ void YHERO2(int mode, int icut, std::span<double> u, int nu, double& fv, std::sp
 // interrupted, 2 no work space or any other evaluation status.
 void YGRERO(int icut, std::span<const double> u0, int nu, std::span<const double> v, int nk,
             std::span<const double> t, double& fv, int& ist);
+
+// FV := g(POINT) of component ICUT, POINT a point of U (NU coordinates): one
+// point of the differences, by the installed component value routine. IST as
+// YGRERO's.
+void curvaturePointValue(int icut, std::span<const double> point, double& fv, int& ist);
 
 // The value of one system component at a point of standard normal space
 // (YCMPV1 of the component linearisation): ICUT, NU, the point, FV out,

@@ -10,6 +10,7 @@
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/system/second_order/asymptotic_second_order.hpp"
 #include "analysis/derivatives/orthonormal_basis.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/system/tests/second_order/second_order_fixtures.hpp"
 #include "work_areas/work_areas.hpp"
 #include "base/messages/messages.hpp"
@@ -37,6 +38,18 @@ Quadratic& quad() {
   return q;
 }
 
+double quadraticAt(int nu, std::span<const double> x) {
+  const Quadratic& q = quad();
+  double v = q.c;
+  for (int i = 0; i < nu; ++i) {
+    v += q.b[static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i)];
+    for (int j = 0; j < nu; ++j)
+      v += 0.5 * x[static_cast<std::size_t>(i)] * q.a[static_cast<std::size_t>(j * nu + i)] *
+           x[static_cast<std::size_t>(j)];
+  }
+  return v;
+}
+
 void quadraticValue(int, int nu, std::span<const double> x, double& fv, int& ist) {
   Quadratic& q = quad();
   ++q.calls;
@@ -45,14 +58,7 @@ void quadraticValue(int, int nu, std::span<const double> x, double& fv, int& ist
     ist = q.failStatus;
     return;
   }
-  double v = q.c;
-  for (int i = 0; i < nu; ++i) {
-    v += q.b[static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i)];
-    for (int j = 0; j < nu; ++j)
-      v += 0.5 * x[static_cast<std::size_t>(i)] * q.a[static_cast<std::size_t>(j * nu + i)] *
-           x[static_cast<std::size_t>(j)];
-  }
-  fv = v;
+  fv = quadraticAt(nu, x);
   ist = 0;
 }
 
@@ -279,6 +285,84 @@ TEST_F(SormCurvatures, FailedAndInterruptedEvaluations) {
   kestra::YHERO2(1, 1, w, 3, fv, g3, h3, ier);
   EXPECT_EQ(ier, 9104);
   EXPECT_EQ(w, (curvtest::Vec{0.25, -0.5, 1.0}));
+}
+
+// With a dealer the points after U are evaluated elsewhere (here by a dealer
+// that evaluates them as another process would, one block, failing the
+// chosen point or answering an interrupt): gradient and Hessian bit for bit
+// those of the points evaluated in order, a point failed elsewhere evaluated
+// here, the same status when it fails here too, and the working model left
+// by the same last evaluation (the last point evaluated here again).
+TEST_F(SormCurvatures, DealtPointsGiveTheDifferencesOfPointsInOrder) {
+  struct Case {
+    std::size_t failElsewhere;  // the point (0-based, 0 none) failing elsewhere
+    int statusHere;             // its status evaluated here (0 it works)
+    bool interrupted;           // the dealer answers an interrupt
+    int ier;
+  };
+  // NK = 2 along T, NU = 3 in U: the points along the directions are 1 to
+  // 8 (1 to 12 in U), the mixed ones follow.
+  const Case cases[] = {
+      {0, 0, false, 0}, {5, 0, false, 0}, {5, 1, false, 9104}, {14, 1, false, 9105}, {0, 11, true, 11}};
+  const double s = std::sqrt(0.5);
+  const curvtest::Vec t = {s, s, 0.0, 0.0, 0.0, 1.0};
+  for (const bool inU : {false, true}) {
+    for (const Case& c : cases) {
+      const std::size_t width = inU ? 9 : 4;
+      struct Result {
+        curvtest::Vec grad, hes, last;
+        double fv = 0.0;
+        int ier = -1;
+        int calls = 0;
+      };
+      const auto run = [&](int failAt) {
+        curvtest::quad().calls = 0;
+        curvtest::quad().failAt = failAt;
+        curvtest::quad().failStatus = c.statusHere;
+        Result r;
+        r.grad.assign(inU ? 3 : 2, 0.0);
+        r.hes.assign(width, 0.0);
+        curvtest::Vec u = {0.25, -0.5, 1.0};
+        if (inU)
+          kestra::YHERO2(1, 4, u, 3, r.fv, r.grad, r.hes, r.ier);
+        else
+          kestra::YHERO1(4, u, 3, 2, t, r.fv, r.grad, r.hes, r.ier);
+        r.last = curvtest::quad().lastPoint;
+        r.calls = curvtest::quad().calls;
+        return r;
+      };
+      const Result inOrder = run(c.interrupted       ? 2
+                                 : c.statusHere != 0 ? static_cast<int>(c.failElsewhere) + 1
+                                                     : 0);
+      std::size_t dealt = 0;
+      kestra::setPointDealer([&](kestra::PointKind kind, std::size_t inWidth, std::span<const double> in,
+                                 std::size_t, std::span<double> out, std::span<int> statuses) {
+        EXPECT_EQ(kind, kestra::PointKind::kCurvaturePoint);
+        EXPECT_EQ(inWidth, 4u);
+        dealt += statuses.size();
+        for (std::size_t j = 0; j < statuses.size(); ++j) {
+          EXPECT_EQ(in[j * inWidth], 4.0);  // the component
+          statuses[j] = c.interrupted ? 11 : j + 1 == c.failElsewhere ? 1 : 0;
+          if (statuses[j] == 0) out[j] = curvtest::quadraticAt(3, in.subspan(j * inWidth + 1, 3));
+        }
+        return c.interrupted ? 11 : 0;
+      });
+      const Result elsewhere = run(c.statusHere != 0 ? 2 : 0);
+      kestra::setPointDealer({});
+      SCOPED_TRACE(testing::Message() << (inU ? "in U, " : "along T, ") << "failing " << c.failElsewhere);
+      EXPECT_EQ(dealt, inU ? 36u : 16u);
+      EXPECT_EQ(elsewhere.ier, c.ier);
+      EXPECT_EQ(inOrder.ier, c.ier);
+      EXPECT_EQ(elsewhere.fv, inOrder.fv);
+      EXPECT_EQ(elsewhere.last, inOrder.last);
+      if (c.ier == 0) {
+        EXPECT_EQ(elsewhere.grad, inOrder.grad);
+        EXPECT_EQ(elsewhere.hes, inOrder.hes);
+        // U, the point failed elsewhere, the last point.
+        EXPECT_EQ(elsewhere.calls, c.failElsewhere != 0 ? 3 : 2);
+      }
+    }
+  }
 }
 
 TEST_F(SormCurvatures, SaturatingDivision) {
