@@ -58,6 +58,17 @@ enum class PointKind : int {
   // respect to the selected parameters (DSYADP), as many as the answer holds
   // past the first three.
   kSystemSensitivities = 6,
+  // A perturbed point of the u-space difference gradient of the constraints
+  // of a system search (SYCNST's values of model components): input ME,
+  // NCOMP, the number M of the search's component table entries, the NCOMP
+  // flags of the constraints wanted, the table (M entries of order, event,
+  // role, kind, aux, scale), then the point U; answer the NCOMP values.
+  kSystemComponentValues = 7,
+  // A perturbed point of the u-space difference gradient of the global
+  // context or a generated distribution (the value of GBCNST, GCNSTR): input
+  // the context (1 global, 4 generated), the generated distribution, then
+  // the point U; answer the value.
+  kContextValue = 8,
 };
 
 // Evaluates every point of INPUTS (rows of INWIDTH doubles) into OUTPUTS

@@ -53,4 +53,9 @@ void GDCNVL(int gd, double& g);
 // component, 4 generated distribution); 0 for any other kind.
 int GTGRADOP(int kind);
 
+// A perturbed point of GBCNSTW or GCNSTRW evaluated by a process that
+// evaluates points for another (PointKind::kContextValue): the value that
+// GBCNST or GCNSTR gives there, into OUT[0].
+void contextValueAt(std::span<const double> in, std::span<double> out, int& status);
+
 }  // namespace kestra
