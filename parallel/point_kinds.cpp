@@ -182,8 +182,8 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
     case PointKind::kSystemComponentValues:
       systemComponentValuesAt(in, out, status);
       break;
-    case PointKind::kContextValue:
-      contextValueAt(in, out, status);
+    case PointKind::kGeneratedValue:
+      generatedValueAt(in, out, status);
       break;
   }
 }

@@ -64,11 +64,11 @@ enum class PointKind : int {
   // flags of the constraints wanted, the table (M entries of order, event,
   // role, kind, aux, scale), then the point U; answer the NCOMP values.
   kSystemComponentValues = 7,
-  // A perturbed point of the u-space difference gradient of the global
-  // context or a generated distribution (the value of GBCNST, GCNSTR): input
-  // the context (1 global, 4 generated), the generated distribution, then
+  // A perturbed point of the u-space difference gradient of a generated
+  // distribution's search (the value of GCNSTR): input the distribution, the
+  // search's words (number, kind, scratch place, scale, value, score), then
   // the point U; answer the value.
-  kContextValue = 8,
+  kGeneratedValue = 8,
 };
 
 // Evaluates every point of INPUTS (rows of INWIDTH doubles) into OUTPUTS

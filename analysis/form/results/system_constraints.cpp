@@ -304,10 +304,10 @@ std::size_t componentHeadWords(std::size_t ncomp, std::size_t m) {
 // Whether the perturbed points of SYCNSTW may be evaluated by another
 // process: the wanted constraints are single events of the model, which the
 // working model evaluates by itself (the linear tables and the linearised
-// mode's table are the search's own), and no debug lines come from inside
-// the evaluations.
+// mode's table are the search's own), of quantities evaluated by themselves
+// (evaluatedByItself), and no debug lines come from inside the evaluations.
 bool componentPointsDealable(int ncomp, std::span<const bool> flags) {
-  if (!pointDealerInstalled() || !modelMode() || GTCXDB(2) != 0) return false;
+  if (!pointDealerInstalled() || !modelMode() || GTCXDB(2) != 0 || !evaluatedByItself(2, 0)) return false;
   const SYCMPT& t = Sycmpt();
   if (t.count() < ncomp) return false;
   for (int i = 0; i < ncomp; ++i) {

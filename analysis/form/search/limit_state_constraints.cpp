@@ -38,6 +38,30 @@ std::span<const int> generatedSequence(int gd) {
   return count > 0 ? IWS(GTCXSQ(4, gd), count) : std::span<const int>();
 }
 
+// Words of a generated-distribution point (PointKind::kGeneratedValue)
+// before its coordinates: the distribution and the search's own words that
+// the evaluation reads (the place of its scratch vector among them).
+constexpr std::size_t kGeneratedHeadWords = 7;
+void writeGeneratedHead(int gd, std::span<double> in) {
+  const GDSRCH& d = Gdsrch();
+  in[0] = gd;
+  in[1] = d.number;
+  in[2] = d.kind;
+  in[3] = d.scratch;
+  in[4] = d.scale;
+  in[5] = d.value;
+  in[6] = d.score;
+}
+
+// Whether the perturbed points of context KIND may be evaluated by another
+// process: a generated distribution's, outside a nested analysis, of
+// quantities evaluated by themselves, with no debug lines from inside the
+// evaluations. The global context exists only in a nested analysis.
+bool contextPointsDealable(int kind, int gd) {
+  return kind == ANCTX::GENERATED && pointDealerInstalled() && !CXACTV(1, 0) && GTCXDB(kind) == 0 &&
+         evaluatedByItself(kind, gd);
+}
+
 // The gradient of G at U by differences of the kind's increment: the
 // analytic routine VALUE_AT gives the value at a point (its status by
 // chainStatus). Forward differences (option 2) take g(u) from G. The first
@@ -45,8 +69,8 @@ std::span<const int> generatedSequence(int gd) {
 //
 // Point j moves coordinate j / per up by the increment, then (central
 // differences) down; the points do not depend on each other. All but the
-// last go out as one block when another process may evaluate them (context
-// KIND, generated distribution GD); the last is evaluated here, so that the
+// last go out as one block when another process may evaluate them
+// (generated distribution GD); the last is evaluated here, so that the
 // working model is left as evaluating point after point leaves it.
 template <typename ValueAt>
 int differenceGradient(int kind, int gd, int option, std::span<const double> u, int n, double g,
@@ -64,20 +88,18 @@ int differenceGradient(int kind, int gd, int option, std::span<const double> u, 
     x[k] = j % per == 0 ? u[k] + h : u[k] - h;
   };
   std::array<double, 2> rows{};
-  PointBlock block(PointKind::kContextValue, 0, 1, nullptr);
+  PointBlock block(PointKind::kGeneratedValue, 0, 1, nullptr);
   auto at = [&](std::size_t j) -> double& { return j < block.size() ? block.output(j)[0] : rows[j % per]; };
   auto own = [&](std::size_t j) {
     place(j, c);
     return valueAt(std::span<const double>(c), at(j));
   };
-  // Debug lines from inside the evaluations are the program's own.
-  if (points > 1 && pointDealerInstalled() && GTCXDB(kind) == 0) {
-    block = PointBlock(PointKind::kContextValue, 2 + static_cast<std::size_t>(n), 1, own);
+  if (points > 1 && contextPointsDealable(kind, gd)) {
+    block = PointBlock(PointKind::kGeneratedValue, kGeneratedHeadWords + static_cast<std::size_t>(n), 1, own);
     for (std::size_t j = 0; j + 1 < points; ++j) {
       const std::span<double> in = block.add();
-      in[0] = kind;
-      in[1] = gd;
-      place(j, in.subspan(2));
+      writeGeneratedHead(gd, in);
+      place(j, in.subspan(kGeneratedHeadWords));
     }
   }
   auto value = [&](std::size_t j) { return j < block.size() ? block.answer(j) : own(j); };
@@ -100,6 +122,19 @@ int differenceGradient(int kind, int gd, int option, std::span<const double> u, 
 
 }  // namespace lsconstraints
 }  // namespace
+
+bool evaluatedByItself(int context, int sub) {
+  const int count = GTCXNR(context, sub);
+  if (count <= 0) return true;
+  for (int x : IWS(GTCXSQ(context, sub), count)) {
+    const int kind = GTVTYP(x);
+    // A generated distribution's sequence begins with its own probability
+    // variable, the normal score that the search gives it.
+    if (kind == VARKIND::GD_PROBABILITY && context == ANCTX::GENERATED) continue;
+    if (kind != VARKIND::CONSTANT && kind != VARKIND::DISTRIBUTION && kind != VARKIND::FUNCTION) return false;
+  }
+  return true;
+}
 
 int GTGRADOP(int kind) {
   switch (kind) {
@@ -229,19 +264,20 @@ void GCNSTRW(int gd, int option, bool value, bool gradient, std::span<const doub
         lsconstraints::differenceGradient(4, gd, option, u, n, g, grad, "GCNSTRW 1", "GCNSTRW END", valueAt);
 }
 
-void contextValueAt(std::span<const double> in, std::span<double> out, int& status) {
+void generatedValueAt(std::span<const double> in, std::span<double> out, int& status) {
   status = 1;
-  if (in.size() < 2 || out.empty()) return;
-  const int kind = static_cast<int>(in[0]);
-  const int gd = static_cast<int>(in[1]);
-  const std::span<const double> x = in.subspan(2);
-  const int n = static_cast<int>(x.size());
+  if (in.size() < lsconstraints::kGeneratedHeadWords || out.empty()) return;
+  const int gd = static_cast<int>(in[0]);
+  GDSRCH& d = Gdsrch();
+  d.number = static_cast<int>(in[1]);
+  d.kind = static_cast<int>(in[2]);
+  d.scratch = static_cast<int>(in[3]);
+  d.scale = in[4];
+  d.value = in[5];
+  d.score = in[6];
+  const std::span<const double> x = in.subspan(lsconstraints::kGeneratedHeadWords);
   std::span<double> none;
-  if (kind == ANCTX::GLOBAL) {
-    GBCNST(true, false, n, x, out[0], none, status);
-  } else if (kind == ANCTX::GENERATED) {
-    GCNSTR(gd, true, false, n, x, out[0], none, status);
-  }
+  GCNSTR(gd, true, false, static_cast<int>(x.size()), x, out[0], none, status);
 }
 
 void GDCNVL(int gd, double& g) {
