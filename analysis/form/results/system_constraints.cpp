@@ -404,7 +404,6 @@ void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool, int me, int nco
     x[k] = j % per == 0 ? u[k] + h : u[k] - h;
   };
   std::vector<double> rows(per * nc);
-  std::size_t head = 0;
   PointBlock block(PointKind::kSystemComponentValues, 0, nc, nullptr);
   auto row = [&](std::size_t j) {
     return j < block.size() ? block.output(j) : std::span<double>(rows).subspan((j % per) * nc, nc);
@@ -416,7 +415,7 @@ void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool, int me, int nco
     return st;
   };
   if (points > 1 && componentPointsDealable(ncomp, gradflags)) {
-    head = componentHeadWords(nc, formIx(Sycmpt().count()));
+    const std::size_t head = componentHeadWords(nc, formIx(Sycmpt().count()));
     block = PointBlock(PointKind::kSystemComponentValues, head + formIx(n), nc, own);
     for (std::size_t j = 0; j + 1 < points; ++j) {
       const std::span<double> in = block.add();
