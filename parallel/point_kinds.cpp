@@ -8,6 +8,7 @@
 #include "analysis/derivatives/function_gradients.hpp"
 #include "analysis/form/methods/response_surface_experiments.hpp"
 #include "analysis/form/results/system_component.hpp"
+#include "analysis/form/search/limit_state_constraints.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/simulation/directional/directional_search.hpp"
@@ -213,6 +214,12 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
       break;
     case PointKind::kSystemSensitivities:
       systemSensitivities(in, out, status);
+      break;
+    case PointKind::kSystemComponentValues:
+      systemComponentValuesAt(in, out, status);
+      break;
+    case PointKind::kGeneratedValue:
+      generatedValueAt(in, out, status);
       break;
     case PointKind::kCurvaturePoint:
       curvaturePoint(in, out, status);

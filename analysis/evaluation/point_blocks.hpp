@@ -58,6 +58,17 @@ enum class PointKind : int {
   // respect to the selected parameters (DSYADP), as many as the answer holds
   // past the first three.
   kSystemSensitivities = 6,
+  // A perturbed point of the u-space difference gradient of the constraints
+  // of a system search (SYCNST's values of model components): input ME,
+  // NCOMP, the number M of the search's component table entries, the NCOMP
+  // flags of the constraints wanted, the table (M entries of order, event,
+  // role, kind, aux, scale), then the point U; answer the NCOMP values.
+  kSystemComponentValues = 7,
+  // A perturbed point of the u-space difference gradient of a generated
+  // distribution's search (the value of GCNSTR): input the distribution, the
+  // search's words (number, kind, scratch place, scale, value, score), then
+  // the point U; answer the value.
+  kGeneratedValue = 8,
   // A point of the finite differences of a system component's curvatures
   // (curvaturePointValue): input the component, then the point of U (NU
   // doubles); answer its value.

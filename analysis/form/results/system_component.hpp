@@ -68,6 +68,10 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
 void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool unused, int me, int ncomp,
              std::span<const double> u, int n, std::span<const bool> valflags,
              std::span<const bool> gradflags, std::span<double> g, std::span<double> dg, int& status);
+// A perturbed point of SYCNSTW evaluated by a process that evaluates points
+// for another (PointKind::kSystemComponentValues): the constraint values
+// that SYCNST gives there, into OUT.
+void systemComponentValuesAt(std::span<const double> in, std::span<double> out, int& status);
 // SYCNST when the method is 1 to 3 and the gradient option is 1, else SYCNSTW.
 void SYOPSL(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> valflags,
             std::span<const bool> gradflags, int me, int n, std::span<const double> u, std::span<double> g,

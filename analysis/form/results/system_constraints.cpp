@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "work_areas/linearisation_table.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
 #include "analysis/evaluation/time_derivative_values.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
+#include "analysis/debug/debug_output.hpp"
 #include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
@@ -289,6 +292,82 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
   }
 }
 
+namespace {
+
+// Words of a system-component point (PointKind::kSystemComponentValues)
+// before its coordinates: ME, NCOMP, M, the NCOMP flags, the M table entries.
+constexpr std::size_t kComponentEntryWords = 6;
+std::size_t componentHeadWords(std::size_t ncomp, std::size_t m) {
+  return 3 + ncomp + kComponentEntryWords * m;
+}
+
+// Whether the perturbed points of SYCNSTW may be evaluated by another
+// process: the wanted constraints are single events of the model, which the
+// working model evaluates by itself (the linear tables and the linearised
+// mode's table are the search's own), of quantities evaluated by themselves
+// (evaluatedByItself), and no debug lines come from inside the evaluations.
+bool componentPointsDealable(int ncomp, std::span<const bool> flags) {
+  if (!pointDealerInstalled() || !modelMode() || GTCXDB(2) != 0 || !evaluatedByItself(2, 0)) return false;
+  const SYCMPT& t = Sycmpt();
+  if (t.count() < ncomp) return false;
+  for (int i = 0; i < ncomp; ++i) {
+    const int j = t.order[formIx(i)] - 1;
+    if (flags[formIx(i)] && (j < 0 || j >= t.count() || t.kinds[formIx(j)] != 0)) return false;
+  }
+  return true;
+}
+
+void writeComponentHead(int me, int ncomp, std::span<const bool> flags, std::span<double> in) {
+  const SYCMPT& t = Sycmpt();
+  const std::size_t m = static_cast<std::size_t>(t.count());
+  const std::size_t nc = formIx(ncomp);
+  in[0] = me;
+  in[1] = ncomp;
+  in[2] = static_cast<double>(m);
+  for (std::size_t i = 0; i < nc; ++i) in[3 + i] = flags[i] ? 1.0 : 0.0;
+  for (std::size_t j = 0; j < m; ++j) {
+    const std::span<double> e = in.subspan(3 + nc + kComponentEntryWords * j, kComponentEntryWords);
+    e[0] = t.order[j];
+    e[1] = t.events[j];
+    e[2] = t.roles[j];
+    e[3] = t.kinds[j];
+    e[4] = t.aux[j];
+    e[5] = t.scales[j];
+  }
+}
+
+}  // namespace
+
+void systemComponentValuesAt(std::span<const double> in, std::span<double> out, int& status) {
+  status = 1;
+  if (in.size() < 3) return;
+  const int me = static_cast<int>(in[0]);
+  const int ncomp = static_cast<int>(in[1]);
+  const int m = static_cast<int>(in[2]);
+  if (ncomp < 1 || m < 0 || out.size() != formIx(ncomp)) return;
+  const std::size_t head = componentHeadWords(formIx(ncomp), formIx(m));
+  if (in.size() < head) return;
+  const auto flags = std::make_unique<bool[]>(formIx(ncomp));
+  for (std::size_t i = 0; i < formIx(ncomp); ++i) flags[i] = in[3 + i] != 0.0;
+  // The search's component table, as the dealing process holds it.
+  SYCMPT& t = Sycmpt();
+  t = SYCMPT{};
+  for (std::size_t j = 0; j < formIx(m); ++j) {
+    const std::span<const double> e =
+        in.subspan(3 + formIx(ncomp) + kComponentEntryWords * j, kComponentEntryWords);
+    t.order.push_back(static_cast<int>(e[0]));
+    t.events.push_back(static_cast<int>(e[1]));
+    t.roles.push_back(static_cast<int>(e[2]));
+    t.kinds.push_back(static_cast<int>(e[3]));
+    t.aux.push_back(static_cast<int>(e[4]));
+    t.scales.push_back(e[5]);
+  }
+  const std::span<const bool> wanted(flags.get(), formIx(ncomp));
+  const std::span<const double> u = in.subspan(head);
+  std::vector<double> none;
+  SYCNST(true, false, ncomp, wanted, wanted, me, static_cast<int>(u.size()), u, out, none, status);
+}
+
 void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool, int me, int ncomp, std::span<const double> u,
              int n, std::span<const bool> valflags, std::span<const bool> gradflags, std::span<double> g,
              std::span<double> dg, int& status) {
@@ -310,23 +389,55 @@ void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool, int me, int nco
   const std::vector<double> atPoint(RWS(GTCXZO(2, 0), nz).begin(), RWS(GTCXZO(2, 0), nz).end());
   const std::vector<double> pointOfValues = systemSearchTrail().valuesAt;
   const double h = GTCXIN(2, "UINC1");
-  std::vector<double> c(u.begin(), u.begin() + n), plus(formIx(ncomp)), minus(formIx(ncomp));
+  // Point j moves coordinate j / per, up by h, then (central differences)
+  // down by h; the points do not depend on each other. All but the last go
+  // out as one block when another process may evaluate them; the last is
+  // evaluated here, so that the working model is left as evaluating point
+  // after point leaves it.
+  const std::size_t per = gradopt == 2 ? 1 : 2;
+  const std::size_t points = formIx(n) * per;
+  const std::size_t nc = formIx(ncomp);
+  std::vector<double> c(u.begin(), u.begin() + n);
+  auto place = [&](std::size_t j, std::span<double> x) {
+    std::copy_n(u.begin(), n, x.begin());
+    const std::size_t k = j / per;
+    x[k] = j % per == 0 ? u[k] + h : u[k] - h;
+  };
+  std::vector<double> rows(per * nc);
+  PointBlock block(PointKind::kSystemComponentValues, 0, nc, nullptr);
+  auto row = [&](std::size_t j) {
+    return j < block.size() ? block.output(j) : std::span<double>(rows).subspan((j % per) * nc, nc);
+  };
+  auto own = [&](std::size_t j) {
+    place(j, c);
+    int st = 0;
+    SYCNST(true, false, ncomp, gradflags, gradflags, me, n, c, row(j), none, st);
+    return st;
+  };
+  if (points > 1 && componentPointsDealable(ncomp, gradflags)) {
+    const std::size_t head = componentHeadWords(nc, formIx(Sycmpt().count()));
+    block = PointBlock(PointKind::kSystemComponentValues, head + formIx(n), nc, own);
+    for (std::size_t j = 0; j + 1 < points; ++j) {
+      const std::span<double> in = block.add();
+      writeComponentHead(me, ncomp, gradflags, in);
+      place(j, in.subspan(head));
+    }
+  }
+  auto value = [&](std::size_t j) { return j < block.size() ? block.answer(j) : own(j); };
   for (int k = 0; k < n; ++k) {
-    c[formIx(k)] = u[formIx(k)] + h;
-    SYCNST(true, false, ncomp, gradflags, gradflags, me, n, c, plus, none, s);
-    if (!rule(s)) return;
+    const std::size_t j = formIx(k) * per;
+    if (!rule(value(j))) return;
+    const std::span<const double> plus = row(j);
     if (gradopt == 2) {
       for (int i = 0; i < ncomp; ++i)
         if (gradflags[formIx(i)]) dg[formIx(i + k * ncomp)] = (plus[formIx(i)] - g[formIx(i)]) / h;
     } else {
-      c[formIx(k)] = u[formIx(k)] - h;
-      SYCNST(true, false, ncomp, gradflags, gradflags, me, n, c, minus, none, s);
-      if (!rule(s)) return;
+      if (!rule(value(j + 1))) return;
+      const std::span<const double> minus = row(j + 1);
       for (int i = 0; i < ncomp; ++i)
         if (gradflags[formIx(i)])
           dg[formIx(i + k * ncomp)] = (plus[formIx(i)] - minus[formIx(i)]) / (2.0 * h);
     }
-    c[formIx(k)] = u[formIx(k)];
   }
   if (valwanted) {
     std::ranges::copy(atPoint, RWS(GTCXZO(2, 0), nz).begin());

@@ -1,9 +1,13 @@
 #include "analysis/form/search/limit_state_constraints.hpp"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
+#include "analysis/debug/debug_output.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/form/search/search_space_points.hpp"
 #include "analysis/form/search/search_start.hpp"
@@ -34,42 +38,103 @@ std::span<const int> generatedSequence(int gd) {
   return count > 0 ? IWS(GTCXSQ(4, gd), count) : std::span<const int>();
 }
 
+// Words of a generated-distribution point (PointKind::kGeneratedValue)
+// before its coordinates: the distribution and the search's own words that
+// the evaluation reads (the place of its scratch vector among them).
+constexpr std::size_t kGeneratedHeadWords = 7;
+void writeGeneratedHead(int gd, std::span<double> in) {
+  const GDSRCH& d = Gdsrch();
+  in[0] = gd;
+  in[1] = d.number;
+  in[2] = d.kind;
+  in[3] = d.scratch;
+  in[4] = d.scale;
+  in[5] = d.value;
+  in[6] = d.score;
+}
+
+// Whether the perturbed points of context KIND may be evaluated by another
+// process: a generated distribution's, outside a nested analysis, of
+// quantities evaluated by themselves, with no debug lines from inside the
+// evaluations. The global context exists only in a nested analysis.
+bool contextPointsDealable(int kind, int gd) {
+  return kind == ANCTX::GENERATED && pointDealerInstalled() && !CXACTV(1, 0) && GTCXDB(kind) == 0 &&
+         evaluatedByItself(kind, gd);
+}
+
 // The gradient of G at U by differences of the kind's increment: the
 // analytic routine VALUE_AT gives the value at a point (its status by
 // chainStatus). Forward differences (option 2) take g(u) from G. The first
 // failed evaluation ends the loop.
+//
+// Point j moves coordinate j / per up by the increment, then (central
+// differences) down; the points do not depend on each other. All but the
+// last go out as one block when another process may evaluate them
+// (generated distribution GD); the last is evaluated here, so that the
+// working model is left as evaluating point after point leaves it.
 template <typename ValueAt>
-int differenceGradient(int kind, int option, std::span<const double> u, int n, double g,
+int differenceGradient(int kind, int gd, int option, std::span<const double> u, int n, double g,
                        std::span<double> grad, const char* label, const char* endLabel, ValueAt valueAt) {
   ScopedRealMark marks(endLabel);
   int p = 0;
   if (!RVEC(std::max(n, 1), p, label)) return 2;
-  const std::span<double> c = RWS(p, std::max(n, 1));
-  std::copy_n(u.begin(), n, c.begin());
+  const std::span<double> c = RWS(p, std::max(n, 1)).subspan(0, static_cast<std::size_t>(n));
   const double h = GTCXIN(kind, "UINC1");
+  const std::size_t per = option == 2 ? 1 : 2;
+  const std::size_t points = static_cast<std::size_t>(n) * per;
+  auto place = [&](std::size_t j, std::span<double> x) {
+    std::copy_n(u.begin(), n, x.begin());
+    const std::size_t k = j / per;
+    x[k] = j % per == 0 ? u[k] + h : u[k] - h;
+  };
+  std::array<double, 2> rows{};
+  PointBlock block(PointKind::kGeneratedValue, 0, 1, nullptr);
+  auto at = [&](std::size_t j) -> double& { return j < block.size() ? block.output(j)[0] : rows[j % per]; };
+  auto own = [&](std::size_t j) {
+    place(j, c);
+    return valueAt(std::span<const double>(c), at(j));
+  };
+  if (points > 1 && contextPointsDealable(kind, gd)) {
+    block = PointBlock(PointKind::kGeneratedValue, kGeneratedHeadWords + static_cast<std::size_t>(n), 1, own);
+    for (std::size_t j = 0; j + 1 < points; ++j) {
+      const std::span<double> in = block.add();
+      writeGeneratedHead(gd, in);
+      place(j, in.subspan(kGeneratedHeadWords));
+    }
+  }
+  auto value = [&](std::size_t j) { return j < block.size() ? block.answer(j) : own(j); };
   int status = 0;
   for (int i = 0; i < n && status == 0; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
-    c[k] = u[k] + h;
-    double plus = 0.0;
-    status = valueAt(c.subspan(0, static_cast<std::size_t>(n)), plus);
+    const std::size_t j = k * per;
+    status = value(j);
     if (status != 0) break;
     if (option == 2) {
-      grad[k] = (plus - g) / h;
+      grad[k] = (at(j) - g) / h;
     } else {
-      c[k] = u[k] - h;
-      double minus = 0.0;
-      status = valueAt(c.subspan(0, static_cast<std::size_t>(n)), minus);
+      status = value(j + 1);
       if (status != 0) break;
-      grad[k] = (plus - minus) / (2.0 * h);
+      grad[k] = (at(j) - at(j + 1)) / (2.0 * h);
     }
-    c[k] = u[k];
   }
   return status;
 }
 
 }  // namespace lsconstraints
 }  // namespace
+
+bool evaluatedByItself(int context, int sub) {
+  const int count = GTCXNR(context, sub);
+  if (count <= 0) return true;
+  for (int x : IWS(GTCXSQ(context, sub), count)) {
+    const int kind = GTVTYP(x);
+    // A generated distribution's sequence begins with its own probability
+    // variable, the normal score that the search gives it.
+    if (kind == VARKIND::GD_PROBABILITY && context == ANCTX::GENERATED) continue;
+    if (kind != VARKIND::CONSTANT && kind != VARKIND::DISTRIBUTION && kind != VARKIND::FUNCTION) return false;
+  }
+  return true;
+}
 
 int GTGRADOP(int kind) {
   switch (kind) {
@@ -129,7 +194,8 @@ void GBCNSTW(int option, bool value, bool gradient, std::span<const double> u, i
     if (status != 0) return;
   }
   if (gradient)
-    status = lsconstraints::differenceGradient(1, option, u, n, g, grad, "GBCNSTW 1", "GBCNSTW END", valueAt);
+    status =
+        lsconstraints::differenceGradient(1, 0, option, u, n, g, grad, "GBCNSTW 1", "GBCNSTW END", valueAt);
 }
 
 void GBCONF(int n, std::span<const double> x, std::span<const double> d, double t, double& g, int& status) {
@@ -194,7 +260,24 @@ void GCNSTRW(int gd, int option, bool value, bool gradient, std::span<const doub
     if (status != 0) return;
   }
   if (gradient)
-    status = lsconstraints::differenceGradient(4, option, u, n, g, grad, "GCNSTRW 1", "GCNSTRW END", valueAt);
+    status =
+        lsconstraints::differenceGradient(4, gd, option, u, n, g, grad, "GCNSTRW 1", "GCNSTRW END", valueAt);
+}
+
+void generatedValueAt(std::span<const double> in, std::span<double> out, int& status) {
+  status = 1;
+  if (in.size() < lsconstraints::kGeneratedHeadWords || out.empty()) return;
+  const int gd = static_cast<int>(in[0]);
+  GDSRCH& d = Gdsrch();
+  d.number = static_cast<int>(in[1]);
+  d.kind = static_cast<int>(in[2]);
+  d.scratch = static_cast<int>(in[3]);
+  d.scale = in[4];
+  d.value = in[5];
+  d.score = in[6];
+  const std::span<const double> x = in.subspan(lsconstraints::kGeneratedHeadWords);
+  std::span<double> none;
+  GCNSTR(gd, true, false, static_cast<int>(x.size()), x, out[0], none, status);
 }
 
 void GDCNVL(int gd, double& g) {

@@ -53,4 +53,18 @@ void GDCNVL(int gd, double& g);
 // component, 4 generated distribution); 0 for any other kind.
 int GTGRADOP(int kind);
 
+// Whether every quantity of the calculation sequence of context CONTEXT
+// (generated distribution SUB) is evaluated by itself: constants, random
+// variables with a distribution and functions (and a generated
+// distribution's own probability variable). A generated distribution or
+// a probability variable runs a search of its own, which writes its results
+// into the model file, and so is evaluated only by the program's own
+// process.
+bool evaluatedByItself(int context, int sub);
+
+// A perturbed point of GCNSTRW evaluated by a process that evaluates points
+// for another (PointKind::kGeneratedValue): the value that GCNSTR gives
+// there, into OUT[0].
+void generatedValueAt(std::span<const double> in, std::span<double> out, int& status);
+
 }  // namespace kestra
