@@ -10,6 +10,7 @@
 #include "analysis/form/results/system_component.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/simulation/directional/dealt_direction.hpp"
 #include "analysis/simulation/directional/directional_search.hpp"
 #include "analysis/simulation/directional/directional_sensitivity.hpp"
 #include "analysis/simulation/sampling/axis_orthogonal.hpp"
@@ -177,6 +178,10 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
       break;
     case PointKind::kSystemSensitivities:
       systemSensitivities(in, out, status);
+      break;
+    case PointKind::kConditionedDirection:
+    case PointKind::kDirectionSensitivities:
+      searchDealtDirection(in, out, status);
       break;
   }
 }

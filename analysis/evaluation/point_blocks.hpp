@@ -58,6 +58,14 @@ enum class PointKind : int {
   // respect to the selected parameters (DSYADP), as many as the answer holds
   // past the first three.
   kSystemSensitivities = 6,
+  // A direction of directional simulation of a conditioned event and its
+  // opposite, searched from the search state that they start from: input and
+  // answer as analysis/simulation/directional/dealt_direction.hpp lays them
+  // out (what the pair adds to the probabilities of the intersection and of
+  // the condition, the state it leaves, the terms of every crossing).
+  kConditionedDirection = 11,
+  // The same of an unconditioned event with parameter sensitivities.
+  kDirectionSensitivities = 12,
 };
 
 // Evaluates every point of INPUTS (rows of INWIDTH doubles) into OUTPUTS

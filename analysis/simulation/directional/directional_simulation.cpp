@@ -14,6 +14,7 @@
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/random_numbers.hpp"
 #include "analysis/storage/result_identification.hpp"
+#include "analysis/simulation/directional/dealt_direction.hpp"
 #include "analysis/simulation/directional/directional_directions.hpp"
 #include "analysis/simulation/directional/directional_result.hpp"
 #include "analysis/simulation/directional/directional_search.hpp"
@@ -175,19 +176,35 @@ class RunSystemScope {
   PlannedSystemFunction* outer_ = g_runSystem;  // a run this one is nested in
 };
 
-// Directional simulation with its directions dealt out to other processes
-// (an unconditioned event without sensitivities or debug output, so that a
-// direction's observation is its probability alone). The simulations of a
-// block are drawn first, in order, their directions recorded; the searches
-// are dealt out, each from the search radius (BMAX, PMAX) of the block's
-// start; and the observations are then taken in order: a direction searched
-// from the radius that the directions before it have left is taken, with the
-// radius its search left; any other (the radius grew inside the block) is
-// searched here again, as is one whose search failed elsewhere.
+// Directional simulation with its directions dealt out to other processes.
+// The simulations of a block are drawn first, in order, their directions
+// recorded; the searches are dealt out, each from the search state of the
+// block's start; and the observations are then taken in order: a direction
+// searched from the state that the directions before it have left is taken,
+// with the state its search left; any other (the search radius grew inside
+// the block) is searched here again, as is one whose search failed
+// elsewhere. An unconditioned event without sensitivities deals single
+// directions (kDirection), whose observation is a probability and, with
+// importance factors, the terms of its crossings; a conditioned event or one
+// with sensitivities deals a direction with its opposite
+// (dealt_direction.hpp), with the two radii of a conditioned event and the
+// terms of every crossing of each search.
 class DealtDirections {
  public:
-  DealtDirections(int scheme, int nv, bool importance, bool on)
-      : scheme_(scheme), nv_(nv), importance_(importance), on_(on) {
+  DealtDirections(int scheme, int nv, int npar, bool importance, bool conditioned, bool on)
+      : scheme_(scheme),
+        nv_(nv),
+        npar_(npar),
+        importance_(importance),
+        conditioned_(conditioned),
+        pairs_(conditioned || npar > 0),
+        on_(on && directionalSetSize(scheme, nv) >= 1),
+        points_(pairs_ ? (conditioned ? PointKind::kConditionedDirection : PointKind::kDirectionSensitivities)
+                       : PointKind::kDirection,
+                pairs_ ? dealtDirectionInWidth(nv) : lengthOf(nv) + 2,
+                pairs_ ? dealtDirectionOutWidth(nv, npar, importance)
+                       : (importance ? 4 + kMaxCrossings * lengthOf(nv) : 3),
+                [](std::size_t) { return 1; }) {
     weight_ = 1.0 / static_cast<double>(std::max<long long>(1, directionalSetSize(scheme, nv)));
   }
   bool on() const { return on_; }
@@ -206,7 +223,14 @@ class DealtDirections {
     starts_.clear();
     for (int i = first_; i <= last_; ++i) {
       starts_.push_back(points_.size());
+      bool opposite = false;
       draw(direction, basis, [&](std::span<const double> d) {
+        if (pairs_) {
+          // The opposite is searched with its direction.
+          if (!opposite) putDealtDirection(d, npar_, importance_, points_.add());
+          opposite = !opposite;
+          return;
+        }
         const std::span<double> in = points_.add();
         std::ranges::copy(d, in.begin());
         in[lengthOf(nv_)] = pb.DS.BMAX;
@@ -250,6 +274,54 @@ class DealtDirections {
     return p * weight_;
   }
 
+  // The observation of simulation K dealt in pairs: the sums of the event
+  // (or of the intersection) and of the condition, as the scheme's routine
+  // forms them; STATUS as theirs.
+  void observation(int k, std::span<double> direction, double& pI, std::span<double> sensI,
+                   std::span<double> meansI, double& pC, std::span<double> sensC, std::span<double> meansC,
+                   int& status) {
+    if (!pairs_) {
+      pI = observation(k, direction, meansI, status);
+      return;
+    }
+    status = 0;
+    taken_ = k;
+    pI = 0.0;
+    pC = 0.0;
+    if (importance_) {
+      SVZEROD(nv_, meansI);
+      if (conditioned_) SVZEROD(nv_, meansC);
+    }
+    if (npar_ > 0) {
+      SVZEROD(npar_, sensI);
+      if (conditioned_) SVZEROD(npar_, sensC);
+    }
+    const std::size_t i = lengthOf(k - first_ + 1);
+    for (std::size_t j = starts_[i - 1]; j < starts_[i]; ++j) {
+      const std::span<const double> in = points_.input(j);
+      if (dealtDirectionFits(in) && points_.answer(j) == 0) {
+        takeDealtDirection(in, points_.output(j), pI, sensI, meansI, pC, sensC, meansC);
+        continue;
+      }
+      std::ranges::copy(in.first(lengthOf(nv_)), direction.begin());
+      for (int h = 0; h < 2; ++h) {
+        if (h == 1) SVSCALD(nv_, -1.0, direction, 1);
+        DSDCON(nv_, npar_, importance_, direction, pI, sensI, meansI, pC, sensC, meansC, status);
+        if (status > 0) return;
+      }
+    }
+    pI *= weight_;
+    pC *= weight_;
+    if (npar_ > 0) {
+      SVSCALD(npar_, weight_, sensI, 1);
+      if (conditioned_) SVSCALD(npar_, weight_, sensC, 1);
+    }
+    if (importance_) {
+      SVSCALD(nv_, weight_, meansI, 1);
+      if (conditioned_) SVSCALD(nv_, weight_, meansC, 1);
+    }
+  }
+
   // The generator as drawing the simulations taken leaves it: a run that
   // ends inside a block draws the block again up to its last simulation.
   void finish(int k, std::span<double> direction, std::span<double> basis) {
@@ -282,7 +354,10 @@ class DealtDirections {
 
   int scheme_;
   int nv_;
+  int npar_;
   bool importance_;
+  bool conditioned_;
+  bool pairs_;
   bool on_;
   double weight_ = 1.0;
   long long size_ = 8;
@@ -292,8 +367,7 @@ class DealtDirections {
   RNDSED seeds_;
   RNDPAIR pair_;
   std::vector<std::size_t> starts_;
-  PointBlock points_{PointKind::kDirection, lengthOf(nv_) + 2,
-                     importance_ ? 4 + kMaxCrossings* lengthOf(nv_) : 3, [](std::size_t) { return 1; }};
+  PointBlock points_;
 };
 
 }  // namespace
@@ -565,15 +639,16 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
   double finalSd = -1.0;
   int k = done + 1;
   const int span = std::max(1, (total - done) / 4);
-  DealtDirections dealt(scheme, nv, importance,
-                        pointDealerInstalled() && !conditioned && npar == 0 && debug == 0);
+  // Debug output keeps every direction searched here: its trace of the
+  // evaluations, in their order, is what it is for.
+  DealtDirections dealt(scheme, nv, npar, importance, conditioned, pointDealerInstalled() && debug == 0);
   while (k <= total) {
     int st = 0;
     double x = 0.0;
     double y = 0.0;
     if (dealt.on()) {
       dealt.prepare(k, total, direction, basis);
-      x = dealt.observation(k, direction, ev.meanSums, st);
+      dealt.observation(k, direction, x, ev.sensSums, ev.meanSums, y, cd.sensSums, cd.meanSums, st);
     } else {
       switch (scheme) {
         case 3:
