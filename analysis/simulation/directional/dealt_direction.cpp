@@ -63,7 +63,8 @@ std::size_t termsAt(std::size_t h, std::size_t part, std::size_t c, std::size_t 
 std::size_t dealtDirectionInWidth(int nv) { return static_cast<std::size_t>(std::max(nv, 0)) + kInTail; }
 
 std::size_t dealtDirectionOutWidth(int nv, int npar, bool importance) {
-  return kOutHead + 4 * kDealtCrossings * termWidth(static_cast<std::size_t>(std::max(nv, 0)), npar, importance);
+  return kOutHead +
+         4 * kDealtCrossings * termWidth(static_cast<std::size_t>(std::max(nv, 0)), npar, importance);
 }
 
 void putDealtDirection(std::span<const double> direction, int npar, bool importance, std::span<double> in) {

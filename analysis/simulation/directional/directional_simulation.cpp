@@ -178,12 +178,13 @@ class RunSystemScope {
 
 // Directional simulation with its directions dealt out to other processes.
 // The simulations of a block are drawn first, in order, their directions
-// recorded; the searches are dealt out, each from the search state of the
-// block's start; and the observations are then taken in order: a direction
-// searched from the state that the directions before it have left is taken,
-// with the state its search left; any other (the search radius grew inside
-// the block) is searched here again, as is one whose search failed
-// elsewhere. An unconditioned event without sensitivities deals single
+// recorded; the searches are dealt out a piece at a time, each from the
+// search state of the piece's start; and the observations are then taken in
+// order: a direction searched from the state that the directions before it
+// have left is taken, with the state its search left; any other (the search
+// radius moved inside the piece) is dealt again with the rest of its piece
+// from the state now; one whose search failed elsewhere is searched here.
+// An unconditioned event without sensitivities deals single
 // directions (kDirection), whose observation is a probability and, with
 // importance factors, the terms of its crossings; a conditioned event or one
 // with sensitivities deals a direction with its opposite
@@ -218,26 +219,20 @@ class DealtDirections {
     size_ = std::min<long long>(2 * size_, kMaxSimulations);
     seeds_ = Rndsed();
     pair_ = RndPairState();
-    const ANPTRB& pb = Anptrb();
-    points_.clear();
+    directions_.clear();
     starts_.clear();
+    const std::size_t nv = lengthOf(nv_);
     for (int i = first_; i <= last_; ++i) {
-      starts_.push_back(points_.size());
+      starts_.push_back(directions_.size() / nv);
       bool opposite = false;
       draw(direction, basis, [&](std::span<const double> d) {
-        if (pairs_) {
-          // The opposite is searched with its direction.
-          if (!opposite) putDealtDirection(d, npar_, importance_, points_.add());
-          opposite = !opposite;
-          return;
-        }
-        const std::span<double> in = points_.add();
-        std::ranges::copy(d, in.begin());
-        in[lengthOf(nv_)] = pb.DS.BMAX;
-        in[lengthOf(nv_) + 1] = pb.DS.PMAX;
+        // A pair's opposite is searched with its direction.
+        if (!pairs_ || !opposite) directions_.insert(directions_.end(), d.begin(), d.end());
+        opposite = !opposite;
       });
     }
-    starts_.push_back(points_.size());
+    starts_.push_back(directions_.size() / nv);
+    deal(0);
   }
 
   // The observation of simulation K (its directions' probabilities summed in
@@ -251,12 +246,9 @@ class DealtDirections {
     if (importance_) std::fill_n(means.begin(), nv, 0.0);
     const std::size_t i = lengthOf(k - first_ + 1);
     for (std::size_t j = starts_[i - 1]; j < starts_[i]; ++j) {
-      const std::span<const double> in = points_.input(j);
-      const std::span<const double> dir = in.first(lengthOf(nv_));
-      const bool fits = in[lengthOf(nv_)] == pb.DS.BMAX && in[lengthOf(nv_) + 1] == pb.DS.PMAX;
       double q = 0.0;
-      if (fits && points_.answer(j) == 0) {
-        const std::span<const double> out = points_.output(j);
+      if (answered(j)) {
+        const std::span<const double> out = points_.output(j - offset_);
         q = out[0];
         pb.DS.BMAX = out[1];
         pb.DS.PMAX = out[2];
@@ -264,7 +256,7 @@ class DealtDirections {
         for (std::size_t c = 0; c < crossings; ++c)
           for (std::size_t v = 0; v < nv; ++v) means[v] += out[4 + c * nv + v];
       } else {
-        std::ranges::copy(dir, direction.begin());
+        std::ranges::copy(directionOf(j), direction.begin());
         q = DSOBSV(nv_, 0, direction, {}, importance_, means, status);
       }
       if (status == 0) p += q;
@@ -298,12 +290,12 @@ class DealtDirections {
     }
     const std::size_t i = lengthOf(k - first_ + 1);
     for (std::size_t j = starts_[i - 1]; j < starts_[i]; ++j) {
-      const std::span<const double> in = points_.input(j);
-      if (dealtDirectionFits(in) && points_.answer(j) == 0) {
-        takeDealtDirection(in, points_.output(j), pI, sensI, meansI, pC, sensC, meansC);
+      if (answered(j)) {
+        takeDealtDirection(points_.input(j - offset_), points_.output(j - offset_), pI, sensI, meansI, pC,
+                           sensC, meansC);
         continue;
       }
-      std::ranges::copy(in.first(lengthOf(nv_)), direction.begin());
+      std::ranges::copy(directionOf(j), direction.begin());
       for (int h = 0; h < 2; ++h) {
         if (h == 1) SVSCALD(nv_, -1.0, direction, 1);
         DSDCON(nv_, npar_, importance_, direction, pI, sensI, meansI, pC, sensC, meansC, status);
@@ -332,6 +324,59 @@ class DealtDirections {
   }
 
  private:
+  // The next piece of the block's points, from FROM on, each from the search
+  // state now.
+  void deal(std::size_t from) {
+    const ANPTRB& pb = Anptrb();
+    const std::size_t nv = lengthOf(nv_);
+    points_.clear();
+    offset_ = from;
+    const std::size_t end = std::min(directions_.size() / nv, from + piece_);
+    for (std::size_t j = from; j < end; ++j) {
+      const std::span<double> in = points_.add();
+      if (pairs_) {
+        putDealtDirection(directionOf(j), npar_, importance_, in);
+        continue;
+      }
+      std::ranges::copy(directionOf(j), in.begin());
+      in[nv] = pb.DS.BMAX;
+      in[nv + 1] = pb.DS.PMAX;
+    }
+  }
+
+  std::span<const double> directionOf(std::size_t j) const {
+    return std::span<const double>(directions_).subspan(j * lengthOf(nv_), lengthOf(nv_));
+  }
+
+  bool fits(std::span<const double> in) const {
+    if (pairs_) return dealtDirectionFits(in);
+    const ANPTRB& pb = Anptrb();
+    return in[lengthOf(nv_)] == pb.DS.BMAX && in[lengthOf(nv_) + 1] == pb.DS.PMAX;
+  }
+
+  // True when the answer of point J of the block holds for the search state
+  // now. The points are dealt out a piece at a time, and an answer is waited
+  // for until its whole piece is answered: a point searched elsewhere from
+  // another state (the radius moved inside the piece) is dealt again with the
+  // rest of the piece, from the state now, and the pieces shrink; they grow
+  // while every answer holds. The radius moves at every direction that comes
+  // nearer to the limit state than all before it: often early in a run,
+  // seldom later. A point that was not answered (a failure, an interrupt, a
+  // kind cheaper here) is searched here.
+  bool answered(std::size_t j) {
+    if (j - offset_ >= points_.size()) {
+      piece_ = std::min(2 * piece_, kMaxPiece);
+      deal(j);
+    }
+    if (points_.answer(j - offset_) != 0) return false;
+    if (fits(points_.input(j - offset_))) return true;
+    piece_ = std::max(piece_ / 4, kMinPiece);
+    deal(j);
+    return points_.answer(0) == 0 && fits(points_.input(0));
+  }
+
+  static constexpr std::size_t kMinPiece = 2;
+  static constexpr std::size_t kMaxPiece = 1 << 20;
   static constexpr long long kMaxSimulations = 4096;
   // The crossings of one direction whose terms an answer holds.
   static constexpr std::size_t kMaxCrossings = 4;
@@ -366,7 +411,10 @@ class DealtDirections {
   int taken_ = 0;
   RNDSED seeds_;
   RNDPAIR pair_;
-  std::vector<std::size_t> starts_;
+  std::vector<double> directions_;   // of the block's points (a pair's first)
+  std::vector<std::size_t> starts_;  // each simulation's first point, and the end
+  std::size_t offset_ = 0;           // the point of the block that points_ begins with
+  std::size_t piece_ = kMinPiece;
   PointBlock points_;
 };
 
