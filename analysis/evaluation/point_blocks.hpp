@@ -35,11 +35,6 @@ enum class PointKind : int {
   // text): input the variable number, the number of coordinates NC, the
   // coordinates and the arguments; answer the NC values and NC flags.
   kLibraryValue = 2,
-  // A direction of directional simulation (DSOBSV of an unconditioned event
-  // without sensitivities): input the NV coordinates of the direction and
-  // the search radius BMAX, PMAX it starts from; answer the probability
-  // along it and BMAX, PMAX as its search leaves them.
-  kDirection = 3,
   // An experiment of the response-surface search of a model component
   // (rsmComponentValue): input the point (n doubles), then the component's
   // event, role and scale; answer the value.
@@ -63,9 +58,10 @@ enum class PointKind : int {
   // answer as analysis/simulation/directional/dealt_direction.hpp lays them
   // out (what the pair adds to the probabilities of the intersection and of
   // the condition, the state it leaves, the terms of every crossing).
-  kConditionedDirection = 11,
-  // The same of an unconditioned event with parameter sensitivities.
-  kDirectionSensitivities = 12,
+  kConditionedDirectionPair = 11,
+  // The same of an unconditioned event (what the pair adds to its
+  // probability, the radius it leaves, the terms of every crossing).
+  kDirectionPair = 12,
 };
 
 // Evaluates every point of INPUTS (rows of INWIDTH doubles) into OUTPUTS

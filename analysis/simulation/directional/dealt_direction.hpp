@@ -1,7 +1,7 @@
 // A direction of directional simulation and its opposite searched by another
-// process from the search state they start from (a conditioned event, or
-// sensitivities to parameters): what they add to the sums of their
-// simulation, taken here in the order of one process. The pair goes as one
+// process from the search state they start from: what they add to the sums
+// of their simulation (of the event, or of the intersection and the
+// condition of a conditioned event), taken here in the order of one process. The pair goes as one
 // point because the opposite is the direction as its search leaves it (the
 // last bits of its coordinates may change), turned round.
 //

@@ -184,12 +184,9 @@ class RunSystemScope {
 // have left is taken, with the state its search left; any other (the search
 // radius moved inside the piece) is dealt again with the rest of its piece
 // from the state now; one whose search failed elsewhere is searched here.
-// An unconditioned event without sensitivities deals single
-// directions (kDirection), whose observation is a probability and, with
-// importance factors, the terms of its crossings; a conditioned event or one
-// with sensitivities deals a direction with its opposite
-// (dealt_direction.hpp), with the two radii of a conditioned event and the
-// terms of every crossing of each search.
+// A point is a direction with its opposite (dealt_direction.hpp), searched
+// from the search state (the radii of the event and of a condition) that
+// they start from, with the terms of every crossing of each search.
 class DealtDirections {
  public:
   DealtDirections(int scheme, int nv, int npar, bool importance, bool conditioned, bool on)
@@ -198,13 +195,9 @@ class DealtDirections {
         npar_(npar),
         importance_(importance),
         conditioned_(conditioned),
-        pairs_(conditioned || npar > 0),
         on_(on && directionalSetSize(scheme, nv) >= 1),
-        points_(pairs_ ? (conditioned ? PointKind::kConditionedDirection : PointKind::kDirectionSensitivities)
-                       : PointKind::kDirection,
-                pairs_ ? dealtDirectionInWidth(nv) : lengthOf(nv) + 2,
-                pairs_ ? dealtDirectionOutWidth(nv, npar, importance)
-                       : (importance ? 4 + kMaxCrossings * lengthOf(nv) : 3),
+        points_(conditioned ? PointKind::kConditionedDirectionPair : PointKind::kDirectionPair,
+                dealtDirectionInWidth(nv), dealtDirectionOutWidth(nv, npar, importance),
                 [](std::size_t) { return 1; }) {
     weight_ = 1.0 / static_cast<double>(std::max<long long>(1, directionalSetSize(scheme, nv)));
   }
@@ -227,7 +220,7 @@ class DealtDirections {
       bool opposite = false;
       draw(direction, basis, [&](std::span<const double> d) {
         // A pair's opposite is searched with its direction.
-        if (!pairs_ || !opposite) directions_.insert(directions_.end(), d.begin(), d.end());
+        if (!opposite) directions_.insert(directions_.end(), d.begin(), d.end());
         opposite = !opposite;
       });
     }
@@ -235,47 +228,12 @@ class DealtDirections {
     deal(0);
   }
 
-  // The observation of simulation K (its directions' probabilities summed in
-  // order and weighted as the scheme weighs them); STATUS as DSOBSV's.
-  double observation(int k, std::span<double> direction, std::span<double> means, int& status) {
-    status = 0;
-    taken_ = k;
-    double p = 0.0;
-    ANPTRB& pb = Anptrb();
-    const std::size_t nv = lengthOf(nv_);
-    if (importance_) std::fill_n(means.begin(), nv, 0.0);
-    const std::size_t i = lengthOf(k - first_ + 1);
-    for (std::size_t j = starts_[i - 1]; j < starts_[i]; ++j) {
-      double q = 0.0;
-      if (answered(j)) {
-        const std::span<const double> out = points_.output(j - offset_);
-        q = out[0];
-        pb.DS.BMAX = out[1];
-        pb.DS.PMAX = out[2];
-        const std::size_t crossings = importance_ ? static_cast<std::size_t>(out[3]) : 0;
-        for (std::size_t c = 0; c < crossings; ++c)
-          for (std::size_t v = 0; v < nv; ++v) means[v] += out[4 + c * nv + v];
-      } else {
-        std::ranges::copy(directionOf(j), direction.begin());
-        q = DSOBSV(nv_, 0, direction, {}, importance_, means, status);
-      }
-      if (status == 0) p += q;
-      if (status > 0) return p;
-    }
-    if (importance_) SVSCALD(nv_, weight_, means, 1);
-    return p * weight_;
-  }
-
-  // The observation of simulation K dealt in pairs: the sums of the event
-  // (or of the intersection) and of the condition, as the scheme's routine
-  // forms them; STATUS as theirs.
+  // The observation of simulation K: the sums of the event (or of the
+  // intersection) and of the condition, as the scheme's routine forms them;
+  // STATUS as theirs.
   void observation(int k, std::span<double> direction, double& pI, std::span<double> sensI,
                    std::span<double> meansI, double& pC, std::span<double> sensC, std::span<double> meansC,
                    int& status) {
-    if (!pairs_) {
-      pI = observation(k, direction, meansI, status);
-      return;
-    }
     status = 0;
     taken_ = k;
     pI = 0.0;
@@ -327,31 +285,16 @@ class DealtDirections {
   // The next piece of the block's points, from FROM on, each from the search
   // state now.
   void deal(std::size_t from) {
-    const ANPTRB& pb = Anptrb();
     const std::size_t nv = lengthOf(nv_);
     points_.clear();
     offset_ = from;
     const std::size_t end = std::min(directions_.size() / nv, from + piece_);
-    for (std::size_t j = from; j < end; ++j) {
-      const std::span<double> in = points_.add();
-      if (pairs_) {
-        putDealtDirection(directionOf(j), npar_, importance_, in);
-        continue;
-      }
-      std::ranges::copy(directionOf(j), in.begin());
-      in[nv] = pb.DS.BMAX;
-      in[nv + 1] = pb.DS.PMAX;
-    }
+    for (std::size_t j = from; j < end; ++j)
+      putDealtDirection(directionOf(j), npar_, importance_, points_.add());
   }
 
   std::span<const double> directionOf(std::size_t j) const {
     return std::span<const double>(directions_).subspan(j * lengthOf(nv_), lengthOf(nv_));
-  }
-
-  bool fits(std::span<const double> in) const {
-    if (pairs_) return dealtDirectionFits(in);
-    const ANPTRB& pb = Anptrb();
-    return in[lengthOf(nv_)] == pb.DS.BMAX && in[lengthOf(nv_) + 1] == pb.DS.PMAX;
   }
 
   // True when the answer of point J of the block holds for the search state
@@ -369,17 +312,15 @@ class DealtDirections {
       deal(j);
     }
     if (points_.answer(j - offset_) != 0) return false;
-    if (fits(points_.input(j - offset_))) return true;
+    if (dealtDirectionFits(points_.input(j - offset_))) return true;
     piece_ = std::max(piece_ / 4, kMinPiece);
     deal(j);
-    return points_.answer(0) == 0 && fits(points_.input(0));
+    return points_.answer(0) == 0 && dealtDirectionFits(points_.input(0));
   }
 
   static constexpr std::size_t kMinPiece = 2;
   static constexpr std::size_t kMaxPiece = 1 << 20;
   static constexpr long long kMaxSimulations = 4096;
-  // The crossings of one direction whose terms an answer holds.
-  static constexpr std::size_t kMaxCrossings = 4;
 
   // One simulation's directions drawn as the scheme draws them, each handed
   // to RECORD.
@@ -402,7 +343,6 @@ class DealtDirections {
   int npar_;
   bool importance_;
   bool conditioned_;
-  bool pairs_;
   bool on_;
   double weight_ = 1.0;
   long long size_ = 8;
