@@ -11,8 +11,7 @@
 #include "analysis/form/search/limit_state_constraints.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "analysis/simulation/directional/directional_search.hpp"
-#include "analysis/simulation/directional/directional_sensitivity.hpp"
+#include "analysis/simulation/directional/dealt_direction.hpp"
 #include "analysis/simulation/sampling/axis_orthogonal.hpp"
 #include "analysis/simulation/sampling/distribution_moments.hpp"
 #include "analysis/simulation/sampling/sample_plan.hpp"
@@ -114,43 +113,6 @@ void libraryValue(std::span<const double> in, std::span<double> out, int& status
   status = std::ranges::any_of(flags, [](int f) { return f != 0; }) ? 1 : 0;
 }
 
-// A direction of directional simulation searched from the radius it was
-// dealt with; with importance factors (an answer wider than three) the
-// terms that each crossing adds to the means, crossing by crossing, so that
-// the program adds them in its own order.
-void direction(std::span<const double> in, std::span<double> out, int& status) {
-  status = 1;
-  if (in.size() < 3 || out.size() < 3) return;
-  const std::size_t nv = in.size() - 2;
-  const bool importance = out.size() > 3;
-  const std::size_t room = importance ? (out.size() - 4) / nv : 0;
-  ANPTRB& pb = Anptrb();
-  pb.DS.BMAX = in[nv];
-  pb.DS.PMAX = in[nv + 1];
-  std::vector<double> d(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(nv));
-  std::vector<double> terms(nv);
-  std::size_t crossings = 0;
-  const DirectionalRayFunction ray = [](double x, int n, std::span<double> v, int& active, double& condition,
-                                        int& st) { return DSRAYF(x, n, v, active, condition, st); };
-  const DirectionalCrossingHook crossing = [&](std::span<double> v, double r, int active, double value, int s,
-                                               int& st) {
-    if (!importance) return;
-    std::ranges::fill(terms, 0.0);
-    DSSNPT(static_cast<int>(nv), v, r, active, value, s, 0, {}, true, terms, st);
-    if (crossings < room)
-      std::ranges::copy(terms, out.begin() + static_cast<std::ptrdiff_t>(4 + crossings * nv));
-    ++crossings;
-  };
-  out[0] = directionalObservation(static_cast<int>(nv), d, ray, crossing, status);
-  out[1] = pb.DS.BMAX;
-  out[2] = pb.DS.PMAX;
-  if (importance) {
-    out[3] = static_cast<double>(crossings);
-    // More crossings than the answer holds: evaluated by the program.
-    if (crossings > room && status == 0) status = 1;
-  }
-}
-
 // An experiment of the response-surface search of a model component: the
 // component's table entry comes with the point (the table is the search's
 // own), as the first and only component.
@@ -203,9 +165,6 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
     case PointKind::kLibraryValue:
       libraryValue(in, out, status);
       break;
-    case PointKind::kDirection:
-      direction(in, out, status);
-      break;
     case PointKind::kComponentExperiment:
       componentExperiment(in, out, status);
       break;
@@ -226,6 +185,10 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
       break;
     case PointKind::kSystemValues:
       systemValues(in, out, status);
+      break;
+    case PointKind::kConditionedDirectionPair:
+    case PointKind::kDirectionPair:
+      searchDealtDirection(in, out, status);
       break;
   }
 }

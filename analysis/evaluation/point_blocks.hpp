@@ -35,11 +35,6 @@ enum class PointKind : int {
   // text): input the variable number, the number of coordinates NC, the
   // coordinates and the arguments; answer the NC values and NC flags.
   kLibraryValue = 2,
-  // A direction of directional simulation (DSOBSV of an unconditioned event
-  // without sensitivities): input the NV coordinates of the direction and
-  // the search radius BMAX, PMAX it starts from; answer the probability
-  // along it and BMAX, PMAX as its search leaves them.
-  kDirection = 3,
   // An experiment of the response-surface search of a model component
   // (rsmComponentValue): input the point (n doubles), then the component's
   // event, role and scale; answer the value.
@@ -73,6 +68,15 @@ enum class PointKind : int {
   // (curvaturePointValue): input the component, then the point of U (NU
   // doubles); answer its value.
   kCurvaturePoint = 9,
+  // A direction of directional simulation of a conditioned event and its
+  // opposite, searched from the search state that they start from: input and
+  // answer as analysis/simulation/directional/dealt_direction.hpp lays them
+  // out (what the pair adds to the probabilities of the intersection and of
+  // the condition, the state it leaves, the terms of every crossing).
+  kConditionedDirectionPair = 11,
+  // The same of an unconditioned event (what the pair adds to its
+  // probability, the radius it leaves, the terms of every crossing).
+  kDirectionPair = 12,
   // The top values of a distribution run of several quantities (topValues,
   // SYVECU): input the V point (NV doubles) and the number of quantities
   // NQ; answer the NQ values, the condition's value (negative when the

@@ -181,12 +181,10 @@ void DSDRS0(int nv, int npar, bool importance, std::span<double> direction, doub
                            meansC, DSDCON, status);
 }
 
-void DSDCON(int nv, int npar, bool importance, std::span<double> direction, double& pI,
-            std::span<double> sensI, std::span<double> meansI, double& pC, std::span<double> sensC,
-            std::span<double> meansC, int& status) {
+void directionCourse(bool conditioned, const DirectionSearch& search, double& pI, double& pC, int& status) {
   status = 0;
-  if (!ISTOPC()) {
-    const double p = DSOBSV(nv, npar, direction, sensI, importance, meansI, status);
+  if (!conditioned) {
+    const double p = search(false, status);
     if (status == 0) pI += p;
     return;
   }
@@ -194,7 +192,7 @@ void DSDCON(int nv, int npar, bool importance, std::span<double> direction, doub
   d.DRSTPT("CONDIT", 3, status);
   if (status != 0) return;
   int searched = 0;
-  const double condition = DSOBSV(nv, npar, direction, sensC, importance, meansC, searched);
+  const double condition = search(true, searched);
   pC += condition;
   int switched = 0;
   d.DRSTPT("ALL", 3, switched);
@@ -204,8 +202,20 @@ void DSDCON(int nv, int npar, bool importance, std::span<double> direction, doub
   // intersection: one search instead of two.
   const double f0c = Anptrb().CDS.F0;
   if ((condition <= 0.0 && f0c > 0.0) || (condition >= 1.0 && f0c < 0.0)) return;
-  const double p = DSOBSV(nv, npar, direction, sensI, importance, meansI, status);
+  const double p = search(false, status);
   if (status == 0) pI += p;
+}
+
+void DSDCON(int nv, int npar, bool importance, std::span<double> direction, double& pI,
+            std::span<double> sensI, std::span<double> meansI, double& pC, std::span<double> sensC,
+            std::span<double> meansC, int& status) {
+  directionCourse(
+      ISTOPC(),
+      [&](bool condition, int& st) {
+        return DSOBSV(nv, npar, direction, condition ? sensC : sensI, importance, condition ? meansC : meansI,
+                      st);
+      },
+      pI, pC, status);
 }
 
 }  // namespace kestra

@@ -66,6 +66,16 @@ void DSDCON(int nv, int npar, bool importance, std::span<double> direction, doub
             std::span<double> sensI, std::span<double> meansI, double& pC, std::span<double> sensC,
             std::span<double> meansC, int& status);
 
+// The search along one direction of the active part (the condition's when
+// CONDITION, else the event's or the intersection's): its probability, STATUS
+// as DSOBSV's.
+using DirectionSearch = std::function<double(bool condition, int& status)>;
+
+// The course of DSDCON with SEARCH for its searches, CONDITIONED telling
+// whether the event is conditioned: the searches in DSDCON's order, the
+// parts switched around them, the probabilities added to PI and PC.
+void directionCourse(bool conditioned, const DirectionSearch& search, double& pI, double& pC, int& status);
+
 // What one direction adds to the sums (DSDCON, or a stand-in of a test).
 using DirectionContribution = std::function<void(
     int nv, int npar, bool importance, std::span<double> direction, double& pI, std::span<double> sensI,

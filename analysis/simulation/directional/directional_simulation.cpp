@@ -14,6 +14,7 @@
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/random_numbers.hpp"
 #include "analysis/storage/result_identification.hpp"
+#include "analysis/simulation/directional/dealt_direction.hpp"
 #include "analysis/simulation/directional/directional_directions.hpp"
 #include "analysis/simulation/directional/directional_result.hpp"
 #include "analysis/simulation/directional/directional_search.hpp"
@@ -175,19 +176,29 @@ class RunSystemScope {
   PlannedSystemFunction* outer_ = g_runSystem;  // a run this one is nested in
 };
 
-// Directional simulation with its directions dealt out to other processes
-// (an unconditioned event without sensitivities or debug output, so that a
-// direction's observation is its probability alone). The simulations of a
-// block are drawn first, in order, their directions recorded; the searches
-// are dealt out, each from the search radius (BMAX, PMAX) of the block's
-// start; and the observations are then taken in order: a direction searched
-// from the radius that the directions before it have left is taken, with the
-// radius its search left; any other (the radius grew inside the block) is
-// searched here again, as is one whose search failed elsewhere.
+// Directional simulation with its directions dealt out to other processes.
+// The simulations of a block are drawn first, in order, their directions
+// recorded; the searches are dealt out a piece at a time, each from the
+// search state of the piece's start; and the observations are then taken in
+// order: a direction searched from the state that the directions before it
+// have left is taken, with the state its search left; any other (the search
+// radius moved inside the piece) is dealt again with the rest of its piece
+// from the state now; one whose search failed elsewhere is searched here.
+// A point is a direction with its opposite (dealt_direction.hpp), searched
+// from the search state (the radii of the event and of a condition) that
+// they start from, with the terms of every crossing of each search.
 class DealtDirections {
  public:
-  DealtDirections(int scheme, int nv, bool importance, bool on)
-      : scheme_(scheme), nv_(nv), importance_(importance), on_(on) {
+  DealtDirections(int scheme, int nv, int npar, bool importance, bool conditioned, bool on)
+      : scheme_(scheme),
+        nv_(nv),
+        npar_(npar),
+        importance_(importance),
+        conditioned_(conditioned),
+        on_(on && directionalSetSize(scheme, nv) >= 1),
+        points_(conditioned ? PointKind::kConditionedDirectionPair : PointKind::kDirectionPair,
+                dealtDirectionInWidth(nv), dealtDirectionOutWidth(nv, npar, importance),
+                [](std::size_t) { return 1; }) {
     weight_ = 1.0 / static_cast<double>(std::max<long long>(1, directionalSetSize(scheme, nv)));
   }
   bool on() const { return on_; }
@@ -201,53 +212,64 @@ class DealtDirections {
     size_ = std::min<long long>(2 * size_, kMaxSimulations);
     seeds_ = Rndsed();
     pair_ = RndPairState();
-    const ANPTRB& pb = Anptrb();
-    points_.clear();
+    directions_.clear();
     starts_.clear();
+    const std::size_t nv = lengthOf(nv_);
     for (int i = first_; i <= last_; ++i) {
-      starts_.push_back(points_.size());
+      starts_.push_back(directions_.size() / nv);
+      bool opposite = false;
       draw(direction, basis, [&](std::span<const double> d) {
-        const std::span<double> in = points_.add();
-        std::ranges::copy(d, in.begin());
-        in[lengthOf(nv_)] = pb.DS.BMAX;
-        in[lengthOf(nv_) + 1] = pb.DS.PMAX;
+        // A pair's opposite is searched with its direction.
+        if (!opposite) directions_.insert(directions_.end(), d.begin(), d.end());
+        opposite = !opposite;
       });
     }
-    starts_.push_back(points_.size());
+    starts_.push_back(directions_.size() / nv);
+    deal(0);
   }
 
-  // The observation of simulation K (its directions' probabilities summed in
-  // order and weighted as the scheme weighs them); STATUS as DSOBSV's.
-  double observation(int k, std::span<double> direction, std::span<double> means, int& status) {
+  // The observation of simulation K: the sums of the event (or of the
+  // intersection) and of the condition, as the scheme's routine forms them;
+  // STATUS as theirs.
+  void observation(int k, std::span<double> direction, double& pI, std::span<double> sensI,
+                   std::span<double> meansI, double& pC, std::span<double> sensC, std::span<double> meansC,
+                   int& status) {
     status = 0;
     taken_ = k;
-    double p = 0.0;
-    ANPTRB& pb = Anptrb();
-    const std::size_t nv = lengthOf(nv_);
-    if (importance_) std::fill_n(means.begin(), nv, 0.0);
+    pI = 0.0;
+    pC = 0.0;
+    if (importance_) {
+      SVZEROD(nv_, meansI);
+      if (conditioned_) SVZEROD(nv_, meansC);
+    }
+    if (npar_ > 0) {
+      SVZEROD(npar_, sensI);
+      if (conditioned_) SVZEROD(npar_, sensC);
+    }
     const std::size_t i = lengthOf(k - first_ + 1);
     for (std::size_t j = starts_[i - 1]; j < starts_[i]; ++j) {
-      const std::span<const double> in = points_.input(j);
-      const std::span<const double> dir = in.first(lengthOf(nv_));
-      const bool fits = in[lengthOf(nv_)] == pb.DS.BMAX && in[lengthOf(nv_) + 1] == pb.DS.PMAX;
-      double q = 0.0;
-      if (fits && points_.answer(j) == 0) {
-        const std::span<const double> out = points_.output(j);
-        q = out[0];
-        pb.DS.BMAX = out[1];
-        pb.DS.PMAX = out[2];
-        const std::size_t crossings = importance_ ? static_cast<std::size_t>(out[3]) : 0;
-        for (std::size_t c = 0; c < crossings; ++c)
-          for (std::size_t v = 0; v < nv; ++v) means[v] += out[4 + c * nv + v];
-      } else {
-        std::ranges::copy(dir, direction.begin());
-        q = DSOBSV(nv_, 0, direction, {}, importance_, means, status);
+      if (answered(j)) {
+        takeDealtDirection(points_.input(j - offset_), points_.output(j - offset_), pI, sensI, meansI, pC,
+                           sensC, meansC);
+        continue;
       }
-      if (status == 0) p += q;
-      if (status > 0) return p;
+      std::ranges::copy(directionOf(j), direction.begin());
+      for (int h = 0; h < 2; ++h) {
+        if (h == 1) SVSCALD(nv_, -1.0, direction, 1);
+        DSDCON(nv_, npar_, importance_, direction, pI, sensI, meansI, pC, sensC, meansC, status);
+        if (status > 0) return;
+      }
     }
-    if (importance_) SVSCALD(nv_, weight_, means, 1);
-    return p * weight_;
+    pI *= weight_;
+    pC *= weight_;
+    if (npar_ > 0) {
+      SVSCALD(npar_, weight_, sensI, 1);
+      if (conditioned_) SVSCALD(npar_, weight_, sensC, 1);
+    }
+    if (importance_) {
+      SVSCALD(nv_, weight_, meansI, 1);
+      if (conditioned_) SVSCALD(nv_, weight_, meansC, 1);
+    }
   }
 
   // The generator as drawing the simulations taken leaves it: a run that
@@ -260,9 +282,45 @@ class DealtDirections {
   }
 
  private:
+  // The next piece of the block's points, from FROM on, each from the search
+  // state now.
+  void deal(std::size_t from) {
+    const std::size_t nv = lengthOf(nv_);
+    points_.clear();
+    offset_ = from;
+    const std::size_t end = std::min(directions_.size() / nv, from + piece_);
+    for (std::size_t j = from; j < end; ++j)
+      putDealtDirection(directionOf(j), npar_, importance_, points_.add());
+  }
+
+  std::span<const double> directionOf(std::size_t j) const {
+    return std::span<const double>(directions_).subspan(j * lengthOf(nv_), lengthOf(nv_));
+  }
+
+  // True when the answer of point J of the block holds for the search state
+  // now. The points are dealt out a piece at a time, and an answer is waited
+  // for until its whole piece is answered: a point searched elsewhere from
+  // another state (the radius moved inside the piece) is dealt again with the
+  // rest of the piece, from the state now, and the pieces shrink; they grow
+  // while every answer holds. The radius moves at every direction that comes
+  // nearer to the limit state than all before it: often early in a run,
+  // seldom later. A point that was not answered (a failure, an interrupt, a
+  // kind cheaper here) is searched here.
+  bool answered(std::size_t j) {
+    if (j - offset_ >= points_.size()) {
+      piece_ = std::min(2 * piece_, kMaxPiece);
+      deal(j);
+    }
+    if (points_.answer(j - offset_) != 0) return false;
+    if (dealtDirectionFits(points_.input(j - offset_))) return true;
+    piece_ = std::max(piece_ / 4, kMinPiece);
+    deal(j);
+    return points_.answer(0) == 0 && dealtDirectionFits(points_.input(0));
+  }
+
+  static constexpr std::size_t kMinPiece = 2;
+  static constexpr std::size_t kMaxPiece = 1 << 20;
   static constexpr long long kMaxSimulations = 4096;
-  // The crossings of one direction whose terms an answer holds.
-  static constexpr std::size_t kMaxCrossings = 4;
 
   // One simulation's directions drawn as the scheme draws them, each handed
   // to RECORD.
@@ -282,7 +340,9 @@ class DealtDirections {
 
   int scheme_;
   int nv_;
+  int npar_;
   bool importance_;
+  bool conditioned_;
   bool on_;
   double weight_ = 1.0;
   long long size_ = 8;
@@ -291,9 +351,11 @@ class DealtDirections {
   int taken_ = 0;
   RNDSED seeds_;
   RNDPAIR pair_;
-  std::vector<std::size_t> starts_;
-  PointBlock points_{PointKind::kDirection, lengthOf(nv_) + 2,
-                     importance_ ? 4 + kMaxCrossings* lengthOf(nv_) : 3, [](std::size_t) { return 1; }};
+  std::vector<double> directions_;   // of the block's points (a pair's first)
+  std::vector<std::size_t> starts_;  // each simulation's first point, and the end
+  std::size_t offset_ = 0;           // the point of the block that points_ begins with
+  std::size_t piece_ = kMinPiece;
+  PointBlock points_;
 };
 
 }  // namespace
@@ -565,15 +627,16 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
   double finalSd = -1.0;
   int k = done + 1;
   const int span = std::max(1, (total - done) / 4);
-  DealtDirections dealt(scheme, nv, importance,
-                        pointDealerInstalled() && !conditioned && npar == 0 && debug == 0);
+  // Debug output keeps every direction searched here: its trace of the
+  // evaluations, in their order, is what it is for.
+  DealtDirections dealt(scheme, nv, npar, importance, conditioned, pointDealerInstalled() && debug == 0);
   while (k <= total) {
     int st = 0;
     double x = 0.0;
     double y = 0.0;
     if (dealt.on()) {
       dealt.prepare(k, total, direction, basis);
-      x = dealt.observation(k, direction, ev.meanSums, st);
+      dealt.observation(k, direction, x, ev.sensSums, ev.meanSums, y, cd.sensSums, cd.meanSums, st);
     } else {
       switch (scheme) {
         case 3:
