@@ -8,6 +8,8 @@
 #include "analysis/derivatives/function_gradients.hpp"
 #include "analysis/form/methods/response_surface_experiments.hpp"
 #include "analysis/form/results/system_component.hpp"
+#include "analysis/form/search/limit_state_constraints.hpp"
+#include "analysis/form/search/search_words.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/simulation/directional/directional_search.hpp"
@@ -15,6 +17,8 @@
 #include "analysis/simulation/sampling/axis_orthogonal.hpp"
 #include "analysis/simulation/sampling/distribution_moments.hpp"
 #include "analysis/simulation/sampling/sample_plan.hpp"
+#include "analysis/system/probability_driver.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/variable_descriptor.hpp"
 #include "work_areas/work_areas.hpp"
@@ -139,6 +143,33 @@ void componentExperiment(std::span<const double> in, std::span<double> out, int&
   rsmComponentValue(static_cast<int>(n), in.first(n), zero, out[0], status);
 }
 
+// An experiment of the response-surface search of the global event: its
+// limit state at the point, on a transformation work vector of this
+// process. The inner analyses of the limit state start afresh, as they do
+// in the program at a point whose inputs differ from the previous one's:
+// what this process kept from its previous point is not the program's.
+// They store no results: this process has no model file, and the program
+// stores those of the plan's last point when it evaluates it again.
+void globalExperiment(std::span<const double> in, std::span<double> out, int& status) {
+  status = 1;
+  if (in.empty() || out.empty()) return;
+  const int n = static_cast<int>(in.size());
+  const ScopedRealMark marks("GLOBAL EXPERIMENT END");
+  int work = 0;
+  if (!RVEC(n, work, "GLOBAL EXPERIMENT 1")) return;
+  GBCOMN& words = Gbcomn();
+  const int kept = words.workVector;
+  const int stores = GTIOPT("STORES");
+  words.workVector = work;
+  STIOPT("STORES", 0);
+  FSSTNW(true);
+  const std::vector<double> zero(in.size(), 0.0);
+  GBCONF(n, in, zero, 0.0, out[0], status);
+  FSSTNW(false);
+  STIOPT("STORES", stores);
+  words.workVector = kept;
+}
+
 // The search along the line of an axis-orthogonal sample, from its range.
 void axisLine(std::span<const double> in, std::span<double> out, int& status) {
   int count = 0;
@@ -177,6 +208,9 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
       break;
     case PointKind::kSystemSensitivities:
       systemSensitivities(in, out, status);
+      break;
+    case PointKind::kGlobalExperiment:
+      globalExperiment(in, out, status);
       break;
   }
 }

@@ -185,7 +185,7 @@ const bool g_dealEveryPoint = [] {
   const char* v = std::getenv("KESTRA_DEAL_EVERY_POINT");
   return v != nullptr && std::string_view(v) == "1";
 }();
-std::array<PointCost, 8> g_costs;
+std::array<PointCost, 16> g_costs;
 
 PointCost& costOf(PointKind kind) { return g_costs[static_cast<std::size_t>(kind) % g_costs.size()]; }
 

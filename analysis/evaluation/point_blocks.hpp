@@ -58,6 +58,10 @@ enum class PointKind : int {
   // respect to the selected parameters (DSYADP), as many as the answer holds
   // past the first three.
   kSystemSensitivities = 6,
+  // An experiment of the response-surface search of the global event of a
+  // nested analysis (GBRSEX): input the point (n doubles); answer the value
+  // of the global event's limit state there.
+  kGlobalExperiment = 10,
 };
 
 // Evaluates every point of INPUTS (rows of INWIDTH doubles) into OUTPUTS
