@@ -236,11 +236,21 @@ void rsmExperimentStep(int iter, int method, int strategy, double radius, int in
     // taken in order; a point that failed elsewhere is evaluated here and
     // reported as always.
     const std::size_t un = static_cast<std::size_t>(n);
-    int here = 0;
+    int here = store.count;  // the point evaluated here last: the centre
     PointBlock block(static_cast<PointKind>(dealt.kind), un + dealt.words.size(), 1, [&](std::size_t j) {
-      here = store.count + static_cast<int>(j) + 1;
+      const int e = store.count + static_cast<int>(j) + 1;
+      // A point evaluated here after the one before it was evaluated
+      // elsewhere (it failed there): the working model first as that one
+      // leaves it, so that what the point's failure reports of the model is
+      // what one process reports.
+      if (here != e - 1) {
+        double g = 0.0;
+        int st = 0;
+        evaluate(store.point(e - 1), g, st);
+      }
+      here = e;
       int st = 0;
-      evaluate(store.point(here), block.output(j)[0], st);
+      evaluate(store.point(e), block.output(j)[0], st);
       return st;
     });
     for (int k = 1; k <= planned; ++k) {
