@@ -18,6 +18,7 @@
 #include "analysis/simulation/sampling/distribution_moments.hpp"
 #include "analysis/simulation/sampling/sample_plan.hpp"
 #include "analysis/system/probability_driver.hpp"
+#include "base/messages/app_hooks.hpp"
 #include "work_areas/analysis_options.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/variable_descriptor.hpp"
@@ -149,7 +150,9 @@ void componentExperiment(std::span<const double> in, std::span<double> out, int&
 // in the program at a point whose inputs differ from the previous one's:
 // what this process kept from its previous point is not the program's.
 // They store no results: this process has no model file, and the program
-// stores those of the plan's last point when it evaluates it again.
+// stores those of the plan's last point when it evaluates it again. A point
+// whose evaluation issued a message (an inner search's warning) is left to
+// the program, which shows the message where one process shows it.
 void globalExperiment(std::span<const double> in, std::span<double> out, int& status) {
   status = 1;
   if (in.empty() || out.empty()) return;
@@ -160,6 +163,11 @@ void globalExperiment(std::span<const double> in, std::span<double> out, int& st
   GBCOMN& words = Gbcomn();
   const int kept = words.workVector;
   const int stores = GTIOPT("STORES");
+  const AppHooks hooks = AppHooksInstalled();
+  bool told = false;
+  AppHooks telling = hooks;
+  telling.msgLine = [&told](int, int, std::string_view) { told = true; };
+  setAppHooks(telling);
   words.workVector = work;
   STIOPT("STORES", 0);
   FSSTNW(true);
@@ -168,6 +176,8 @@ void globalExperiment(std::span<const double> in, std::span<double> out, int& st
   FSSTNW(false);
   STIOPT("STORES", stores);
   words.workVector = kept;
+  setAppHooks(hooks);
+  if (told && status == 0) status = 1;
 }
 
 // The search along the line of an axis-orthogonal sample, from its range.
