@@ -11,6 +11,7 @@
 #include "analysis/setup/variables/variable_data.hpp"
 #include "work_areas/analysis_options.hpp"
 #include "work_areas/error_tracer.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/work_areas.hpp"
 
@@ -164,6 +165,8 @@ bool takeWorkingModelImage(std::span<const char> image) {
   // Points are dealt out only from a run in progress, whose tracer is
   // initialised with nothing pending (a pending error ends the run first).
   ERRINI();
+  // The numeric limits that a run's initialisation sets.
+  MCHINI();
   // Every function of this process gets its first call again.
   int status = 0;
   DRVAFC(true, status);

@@ -9,6 +9,7 @@
 #include "analysis/form/methods/response_surface_experiments.hpp"
 #include "analysis/form/results/system_component.hpp"
 #include "analysis/form/search/limit_state_constraints.hpp"
+#include "analysis/form/search/search_words.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/simulation/directional/dealt_direction.hpp"
@@ -16,6 +17,9 @@
 #include "analysis/simulation/sampling/distribution_moments.hpp"
 #include "analysis/simulation/sampling/sample_plan.hpp"
 #include "analysis/system/second_order/limit_state_curvatures.hpp"
+#include "analysis/system/probability_driver.hpp"
+#include "base/messages/app_hooks.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/variable_descriptor.hpp"
 #include "work_areas/work_areas.hpp"
@@ -131,6 +135,42 @@ void componentExperiment(std::span<const double> in, std::span<double> out, int&
   rsmComponentValue(static_cast<int>(n), in.first(n), zero, out[0], status);
 }
 
+// An experiment of the response-surface search of the global event: its
+// limit state at the point, on a transformation work vector of this
+// process. The inner analyses of the limit state start afresh, as they do
+// in the program at a point whose inputs differ from the previous one's:
+// what this process kept from its previous point is not the program's.
+// They store no results: this process has no model file, and the program
+// stores those of the plan's last point when it evaluates it again. A point
+// whose evaluation issued a message (an inner search's warning) is left to
+// the program, which shows the message where one process shows it.
+void globalExperiment(std::span<const double> in, std::span<double> out, int& status) {
+  status = 1;
+  if (in.empty() || out.empty()) return;
+  const int n = static_cast<int>(in.size());
+  const ScopedRealMark marks("GLOBAL EXPERIMENT END");
+  int work = 0;
+  if (!RVEC(n, work, "GLOBAL EXPERIMENT 1")) return;
+  GBCOMN& words = Gbcomn();
+  const int kept = words.workVector;
+  const int stores = GTIOPT("STORES");
+  const AppHooks hooks = AppHooksInstalled();
+  bool told = false;
+  AppHooks telling = hooks;
+  telling.msgLine = [&told](int, int, std::string_view) { told = true; };
+  setAppHooks(telling);
+  words.workVector = work;
+  STIOPT("STORES", 0);
+  FSSTNW(true);
+  const std::vector<double> zero(in.size(), 0.0);
+  GBCONF(n, in, zero, 0.0, out[0], status);
+  FSSTNW(false);
+  STIOPT("STORES", stores);
+  words.workVector = kept;
+  setAppHooks(hooks);
+  if (told && status == 0) status = 1;
+}
+
 // The search along the line of an axis-orthogonal sample, from its range.
 void axisLine(std::span<const double> in, std::span<double> out, int& status) {
   int count = 0;
@@ -189,6 +229,9 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
     case PointKind::kConditionedDirectionPair:
     case PointKind::kDirectionPair:
       searchDealtDirection(in, out, status);
+      break;
+    case PointKind::kGlobalExperiment:
+      globalExperiment(in, out, status);
       break;
   }
 }

@@ -68,6 +68,10 @@ enum class PointKind : int {
   // (curvaturePointValue): input the component, then the point of U (NU
   // doubles); answer its value.
   kCurvaturePoint = 9,
+  // An experiment of the response-surface search of the global event of a
+  // nested analysis (GBRSEX): input the point (n doubles); answer the value
+  // of the global event's limit state there.
+  kGlobalExperiment = 10,
   // A direction of directional simulation of a conditioned event and its
   // opposite, searched from the search state that they start from: input and
   // answer as analysis/simulation/directional/dealt_direction.hpp lays them

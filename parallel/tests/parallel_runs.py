@@ -5,7 +5,9 @@
       Every command file of FOLDER (*.jnl) run by the program alone and on
       three processes: the printed reports are the same to the last digit
       (the access time of the banner aside), both exit codes are the same and
-      the program's error output is there as alone.
+      the program's error output is there as alone. A comment line of a
+      command file "% reference: TEXT" names a line of the report alone,
+      its figures from an independent reference.
   parallel_runs.py lost KESTRA MPIRUN
       A process that evaluates points is killed during a long simulation:
       the job ends with a message that names it, no process of the job is
@@ -110,6 +112,11 @@ def same(kestra, mpirun, folder):
         if alone.returncode != job.returncode:
             fail(f'{name}: exit code {job.returncode} on three processes, {alone.returncode} alone')
         a, b = comparable(alone.stdout), comparable(job.stdout)
+        with open(commands) as f:
+            wanted = [line[len('% reference: '):].strip() for line in f if line.startswith('% reference: ')]
+        for line in wanted:
+            if line not in (printed.strip() for printed in a):
+                fail(f'{name}: the report alone lacks the reference line\n  {line}\n{alone.stdout}')
         if a != b:
             for k, (x, y) in enumerate(zip(a + [''] * len(b), b + [''] * len(a))):
                 if x != y:

@@ -13,6 +13,10 @@
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/derivatives/orthonormal_basis.hpp"
 #include "base/messages/messages.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 
 namespace kestra {
 
@@ -232,11 +236,21 @@ void rsmExperimentStep(int iter, int method, int strategy, double radius, int in
     // taken in order; a point that failed elsewhere is evaluated here and
     // reported as always.
     const std::size_t un = static_cast<std::size_t>(n);
-    int here = 0;
+    int here = store.count;  // the point evaluated here last: the centre
     PointBlock block(static_cast<PointKind>(dealt.kind), un + dealt.words.size(), 1, [&](std::size_t j) {
-      here = store.count + static_cast<int>(j) + 1;
+      const int e = store.count + static_cast<int>(j) + 1;
+      // A point evaluated here after the one before it was evaluated
+      // elsewhere (it failed there): the working model first as that one
+      // leaves it, so that what the point's failure reports of the model is
+      // what one process reports.
+      if (here != e - 1) {
+        double g = 0.0;
+        int st = 0;
+        evaluate(store.point(e - 1), g, st);
+      }
+      here = e;
       int st = 0;
-      evaluate(store.point(here), block.output(j)[0], st);
+      evaluate(store.point(e), block.output(j)[0], st);
       return st;
     });
     for (int k = 1; k <= planned; ++k) {
@@ -315,19 +329,38 @@ void stepAtPoints(int iter, int method, int strategy, double radius, int increme
                     store, b, c, omisfc, status, dealt);
 }
 
+// Whether the global event's values at the points of a plan may be taken
+// anywhere in any order: an evaluation shows the user nothing (no debug
+// lines or points of the global event, the inner analyses or the generated
+// distributions), and its value does not depend on the point evaluated
+// before it (an inner search that starts from its previous solution, or a
+// crossing rate, whose analysis keeps its own state from point to point).
+bool globalPointsIndependent() {
+  const int start = GTIOPT("FSSTRT");
+  if (GTCXDB(1) != 0 || GTCXDB(2) != 0 || GTCXDB(4) != 0 || GTIOPT("DBGPNT") == -1 || start == 2 ||
+      start == 3)
+    return false;
+  const int count = GTCXNR(1, 0);
+  if (count <= 0) return true;
+  const std::span<const int> sequence = IWS(GTCXSQ(1, 0), count);
+  return std::ranges::none_of(sequence, [](int x) { return GTVTYP(x) == VARKIND::CROSSING_RELIND; });
+}
+
 }  // namespace rsmexperiments
 }  // namespace
 
 void GBRSEX(int iter, int method, int strategy, double radius, int incrementation, double h, double hmin,
             double zeroLimit, int n, std::span<const double> centre, RsmExperimentStore& store, RsmSurface& b,
             RsmSurface& c, double& omisfc, int& status) {
+  RsmDealtPlan dealt;
+  if (rsmexperiments::globalPointsIndependent()) dealt.kind = static_cast<int>(PointKind::kGlobalExperiment);
   // GBCONF evaluates at x + t·d: a zero step gives the point itself.
   rsmexperiments::stepAtPoints(
       iter, method, strategy, radius, incrementation, h, hmin, zeroLimit, n, centre, store, b, c, omisfc,
       [n](std::span<const double> x, std::span<const double> zero, double& g, int& st) {
         GBCONF(n, x, zero, 0.0, g, st);
       },
-      status);
+      status, dealt);
 }
 
 void YRSMEX(int iter, int method, int strategy, double radius, int incrementation, double h, double hmin,

@@ -73,7 +73,9 @@ void rsmExperimentStep(int iter, int method, int strategy, double radius, int in
                        const RsmLimitState& evaluate, RsmExperimentStore& store, RsmSurface& b, RsmSurface& c,
                        double& omisfc, int& status, const RsmDealtPlan& dealt = {});
 
-// The single event's step: the limit state through GBCONF at the point itself.
+// The single event's step: the limit state through GBCONF at the point itself;
+// the plan dealt out as a block of kGlobalExperiment when an evaluation
+// prints nothing and does not start from the one before it.
 void GBRSEX(int iter, int method, int strategy, double radius, int incrementation, double h, double hmin,
             double zeroLimit, int n, std::span<const double> centre, RsmExperimentStore& store, RsmSurface& b,
             RsmSurface& c, double& omisfc, int& status);
