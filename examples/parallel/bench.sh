@@ -26,33 +26,7 @@ if [ "$(nproc)" -lt "$most" ]; then
   MPIRUN_OPTIONS="${MPIRUN_OPTIONS:-} --oversubscribe"
   export MPIRUN_OPTIONS
 fi
-if [ -z "${KESTRA_BUILD:-}" ]; then
-  # Brings the release build up to date once, with MPI, before any timing.
-  SLOW_MS=0 "$here/run.sh" 2 form >/dev/null
-  KESTRA_BUILD=$(cd "$here/../.." && pwd)/build/release
-fi
-export KESTRA_BUILD
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-parallel-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-# The least wall-clock time in seconds of REPEATS runs of run.sh with the
-# arguments given; a run that fails stops the benchmark.
-seconds() {
-  best=
-  i=0
-  while [ "$i" -lt "$repeats" ]; do
-    start=$(date +%s.%N)
-    "$here/run.sh" "$@" >"$work/run.out" 2>&1 || {
-      echo "bench: run.sh $* failed:" >&2
-      tail -20 "$work/run.out" >&2
-      exit 1
-    }
-    end=$(date +%s.%N)
-    best=$(awk -v s="$start" -v e="$end" -v b="$best" 'BEGIN { t = e - s; if (b != "" && b < t) t = b; printf "%.3f", t }')
-    i=$((i + 1))
-  done
-  echo "$best"
-}
+. "$here/bench_common.sh"
 
 # The model alone: the example's command file without its analysis.
 grep -v -E '^(run|print) ' "$here/monte_carlo.jnl" >"$work/model_only.jnl"

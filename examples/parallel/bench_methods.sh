@@ -16,13 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 repeats=${1:-2}
 processes=${PROCESSES:-1 3 5}
 export SLOW_MS=${SLOW_MS:-10}
-if [ -z "${KESTRA_BUILD:-}" ]; then
-  SLOW_MS=0 "$here/run.sh" 2 form >/dev/null
-  KESTRA_BUILD=$(cd "$here/../.." && pwd)/build/release
-fi
-export KESTRA_BUILD
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-parallel-methods.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+. "$here/bench_common.sh"
 
 # A command file of the beam's model, the seeds and the lines given.
 method() {
@@ -56,25 +50,6 @@ method form-twoway-u "define analysis-option gradient-calculation twoway-increme
 method sorm "select analysis-method probability-analysis sorm asymptotic" "run probability-analysis named-event fail"
 method form-rsm "define form-sorm optimization rsm linquadiag lastpoint 20 0.001 0.01 twoway 0.5 0.5 0.1 0" \
   "run probability-analysis named-event fail"
-
-# The least wall-clock time in seconds of REPEATS runs of a command file on
-# K processes; a run that fails stops the benchmark.
-seconds() {
-  best=
-  i=0
-  while [ "$i" -lt "$repeats" ]; do
-    start=$(date +%s.%N)
-    "$here/run.sh" "$1" "$2" >"$work/run.out" 2>&1 || {
-      echo "bench_methods: run.sh $1 $2 failed:" >&2
-      tail -20 "$work/run.out" >&2
-      exit 1
-    }
-    end=$(date +%s.%N)
-    best=$(awk -v s="$start" -v e="$end" -v b="$best" 'BEGIN { t = e - s; if (b != "" && b < t) t = b; printf "%.3f", t }')
-    i=$((i + 1))
-  done
-  echo "$best"
-}
 
 echo "Wall-clock seconds, SLOW_MS=$SLOW_MS; $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg) at the start"
 printf '%-20s' "model alone"
