@@ -24,6 +24,7 @@
 #include "parallel/model_image.hpp"
 #include "parallel/point_kinds.hpp"
 #include "platform/end_signals.hpp"
+#include "work_areas/error_tracer.hpp"
 #include "work_areas/interrupt_poll.hpp"
 #endif
 
@@ -189,6 +190,33 @@ std::array<PointCost, 16> g_costs;
 
 PointCost& costOf(PointKind kind) { return g_costs[static_cast<std::size_t>(kind) % g_costs.size()]; }
 
+// Kinds whose points process 0 evaluates too while it waits for answers, by
+// the routine the other processes use: a plug-in function's difference
+// points leave nothing in the working model that the method reads after
+// them (it takes their values from what was dealt), and process 0 is idle
+// there otherwise, waiting on a search that cannot go on without them.
+bool evaluatedAlsoHere(PointKind kind) { return kind == PointKind::kLibraryValue; }
+
+// Point IN evaluated here as another process evaluates it, silently: an
+// evaluation that issued a message or left an error pending is left to the
+// method's own evaluation (status 1), which shows it where one process does.
+int evaluateHere(PointKind kind, std::span<const double> in, std::span<double> out) {
+  const AppHooks hooks = AppHooksInstalled();
+  bool told = false;
+  AppHooks telling = hooks;
+  telling.msgLine = [&told](int, int, std::string_view) { told = true; };
+  setAppHooks(telling);
+  int status = 1;
+  evaluatePointOfKind(kind, in, out, status);
+  setAppHooks(hooks);
+  if (Errtrf().pending) {
+    // The dealer runs only with nothing pending (see dealPoints).
+    ERRINI();
+    told = true;
+  }
+  return told ? 1 : status;
+}
+
 int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inputs, std::size_t outWidth,
                std::span<double> outputs, std::span<int> statuses) {
   const std::size_t n = statuses.size();
@@ -204,6 +232,7 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
     return 0;
   }
   const unsigned serial = ++g_serial;
+  const bool alsoHere = evaluatedAlsoHere(kind) && Errtrf().initialised && !Errtrf().pending;
   const std::size_t workers = static_cast<std::size_t>(g_size - 1);
   const std::size_t chunk =
       std::max<std::size_t>(1, (n + workers * kChunksPerProcess - 1) / (workers * kChunksPerProcess));
@@ -247,6 +276,12 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
         for (int w = 1; w < g_size; ++w)
           for (int k = 0; k < busy[static_cast<std::size_t>(w)]; ++k)
             MPI_Send(nullptr, 0, MPI_BYTE, w, kTagAbandon, MPI_COMM_WORLD);
+      }
+      if (!stopped && alsoHere && next < n) {
+        const std::size_t j = next++;
+        statuses[j] =
+            evaluateHere(kind, inputs.subspan(j * inWidth, inWidth), outputs.subspan(j * outWidth, outWidth));
+        return false;
       }
       return stopped &&
              (platform::endSignal() != 0 || std::chrono::steady_clock::now() - stoppedAt > kInterruptWait);
