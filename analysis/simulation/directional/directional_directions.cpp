@@ -68,6 +68,21 @@ void DSORTB(int n, std::span<double> basis, int& s1, int& s2, int& s3) {
   }
 }
 
+void clearSimulationSums(int nv, int npar, bool importance, bool conditioned, double& pI,
+                         std::span<double> sensI, std::span<double> meansI, double& pC,
+                         std::span<double> sensC, std::span<double> meansC) {
+  pI = 0.0;
+  pC = 0.0;
+  if (importance) {
+    SVZEROD(nv, meansI);
+    if (conditioned) SVZEROD(nv, meansC);
+  }
+  if (npar > 0) {
+    SVZEROD(npar, sensI);
+    if (conditioned) SVZEROD(npar, sensC);
+  }
+}
+
 void directionalSimulationSet(int scheme, int nv, int npar, bool importance, bool conditioned,
                               std::span<double> direction, std::span<double> basis, double& pI,
                               std::span<double> sensI, std::span<double> meansI, double& pC,
@@ -79,16 +94,7 @@ void directionalSimulationSet(int scheme, int nv, int npar, bool importance, boo
     status = 2;
     return;
   }
-  pI = 0.0;
-  pC = 0.0;
-  if (importance) {
-    SVZEROD(nv, meansI);
-    if (conditioned) SVZEROD(nv, meansC);
-  }
-  if (npar > 0) {
-    SVZEROD(npar, sensI);
-    if (conditioned) SVZEROD(npar, sensC);
-  }
+  clearSimulationSums(nv, npar, importance, conditioned, pI, sensI, meansI, pC, sensC, meansC);
   RNDSED& seeds = Rndsed();
   const int s = scheme >= 1 && scheme <= 3 ? scheme : 0;
   if (s == 0) {

@@ -28,6 +28,13 @@ namespace kestra {
 // (scheme 2 with n < 2, scheme 3 with n < 3).
 long long directionalSetSize(int scheme, int n);
 
+// The sums of one simulation set to zero before its directions add to them:
+// the probabilities, and the means (with IMPORTANCE) and sensitivities (NPAR
+// of them) of the event and, when CONDITIONED, of the condition.
+void clearSimulationSums(int nv, int npar, bool importance, bool conditioned, double& pI,
+                         std::span<double> sensI, std::span<double> meansI, double& pC,
+                         std::span<double> sensC, std::span<double> meansC);
+
 // One simulation of scheme 3 (every triple of basis vectors), 2 (every pair),
 // 1 (every vector) and 0 (one random direction). DIRECTION (NV) is the work
 // vector of the direction, BASIS (NV x NV, by columns) that of the basis.

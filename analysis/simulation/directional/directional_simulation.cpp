@@ -236,16 +236,7 @@ class DealtDirections {
                    int& status) {
     status = 0;
     taken_ = k;
-    pI = 0.0;
-    pC = 0.0;
-    if (importance_) {
-      SVZEROD(nv_, meansI);
-      if (conditioned_) SVZEROD(nv_, meansC);
-    }
-    if (npar_ > 0) {
-      SVZEROD(npar_, sensI);
-      if (conditioned_) SVZEROD(npar_, sensC);
-    }
+    clearSimulationSums(nv_, npar_, importance_, conditioned_, pI, sensI, meansI, pC, sensC, meansC);
     const std::size_t i = lengthOf(k - first_ + 1);
     for (std::size_t j = starts_[i - 1]; j < starts_[i]; ++j) {
       if (answered(j)) {
