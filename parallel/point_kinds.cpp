@@ -154,20 +154,14 @@ void globalExperiment(std::span<const double> in, std::span<double> out, int& st
   GBCOMN& words = Gbcomn();
   const int kept = words.workVector;
   const int stores = GTIOPT("STORES");
-  const AppHooks hooks = AppHooksInstalled();
-  bool told = false;
-  AppHooks telling = hooks;
-  telling.msgLine = [&told](int, int, std::string_view) { told = true; };
-  setAppHooks(telling);
   words.workVector = work;
   STIOPT("STORES", 0);
   FSSTNW(true);
   const std::vector<double> zero(in.size(), 0.0);
-  GBCONF(n, in, zero, 0.0, out[0], status);
+  const bool told = issuedMessages([&] { GBCONF(n, in, zero, 0.0, out[0], status); });
   FSSTNW(false);
   STIOPT("STORES", stores);
   words.workVector = kept;
-  setAppHooks(hooks);
   if (told && status == 0) status = 1;
 }
 
@@ -234,6 +228,17 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
       globalExperiment(in, out, status);
       break;
   }
+}
+
+bool issuedMessages(const std::function<void()>& evaluate) {
+  const AppHooks hooks = AppHooksInstalled();
+  bool told = false;
+  AppHooks telling = hooks;
+  telling.msgLine = [&told](int, int, std::string_view) { told = true; };
+  setAppHooks(telling);
+  evaluate();
+  setAppHooks(hooks);
+  return told;
 }
 
 void forgetPreparedPoints() { g_prepared.reset(); }

@@ -201,14 +201,8 @@ bool evaluatedAlsoHere(PointKind kind) { return kind == PointKind::kLibraryValue
 // evaluation that issued a message or left an error pending is left to the
 // method's own evaluation (status 1), which shows it where one process does.
 int evaluateHere(PointKind kind, std::span<const double> in, std::span<double> out) {
-  const AppHooks hooks = AppHooksInstalled();
-  bool told = false;
-  AppHooks telling = hooks;
-  telling.msgLine = [&told](int, int, std::string_view) { told = true; };
-  setAppHooks(telling);
   int status = 1;
-  evaluatePointOfKind(kind, in, out, status);
-  setAppHooks(hooks);
+  bool told = issuedMessages([&] { evaluatePointOfKind(kind, in, out, status); });
   if (Errtrf().pending) {
     // The dealer runs only with nothing pending (see dealPoints).
     ERRINI();
