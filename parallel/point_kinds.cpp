@@ -17,6 +17,7 @@
 #include "analysis/simulation/sampling/distribution_moments.hpp"
 #include "analysis/simulation/sampling/sample_plan.hpp"
 #include "analysis/system/second_order/limit_state_curvatures.hpp"
+#include "analysis/system/sensitivity/constraint_derivatives.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "base/messages/app_hooks.hpp"
 #include "work_areas/analysis_options.hpp"
@@ -226,6 +227,10 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
       break;
     case PointKind::kGlobalExperiment:
       globalExperiment(in, out, status);
+      break;
+    case PointKind::kIncrementedValues:
+      // A message of the walk (a function's warning) is the program's to show.
+      if (issuedMessages([&] { incrementedPointValues(in, out, status); }) && status == 0) status = 1;
       break;
   }
 }

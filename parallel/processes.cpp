@@ -195,7 +195,14 @@ PointCost& costOf(PointKind kind) { return g_costs[static_cast<std::size_t>(kind
 // points leave nothing in the working model that the method reads after
 // them (it takes their values from what was dealt), and process 0 is idle
 // there otherwise, waiting on a search that cannot go on without them.
-bool evaluatedAlsoHere(PointKind kind) { return kind == PointKind::kLibraryValue; }
+// The incremented points of a system's differences leave the inputs of the
+// variables they walk set in the working model, which what follows reads as
+// the last point leaves them: process 0 evaluates that point itself, after
+// any other it evaluates.
+bool evaluatedAlsoHere(PointKind kind) {
+  return kind == PointKind::kLibraryValue || kind == PointKind::kIncrementedValues;
+}
+bool lastPointLeftHere(PointKind kind) { return kind == PointKind::kIncrementedValues; }
 
 // Point IN evaluated here as another process evaluates it, silently: an
 // evaluation that issued a message or left an error pending is left to the
@@ -227,14 +234,18 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
   }
   const unsigned serial = ++g_serial;
   const bool alsoHere = evaluatedAlsoHere(kind) && Errtrf().initialised && !Errtrf().pending;
+  // The points the other processes may be given: not a last point left to
+  // this process (evaluated here while waiting, or by the method when that
+  // cannot be).
+  const std::size_t dealtOut = lastPointLeftHere(kind) ? n - 1 : n;
   const std::size_t workers = static_cast<std::size_t>(g_size - 1);
   const std::size_t chunk =
-      std::max<std::size_t>(1, (n + workers * kChunksPerProcess - 1) / (workers * kChunksPerProcess));
+      std::max<std::size_t>(1, (dealtOut + workers * kChunksPerProcess - 1) / (workers * kChunksPerProcess));
   std::size_t next = 0;
   std::vector<int> busy(static_cast<std::size_t>(g_size), 0);  // chunks dealt, not answered
   std::size_t outstanding = 0;
   auto send = [&](int w) {
-    const std::size_t count = std::min(chunk, n - next);
+    const std::size_t count = std::min(chunk, dealtOut - next);
     std::vector<double> message(kWorkHead + count * inWidth, 0.0);
     message[0] = serial;
     message[1] = static_cast<double>(kind);
@@ -251,7 +262,7 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
     return true;
   };
   for (int ahead = 0; ahead < kChunksAhead; ++ahead)
-    for (int w = 1; w < g_size && next < n; ++w)
+    for (int w = 1; w < g_size && next < dealtOut; ++w)
       if (!send(w)) {
         reportLost();
         return 0;
@@ -304,7 +315,7 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
       for (std::size_t j = 0; j < got_n; ++j)
         statuses[first + j] = static_cast<int>(answer[kAnswerHead + got_n * outWidth + j]);
     }
-    if (!stopped && next < n && !send(st.MPI_SOURCE)) {
+    if (!stopped && next < dealtOut && !send(st.MPI_SOURCE)) {
       reportLost();
       break;
     }

@@ -88,6 +88,15 @@ enum class PointKind : int {
   // the derivatives of the NQ values with respect to the selected parameters
   // (DSYADP, npar x nq), as many as the answer holds past the first NQ + 1.
   kSystemValues = 13,
+  // A point of the forward differences of a system's event with respect to
+  // U (YBINCR): input NU, the length N of the list of variables, the list
+  // position the walk starts from, the coordinate k raised, the increment h,
+  // the list (N), the point U (NU) and the context's Z values (NZ); answer
+  // the NZ values of Z with the variables of the list from that position on
+  // evaluated at U + h e_k. The method reads the working model as the last
+  // point leaves it: a dealer evaluates that point in the program's own
+  // process, after any other point it evaluates there.
+  kIncrementedValues = 14,
 };
 
 // Evaluates every point of INPUTS (rows of INWIDTH doubles) into OUTPUTS

@@ -8,6 +8,7 @@
 
 #include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/form/derivatives/coordinate_jacobian_walks.hpp"
 #include "analysis/setup/variables/function_tables.hpp"
 #include "analysis/setup/events/context_flags.hpp"
@@ -231,6 +232,51 @@ bool chainGradient(int event, int nu, std::span<const double> u, std::span<doubl
 
 }  // namespace
 
+namespace {
+
+// Words of an incremented point (PointKind::kIncrementedValues) before its
+// list, U and Z: NU, N, the list position the walk starts from, the
+// coordinate k and the increment h.
+constexpr std::size_t kIncrementedHeadWords = 5;
+
+// Z (the context's values on entry) := the values of the variables of LIST
+// from U with coordinate K (1-based) raised by H.
+int incrementedValues(std::span<double> u, std::span<const int> list, int k, double h, std::span<double> z) {
+  const double saved = u[pos(k - 1)];
+  u[pos(k - 1)] = saved + h;
+  int st = 0;
+  VAVZSQ(2, list, kFromV, u, z, st);
+  u[pos(k - 1)] = saved;
+  return st;
+}
+
+// Whether the incremented points may be evaluated by another process: no
+// point is printed from inside its evaluation.
+bool incrementedPointsDealable(std::size_t points) {
+  static const int dbgpnt = integerOptionIndex("DBGPNT");
+  return points > 1 && pointDealerInstalled() &&
+         !(dbgpnt >= 0 && AnoptsIntegers()[static_cast<std::size_t>(dbgpnt)] == -1);
+}
+
+}  // namespace
+
+void incrementedPointValues(std::span<const double> in, std::span<double> out, int& status) {
+  status = 1;
+  if (in.size() < kIncrementedHeadWords) return;
+  const double nu = in[0], n = in[1], i = in[2], k = in[3];
+  if (!(nu >= 1.0 && n >= 1.0 && i >= 0.0 && i < n && k >= 1.0 && k <= nu) ||
+      kIncrementedHeadWords + n + nu + static_cast<double>(out.size()) != static_cast<double>(in.size()))
+    return;
+  const std::size_t un = static_cast<std::size_t>(n), unu = static_cast<std::size_t>(nu);
+  std::vector<int> list(un);
+  for (std::size_t q = 0; q < un; ++q) list[q] = static_cast<int>(in[kIncrementedHeadWords + q]);
+  const std::span<const double> u = in.subspan(kIncrementedHeadWords + un, unu);
+  std::vector<double> v(u.begin(), u.end());
+  std::ranges::copy(in.subspan(kIncrementedHeadWords + un + unu), out.begin());
+  status = incrementedValues(v, std::span<const int>(list).subspan(static_cast<std::size_t>(i)),
+                             static_cast<int>(k), in[4], out);
+}
+
 void YBINCR(int nu, std::span<double> u, int n, std::span<const int> list, double h, int& status) {
   status = 0;
   int table = 0;
@@ -240,46 +286,83 @@ void YBINCR(int nu, std::span<double> u, int n, std::span<const int> list, doubl
   }
   for (int w = 0; w < 3 * nu; ++w) IW(table + w) = 0;
   Anptrb().PZINCR = table;
-  const std::span<double> current = contextZ();
+  const std::span<const double> current = contextZ();
   const int nz = static_cast<int>(current.size());
+  // The points, list position and coordinate, in the order of the record.
+  std::vector<std::pair<int, int> > points;
   for (int i = 0; i < n; ++i) {
     const int variable = list[pos(i)];
     if (!isRandomVariable(variable)) continue;
     for (int c = 1; c <= GTVDIM(variable); ++c) {
       const int k = GTVVIX(variable, c);
-      if (k < 1 || k > nu) continue;
-      int pz = 0;
-      int pi = 0;
-      if (!RVEC(std::max(nz, 1), pz, "YBINCR 2") || !IVEC(std::max(nz, 1), pi, "YBINCR 3")) {
-        status = 2;
-        return;
-      }
-      const std::span<double> copy = RWS(pz, std::max(nz, 1));
-      std::ranges::copy(current, copy.begin());
-      const double saved = u[pos(k - 1)];
-      u[pos(k - 1)] = saved + h;
-      int st = 0;
-      VAVZSQ(2, list.subspan(pos(i), pos(n - i)), kFromV, u, copy.subspan(0, pos(nz)), st);
-      u[pos(k - 1)] = saved;
-      int m = 0;
-      for (int q = 0; q < nz; ++q) {
-        if (copy[pos(q)] == current[pos(q)]) continue;
-        copy[pos(m)] = copy[pos(q)];
-        IW(pi + m) = q + 1;
-        ++m;
-      }
-      IW(table + 3 * (k - 1)) = m;
-      IW(table + 3 * (k - 1) + 1) = pi;
-      IW(table + 3 * (k - 1) + 2) = pz;
-      STFRRV(pz + m, "YBINCR 4");
-      STFRIV(pi + m, "YBINCR 5");
-      // An evaluation that failed leaves a record that cannot be trusted:
-      // the failure ends the record instead of being overwritten by a later
-      // coordinate's success.
-      if (st != 0) {
-        status = st;
-        return;
-      }
+      if (k >= 1 && k <= nu) points.emplace_back(i, k);
+    }
+  }
+  // The points do not depend on each other. Each leaves the inputs of the
+  // variables it walks set to its own values, and what follows reads them
+  // as the last point leaves them: the dealer evaluates the last point in
+  // this process, after the others it evaluates here.
+  std::span<double> copy;
+  auto own = [&](std::size_t j) {
+    std::ranges::copy(current, copy.begin());
+    const auto [i, k] = points[j];
+    return incrementedValues(u, list.subspan(pos(i), pos(n - i)), k, h, copy.subspan(0, pos(nz)));
+  };
+  PointBlock block(PointKind::kIncrementedValues, 0, 0, nullptr);
+  if (incrementedPointsDealable(points.size())) {
+    const std::size_t width = kIncrementedHeadWords + pos(n) + pos(nu) + pos(nz);
+    block = PointBlock(PointKind::kIncrementedValues, width, pos(nz), [&](std::size_t j) {
+      const int st = own(j);
+      std::ranges::copy(copy.subspan(0, pos(nz)), block.output(j).begin());
+      return st;
+    });
+    for (const auto& [i, k] : points) {
+      const std::span<double> in = block.add();
+      in[0] = nu;
+      in[1] = n;
+      in[2] = i;
+      in[3] = k;
+      in[4] = h;
+      std::copy_n(list.begin(), n, in.begin() + kIncrementedHeadWords);
+      std::copy_n(u.begin(), nu, in.begin() + static_cast<std::ptrdiff_t>(kIncrementedHeadWords + pos(n)));
+      std::ranges::copy(current,
+                        in.begin() + static_cast<std::ptrdiff_t>(kIncrementedHeadWords + pos(n + nu)));
+    }
+  }
+  for (std::size_t j = 0; j < points.size(); ++j) {
+    const int k = points[j].second;
+    int pz = 0;
+    int pi = 0;
+    if (!RVEC(std::max(nz, 1), pz, "YBINCR 2") || !IVEC(std::max(nz, 1), pi, "YBINCR 3")) {
+      status = 2;
+      return;
+    }
+    copy = RWS(pz, std::max(nz, 1));
+    int st = 0;
+    if (j < block.size()) {
+      st = block.answer(j);
+      std::ranges::copy(block.output(j), copy.begin());
+    } else {
+      st = own(j);
+    }
+    int m = 0;
+    for (int q = 0; q < nz; ++q) {
+      if (copy[pos(q)] == current[pos(q)]) continue;
+      copy[pos(m)] = copy[pos(q)];
+      IW(pi + m) = q + 1;
+      ++m;
+    }
+    IW(table + 3 * (k - 1)) = m;
+    IW(table + 3 * (k - 1) + 1) = pi;
+    IW(table + 3 * (k - 1) + 2) = pz;
+    STFRRV(pz + m, "YBINCR 4");
+    STFRIV(pi + m, "YBINCR 5");
+    // An evaluation that failed leaves a record that cannot be trusted:
+    // the failure ends the record instead of being overwritten by a later
+    // coordinate's success.
+    if (st != 0) {
+      status = st;
+      return;
     }
   }
 }

@@ -26,6 +26,10 @@ namespace kestra {
 // status of the first failing evaluation (1, 11): the record ends there.
 void YBINCR(int nu, std::span<double> u, int n, std::span<const int> list, double h, int& status);
 
+// A point of YBINCR evaluated for another process: IN and OUT as
+// PointKind::kIncrementedValues lays them out.
+void incrementedPointValues(std::span<const double> in, std::span<double> out, int& status);
+
 // The value of Z coordinate COORDINATE of VARIABLE when u_k is incremented,
 // from the increment record; its current value when the record does not
 // list it.
