@@ -329,23 +329,6 @@ void stepAtPoints(int iter, int method, int strategy, double radius, int increme
                     store, b, c, omisfc, status, dealt);
 }
 
-// Whether the global event's values at the points of a plan may be taken
-// anywhere in any order: an evaluation shows the user nothing (no debug
-// lines or points of the global event, the inner analyses or the generated
-// distributions), and its value does not depend on the point evaluated
-// before it (an inner search that starts from its previous solution, or a
-// crossing rate, whose analysis keeps its own state from point to point).
-bool globalPointsIndependent() {
-  const int start = GTIOPT("FSSTRT");
-  if (GTCXDB(1) != 0 || GTCXDB(2) != 0 || GTCXDB(4) != 0 || GTIOPT("DBGPNT") == -1 || start == 2 ||
-      start == 3)
-    return false;
-  const int count = GTCXNR(1, 0);
-  if (count <= 0) return true;
-  const std::span<const int> sequence = IWS(GTCXSQ(1, 0), count);
-  return std::ranges::none_of(sequence, [](int x) { return GTVTYP(x) == VARKIND::CROSSING_RELIND; });
-}
-
 }  // namespace rsmexperiments
 }  // namespace
 
@@ -353,7 +336,7 @@ void GBRSEX(int iter, int method, int strategy, double radius, int incrementatio
             double zeroLimit, int n, std::span<const double> centre, RsmExperimentStore& store, RsmSurface& b,
             RsmSurface& c, double& omisfc, int& status) {
   RsmDealtPlan dealt;
-  if (rsmexperiments::globalPointsIndependent()) dealt.kind = static_cast<int>(PointKind::kGlobalExperiment);
+  if (globalPointsIndependent()) dealt.kind = static_cast<int>(PointKind::kGlobalExperiment);
   // GBCONF evaluates at x + t·d: a zero step gives the point itself.
   rsmexperiments::stepAtPoints(
       iter, method, strategy, radius, incrementation, h, hmin, zeroLimit, n, centre, store, b, c, omisfc,

@@ -54,12 +54,14 @@ void writeGeneratedHead(int gd, std::span<double> in) {
 }
 
 // Whether the perturbed points of context KIND may be evaluated by another
-// process: a generated distribution's, outside a nested analysis, of
+// process: the global event's where its values do not depend on where they
+// are taken, or a generated distribution's outside a nested analysis, of
 // quantities evaluated by themselves, with no debug lines from inside the
-// evaluations. The global context exists only in a nested analysis.
+// evaluations (the global context exists only in a nested analysis).
 bool contextPointsDealable(int kind, int gd) {
-  return kind == ANCTX::GENERATED && pointDealerInstalled() && !CXACTV(1, 0) && GTCXDB(kind) == 0 &&
-         evaluatedByItself(kind, gd);
+  if (!pointDealerInstalled()) return false;
+  if (kind == ANCTX::GLOBAL) return globalPointsIndependent();
+  return kind == ANCTX::GENERATED && !CXACTV(1, 0) && GTCXDB(kind) == 0 && evaluatedByItself(kind, gd);
 }
 
 // The gradient of G at U by differences of the kind's increment: the
@@ -68,10 +70,13 @@ bool contextPointsDealable(int kind, int gd) {
 // failed evaluation ends the loop.
 //
 // Point j moves coordinate j / per up by the increment, then (central
-// differences) down; the points do not depend on each other. All but the
-// last go out as one block when another process may evaluate them
-// (generated distribution GD); the last is evaluated here, so that the
-// working model is left as evaluating point after point leaves it.
+// differences) down; the points do not depend on each other and go out as
+// one block when another process may evaluate them (of the global event, or
+// of generated distribution GD). The working model is then left as
+// evaluating point after point leaves it: a point evaluated here (it failed
+// elsewhere) follows the point before it, evaluated here first, so that
+// what its failure reports of the model is what one process reports; and
+// the last point is evaluated here at the end.
 template <typename ValueAt>
 int differenceGradient(int kind, int gd, int option, std::span<const double> u, int n, double g,
                        std::span<double> grad, const char* label, const char* endLabel, ValueAt valueAt) {
@@ -90,16 +95,26 @@ int differenceGradient(int kind, int gd, int option, std::span<const double> u, 
   std::array<double, 2> rows{};
   PointBlock block(PointKind::kGeneratedValue, 0, 1, nullptr);
   auto at = [&](std::size_t j) -> double& { return j < block.size() ? block.output(j)[0] : rows[j % per]; };
+  std::size_t next = 0;  // the point after the one evaluated here last
   auto own = [&](std::size_t j) {
+    if (j > 0 && next != j) {
+      double before = 0.0;
+      place(j - 1, c);
+      valueAt(std::span<const double>(c), before);
+    }
+    next = j + 1;
     place(j, c);
     return valueAt(std::span<const double>(c), at(j));
   };
   if (points > 1 && contextPointsDealable(kind, gd)) {
-    block = PointBlock(PointKind::kGeneratedValue, kGeneratedHeadWords + static_cast<std::size_t>(n), 1, own);
-    for (std::size_t j = 0; j + 1 < points; ++j) {
+    const bool global = kind == ANCTX::GLOBAL;
+    const std::size_t head = global ? 0 : kGeneratedHeadWords;
+    block = PointBlock(global ? PointKind::kGlobalExperiment : PointKind::kGeneratedValue,
+                       head + static_cast<std::size_t>(n), 1, own);
+    for (std::size_t j = 0; j < points; ++j) {
       const std::span<double> in = block.add();
-      writeGeneratedHead(gd, in);
-      place(j, in.subspan(kGeneratedHeadWords));
+      if (!global) writeGeneratedHead(gd, in);
+      place(j, in.subspan(head));
     }
   }
   auto value = [&](std::size_t j) { return j < block.size() ? block.answer(j) : own(j); };
@@ -116,6 +131,11 @@ int differenceGradient(int kind, int gd, int option, std::span<const double> u, 
       if (status != 0) break;
       grad[k] = (at(j) - at(j + 1)) / (2.0 * h);
     }
+  }
+  if (status == 0 && next != points) {
+    double last = 0.0;
+    place(points - 1, c);
+    status = valueAt(std::span<const double>(c), last);
   }
   return status;
 }
@@ -134,6 +154,17 @@ bool evaluatedByItself(int context, int sub) {
     if (kind != VARKIND::CONSTANT && kind != VARKIND::DISTRIBUTION && kind != VARKIND::FUNCTION) return false;
   }
   return true;
+}
+
+bool globalPointsIndependent() {
+  const int start = GTIOPT("FSSTRT");
+  if (GTCXDB(1) != 0 || GTCXDB(2) != 0 || GTCXDB(4) != 0 || GTIOPT("DBGPNT") == -1 || start == 2 ||
+      start == 3)
+    return false;
+  const int count = GTCXNR(1, 0);
+  if (count <= 0) return true;
+  const std::span<const int> sequence = IWS(GTCXSQ(1, 0), count);
+  return std::ranges::none_of(sequence, [](int x) { return GTVTYP(x) == VARKIND::CROSSING_RELIND; });
 }
 
 int GTGRADOP(int kind) {

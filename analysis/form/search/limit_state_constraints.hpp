@@ -62,6 +62,15 @@ int GTGRADOP(int kind);
 // process.
 bool evaluatedByItself(int context, int sub);
 
+// Whether the global event's values at points of a nested analysis's outer
+// search may be taken anywhere in any order: an evaluation shows the user
+// nothing (no debug lines or points of the global event, the inner analyses
+// or the generated distributions), and its value does not depend on the
+// point evaluated before it (an inner search that starts from its previous
+// solution, or a crossing rate, whose analysis keeps its own state from
+// point to point).
+bool globalPointsIndependent();
+
 // A perturbed point of GCNSTRW evaluated by a process that evaluates points
 // for another (PointKind::kGeneratedValue): the value that GCNSTR gives
 // there, into OUT[0].
