@@ -142,9 +142,8 @@ void componentExperiment(std::span<const double> in, std::span<double> out, int&
 // in the program at a point whose inputs differ from the previous one's:
 // what this process kept from its previous point is not the program's.
 // They store no results: this process has no model file, and the program
-// stores those of the plan's last point when it evaluates it again. A point
-// whose evaluation issued a message (an inner search's warning) is left to
-// the program, which shows the message where one process shows it.
+// stores those of the last point of a plan or a gradient when it evaluates
+// it again.
 void globalExperiment(std::span<const double> in, std::span<double> out, int& status) {
   status = 1;
   if (in.empty() || out.empty()) return;
@@ -159,11 +158,10 @@ void globalExperiment(std::span<const double> in, std::span<double> out, int& st
   STIOPT("STORES", 0);
   FSSTNW(true);
   const std::vector<double> zero(in.size(), 0.0);
-  const bool told = issuedMessages([&] { GBCONF(n, in, zero, 0.0, out[0], status); });
+  GBCONF(n, in, zero, 0.0, out[0], status);
   FSSTNW(false);
   STIOPT("STORES", stores);
   words.workVector = kept;
-  if (told && status == 0) status = 1;
 }
 
 // The search along the line of an axis-orthogonal sample, from its range.
@@ -229,8 +227,7 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
       globalExperiment(in, out, status);
       break;
     case PointKind::kIncrementedValues:
-      // A message of the walk (a function's warning) is the program's to show.
-      if (issuedMessages([&] { incrementedPointValues(in, out, status); }) && status == 0) status = 1;
+      incrementedPointValues(in, out, status);
       break;
   }
 }

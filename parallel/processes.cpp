@@ -204,14 +204,17 @@ bool evaluatedAlsoHere(PointKind kind) {
 }
 bool lastPointLeftHere(PointKind kind) { return kind == PointKind::kIncrementedValues; }
 
-// Point IN evaluated here as another process evaluates it, silently: an
-// evaluation that issued a message or left an error pending is left to the
-// method's own evaluation (status 1), which shows it where one process does.
-int evaluateHere(PointKind kind, std::span<const double> in, std::span<double> out) {
+// Point IN evaluated for the program, by process 0 while it waits or by
+// another process, silently: an evaluation that issued a message (a
+// warning of an inner search or of a plug-in function) or left an error
+// pending is left to the method's own evaluation (status 1), which shows it
+// where one process does.
+int evaluateSilently(PointKind kind, std::span<const double> in, std::span<double> out) {
   int status = 1;
   bool told = issuedMessages([&] { evaluatePointOfKind(kind, in, out, status); });
   if (Errtrf().pending) {
-    // The dealer runs only with nothing pending (see dealPoints).
+    // Process 0 deals only with nothing pending (see dealPoints); the
+    // pending error of another process's point would meet its next one.
     ERRINI();
     told = true;
   }
@@ -284,8 +287,8 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
       }
       if (!stopped && alsoHere && next < n) {
         const std::size_t j = next++;
-        statuses[j] =
-            evaluateHere(kind, inputs.subspan(j * inWidth, inWidth), outputs.subspan(j * outWidth, outWidth));
+        statuses[j] = evaluateSilently(kind, inputs.subspan(j * inWidth, inWidth),
+                                       outputs.subspan(j * outWidth, outWidth));
         return false;
       }
       return stopped &&
@@ -418,7 +421,7 @@ int serve() {
           if (!abandoned && haveModel) {
             std::span<const double> in(work.data() + kWorkHead + j * inWidth, inWidth);
             std::span<double> out(reply.data() + kAnswerHead + j * outWidth, outWidth);
-            evaluatePointOfKind(kind, in, out, status);
+            status = evaluateSilently(kind, in, out);
           } else if (!abandoned) {
             status = 1;
           }

@@ -69,8 +69,9 @@ enum class PointKind : int {
   // doubles); answer its value.
   kCurvaturePoint = 9,
   // An experiment of the response-surface search of the global event of a
-  // nested analysis (GBRSEX): input the point (n doubles); answer the value
-  // of the global event's limit state there.
+  // nested analysis (GBRSEX), or a perturbed point of its gradient by
+  // differences (GBCNSTW): input the point (n doubles); answer the value of
+  // the global event's limit state there.
   kGlobalExperiment = 10,
   // A direction of directional simulation of a conditioned event and its
   // opposite, searched from the search state that they start from: input and
