@@ -7,11 +7,13 @@
 
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/form/results/design_point_results.hpp"
+#include "analysis/form/search/limit_state_constraints.hpp"
 #include "analysis/form/search/search_box.hpp"
 #include "analysis/form/search/search_start.hpp"
 #include "analysis/form/search/search_words.hpp"
 #include "analysis/form/methods/sqp_drivers.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "work_areas/variable_descriptor.hpp"
 #include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
@@ -112,6 +114,19 @@ void GBDESP(double& lnpf, int& status) {
     if (status != RUN_INTERRUPTED) reportSearchFailure();
     status = failure(status);
     return;
+  }
+  // A gradient by differences leaves the global context, and the inner
+  // analyses its points ran, at the search's last perturbed point: the
+  // design point's values, reported and stored below, are those of an
+  // evaluation there.
+  if (GTGRADOP(ANCTX::GLOBAL) != 1 && GTIOPT("GBOPMT") != kOptimiserResponseSurface) {
+    double atDesignPoint = 0.0;
+    std::vector<double> none;
+    GBCNST(true, false, n, ustar, atDesignPoint, none, status);
+    if (status > 0) {
+      status = failure(status);
+      return;
+    }
   }
   GBCOMN& words = Gbcomn();
   double sigma = words.sign;
