@@ -194,13 +194,16 @@ PointCost& costOf(PointKind kind) { return g_costs[static_cast<std::size_t>(kind
 // the routine the other processes use: a plug-in function's difference
 // points leave nothing in the working model that the method reads after
 // them (it takes their values from what was dealt), and process 0 is idle
-// there otherwise, waiting on a search that cannot go on without them.
-// The incremented points of a system's differences leave the inputs of the
+// there otherwise, waiting on a search that cannot go on without them. A
+// direction pair is searched from the state it carries, and the search puts
+// the program's own state back; the simulation takes it only where that
+// state is still the simulation's. The incremented points of a system's differences leave the inputs of the
 // variables they walk set in the working model, which what follows reads as
 // the last point leaves them: process 0 evaluates that point itself, after
 // any other it evaluates.
 bool evaluatedAlsoHere(PointKind kind) {
-  return kind == PointKind::kLibraryValue || kind == PointKind::kIncrementedValues;
+  return kind == PointKind::kLibraryValue || kind == PointKind::kIncrementedValues ||
+         kind == PointKind::kDirectionPair || kind == PointKind::kConditionedDirectionPair;
 }
 bool lastPointLeftHere(PointKind kind) { return kind == PointKind::kIncrementedValues; }
 

@@ -1,8 +1,6 @@
 #include "analysis/simulation/directional/dealt_direction.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <array>
 #include <vector>
 
@@ -83,10 +81,7 @@ bool dealtDirectionFits(std::span<const double> in) {
   for (std::size_t i = 0; i < kState; ++i) {
     // TDS.BMAX, TDS.PMAX
     if (eventActive && (i == 5 || i == 6)) continue;
-    if (now[i] != then[i]) {
-      if (std::getenv("DSDBG")) fprintf(stderr, "DIFF %zu %.17g %.17g\n", i, now[i], then[i]);
-      return false;
-    }
+    if (now[i] != then[i]) return false;
   }
   return true;
 }
@@ -125,6 +120,14 @@ void searchDealtDirection(std::span<const double> in, std::span<double> out, int
   const bool importance = in[nv + kState + 1] != 0.0;
   const int n = static_cast<int>(nv);
   if (npar < 0 || out.size() != dealtDirectionOutWidth(n, npar, importance)) return;
+  // The program's process searches pairs too while it waits for the others'
+  // answers, in the middle of its own simulation: its own search state is
+  // put back afterwards.
+  struct KeptState {
+    std::array<double, kState> words{};
+    KeptState() { putState(words); }
+    ~KeptState() { takeState(words); }
+  } kept;
   takeState(in.subspan(nv, kState));
   const std::size_t width = termWidth(nv, npar, importance);
   std::vector<double> d(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(nv));
