@@ -29,17 +29,21 @@ namespace kestra {
 namespace {
 
 // The system function made ready once per working model, as a sampling run
-// makes it ready once per run.
+// makes it ready once per run: in another process when the model arrives,
+// in the program's own process (which evaluates samples too while it
+// waits) when a run has made a new one.
 struct Prepared {
   std::vector<int> sequence;
   PlannedSystemFunction system;
   std::vector<double> point;
+  int generation = 0;
 };
 std::unique_ptr<Prepared> g_prepared;
 
 Prepared& preparedSystem() {
-  if (!g_prepared) {
+  if (!g_prepared || g_prepared->generation != workingModelGeneration()) {
     g_prepared = std::make_unique<Prepared>();
+    g_prepared->generation = workingModelGeneration();
     const int k = GTCXNR(2, 0);
     const int seq = GTCXSQ(2, 0);
     if (k > 0 && seq > 0) {

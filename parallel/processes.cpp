@@ -197,13 +197,16 @@ PointCost& costOf(PointKind kind) { return g_costs[static_cast<std::size_t>(kind
 // there otherwise, waiting on a search that cannot go on without them. A
 // direction pair is searched from the state it carries, and the search puts
 // the program's own state back; the simulation takes it only where that
-// state is still the simulation's. The incremented points of a system's differences leave the inputs of the
+// state is still the simulation's. A sample's system function is evaluated
+// from its drawn point alone, and a sampling run reads nothing its samples
+// leave in the working model. The incremented points of a system's differences leave the inputs of the
 // variables they walk set in the working model, which what follows reads as
 // the last point leaves them: process 0 evaluates that point itself, after
 // any other it evaluates.
 bool evaluatedAlsoHere(PointKind kind) {
   return kind == PointKind::kLibraryValue || kind == PointKind::kIncrementedValues ||
-         kind == PointKind::kDirectionPair || kind == PointKind::kConditionedDirectionPair;
+         kind == PointKind::kDirectionPair || kind == PointKind::kConditionedDirectionPair ||
+         kind == PointKind::kSystemFunction;
 }
 bool lastPointLeftHere(PointKind kind) { return kind == PointKind::kIncrementedValues; }
 
@@ -240,18 +243,23 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
   }
   const unsigned serial = ++g_serial;
   const bool alsoHere = evaluatedAlsoHere(kind) && Errtrf().initialised && !Errtrf().pending;
-  // The points the other processes may be given: not a last point left to
-  // this process (evaluated here while waiting, or by the method when that
-  // cannot be).
-  const std::size_t dealtOut = lastPointLeftHere(kind) ? n - 1 : n;
-  const std::size_t workers = static_cast<std::size_t>(g_size - 1);
+  // The other processes are given points from the front, below LIMIT: not a
+  // last point left to this process (evaluated here while waiting, after
+  // the others it evaluates, or by the method when that cannot be). Else
+  // this process takes its share from the back while it waits, so that
+  // the two meet wherever the others' pace brings them.
+  const bool lastHere = lastPointLeftHere(kind);
+  std::size_t limit = lastHere ? n - 1 : n;
+  // This process counts among those the block is cut for when it takes a
+  // share: the chunks held ahead elsewhere then leave it its part.
+  const std::size_t processes = static_cast<std::size_t>(g_size - 1) + (alsoHere ? 1 : 0);
   const std::size_t chunk =
-      std::max<std::size_t>(1, (dealtOut + workers * kChunksPerProcess - 1) / (workers * kChunksPerProcess));
+      std::max<std::size_t>(1, (limit + processes * kChunksPerProcess - 1) / (processes * kChunksPerProcess));
   std::size_t next = 0;
   std::vector<int> busy(static_cast<std::size_t>(g_size), 0);  // chunks dealt, not answered
   std::size_t outstanding = 0;
   auto send = [&](int w) {
-    const std::size_t count = std::min(chunk, dealtOut - next);
+    const std::size_t count = std::min(chunk, limit - next);
     std::vector<double> message(kWorkHead + count * inWidth, 0.0);
     message[0] = serial;
     message[1] = static_cast<double>(kind);
@@ -268,7 +276,7 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
     return true;
   };
   for (int ahead = 0; ahead < kChunksAhead; ++ahead)
-    for (int w = 1; w < g_size && next < dealtOut; ++w)
+    for (int w = 1; w < g_size && next < limit; ++w)
       if (!send(w)) {
         reportLost();
         return 0;
@@ -288,8 +296,8 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
           for (int k = 0; k < busy[static_cast<std::size_t>(w)]; ++k)
             MPI_Send(nullptr, 0, MPI_BYTE, w, kTagAbandon, MPI_COMM_WORLD);
       }
-      if (!stopped && alsoHere && next < n) {
-        const std::size_t j = next++;
+      if (!stopped && alsoHere && (lastHere ? next < n : next < limit)) {
+        const std::size_t j = lastHere ? next++ : --limit;
         statuses[j] = evaluateSilently(kind, inputs.subspan(j * inWidth, inWidth),
                                        outputs.subspan(j * outWidth, outWidth));
         return false;
@@ -321,7 +329,7 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
       for (std::size_t j = 0; j < got_n; ++j)
         statuses[first + j] = static_cast<int>(answer[kAnswerHead + got_n * outWidth + j]);
     }
-    if (!stopped && next < dealtOut && !send(st.MPI_SOURCE)) {
+    if (!stopped && next < limit && !send(st.MPI_SOURCE)) {
       reportLost();
       break;
     }
