@@ -19,7 +19,6 @@
 #include "analysis/system/second_order/limit_state_curvatures.hpp"
 #include "analysis/system/sensitivity/constraint_derivatives.hpp"
 #include "analysis/system/probability_driver.hpp"
-#include "base/messages/app_hooks.hpp"
 #include "work_areas/analysis_options.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/variable_descriptor.hpp"
@@ -234,17 +233,6 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
       incrementedPointValues(in, out, status);
       break;
   }
-}
-
-bool issuedMessages(const std::function<void()>& evaluate) {
-  const AppHooks hooks = AppHooksInstalled();
-  bool told = false;
-  AppHooks telling = hooks;
-  telling.msgLine = [&told](int, int, std::string_view) { told = true; };
-  setAppHooks(telling);
-  evaluate();
-  setAppHooks(hooks);
-  return told;
 }
 
 void forgetPreparedPoints() { g_prepared.reset(); }

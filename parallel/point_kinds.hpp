@@ -4,7 +4,6 @@
 // answer is the one the method's own evaluation gives.
 #pragma once
 
-#include <functional>
 #include <span>
 
 #include "analysis/evaluation/point_blocks.hpp"
@@ -14,11 +13,6 @@ namespace kestra {
 // The point of KIND with input IN: its answer into OUT (the kind's width) and
 // STATUS (0 the answer holds).
 void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<double> out, int& status);
-
-// Runs EVALUATE with the messages it issues held back; true when it issued
-// any, so that the point can be left to the program, which shows them where
-// one process does.
-bool issuedMessages(const std::function<void()>& evaluate);
 
 // The working model has been replaced: what was made ready for the old one
 // is dropped.

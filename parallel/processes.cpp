@@ -13,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string_view>
@@ -199,16 +200,29 @@ PointCost& costOf(PointKind kind) { return g_costs[static_cast<std::size_t>(kind
 // the program's own state back; the simulation takes it only where that
 // state is still the simulation's. A sample's system function is evaluated
 // from its drawn point alone, and a sampling run reads nothing its samples
-// leave in the working model. The incremented points of a system's differences leave the inputs of the
-// variables they walk set in the working model, which what follows reads as
-// the last point leaves them: process 0 evaluates that point itself, after
-// any other it evaluates.
+// leave in the working model. The incremented points of a system's
+// differences leave the inputs of the variables they walk set in the
+// working model, which what follows reads as the last point leaves them:
+// process 0 evaluates that point itself, after any other it evaluates.
 bool evaluatedAlsoHere(PointKind kind) {
   return kind == PointKind::kLibraryValue || kind == PointKind::kIncrementedValues ||
          kind == PointKind::kDirectionPair || kind == PointKind::kConditionedDirectionPair ||
          kind == PointKind::kSystemFunction;
 }
 bool lastPointLeftHere(PointKind kind) { return kind == PointKind::kIncrementedValues; }
+
+// Runs EVALUATE with the messages it issues held back; true when it issued
+// any.
+bool issuedMessages(const std::function<void()>& evaluate) {
+  const AppHooks hooks = AppHooksInstalled();
+  bool told = false;
+  AppHooks telling = hooks;
+  telling.msgLine = [&told](int, int, std::string_view) { told = true; };
+  setAppHooks(telling);
+  evaluate();
+  setAppHooks(hooks);
+  return told;
+}
 
 // Point IN evaluated for the program, by process 0 while it waits or by
 // another process, silently: an evaluation that issued a message (a

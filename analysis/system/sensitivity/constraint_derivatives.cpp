@@ -230,10 +230,6 @@ bool chainGradient(int event, int nu, std::span<const double> u, std::span<doubl
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Words of an incremented point (PointKind::kIncrementedValues) before its
 // list, U and Z: NU, N, the list position the walk starts from, the
 // coordinate k and the increment h.
