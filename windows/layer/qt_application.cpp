@@ -14,7 +14,10 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace kestra {
@@ -88,7 +91,38 @@ class DesktopStyle : public QProxyStyle {
   }
 };
 
+// The private folder made for this run when the session names none; removed
+// when the process ends normally.
+std::string& runtimeFolderMade() {
+  static std::string folder;
+  return folder;
+}
+
+extern "C" void removeRuntimeFolder() {
+  const std::string& folder = runtimeFolderMade();
+  if (folder.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
 }  // namespace
+
+void WiEnsureRuntimeFolder() {
+  if (named("XDG_RUNTIME_DIR") || !runtimeFolderMade().empty()) return;
+  // A login session names its runtime folder; a program started by cron, ssh
+  // without a session or a container does not, and Qt then warns on every
+  // start and leaves /tmp/runtime-<user> behind. Such a run gets a folder of
+  // its own, private (mkdtemp makes it 0700, as Qt demands), under TMPDIR.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = (tmp != nullptr && tmp[0] != '\0') ? tmp : "/tmp";
+  pattern += "/kestra-runtime-XXXXXX";
+  std::vector<char> path(pattern.begin(), pattern.end());
+  path.push_back('\0');
+  if (mkdtemp(path.data()) == nullptr) return;  // Qt then says why itself
+  runtimeFolderMade() = path.data();
+  setenv("XDG_RUNTIME_DIR", path.data(), 1);
+  std::atexit(removeRuntimeFolder);
+}
 
 bool WiDisplayAvailable() {
   const char* chosen = std::getenv("QT_QPA_PLATFORM");
@@ -108,6 +142,7 @@ QApplication* WiApplication() {
     static int argc = 1;
     static char name[] = "kestra";
     static char* argv[] = {name, nullptr};
+    WiEnsureRuntimeFolder();
     state.application = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new DesktopStyle);  // the application owns it

@@ -15,6 +15,12 @@ namespace kestra {
 // is named.
 bool WiDisplayAvailable();
 
+// Names a private runtime folder (XDG_RUNTIME_DIR) for this process when
+// the environment names none, so that Qt neither warns nor leaves its own
+// folder behind; the folder is removed at the process's normal end. Called
+// before any Qt application object is made.
+void WiEnsureRuntimeFolder();
+
 // The program's QApplication, made on first use (only where a display is
 // available); it lives until the process ends.
 QApplication* WiApplication();

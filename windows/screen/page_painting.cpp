@@ -22,6 +22,7 @@
 
 #include "windows/layer/file_dialogs.hpp"
 #include "windows/layer/pdf_output.hpp"
+#include "windows/layer/qt_application.hpp"
 #include "windows/screen/screen_layer.hpp"
 
 namespace kestra {
@@ -206,6 +207,7 @@ void ensurePrintingApplication() {
   static char name[] = "kestra";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  WiEnsureRuntimeFolder();
   static QGuiApplication application(argc, argv);
 }
 

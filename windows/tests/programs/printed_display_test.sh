@@ -88,4 +88,15 @@ if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=12k tmpfs "$full" 2>/dev/null;
   umount "$full"
   echo "full disk: refused clearly"
 fi
+# Started where no session names a runtime folder (cron, ssh, a container),
+# the program makes a private one for the run, says nothing of it, and
+# leaves nothing in the temporary folder when it ends.
+rm -f m-*.pdf m.*
+mkdir quiet-tmp
+(unset XDG_RUNTIME_DIR; TMPDIR=$work/quiet-tmp "$program" /INTERFACE=LINE /NAME=m /STATUS=NEW \
+  /COMMAND-FILE=display.jnl < /dev/null > quiet.txt 2>&1) || { cat quiet.txt; echo "FAIL: the run failed"; exit 1; }
+grep -q "Printed to file: m-001.pdf" quiet.txt || { cat quiet.txt; echo "FAIL: no print job"; exit 1; }
+if grep -q "XDG_RUNTIME_DIR" quiet.txt; then cat quiet.txt; echo "FAIL: Qt's runtime-folder warning"; exit 1; fi
+left=$(ls -A quiet-tmp)
+[ -z "$left" ] || { echo "FAIL: left in TMPDIR: $left"; exit 1; }
 echo "PASS"
