@@ -7,6 +7,7 @@ The source is copied first, since setuptools writes its build folders beside
 the sources; pip's own temporary folders go below the test's folder too.
 """
 
+import math
 import os
 import re
 import shutil
@@ -67,3 +68,18 @@ def test_pip_installs_the_driver_and_the_readme_example_runs(tmp_path):
     beta = 100.0 / 1300.0 ** 0.5
     assert numbers[0] == pytest.approx(beta, rel=1e-12), run.stdout
     assert (work / "m1.mod").exists()
+
+
+def test_the_readme_openturns_comparison_gives_the_same_study():
+    # The README sets the same R - S study beside an OpenTURNS script; run
+    # with the system's OpenTURNS it gives the closed-form FORM result.
+    pytest.importorskip("openturns")
+    with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as readme:
+        section = readme.read().split("\n## From Python\n", 1)[1].split("\n## ", 1)[0]
+    script = re.search(r"```python\n(.*?)```", section, re.S).group(1)
+    run = subprocess.run([sys.executable, "-c", script], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                         text=True, timeout=300)
+    assert run.returncode == 0, run.stdout
+    beta, probability = (float(x) for x in run.stdout.split()[:2])
+    assert beta == pytest.approx(100.0 / 1300.0 ** 0.5, rel=1e-9)
+    assert probability == pytest.approx(0.5 * math.erfc(beta / math.sqrt(2.0)), rel=1e-9)
