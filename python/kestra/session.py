@@ -284,17 +284,18 @@ class Session:
             values = self._get("get result main-result " + key).get("ResultValue")
             if values:
                 main[key] = float(values[0])
-        # A design point is stored where FORM ran (alone, before SORM, or as
-        # the start of a design-point simulation).
-        linearised = "DESIGN-POINT" in offered and any(k.endswith("-FORM") for k in keys)
-        events = self._listing("get result design-point") if linearised else []
+        # The result's single events; a union of cut sets asks for an
+        # intersection first, and its points are not fetched.
+        events = self._listing("get result design-point") if "DESIGN-POINT" in offered else []
         single = bool(events) and self._last_prompt.startswith("Single Event")
         if event is not None and single and event.lower() not in (e.lower() for e in events):
             raise NoResultError("the current result is not of the event %s" % event)
         result_event = event if event is not None else (events[0] if single and events else None)
         point_x: Dict[str, float] = {}
         point_u: Dict[str, float] = {}
-        if single and result_event is not None:
+        # A design point is stored where FORM ran (alone, before SORM, or as
+        # the start of a design-point simulation).
+        if single and result_event is not None and any(k.endswith("-FORM") for k in keys):
             for variable in self._listing("get result design-point " + result_event):
                 for space, point in (("x-space", point_x), ("u-space", point_u)):
                     got = self._get("get result design-point %s %s %s" % (result_event, variable, space))

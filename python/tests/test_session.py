@@ -96,6 +96,8 @@ def test_a_simulation_gives_its_coefficient_of_variation(tmp_path):
     with kestra.Session("m1", folder=tmp_path, new=True) as session:
         model_01(session)
         result = session.run("fail", method="monte-carlo-simulation central-normal")
+        with pytest.raises(kestra.NoResultError):
+            session.result(event="other")
     assert session.exit_code == 0
     assert result.method == "Monte Carlo simulation"
     # 1000 samples (the default stop): c.o.v. of the estimate sqrt((1 - p) / (n p)).
@@ -103,7 +105,7 @@ def test_a_simulation_gives_its_coefficient_of_variation(tmp_path):
     assert 0 < p < 0.05
     assert result.cov == pytest.approx(math.sqrt((1.0 - p) / (1000.0 * p)), rel=1e-9)
     assert result.main["Stdv-Prob"] == pytest.approx(math.sqrt(p * (1.0 - p) / 1000.0), rel=1e-9)
-    assert result.design_point_u == {} and result.importance == {}
+    assert result.event == "fail" and result.design_point_u == {} and result.importance == {}
 
 
 @pytest.mark.parametrize("line, asked", [
