@@ -13,19 +13,27 @@ process_test_start get-save "$@"
 answers() {
   awk '{ sub(/^# /, "") } /^  [^ ].* :$/ { key = substr($0, 3, length($0) - 4); getline; sub(/^ +/, ""); print key " = " $0 }' "$1"
 }
+# expect_value <answers> <key> <value> <tolerance> <what>: an answer of the
+# key lies within the tolerance of the value (a double reaches the parent
+# with every digit it has, so it is compared as a number).
+expect_value() {
+  awk -v key="$2" -v want="$3" -v tol="$4" -F ' = ' \
+    '$1 == key { d = $2 - want; if (d < 0) d = -d; if (d <= tol) found = 1 } END { exit !found }' "$1" ||
+    fail "$5: $2 = $3 (within $4) not in $1"
+}
 
 # 1. The command file: answers on standard output, the result saved.
 run_command_file get_save.jnl
 answers run.out >run.answers
 expect_in run.out 'FORM  Reliability index:       3.2500' "FORM beta"
 expect_in run.answers 'ResultName = Beta-FORM' "main result"
-expect_in run.answers 'ResultValue = 3.25' "main result"
+expect_value run.answers ResultValue 3.25 1e-12 "main result"
 expect_in run.answers 'Coordinate = x1' "U space of x1"
 expect_in run.answers 'Coordinate = l1' "U space of l1"
 # u of x1 at 12 is 1 and of l1 at 12 1.01964082870560 (closed form above).
-expect_in run.answers 'U = 1' "U space of x1"
-expect_in run.answers 'U = 1.0196408287056' "U space of l1"
-expect_in run.answers 'X = 7' "X space value"
+expect_value run.answers U 1 1e-12 "U space of x1"
+expect_value run.answers U 1.01964082870560 1e-12 "U space of l1"
+expect_value run.answers X 7 1e-12 "X space value"
 expect_in run.out 'kept is now the selected result' "save"
 for line in 'GET RESULT MAIN-RESULT' 'GET U-SPACE' 'SAVE RESULT kept'; do
   expect_in m1.jnl "$line" "journal"
@@ -41,7 +49,7 @@ expect_in reopen.out 'Selected result              : kept' "reopened selection"
 expect_in reopen.out 'Result name      : kept' "reopened result printed"
 expect_in reopen.out 'FORM Probability:                5.77025E-04' "reopened result printed"
 # Phi(-3.25) = 5.77025042390767e-4 (closed form).
-expect_in reopen.answers 'ResultValue = 0.00057702504239' "reopened main result"
+expect_value reopen.answers ResultValue 5.77025042390767e-4 1e-17 "reopened main result"
 if grep -q 'ResultName = Beta' reopen.answers; then fail "reopened: an answer of the first run"; fi
 
 # 3. Child mode: the answer reaches the parent together with the prompt, once.
@@ -51,7 +59,8 @@ rc=$?
 [ $rc -eq 0 ] || fail "child mode: exit code $rc"
 answers child.out >child.answers
 expect_once child.answers 'ResultName = Beta-FORM' "child mode"
-expect_once child.answers 'ResultValue = 3.25' "child mode"
+expect_once child.answers 'ResultValue = ' "child mode"
+expect_value child.answers ResultValue 3.25 1e-12 "child mode"
 awk '/ResultValue :/ { seen = 1 } seen && /Prompt :/ { found = 1 } END { exit !found }' child.out ||
   fail "child mode: no prompt after the answer"
 # The dialog's own values never go to the parent.

@@ -1,36 +1,97 @@
 """A KESTRA session in child mode: one command at a time, its answer read up
-to the program's listing of the next prompt and the command's event."""
+to the program's listing of the next prompt and the command's event.
 
+After each command the child lists the buffer "Parent" in the dump form: the
+values a Get command put there (the results a parent asks for), then the
+prompt it waits at and the event (0 done, 1 refused or failed; -1 the child
+ends). Results are fetched through those Get commands, so every number is the
+program's own double, whatever the print settings send elsewhere.
+"""
+
+from __future__ import annotations
+
+import math
 import os
 import re
 import shutil
 import subprocess
+from dataclasses import dataclass, field
+from typing import Dict, Iterator, List, Optional, Tuple, Union
 
 from kestra.reports import parse_result
 
-# After each command the child lists the buffer "Parent" (the next prompt)
-# and the event: 0 done, 1 refused or failed; then it writes the prompt and
-# waits. The end of the session is the event -1.
+# The listing's end: the prompt and the event, then the prompt written again
+# for a reader at a terminal.
 _ANSWER = re.compile(r"  Prompt :\n      ([^\n]*)\n  Event :\n      (-?\d+)\n([^\n]*)\Z")
 _END = re.compile(r"  Event :\n      -1\n")
+_KEY_LINE = re.compile(r"^  (\S.*) :$")
+_VALUE_LINE = "      "
+# The announcement of a run ("Starting FORM calculation", "Starting Monte
+# Carlo simulation") names its method.
+_STARTING = re.compile(r"^\s*Starting (.+?)(?: calculation)?\s*$")
+
+PathLike = Union[str, "os.PathLike[str]"]
 
 
 class CommandError(Exception):
-    """A command the program refused or that failed; OUTPUT is what the
-    program printed for it. ENDED is true when the program ended the session
-    on it (line and child mode end the run on input the command language
-    cannot take, such as an unknown word), having closed the model in order."""
+    """A command the program refused, that failed or that it could not finish.
 
-    def __init__(self, command, output, ended=False):
+    ``output`` is what the program printed for it; ``asked`` names what the
+    program asked for when the command left it waiting for more input (the
+    command is then dropped and the program is back at its top level);
+    ``ended`` is true when the program ended the session on it."""
+
+    def __init__(self, command: str, output: str, ended: bool = False, asked: Optional[str] = None):
         self.command = command
         self.output = output
         self.ended = ended
-        super().__init__("%s: %s" % (command, output.strip() or "refused"))
+        self.asked = asked
+        if asked is not None:
+            text = "the command is not complete: the program asks for %s" % asked
+        else:
+            text = output.strip() or "refused"
+        super().__init__("%s: %s" % (command, text))
 
 
-def _find_program(program):
+class NoResultError(LookupError):
+    """The model holds no result (no analysis has run), or none of the event
+    asked for. The session stays open."""
+
+
+@dataclass(frozen=True)
+class Result:
+    """The current result of the model, as the program holds it.
+
+    ``beta`` and ``probability`` are the best the analysis gives (SORM where
+    it ran, else FORM; a simulation's estimate); ``cov`` is the coefficient
+    of variation of a simulated probability (None for FORM and SORM).
+    ``design_point_x`` and ``design_point_u`` hold the design point of the
+    event's variables in the physical and the standard normal space (a
+    function variable has no U coordinate); ``importance`` the share of each
+    basic variable in beta squared (u_i^2 / |u|^2, fractions that sum to 1),
+    empty where the result has no design point. ``sensitivities[target]
+    [parameter]`` is d target / d parameter ("Beta", "Probability",
+    "Log10-Prob" by "r-Mean" ...) where sensitivities were computed;
+    ``main`` every main result the program offers by its key ("Beta-FORM",
+    "Prob-FORM", "CoV-Prob" ...), but for the confidence bounds of a
+    simulation, which not every estimate has (asking for a value the result
+    does not hold is a failed command for the program's exit code)."""
+
+    event: Optional[str]
+    method: Optional[str]
+    beta: Optional[float]
+    probability: Optional[float]
+    cov: Optional[float] = None
+    design_point_x: Dict[str, float] = field(default_factory=dict)
+    design_point_u: Dict[str, float] = field(default_factory=dict)
+    importance: Dict[str, float] = field(default_factory=dict)
+    sensitivities: Dict[str, Dict[str, float]] = field(default_factory=dict)
+    main: Dict[str, float] = field(default_factory=dict)
+
+
+def _find_program(program: Optional[PathLike]) -> str:
     if program:
-        return program
+        return os.fspath(program)
     named = os.environ.get("KESTRA_PROGRAM")
     if named:
         return named
@@ -40,29 +101,83 @@ def _find_program(program):
     raise FileNotFoundError("the program kestra is not on PATH; pass program= or set KESTRA_PROGRAM")
 
 
+def _buffer_entries(text: str) -> Dict[str, List[str]]:
+    """The entries of the listing that ends TEXT (the part before the prompt's
+    entry): key and value lines read backwards up to the first line that is
+    neither; value lines above the listing's first key are not its own."""
+    lines = text.split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    entries: Dict[str, List[str]] = {}
+    values: List[str] = []
+    for line in reversed(lines):
+        key = _KEY_LINE.match(line)
+        if key:
+            entries.setdefault(key.group(1), list(reversed(values)))
+            values = []
+        elif line.startswith(_VALUE_LINE):
+            values.append(line[len(_VALUE_LINE):])
+        else:
+            break
+    return entries
+
+
+def _choices(listing: str) -> List[str]:
+    """The words of a "?" listing: the alternatives of the item the program
+    asks for (a list's selected names stand in parentheses)."""
+    words: List[str] = []
+    for line in listing.split("\n"):
+        if not line.strip() or "Available values" in line:
+            continue
+        for word in line.split():
+            words.append(word.strip("()"))
+    return words
+
+
 class Session:
     """The model NAME.mod of FOLDER, opened by a KESTRA child process.
 
     new=True creates the model, new=False opens an existing one, and None
-    (the default) creates it only when its file is missing. Used as a context
-    manager, the session closes the model in order on leaving, also on an
-    exception; close() does so by hand."""
+    (the default) creates it only when its file is missing. The program is
+    PROGRAM, else the one KESTRA_PROGRAM names, else kestra on PATH. Used as
+    a context manager, the session closes the model in order on leaving, also
+    on an exception; close() does so by hand.
 
-    def __init__(self, name, folder=".", new=None, program=None):
+    >>> import kestra, tempfile
+    >>> model = ["create variable r 'resistance' distribution normal mean-std 200 20",
+    ...          "create variable s 'load effect' distribution normal mean-std 100 30",
+    ...          "create function margin 'R - S' formula ( include r 'r' s 's' ) 'r - s'",
+    ...          "create variable m 'safety margin' function margin r s",
+    ...          "create event fail 'failure' single m < 0"]
+    >>> with kestra.Session("m1", folder=tempfile.mkdtemp(), new=True) as s:
+    ...     for line in model:
+    ...         printed = s.command(line)
+    ...     result = s.run("fail", method="form")
+    ...     sorted(s.variables()), list(s.events())
+    (['m', 'r', 's'], ['fail'])
+    >>> round(result.beta, 10), round(result.importance["s"], 10)
+    (2.7735009811, 0.6923076923)
+    """
+
+    def __init__(self, name: str, folder: PathLike = ".", new: Optional[bool] = None,
+                 program: Optional[PathLike] = None):
         self.name = name
-        self.folder = os.path.abspath(folder)
+        self.folder = os.path.abspath(os.fspath(folder))
         if new is None:
             new = not os.path.exists(os.path.join(self.folder, name + ".mod"))
         self.new = new
         self.program = _find_program(program)
-        self.process = None
-        self.exit_code = None
+        self.process: Optional[subprocess.Popen] = None
+        self.exit_code: Optional[int] = None
         self.startup = ""
-        self._pending = b""
+        self._top_prompt = ""
+        self._methods: Dict[str, str] = {}
 
     # ---- life ------------------------------------------------------------------
 
-    def open(self):
+    def open(self) -> "Session":
+        """Starts the program on the model; raises CommandError when the
+        model cannot be opened."""
         args = [self.program, "/PARENT-NETADDR=1", "/PARENT-NODE=python", "/PREFIX=./",
                 "/NAME=" + self.name, "/STATUS=" + ("NEW" if self.new else "OLD")]
         self.process = subprocess.Popen(args, cwd=self.folder, stdin=subprocess.PIPE,
@@ -71,16 +186,19 @@ class Session:
         # The first prompt has no listing before it: an empty line is answered
         # with one, and does nothing else.
         try:
-            self.startup = self._exchange("")[0]
+            self.startup, event, self._top_prompt = self._exchange("")
         except CommandError as error:
             self.startup = error.output
             self.close()
             raise
+        if event != 0:
+            self.close()
+            raise CommandError("", self.startup)
         return self
 
-    def close(self):
+    def close(self) -> Optional[int]:
         """Ends the session as EXIT does: the model saved and closed. Answers
-        the program's exit code."""
+        the program's exit code (0 when every command was done)."""
         if self.process is None:
             return self.exit_code
         process, self.process = self.process, None
@@ -95,49 +213,184 @@ class Session:
         self.exit_code = process.wait()
         return self.exit_code
 
-    def __enter__(self):
+    def __enter__(self) -> "Session":
         if self.process is None:
             self.open()
         return self
 
-    def __exit__(self, kind, value, traceback):
+    def __exit__(self, kind, value, traceback) -> bool:
         self.close()
         return False
 
     # ---- commands --------------------------------------------------------------
 
-    def command(self, line):
-        """Runs one command and answers what it printed; a refused or failed
-        command raises CommandError with that text."""
+    def command(self, line: str) -> str:
+        """Runs one whole command and answers what it printed.
+
+        A command the program refuses or that fails raises CommandError with
+        that text; so does a command that leaves the program asking for more
+        (its ``asked`` names what): the command is dropped, and the program
+        waits at its top level for the next one."""
         if "\n" in line or "\r" in line:
             raise ValueError("one command a call: the line holds a line end")
-        if self.process is None:
-            raise RuntimeError("the session is closed")
-        output, event = self._exchange(line)
+        if line.rstrip().endswith("\\"):
+            raise ValueError("one command a call: a line that ends with \\ goes on in the next")
+        output, event, prompt = self._checked_exchange(line)
+        if prompt != self._top_prompt:
+            self._back_to_top()
+            raise CommandError(line, output, asked=prompt.strip().rstrip("?").strip() or prompt)
         if event != 0:
             raise CommandError(line, output)
+        self._note_method(output)
         return output
 
-    def run_file(self, path):
+    def run_file(self, path: PathLike) -> str:
         """Runs a command file; answers what its commands printed."""
-        path = os.path.abspath(path)
+        path = os.path.abspath(os.fspath(path))
         if not os.path.isfile(path):
             raise FileNotFoundError(path)
         return self.command("@'%s'" % path.replace("'", "''"))
 
-    def result(self, event=None):
-        """The figures of the last result (of EVENT, when named) from the
-        program's own report: probability, beta, method, design_point,
-        importance and sensitivities."""
-        text = self.command("print result all")
-        figures = parse_result(text)
-        if event is not None and (figures["event"] or "").lower() != event.lower():
-            raise CommandError("print result all", "the last result is not of the event %s" % event)
-        return figures
+    def run(self, event: str, method: Optional[str] = None) -> Result:
+        """Runs the probability analysis of EVENT and answers its result.
+
+        METHOD, when given, is the analysis method as the command language
+        names it after "select analysis-method probability" ("form", "sorm",
+        "monte-carlo-simulation central-normal", "directional-simulation"
+        ...); it stays the model's method for later runs."""
+        if method is not None:
+            self.command("select analysis-method probability " + method)
+        self.command("run probability-analysis named-event " + event)
+        return self.result(event)
+
+    def variables(self) -> Iterator[str]:
+        """The names of the model's variables."""
+        return iter(self._listing("print variable"))
+
+    def events(self) -> Iterator[str]:
+        """The names of the model's events."""
+        return iter(self._listing("print event"))
+
+    def result(self, event: Optional[str] = None) -> Result:
+        """The current result (of EVENT, when named), fetched through the
+        program's Get commands at full precision. Raises NoResultError when
+        there is none; the session stays open."""
+        if "GET" not in self._listing("") or "RESULT" not in self._listing("get"):
+            raise NoResultError("the model holds no result: run an analysis first")
+        offered = self._listing("get result")
+        main: Dict[str, float] = {}
+        keys = self._listing("get result main-result") if "MAIN-RESULT" in offered else []
+        for key in (k for k in keys if not k.startswith("Conf-")):
+            values = self._get("get result main-result " + key).get("ResultValue")
+            if values:
+                main[key] = float(values[0])
+        # The result's single events; a union of cut sets asks for an
+        # intersection first, and its points are not fetched.
+        events = self._listing("get result design-point") if "DESIGN-POINT" in offered else []
+        single = bool(events) and self._last_prompt.startswith("Single Event")
+        if event is not None and single and event.lower() not in (e.lower() for e in events):
+            raise NoResultError("the current result is not of the event %s" % event)
+        result_event = event if event is not None else (events[0] if single and events else None)
+        point_x: Dict[str, float] = {}
+        point_u: Dict[str, float] = {}
+        # A design point is stored where FORM ran (alone, before SORM, or as
+        # the start of a design-point simulation).
+        if single and result_event is not None and any(k.endswith("-FORM") for k in keys):
+            for variable in self._listing("get result design-point " + result_event):
+                for space, point in (("x-space", point_x), ("u-space", point_u)):
+                    got = self._get("get result design-point %s %s %s" % (result_event, variable, space))
+                    values = got.get("DesignPoint")
+                    if values:
+                        point[variable] = float(values[0])
+        squares = sum(u * u for u in point_u.values())
+        importance = {v: u * u / squares for v, u in point_u.items()} if squares > 0 else {}
+        sensitivities: Dict[str, Dict[str, float]] = {}
+        if "SENSITIVITY" in offered:
+            targets = self._listing("get result sensitivity")
+            parameters = self._listing("get result sensitivity " + targets[0]) if targets else []
+            for target in targets:
+                table: Dict[str, float] = {}
+                for parameter in parameters:
+                    got = self._get("get result sensitivity %s %s" % (target, parameter))
+                    if got.get("ParamSens"):
+                        table[got["ParamName"][0] if got.get("ParamName") else parameter] = \
+                            float(got["ParamSens"][0])
+                sensitivities[target] = table
+        return Result(event=result_event, method=self._method(main, result_event),
+                      beta=_first(main, "Beta-SORM", "Beta-FORM", "Beta"),
+                      probability=_first(main, "Prob-SORM", "Prob-FORM", "Probability"),
+                      cov=main.get("CoV-Prob"), design_point_x=point_x, design_point_u=point_u,
+                      importance=importance, sensitivities=sensitivities, main=main)
+
+    # ---- queries ---------------------------------------------------------------
+
+    def _get(self, line: str) -> Dict[str, List[str]]:
+        """The entries a Get command put into the buffer; empty when the
+        program has no such value (it said so)."""
+        output, event, prompt = self._checked_exchange(line)
+        if prompt != self._top_prompt:
+            self._back_to_top()
+            return {}
+        return _buffer_entries(output) if event == 0 else {}
+
+    def _listing(self, words: str) -> List[str]:
+        """The alternatives the program offers after WORDS ("?" lists them;
+        WORDS empty: the commands of the top level); an unfinished command
+        is then dropped. Only words the program offers are given, so that
+        no query is refused."""
+        output, event, prompt = self._checked_exchange((words + " ?").strip())
+        self._last_prompt = prompt
+        if prompt != self._top_prompt:
+            self._back_to_top()
+        return _choices(output)
+
+    _last_prompt = ""
+
+    def _method(self, main: Dict[str, float], event: Optional[str]) -> Optional[str]:
+        if "Beta-SORM" in main:
+            return "SORM"
+        if "Beta-FORM" in main:
+            return "FORM"
+        if "Beta-Lower" in main:
+            return "FORM/SORM bounds"
+        if event is not None and event.lower() in self._methods:
+            return self._methods[event.lower()]
+        # A simulation run before this session: its report names the method
+        # (when the print goes to the screen).
+        try:
+            return parse_result(self.command("print result summary"))["method"]
+        except CommandError:
+            return None
+
+    def _note_method(self, output: str) -> None:
+        """Keeps the method a run announced for the event it ran."""
+        event = None
+        for line in output.split("\n"):
+            analysed = re.match(r"^\s*Starting Probability Analysis of:\s*(\S+)", line)
+            if analysed:
+                event = analysed.group(1).lower()
+                continue
+            started = _STARTING.match(line)
+            if started and event is not None and "linearization" not in line:
+                self._methods[event] = started.group(1)
+                event = None
 
     # ---- the channel -----------------------------------------------------------
 
-    def _exchange(self, line):
+    def _checked_exchange(self, line: str) -> Tuple[str, int, str]:
+        if self.process is None:
+            raise RuntimeError("the session is closed")
+        return self._exchange(line)
+
+    def _back_to_top(self) -> None:
+        """Drops an unfinished command: ".." ends it, and ends every loop."""
+        for _ in range(8):
+            output, event, prompt = self._exchange("..")
+            if prompt == self._top_prompt:
+                return
+        raise CommandError("..", output, asked=prompt)
+
+    def _exchange(self, line: str) -> Tuple[str, int, str]:
         process = self.process
         try:
             process.stdin.write(line.encode("latin-1") + b"\n")
@@ -159,10 +412,18 @@ class Session:
             text = data.decode("latin-1")
             match = _ANSWER.search(text)
             if match and match.group(3).rstrip() == match.group(1).rstrip():
-                return text[:match.start()], int(match.group(2))
+                return text[:match.start()], int(match.group(2)), match.group(1)
 
-    def _drain(self):
+    def _drain(self) -> str:
         try:
             return self.process.stdout.read().decode("latin-1")
         except OSError:
             return ""
+
+
+def _first(values: Dict[str, float], *keys: str) -> Optional[float]:
+    for key in keys:
+        value = values.get(key)
+        if value is not None and math.isfinite(value):
+            return value
+    return None

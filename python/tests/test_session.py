@@ -2,16 +2,21 @@
 
 Example 01: R ~ N(200, 20), S ~ N(100, 30), M = R - S. Closed forms:
 beta = 100 / sqrt(20^2 + 30^2) = 2.7735010, P = Phi(-beta) = 2.772834E-03,
-and the design point x* = mu + sigma * alpha * beta gives r = s =
-200 - 20 * (20 / sqrt(1300)) * beta = 169.2307692; importance 400/1300 and
-900/1300 of 100 %.
+the unit normal vector alpha = (-20, 30) / sqrt(1300), the design point
+u* = beta alpha in the standard normal space and x* = mu + sigma u*, so
+r = s = 200 - 20 * (20 / sqrt(1300)) * beta = 169.2307692; importance
+factors alpha^2 = 400/1300 and 900/1300; d beta / d mu_R = 1 / sqrt(1300) and
+d beta / d sigma_R = -beta sigma_R / 1300 (Hohenbichler and Rackwitz).
 """
 
+import dataclasses
+import doctest
 import math
 import os
 import signal
 import subprocess
 import sys
+import tempfile
 import textwrap
 import time
 
@@ -27,29 +32,136 @@ EXAMPLE_01 = [
     "create event fail 'resistance exceeded' single m < 0",
 ]
 BETA = 100.0 / math.sqrt(1300.0)
+ALPHA = {"r": -20.0 / math.sqrt(1300.0), "s": 30.0 / math.sqrt(1300.0)}
 POINT = 200.0 - 20.0 * (20.0 / math.sqrt(1300.0)) * BETA
+# What the program's doubles carry: a derivative-free search ends within a
+# few units of the last place of beta.
+FULL = 1e-12
 
 
 def phi_minus(beta):
     return 0.5 * math.erfc(beta / math.sqrt(2.0))
 
 
-def test_example_01_through_commands(tmp_path):
+def model_01(session):
+    for line in EXAMPLE_01:
+        session.command(line)
+
+
+def test_example_01_at_full_precision(tmp_path):
     with kestra.Session("m1", folder=tmp_path, new=True) as session:
-        for line in EXAMPLE_01:
-            session.command(line)
+        model_01(session)
         session.command("run probability-analysis named-event fail")
         result = session.result()
         assert result == session.result(event="fail")
     assert session.exit_code == 0
-    assert result["method"] == "FORM"
-    assert result["beta"] == pytest.approx(BETA, abs=5e-5)
-    assert result["probability"] == pytest.approx(phi_minus(BETA), rel=2e-5)
-    assert result["design_point"]["r"] == pytest.approx(POINT, abs=1e-6)
-    assert result["design_point"]["s"] == pytest.approx(POINT, abs=1e-6)
-    assert result["importance"]["r"] == pytest.approx(100 * 400 / 1300, abs=0.05)
-    assert result["importance"]["s"] == pytest.approx(100 * 900 / 1300, abs=0.05)
+    assert isinstance(result, kestra.Result) and dataclasses.is_dataclass(result)
+    assert (result.event, result.method, result.cov) == ("fail", "FORM", None)
+    assert result.beta == pytest.approx(BETA, rel=FULL)
+    assert result.probability == pytest.approx(phi_minus(BETA), rel=FULL)
+    for name in ("r", "s"):
+        assert result.design_point_u[name] == pytest.approx(BETA * ALPHA[name], rel=FULL)
+        assert result.design_point_x[name] == pytest.approx(POINT, rel=FULL)
+        assert result.importance[name] == pytest.approx(ALPHA[name] ** 2, rel=FULL)
+    # The function variable has a value at the design point, no U coordinate.
+    assert "m" not in result.design_point_u and result.design_point_x["m"] == pytest.approx(0.0, abs=1e-9)
+    assert result.main["Log10P-FORM"] == pytest.approx(math.log10(phi_minus(BETA)), rel=FULL)
     assert (tmp_path / "m1.mod").exists()
+
+
+def test_run_with_sensitivities_while_the_print_goes_to_a_file(tmp_path):
+    # The results come from the program's queries, not from the printed
+    # report, which here goes to the print file.
+    with kestra.Session("m1", folder=tmp_path, new=True) as session:
+        model_01(session)
+        session.command("assign sensitivity-calculation variable (only r-mean r-stand-dev s-mean s-stand-dev)")
+        session.command("set print destination file")
+        assert session.command("print variable r").strip() == ""
+        result = session.run("fail", method="form")
+    assert session.exit_code == 0
+    assert result.method == "FORM"
+    assert result.beta == pytest.approx(BETA, rel=FULL)
+    beta = result.sensitivities["Beta"]
+    # The resistance's mean raises beta, the load's lowers it.
+    assert beta["r-Mean"] == pytest.approx(1.0 / math.sqrt(1300.0), rel=1e-7)
+    assert beta["s-Mean"] == pytest.approx(-1.0 / math.sqrt(1300.0), rel=1e-7)
+    assert beta["r-Stand-Dev"] == pytest.approx(-BETA * 20.0 / 1300.0, rel=1e-7)
+    assert beta["s-Stand-Dev"] == pytest.approx(-BETA * 30.0 / 1300.0, rel=1e-7)
+    # dP/dp = -phi(beta) d beta / dp.
+    density = math.exp(-BETA * BETA / 2.0) / math.sqrt(2.0 * math.pi)
+    assert result.sensitivities["Probability"]["r-Mean"] == pytest.approx(-density / math.sqrt(1300.0), rel=1e-6)
+
+
+def test_a_simulation_gives_its_coefficient_of_variation(tmp_path):
+    with kestra.Session("m1", folder=tmp_path, new=True) as session:
+        model_01(session)
+        result = session.run("fail", method="monte-carlo-simulation central-normal")
+        with pytest.raises(kestra.NoResultError):
+            session.result(event="other")
+    assert session.exit_code == 0
+    assert result.method == "Monte Carlo simulation"
+    # 1000 samples (the default stop): c.o.v. of the estimate sqrt((1 - p) / (n p)).
+    p = result.probability
+    assert 0 < p < 0.05
+    assert result.cov == pytest.approx(math.sqrt((1.0 - p) / (1000.0 * p)), rel=1e-9)
+    assert result.main["Stdv-Prob"] == pytest.approx(math.sqrt(p * (1.0 - p) / 1000.0), rel=1e-9)
+    assert result.event == "fail" and result.design_point_u == {} and result.importance == {}
+
+
+@pytest.mark.parametrize("line, asked", [
+    ("create variable x 'x' distribution normal mean-std 0", "Stand-Dev"),
+    ("select analysis-method probability monte-carlo-simulation", "Monte Carlo method"),
+])
+def test_an_unfinished_command_raises_and_the_next_command_runs(tmp_path, line, asked):
+    with kestra.Session("m1", folder=tmp_path, new=True) as session:
+        model_01(session)
+        with pytest.raises(kestra.CommandError) as raised:
+            session.command(line)
+        assert raised.value.asked == asked and not raised.value.ended
+        assert asked in str(raised.value)
+        # The next command is a command, not the missing value.
+        assert "resistance" in session.command("print variable r")
+        assert sorted(session.variables()) == ["m", "r", "s"]
+        assert session.run("fail", method="form").beta == pytest.approx(BETA, rel=FULL)
+
+
+def test_no_result_raises_and_the_session_goes_on(tmp_path):
+    with kestra.Session("m1", folder=tmp_path, new=True) as session:
+        with pytest.raises(kestra.NoResultError):
+            session.result()  # no event, no Get menu yet
+        model_01(session)
+        with pytest.raises(kestra.NoResultError):
+            session.result()
+        assert list(session.events()) == ["fail"]
+        session.command("run probability-analysis named-event fail")
+        assert session.result().beta == pytest.approx(BETA, rel=FULL)
+        with pytest.raises(kestra.NoResultError):
+            session.result(event="other")
+    # Asking is no failed command.
+    assert session.exit_code == 0
+
+
+def test_a_closed_session_says_so(tmp_path):
+    session = kestra.Session("m1", folder=tmp_path, new=True).open()
+    session.command(EXAMPLE_01[0])
+    assert session.close() == 0
+    for call in (lambda: session.command("print variable r"), session.result, session.variables):
+        with pytest.raises(RuntimeError, match="the session is closed"):
+            call()
+
+
+def test_the_docstring_examples_run(tmp_path, monkeypatch):
+    monkeypatch.setattr(tempfile, "tempdir", str(tmp_path))
+    for module in (kestra, kestra.session):
+        failed, tried = doctest.testmod(module, optionflags=doctest.ELLIPSIS)
+        assert tried > 0 and failed == 0, module.__name__
+
+
+def test_the_version_is_the_program_release():
+    release = subprocess.run([os.environ["KESTRA_PROGRAM"], "--version"], stdout=subprocess.PIPE,
+                             text=True, check=True).stdout.split()[1]  # "KESTRA 5.1-01"
+    upstream, revision = release.split("-")
+    assert kestra.__version__ == "%s.post%d" % (upstream, int(revision))
 
 
 def test_the_model_reopens_with_what_the_session_made(tmp_path):
@@ -66,7 +178,7 @@ def test_a_command_file_and_its_result(tmp_path):
     commands.write_text("\n".join(EXAMPLE_01 + ["run probability-analysis named-event fail"]) + "\n")
     with kestra.Session("m1", folder=tmp_path, new=True) as session:
         session.run_file(commands)
-        assert session.result()["beta"] == pytest.approx(BETA, abs=5e-5)
+        assert session.result().beta == pytest.approx(BETA, rel=FULL)
 
 
 def test_a_failed_command_raises_and_the_session_goes_on(tmp_path):
@@ -82,16 +194,21 @@ def test_a_failed_command_raises_and_the_session_goes_on(tmp_path):
     assert session.exit_code == 1  # the run had a failed command
 
 
-def test_a_refused_word_raises_and_the_program_ends_in_order(tmp_path):
-    # Line and child mode end the run on input the command language cannot
-    # take; the model keeps what the session made.
+@pytest.mark.parametrize("line, said", [
+    ("create variable x 'x' distribution normol mean-std 0 1", "normol does not match alternative list"),
+    ("print variable nosuch", "nosuch is not in the list"),
+])
+def test_a_refused_word_raises_and_the_session_goes_on(tmp_path, line, said):
+    # A parent gives one command at a time: a word the command language
+    # cannot take refuses that command, and the program waits for the next.
     with kestra.Session("m1", folder=tmp_path, new=True) as session:
         session.command(EXAMPLE_01[0])
         with pytest.raises(kestra.CommandError) as raised:
-            session.command("create variable x 'x' distribution normol mean-std 0 1")
-        assert raised.value.ended and session.process is None
-        assert "normol does not match alternative list" in raised.value.output
-        assert "Database file closed" in raised.value.output
+            session.command(line)
+        assert not raised.value.ended and raised.value.asked is None
+        assert said in raised.value.output and "Command refused." in raised.value.output
+        assert "resistance" in session.command("print variable r")
+        assert list(session.variables()) == ["r"]
     assert session.exit_code == 1
     with kestra.Session("m1", folder=tmp_path) as session:
         assert "resistance" in session.command("print variable r")

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -32,7 +33,16 @@ std::string printed(const char* format, double value) {
 }
 
 std::string reaText(float value) { return printed("%.10g", static_cast<double>(value)); }
-std::string dblText(double value) { return printed("%.15g", value); }
+// The dump form hands doubles to a parent process, which computes on with
+// them: 15 significant digits where they give the value back exactly,
+// otherwise the 17 that every double needs.
+std::string dblText(double value, bool fileForm) {
+  std::string text = printed("%.15g", value);
+  double back = 0.0;
+  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), back);
+  if (fileForm || !std::isfinite(value) || (read.ec == std::errc() && back == value)) return text;
+  return printed("%.17g", value);
+}
 
 std::string quotedIfBlank(const std::optional<std::string>& text) {
   if (!text) return "\"\"";
@@ -58,7 +68,7 @@ std::vector<std::string> valueTexts(const BfEntry& entry, bool fileForm) {
         } else if constexpr (std::is_same_v<T, float>) {
           out.push_back(reaText(held));
         } else if constexpr (std::is_same_v<T, double>) {
-          out.push_back(dblText(held));
+          out.push_back(dblText(held, fileForm));
         } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
           out.push_back(fileForm ? quotedIfBlank(held) : held.value_or(std::string()));
         } else {
@@ -68,7 +78,7 @@ std::vector<std::string> valueTexts(const BfEntry& entry, bool fileForm) {
             } else if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>) {
               out.push_back(reaText(v));
             } else if constexpr (std::is_same_v<std::decay_t<decltype(v)>, double>) {
-              out.push_back(dblText(v));
+              out.push_back(dblText(v, fileForm));
             } else {
               out.push_back(fileForm ? "\"" + v + "\"" : v);
             }

@@ -39,8 +39,10 @@
 //
 // The dump form (BfBufDump) is a plain listing for a parent process: per
 // entry a line of two blanks, the key unchanged, " :", then one line of six
-// blanks and the value per value (numbers as in the file form, texts
-// unchanged, nothing for a missing text).
+// blanks and the value per value (numbers as in the file form, except that a
+// double that 15 significant digits do not give back exactly is written with
+// 17, so that a parent process reads the very value; texts unchanged, nothing
+// for a missing text).
 #pragma once
 
 #include <string_view>

@@ -21,6 +21,7 @@
 #include "ui/menu/structural_items.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
+#include "ui/session/tessel_frame.hpp"
 
 namespace kestra {
 
@@ -113,6 +114,18 @@ void refusedToken() {
   ++w.errors;
   const LineModeEnvironment& env = TsLineModeEnvironment();
   const bool windowed = env.windowed && env.windowed();
+  // A parent process gives one command at a time and reads whether it was
+  // done: a word refused is that command's failure, not the end of the
+  // session. The command is dropped and the program waits at its top level.
+  if (!windowed && TsParentLinkConfigured()) {
+    TsOutAdd("Command refused.\n");
+    TsOutFlush(OUT_ERROR);
+    TsWalkerAbort(-1);
+    w.aborted = true;
+    TsCallbackFlags().lastStatus = 1;
+    TsSetExitCode(1);
+    return;
+  }
   if (!windowed) {
     TsOutAdd("Input file error. Please correct command.\n");
     TsOutAdd("Forgot Exit at end of input file or\n");

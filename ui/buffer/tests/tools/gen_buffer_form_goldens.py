@@ -6,7 +6,7 @@ from the program: the file form (a seven-line comment header, one head line
 per entry with the type name right-aligned in four columns, vector counts
 right-aligned in six columns, values on lines of five blanks, the end line)
 and the dump form (two blanks, the key, " :", then values on lines of six
-blanks). The date line of the file form is masked as "% Written <DATE> <TIME>",
+blanks, a double with 17 digits where 15 do not give it back). The date line of the file form is masked as "% Written <DATE> <TIME>",
 as the tests mask it in what the program writes.
 
   gen_buffer_form_goldens.py          writes the files
@@ -47,11 +47,15 @@ def quote_if_blank(text):
     return '"' + text.replace('"', '""') + '"'
 
 
-def number(kind, value):
+def number(kind, value, dump=False):
     if kind in ("INT", "IVC"):
         return "%d" % value
     if kind in ("REA", "RVC"):
         return "%.10g" % as_float32(value)
+    # The dump form gives a parent process every double exactly: 17 digits
+    # where 15 do not read back as the same value.
+    if dump and float("%.15g" % value) != value:
+        return "%.17g" % value
     return "%.15g" % value
 
 
@@ -80,7 +84,7 @@ def dump_form(entries):
             if kind in ("TXT", "TVC"):
                 lines.append("      " + (v or ""))
             else:
-                lines.append("      " + number(kind, v))
+                lines.append("      " + number(kind, v, dump=True))
     return "".join(line + "\n" for line in lines)
 
 
