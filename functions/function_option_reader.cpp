@@ -11,10 +11,10 @@
 namespace kestra {
 namespace {
 
-constexpr int kOptionTextWidth = 80;
+constexpr int kOptionReaderTextWidth = 80;
 
 void setText(std::string& out, std::string_view text) {
-  const std::size_t width = out.empty() ? kOptionTextWidth : out.size();
+  const std::size_t width = out.empty() ? kOptionReaderTextWidth : out.size();
   out.assign(text.substr(0, std::min(width, text.size())));
   out.resize(width, ' ');
 }
@@ -83,7 +83,7 @@ void PIGEFO(std::string_view REQUEST, std::string_view NAME, int RECORD, std::st
     if (k < dbls.size()) DVAL = dbls[k];
   }
   if (t >= 1 || t == -1 || t == -4) {
-    const std::vector<std::string> texts = fnGetTexts("FUNCOPT.OPTTXT", fop, kOptionTextWidth);
+    const std::vector<std::string> texts = fnGetTexts("FUNCOPT.OPTTXT", fop, kOptionReaderTextWidth);
     if (k < texts.size()) setText(TEXTOUT, texts[k]);
   }
 }

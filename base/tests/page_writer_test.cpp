@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kUnit = 41;
+constexpr int kPageWriterUnit = 41;
 
 void openUnit(int unit, const fs::path& file) {
   ASSERT_EQ(testsupport::connectUnit(unit, file), platform::IOS_OK);
@@ -59,7 +59,7 @@ void parseOptions(const std::string& text) {
   testing::internal::GetCapturedStdout();
 }
 
-// The page writer on a print file in a fresh folder (unit kUnit), its options
+// The page writer on a print file in a fresh folder (unit kPageWriterUnit), its options
 // read from the command-line text given.
 class PrintFile {
  public:
@@ -67,12 +67,12 @@ class PrintFile {
     parseOptions(options);
     PGOPTINI();
     CmdArgReset();
-    openUnit(kUnit, file_);
-    INIUNI(kUnit);
+    openUnit(kPageWriterUnit, file_);
+    INIUNI(kPageWriterUnit);
   }
   // The records written, after closing the unit.
   std::vector<std::string> records() const {
-    platform::unitClose(kUnit);
+    platform::unitClose(kPageWriterUnit);
     return testsupport::readLines(file_);
   }
 

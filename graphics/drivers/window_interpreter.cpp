@@ -44,7 +44,7 @@ constexpr std::array<std::array<int, 2>, 10> kOctagon{
 constexpr std::array<std::array<int, 2>, 12> kAsterisk{
     {M, {2, 0}, {2, 4}, M, {0, 2}, {4, 2}, M, {0, 0}, {4, 4}, M, {0, 4}, {4, 0}}};
 
-int truncToInt(double v) {
+int truncToWindowInt(double v) {
   if (!std::isfinite(v)) return 0;
   return static_cast<int>(std::clamp(std::trunc(v), -1.0e9, 1.0e9));
 }
@@ -200,8 +200,8 @@ void GripPixelInterpreter::drawPoint() {
   marked();
   if (polygonMode_ != 0) {
     // The move before the draws gives the polygon its first corner.
-    if (count_ == 0) addPoint(truncToInt(lastX_), truncToInt(lastY_));
-    addPoint(truncToInt(curX_), truncToInt(curY_));
+    if (count_ == 0) addPoint(truncToWindowInt(lastX_), truncToWindowInt(lastY_));
+    addPoint(truncToWindowInt(curX_), truncToWindowInt(curY_));
     return;
   }
   if (colour_ != pen_.colour || lineWidth_ != pen_.width) {
@@ -218,9 +218,9 @@ void GripPixelInterpreter::drawPoint() {
   if (penUp_ != 0) {
     flushPolyline();
     count_ = 0;
-    addPoint(truncToInt(lastX_), truncToInt(lastY_));
+    addPoint(truncToWindowInt(lastX_), truncToWindowInt(lastY_));
   }
-  addPoint(truncToInt(curX_), truncToInt(curY_));
+  addPoint(truncToWindowInt(curX_), truncToWindowInt(curY_));
   penUp_ = 0;
 }
 
@@ -228,8 +228,8 @@ void GripPixelInterpreter::marker(int n) {
   flushPolyline();
   marked();
   pen_ = GripPen{colour_, 1, 0};
-  const int x = truncToInt(curX_);
-  const int y = truncToInt(curY_);
+  const int x = truncToWindowInt(curX_);
+  const int y = truncToWindowInt(curY_);
   const int c = markerHalf_ / 2;
   std::vector<int> xs;
   std::vector<int> ys;
@@ -304,21 +304,21 @@ std::array<int, 2> GripPixelInterpreter::text(std::string_view characters, doubl
     startY = contY_;
   } else {
     const double shift = (length - (1.0 - p1_) * spacing) * justification_;
-    startX = truncToInt(lastX_ + bx / length * shift);
-    startY = truncToInt(lastY_ + by / length * shift);
+    startX = truncToWindowInt(lastX_ + bx / length * shift);
+    startY = truncToWindowInt(lastY_ + by / length * shift);
   }
   const GripTextRecord record{
-      startX, startY, colour_, font_, truncToInt(height), style, truncToInt(1000.0 * justification_)};
-  const int tenths = 10 * truncToInt(angle);
+      startX, startY, colour_, font_, truncToWindowInt(height), style, truncToWindowInt(1000.0 * justification_)};
+  const int tenths = 10 * truncToWindowInt(angle);
   const std::array<int, 2> size = drawText(nationalText(characters, variant_), record, tenths, draw);
   if (draw) {
     if (justification_ != 0.0) {
       penUp_ = 2;
     } else {
       penUp_ = 1;
-      const double a = truncToInt(angle) * std::numbers::pi / 180.0;
-      contX_ = startX + truncToInt(std::cos(a) * size[0]);
-      contY_ = startY + truncToInt(std::sin(a) * size[0]);
+      const double a = truncToWindowInt(angle) * std::numbers::pi / 180.0;
+      contX_ = startX + truncToWindowInt(std::cos(a) * size[0]);
+      contY_ = startY + truncToWindowInt(std::sin(a) * size[0]);
     }
   }
   return size;
@@ -367,7 +367,7 @@ bool GripPixelInterpreter::commonItem() {
         double size = item.dataReal(1) * metresPerUnit_ * 1000.0;
         if (size < 0.5) size = 2.5;
         const double pixels = metresPerUnit_ > 0.0 ? size / (metresPerUnit_ * 1000.0) * unit_ : 0.0;
-        markerHalf_ = truncToInt(pixels) / 2;
+        markerHalf_ = truncToWindowInt(pixels) / 2;
       } else if (cls == GRIP_ATTR_TEXT_FACTORS && dataWords >= 2) {
         p1_ = item.dataReal(1);
         p2_ = item.dataReal(2);
@@ -415,7 +415,7 @@ bool GripPixelInterpreter::commonItem() {
           lineType_ = value > 10 ? 1 : value;
           return true;
         case GRIP_SET_LINE_WIDTH: {
-          const int w = truncToInt((value - 115.25) / 25.5) + 1;
+          const int w = truncToWindowInt((value - 115.25) / 25.5) + 1;
           lineWidth_ = w > 1 ? w : 0;
           return true;
         }

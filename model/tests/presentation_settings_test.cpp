@@ -21,7 +21,7 @@ using modeltest::getDbl;
 using modeltest::getInt;
 using modeltest::getText;
 
-struct Row {
+struct PresentationRow {
   const char* key;
   char table;  // I R D T
   const char* value;
@@ -29,9 +29,9 @@ struct Row {
 };
 
 // The key set as listed, "@" standing for an argument the test supplies.
-const std::vector<Row>& expectedRows() {
-  static const std::vector<Row> rows = [] {
-    std::vector<Row> r = {
+const std::vector<PresentationRow>& expectedRows() {
+  static const std::vector<PresentationRow> rows = [] {
+    std::vector<PresentationRow> r = {
         {"COMPANY NAME", 'T', "", 0},
         {"PROGRAM NAME", 'T', "KESTRA", 0},
         {"SYSTEM NAME", 'T', "KORVA", 0},
@@ -134,7 +134,7 @@ const std::vector<Row>& expectedRows() {
 }
 
 // The reset flag of a single-value setting, read from its record.
-int resetFlag(DaTab table, std::string_view key) {
+int presentationResetFlag(DaTab table, std::string_view key) {
   DaSwitch sw;
   const DaTableNumbers& n = daTableNumbers(table);
   const int a = daFindKey(n, daNormalKey(key, 16));
@@ -144,7 +144,7 @@ int resetFlag(DaTab table, std::string_view key) {
   return res;
 }
 
-int records(DaTab table) {
+int presentationRecords(DaTab table) {
   DaSwitch sw;
   int n = 0;
   DSNREC(daTableNumbers(table).tab, n);
@@ -173,42 +173,42 @@ class PresentationSettingsTest : public modeltest::ModelTest {
 
 TEST_F(PresentationSettingsTest, NewDatabaseHoldsEveryKeyWithDefaultAndResetFlag) {
   defineOnly();
-  const std::vector<Row>& rows = expectedRows();
+  const std::vector<PresentationRow>& rows = expectedRows();
   ASSERT_EQ(rows.size(), 115u);  // the 117 settings less the two arrays
-  for (const Row& r : rows) {
+  for (const PresentationRow& r : rows) {
     SCOPED_TRACE(std::string(r.key) + " " + r.table);
     const std::string want = std::string(r.value) == "@" ? prefix() : r.value;
     switch (r.table) {
       case 'I':
         ASSERT_TRUE(DAEXIST("IC", r.key));
         EXPECT_EQ(getInt(r.key), std::atoi(want.c_str()));
-        EXPECT_EQ(resetFlag(DaTab::DIC, r.key), r.reset);
+        EXPECT_EQ(presentationResetFlag(DaTab::DIC, r.key), r.reset);
         break;
       case 'R': {
         ASSERT_TRUE(DAEXIST("RC", r.key));
         float v = -1.0F;
         DAGERC(r.key, v);
         EXPECT_FLOAT_EQ(v, std::strtof(want.c_str(), nullptr));
-        EXPECT_EQ(resetFlag(DaTab::DRC, r.key), r.reset);
+        EXPECT_EQ(presentationResetFlag(DaTab::DRC, r.key), r.reset);
         break;
       }
       case 'D':
         ASSERT_TRUE(DAEXIST("DC", r.key));
         EXPECT_DOUBLE_EQ(getDbl(r.key), std::strtod(want.c_str(), nullptr));
-        EXPECT_EQ(resetFlag(DaTab::DDC, r.key), r.reset);
+        EXPECT_EQ(presentationResetFlag(DaTab::DDC, r.key), r.reset);
         break;
       default:
         ASSERT_TRUE(DAEXIST("TC", r.key));
         EXPECT_EQ(getText(r.key), want);
-        EXPECT_EQ(resetFlag(DaTab::DCC, r.key), r.reset);
+        EXPECT_EQ(presentationResetFlag(DaTab::DCC, r.key), r.reset);
         break;
     }
   }
-  EXPECT_EQ(records(DaTab::DIC), 65);
-  EXPECT_EQ(records(DaTab::DRC), 13);
-  EXPECT_EQ(records(DaTab::DDC), 8);
-  EXPECT_EQ(records(DaTab::DCC), 29);
-  EXPECT_EQ(records(DaTab::DIA), 2);
+  EXPECT_EQ(presentationRecords(DaTab::DIC), 65);
+  EXPECT_EQ(presentationRecords(DaTab::DRC), 13);
+  EXPECT_EQ(presentationRecords(DaTab::DDC), 8);
+  EXPECT_EQ(presentationRecords(DaTab::DCC), 29);
+  EXPECT_EQ(presentationRecords(DaTab::DIA), 2);
   for (const char* key : {"GRA LIN L-TY", "GRA LIN M-TY"}) {
     std::vector<int> v(25, 0);
     int n = 0;

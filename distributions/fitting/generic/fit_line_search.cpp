@@ -10,7 +10,7 @@ namespace {
 enum : int { kA, kB, kC, kD, kE, kEps, kXm, kP, kQ, kR, kTol2, kTol1, kU, kV, kW, kFu, kFv, kFw, kFx, kX };
 
 // (3 - sqrt 5)/2, the golden-section fraction.
-constexpr double kGolden = 0.3819660112501051;
+constexpr double kLineSearchGolden = 0.3819660112501051;
 
 }  // namespace
 
@@ -21,12 +21,12 @@ double FITLNS(double A, double B, double FA, double FB, double& U, double FU, do
     r[kEps] = std::sqrt(std::numeric_limits<double>::epsilon());
     r[kA] = A;
     r[kB] = B;
-    r[kC] = kGolden;
+    r[kC] = kLineSearchGolden;
     r[kW] = A;
     r[kFw] = FA;
     r[kU] = B;
     r[kFu] = FB;
-    r[kX] = A + kGolden * (B - A);
+    r[kX] = A + kLineSearchGolden * (B - A);
     r[kV] = r[kX];
     r[kD] = 0.0;
     r[kE] = 0.0;

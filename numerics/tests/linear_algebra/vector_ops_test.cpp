@@ -27,7 +27,7 @@ namespace kestra {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kVectorNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<double> randomVector(std::size_t size, unsigned seed) {
   std::mt19937 gen(seed);
@@ -136,11 +136,11 @@ TEST(VectorOps, CopyToLowerPositionsWithinOneArrayShifts) {
 }
 
 TEST(VectorOps, ScaleSpecialFactors) {
-  std::vector<double> v = {kInf, kNaN, -2.0, 3.0};
+  std::vector<double> v = {kInf, kVectorNaN, -2.0, 3.0};
   SVSCALD(4, 0.0, v, 1);
   for (double x : v) EXPECT_EQ(x, 0.0);
 
-  v = {kNaN, 2.0};
+  v = {kVectorNaN, 2.0};
   SVSCALD(2, 1.0, v, 1);
   EXPECT_TRUE(std::isnan(v[0]));
   EXPECT_EQ(v[1], 2.0);
@@ -159,7 +159,7 @@ TEST(VectorOps, ScaleSpecialFactors) {
 }
 
 TEST(VectorOps, AddMultipleSpecialFactors) {
-  const std::vector<double> x = {kNaN, 1.0};
+  const std::vector<double> x = {kVectorNaN, 1.0};
   std::vector<double> y = {5.0, 6.0};
   SVADDSCD(2, 0.0, x, 1, y, 1);
   EXPECT_EQ(y, (std::vector<double>{5.0, 6.0}));
@@ -236,7 +236,7 @@ TEST(VectorOps, WordsAreCopiedUnchanged) {
   NPFILL(2, -1.25F, f);
   EXPECT_EQ(f, (std::vector<float>{-1.25F, -1.25F, 0.0F}));
 
-  std::vector<double> d = {kNaN, 1.0, 2.0};
+  std::vector<double> d = {kVectorNaN, 1.0, 2.0};
   SVZEROD(2, d);
   EXPECT_EQ(d, (std::vector<double>{0.0, 0.0, 2.0}));
 }

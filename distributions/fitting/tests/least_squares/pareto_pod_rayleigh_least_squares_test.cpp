@@ -22,12 +22,12 @@ const std::vector<double> kLawV{-1.6448536269514729, -1.0364333894937898, -0.524
                                 0.5244005127080407,  1.0364333894937898,  1.6448536269514729};
 const double kLawPi = 3.141592653589793;
 
-using Fit = void (*)(int, int, std::span<const int>, std::span<const double>, std::span<const double>,
+using LeastSquaresFit = void (*)(int, int, std::span<const int>, std::span<const double>, std::span<const double>,
                      std::span<const double>, int, std::span<double>, int&);
 
 struct LawCase {
   const char* what;
-  Fit fit;
+  LeastSquaresFit fit;
   int seq;  // 0: filled in by the test (registry numbers are assigned at start-up)
   std::vector<int> list;
   std::vector<double> truth, start;
@@ -146,7 +146,7 @@ TEST_F(LeastSquaresFitsTest, ExponentialFromExactFractiles) {
   for (const Case& c : cases) {
     std::vector<double> par = c.start;
     int status = -9;
-    const Fit fit = c.list.size() == 2 && c.list[0] == 2 ? EXPF1A : EXPFT1;
+    const LeastSquaresFit fit = c.list.size() == 2 && c.list[0] == 2 ? EXPF1A : EXPFT1;
     fit(c.seq, static_cast<int>(c.list.size()), c.list, x, kLawV, w, static_cast<int>(x.size()), par, status);
     ASSERT_EQ(status, 0);
     EXPECT_NEAR(par[0], c.truth[0], c.tol * c.truth[0]) << c.seq << " " << c.list.size();
@@ -170,7 +170,7 @@ TEST_F(LeastSquaresFitsTest, AGivenMeanCapsTheLowerBound) {
 TEST_F(LeastSquaresFitsTest, BadDataAreRefused) {
   const std::vector<double> w{0.5, 0.5};
   struct Bad {
-    Fit fit;
+    LeastSquaresFit fit;
     int seq;
     std::vector<int> list;
     std::vector<double> x, v, par;

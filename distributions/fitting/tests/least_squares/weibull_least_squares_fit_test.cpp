@@ -20,23 +20,23 @@ using fittest::ExactCase;
 class WeibullLeastSquaresTest : public testing_support::RegistryTest {};
 
 // Alpha 2, Beta 1.5, Low 1: Delta = Alpha^-Beta; Mean = Low + Alpha G1, StD = Alpha sqrt(G2 - G1^2).
-constexpr double kAlpha = 2.0, kBeta = 1.5, kLow = 1.0;
+constexpr double kWeibullAlpha = 2.0, kWeibullBeta = 1.5, kWeibullLow = 1.0;
 
 TEST_F(WeibullLeastSquaresTest, ExactFractilesGiveBackTheirLaw) {
-  const double g1 = std::tgamma(1.0 + 1.0 / kBeta), g2 = std::tgamma(1.0 + 2.0 / kBeta);
-  const double delta = std::pow(kAlpha, -kBeta), mean = kLow + kAlpha * g1,
-               sd = kAlpha * std::sqrt(g2 - g1 * g1), cov = sd / mean;
+  const double g1 = std::tgamma(1.0 + 1.0 / kWeibullBeta), g2 = std::tgamma(1.0 + 2.0 / kWeibullBeta);
+  const double delta = std::pow(kWeibullAlpha, -kWeibullBeta), mean = kWeibullLow + kWeibullAlpha * g1,
+               sd = kWeibullAlpha * std::sqrt(g2 - g1 * g1), cov = sd / mean;
   const std::vector<double> x =
-      fittest::fractilesAt([](double p) { return kLow + kAlpha * std::pow(-std::log1p(-p), 1.0 / kBeta); });
+      fittest::fractilesAt([](double p) { return kWeibullLow + kWeibullAlpha * std::pow(-std::log1p(-p), 1.0 / kWeibullBeta); });
   // The same law without a lower bound, for the coefficient of variation
   // tied to the shape alone, and one with a negative bound for a negative mean.
   const std::vector<double> x0 =
-      fittest::fractilesAt([](double p) { return kAlpha * std::pow(-std::log1p(-p), 1.0 / kBeta); });
+      fittest::fractilesAt([](double p) { return kWeibullAlpha * std::pow(-std::log1p(-p), 1.0 / kWeibullBeta); });
   const std::vector<double> xn =
-      fittest::fractilesAt([](double p) { return -9.0 + kAlpha * std::pow(-std::log1p(-p), 1.0 / kBeta); });
-  const double meanN = -9.0 + kAlpha * g1;
-  const std::vector<double> ab{kAlpha, kBeta, kLow}, db{delta, kBeta, kLow}, ms{mean, sd, kLow},
-      mc{mean, cov, kLow};
+      fittest::fractilesAt([](double p) { return -9.0 + kWeibullAlpha * std::pow(-std::log1p(-p), 1.0 / kWeibullBeta); });
+  const double meanN = -9.0 + kWeibullAlpha * g1;
+  const std::vector<double> ab{kWeibullAlpha, kWeibullBeta, kWeibullLow}, db{delta, kWeibullBeta, kWeibullLow}, ms{mean, sd, kWeibullLow},
+      mc{mean, cov, kWeibullLow};
   struct Row {
     ExactCase c;
     const std::vector<double>* x;
@@ -61,7 +61,7 @@ TEST_F(WeibullLeastSquaresTest, ExactFractilesGiveBackTheirLaw) {
       {{"mean at a cov, low 0",
         DISSEQ.MeanCoVLow,
         {1},
-        {kAlpha * g1, sd / (kAlpha * g1), 0.0},
+        {kWeibullAlpha * g1, sd / (kWeibullAlpha * g1), 0.0},
         {1.0, 1.0, 0.0},
         1e-6},
        &x0},

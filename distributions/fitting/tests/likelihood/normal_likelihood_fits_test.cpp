@@ -29,7 +29,7 @@ int mlFit(Law law, int seq, std::vector<int> list, const std::vector<double>& x,
 }
 
 // The written data sets and the drawn samples, alike.
-std::vector<NormalMlReference> references() {
+std::vector<NormalMlReference> normalReferences() {
   std::vector<NormalMlReference> all(std::begin(kNormalMlReferences), std::end(kNormalMlReferences));
   for (const NormalSampleReference& s : kNormalSampleReferences) {
     fittest::Sample d =
@@ -43,7 +43,7 @@ std::vector<NormalMlReference> references() {
 class NormalLikelihoodFitsTest : public testing_support::RegistryTest {};
 
 TEST_F(NormalLikelihoodFitsTest, FitsAgreeWithSciPy) {
-  for (const NormalMlReference& r : references()) {
+  for (const NormalMlReference& r : normalReferences()) {
     const double sd = r.sd;
     std::vector<double> par{0.0, 0.0};
     ASSERT_EQ(mlFit(Law::Normal, DISSEQ.MeanStD, {1, 2}, r.x, r.w, par), 0);
