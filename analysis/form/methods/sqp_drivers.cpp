@@ -93,16 +93,22 @@ int callbackStatus(int ifail) {
   return (s == RUN_NO_SPACE || s == RUN_INTERRUPTED) ? s : 1;
 }
 
-// The kind's instance for a run that goes on from where an earlier run of
-// the same search stopped: the callback sees the run's first call as a later
-// one, so that the scale fixed at the search's first value holds.
-SqpInstance continuing(const SqpInstance& instance) {
+// The kind's instance for one search: the callback sees the search's first
+// call as the first, where it fixes the scale and sign of the limit state,
+// and every later call as a later one. A run that goes on from where an
+// earlier run of the same search stopped, and the optimiser's own second run
+// with the other merit function, count their calls from 1 again: a scale and
+// sign fixed anew there, at a point a hair off the limit state, would turn
+// the sign of beta with that of g there.
+SqpInstance oncePerSearch(const SqpInstance& instance) {
   SqpInstance inst = instance;
-  inst.callback = [callback = instance.callback](
+  auto started = std::make_shared<bool>(false);
+  inst.callback = [callback = instance.callback, started](
                       int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,
                       std::span<double> df, std::span<double> dg, std::span<const double> x,
                       std::span<const bool> valueFlags, std::span<const bool> gradientFlags, int& status) {
-    if (ncall == 1) ncall = 2;
+    if (ncall == 1 && *started) ncall = 2;
+    *started = true;
     callback(mode, ncall, m, me, mmax, n, f, g, df, dg, x, valueFlags, gradientFlags, status);
   };
   return inst;
@@ -267,14 +273,14 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
   std::copy_n(x.begin(), n, startCopy.begin());
   const double tol = validityTolerance(acc);
   CentralDifferences central(name == "GBSQGO" ? SearchKind::SingleEvent : SearchKind::GeneratedDistribution);
-  const SqpInstance goingOn = continuing(instance);
+  const SqpInstance search = oncePerSearch(instance);
   bool resumed = false;
   for (int attempt = 1;; ++attempt) {
     if (!resumed) std::fill(u.begin(), u.end(), 0.0);
     status = 0;
     ifail = 0;
-    SQPENT(resumed ? goingOn : instance, m, me, mmax, n, nmax, mnn2, x, f, g, df, dg, u, xl, xu, c, d, acc,
-           scbou, maxfun, maxit, iprint, resumed ? kWarmStart : mode, ifail, wa, kwa, active, lsval, small);
+    SQPENT(search, m, me, mmax, n, nmax, mnn2, x, f, g, df, dg, u, xl, xu, c, d, acc, scbou, maxfun, maxit,
+           iprint, resumed ? kWarmStart : mode, ifail, wa, kwa, active, lsval, small);
     resumed = false;
     if (ifail < 0) {
       status = callbackStatus(ifail);

@@ -1,0 +1,107 @@
+#!/bin/sh
+# Where a design-point search ends, and what the analysis makes of it,
+# against the references of search_end_references.py (SciPy):
+# - a kinked limit state (data/kink_max.jnl) whose default search stops far
+#   off the limit state fails with the reason and code 1, and prints no
+#   probability; tight settings find the design point;
+# - a paraboloid whose origin fails (beta < 0): asymptotic SORM in three
+#   dimensions is the complement of Breitung's formula for the safe domain;
+#   in a hundred dimensions that formula gives the safe domain a
+#   probability above 1, and the analysis refuses it with the reason instead
+#   of printing NaN, while the parabolic SORM gives the exact probability;
+# - a nested analysis (data/nested_index.jnl) by one-way and by two-way
+#   differences of the outer search: the same positive beta, that of SciPy.
+# Usage: kestra_search_end_test.sh <program> <data folder>
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start search-end "$@"
+run='run probability-analysis named-event fail'
+tight='define form optimization sqp 200 20 1e-8'
+parabolic='select analysis-method probability-analysis sorm parabolic'
+asymptotic='select analysis-method probability-analysis sorm asymptotic'
+# within <value> <reference> <tolerance> <what>: |value - reference| <= tolerance.
+within() {
+  awk -v v="$1" -v r="$2" -v t="$3" 'BEGIN { d = v - r; if (d < 0) d = -d; exit !(v != "" && d <= t) }' ||
+    fail "$4: [$1] not within $3 of $2"
+}
+
+# The kink: from the origin the default search stops where g is still 32 (its
+# value at the start, 1 in the search's scale), printed as within 1 %.
+run_commands kink kink_max.jnl "$run" 'print result all'
+[ $rc -eq 1 ] || fail "kink: exit code $rc, not 1"
+expect_in kink.out 'The search ended off the limit state: g = ' "kink: the reason"
+expect_in kink.out 'optimization sqp 200 20 1e-8) or assign another starting point.' "kink: what to do"
+expect_in kink.out 'Analysis of fail aborted' "kink: the analysis failed"
+expect_not_in kink.out 'FORM  Probability:' "kink: no probability"
+relative "$(sed -n 's/.*off the limit state: g = \([^ ]*\) at its last point.*/\1/p' kink.out)" 32 0.01 \
+  "kink: g at the last point"
+# Tight settings: the corner where both parts of the Maximum are 0. The
+# gradient jumps there, so the search ends within its tolerance of the
+# corner: beta to 1e-3 relative.
+run_commands kink_tight kink_max.jnl "$tight" "$run"
+[ $rc -eq 0 ] || fail "kink, tight: exit code $rc"
+expect_not_in kink_tight.out 'off the limit state' "kink, tight: no failure"
+relative "$(last_field kink_tight.out 'FORM  Reliability index:' 1)" 3.3688567966 1e-3 "kink, tight: beta"
+
+# paraboloid <n>: the commands of g = x1 - 1 + 0.1 (x2^2 + ... + xn^2).
+paraboloid() {
+  normal_variables "$1"
+  printf "create function g 'paraboloid' formula ( \\\\\n"
+  continued_names "$1" "include x%d 'x%d'"
+  printf ") ( 'x1 - 1 + 0.1 * (0' \\\\\n"
+  i=2
+  while [ $i -le "$1" ]; do
+    printf "' + x%d*x%d' \\\\\n" $i $i
+    i=$((i + 1))
+  done
+  printf "')' )\n"
+  printf "create variable m 'margin' function g "
+  continued_names "$1" "x%d"
+  printf "\n"
+  echo "create event fail 'failure' single m < 0"
+}
+data=$work
+paraboloid 3 >origin3.jnl
+run_commands origin3 origin3.jnl "$parabolic" "$run" "$asymptotic" "$run"
+[ $rc -eq 0 ] || fail "origin failing, n 3: exit code $rc"
+for k in 1 2; do
+  relative "$(last_field origin3.out 'FORM  Probability:' $k)" 8.4134474607e-01 1e-6 "n 3: FORM, analysis $k"
+done
+relative "$(last_field origin3.out 'SORM  Probability:' 1)" 7.8408179752e-01 1e-5 "n 3: parabolic SORM, exact"
+relative "$(last_field origin3.out 'SORM  Probability:' 2)" 0.8016809326 1e-5 \
+  "n 3: asymptotic SORM, 1 - Breitung's safe domain"
+paraboloid 100 >origin100.jnl
+run_commands origin100 origin100.jnl "$parabolic" "$run" "$asymptotic" "$run"
+[ $rc -eq 1 ] || fail "origin failing, n 100: exit code $rc, not 1"
+relative "$(last_field origin100.out 'SORM  Probability:' 1)" 2.5028832025e-09 1e-4 "n 100: parabolic SORM, exact"
+expect_in origin100.out 'The origin lies in the failure domain (beta < 0), and the asymptotic' "n 100: the reason"
+relative "$(sed -n 's/.*formula gives the safe domain the probability *\([^ ,]*\),.*/\1/p' origin100.out)" \
+  9.942603e+03 1e-4 "n 100: Breitung's safe domain in the reason"
+[ "$(count_of origin100.out 'SORM  Probability:')" -eq 1 ] || fail "n 100: the asymptotic SORM printed a probability"
+! grep -qi 'nan' origin100.out || fail "n 100: NaN printed"
+
+# The nested analysis by one-way and two-way differences of the outer search.
+data=$2
+for way in oneway twoway; do
+  run_commands nested_$way nested_index.jnl \
+    "define analysis-option nested gradient-calculation global $way-incrementation" \
+    'run probability-analysis named-event low'
+  [ $rc -eq 0 ] || fail "nested, $way: exit code $rc"
+done
+one=$(last_field nested_oneway.out 'FORM  Reliability index:' 1)
+two=$(last_field nested_twoway.out 'FORM  Reliability index:' 1)
+within "$one" "$two" 1e-4 "nested: one-way against two-way differences"
+for way in oneway twoway; do
+  relative "$(last_field nested_$way.out 'FORM  Reliability index:' 1)" 2.3268816797 1e-4 "nested, $way: beta"
+  # FORM linearises the outer limit state, curved through pv, so its
+  # probability is some 20 % below the exact one; the sign of beta decides
+  # between 1e-2 and 0.99.
+  relative "$(last_field nested_$way.out 'FORM  Probability:' 1)" 1.2665794493e-02 0.3 \
+    "nested, $way: probability against the exact one"
+done
+
+if [ $failures -ne 0 ]; then
+  show_runs kink.out kink_tight.out origin3.out nested_oneway.out nested_twoway.out
+  sed -n '/^run probability/,$p' origin100.out
+  exit 1
+fi
+echo "the ends of design-point searches: all checks passed"
