@@ -4,11 +4,18 @@
 # - a kinked limit state (data/kink_max.jnl) whose default search stops far
 #   off the limit state fails with the reason and code 1, and prints no
 #   probability; tight settings find the design point;
+# - a limit state flat at the mean (data/flat_mean.jnl), where the search
+#   starts, reaches its design point (closed form); a line search that needs
+#   more steps than allowed says that the maximum number of steps was
+#   exceeded, the setting the user gave;
 # - a paraboloid whose origin fails (beta < 0): asymptotic SORM in three
 #   dimensions is the complement of Breitung's formula for the safe domain;
 #   in a hundred dimensions that formula gives the safe domain a
 #   probability above 1, and the analysis refuses it with the reason instead
 #   of printing NaN, while the parabolic SORM gives the exact probability;
+# - the four linearisation points of a union (data/opposite_pairs.jnl),
+#   each printed with its table's heading once, also where the heading falls
+#   at the foot of the screen;
 # - a nested analysis (data/nested_index.jnl) by one-way and by two-way
 #   differences of the outer search: the same positive beta, that of SciPy.
 # Usage: kestra_search_end_test.sh <program> <data folder>
@@ -41,6 +48,19 @@ run_commands kink_tight kink_max.jnl "$tight" "$run"
 [ $rc -eq 0 ] || fail "kink, tight: exit code $rc"
 expect_not_in kink_tight.out 'off the limit state' "kink, tight: no failure"
 relative "$(last_field kink_tight.out 'FORM  Reliability index:' 1)" 3.3688567966 1e-3 "kink, tight: beta"
+
+# Flat at the mean: the search that stalled next to the origin runs again
+# from further away and finds (+-3, 0).
+run_commands flat flat_mean.jnl "$run"
+[ $rc -eq 0 ] || fail "flat at the mean: exit code $rc"
+relative "$(last_field flat.out 'FORM  Reliability index:' 1)" 3 1e-5 "flat at the mean: beta"
+relative "$(last_field flat.out 'FORM  Probability:' 1)" 1.349898e-03 1e-5 "flat at the mean: probability"
+# One step per line search: the setting named in the failure.
+run_commands steps flat_mean.jnl 'define form optimization sqp 200 1 1e-8' "$run"
+[ $rc -eq 1 ] || fail "one step: exit code $rc, not 1"
+expect_in steps.out 'Error in SQP-optimizer: Maximum number of steps:   1' "one step: the setting"
+expect_in steps.out 'exceeded during line search' "one step: what was exceeded"
+expect_not_in steps.out 'function evaluations' "one step: no other name for it"
 
 # paraboloid <n>: the commands of g = x1 - 1 + 0.1 (x2^2 + ... + xn^2).
 paraboloid() {
@@ -81,6 +101,14 @@ relative "$(sed -n 's/.*formula gives the safe domain the probability *\([^ ,]*\
 
 # The nested analysis by one-way and two-way differences of the outer search.
 data=$2
+# The union's points: one heading above each point's rows.
+run_commands pairs opposite_pairs.jnl
+[ $rc -eq 0 ] || fail "opposite pairs: exit code $rc"
+relative "$(last_field pairs.out 'FORM Probability:' 1)" 5.392303228e-03 1e-5 "opposite pairs: probability"
+headings=$(awk '/Linearization point number/ { k++ } /^ *Variable +Type +Value +Prob/ { n[k]++ }
+  END { for (i = 1; i <= k; i++) printf "%d", n[i] }' pairs.out)
+[ "$headings" = 1111 ] || fail "opposite pairs: headings per point $headings, not 1111"
+
 for way in oneway twoway; do
   run_commands nested_$way nested_index.jnl \
     "define analysis-option nested gradient-calculation global $way-incrementation" \
@@ -100,7 +128,7 @@ for way in oneway twoway; do
 done
 
 if [ $failures -ne 0 ]; then
-  show_runs kink.out kink_tight.out origin3.out nested_oneway.out nested_twoway.out
+  show_runs kink.out kink_tight.out flat.out steps.out origin3.out pairs.out nested_oneway.out nested_twoway.out
   sed -n '/^run probability/,$p' origin100.out
   exit 1
 fi

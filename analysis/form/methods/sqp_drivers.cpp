@@ -362,7 +362,9 @@ std::vector<std::string> sqpFailureLines(bool system, int ifail, int maxit, int 
       return {head + "Underflow when determining",
               system ? " new Hessian of the Lagrangian" : "  new Hessian of the Lagrangian"};
     case 4:
-      return {head + "Maximum number of function evaluations: " + fortranI(maxfun, 4), " during line search"};
+      // MAXFUN is the setting the user knows as the maximum number of steps
+      // (of one line search), each step one evaluation.
+      return {head + "Maximum number of steps:" + fortranI(maxfun, 4), " exceeded during line search"};
     default:
       return {" Error in SQP-optimizer: No optimal solution found"};
   }
@@ -509,10 +511,9 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
   std::span<double> dg = RWS(pdg, mmax * nmax);
   std::span<double> u = RWS(pu, mnn2);
   std::span<double> startCopy = RWS(pstart, n);
-  if (std::all_of(x.begin(), x.begin() + n, [](double v) { return v == 0.0; }) &&
-      Yoptns().componentSource != 0) {
-    systemStartRepair(x.subspan(0, formIx(n)));
-  }
+  const bool repaired = std::all_of(x.begin(), x.begin() + n, [](double v) { return v == 0.0; }) &&
+                        Yoptns().componentSource != 0;
+  if (repaired) systemStartRepair(x.subspan(0, formIx(n)));
   std::copy_n(x.begin(), n, startCopy.begin());
   const bool modelMode = Yoptns().componentSource != 0;
   const double tol = validityTolerance(acc);
@@ -555,8 +556,23 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
       for (int j = 0; j < n; ++j) x[formIx(j)] += 0.01 / std::sqrt(static_cast<double>(n));
       continue;
     }
+    if (ifail > 0 && run == 1 && repaired) {
+      // At the mean a limit state can be flat (a maximum or a saddle of g
+      // there, as for g = 9 - x1^2 - x2^2): its gradient at the repaired
+      // start, a hundredth away, is a hundredth of its curvature, too small
+      // for the first subproblem. One more run from ten times as far.
+      for (int j = 0; j < n; ++j) x[formIx(j)] = 10.0 * startCopy[formIx(j)];
+      continue;
+    }
     if (ifail > 0) {
-      if (Syswords().optmsg) systemMessage(sqpFailureLines(true, ifail, maxit, maxfun), -1, false);
+      if (Syswords().optmsg) {
+        std::vector<std::string> lines = sqpFailureLines(true, ifail, maxit, maxfun);
+        if (repaired && ifail == 2) {
+          lines.emplace_back(" The search started next to the mean, where the gradient of the");
+          lines.emplace_back(" limit state is (nearly) zero: assign a starting point.");
+        }
+        systemMessage(lines, -1, false);
+      }
       status = 1;
       break;
     }
