@@ -15,7 +15,9 @@
 #   of printing NaN, while the parabolic SORM gives the exact probability;
 # - the four linearisation points of a union (data/opposite_pairs.jnl),
 #   each printed with its table's heading once, also where the heading falls
-#   at the foot of the screen;
+#   at the foot of the screen; the union's gradient cancels, and its
+#   importance factors are those of its points, 50 / 50 by the symmetry of
+#   x1 and x2, and 100 / 0 for a pair in x1 alone (data/opposite_first.jnl);
 # - a nested analysis (data/nested_index.jnl) by one-way and by two-way
 #   differences of the outer search: the same positive beta, that of SciPy.
 # Usage: kestra_search_end_test.sh <program> <data folder>
@@ -99,7 +101,7 @@ relative "$(sed -n 's/.*formula gives the safe domain the probability *\([^ ,]*\
 [ "$(count_of origin100.out 'SORM  Probability:')" -eq 1 ] || fail "n 100: the asymptotic SORM printed a probability"
 ! grep -qi 'nan' origin100.out || fail "n 100: NaN printed"
 
-# The nested analysis by one-way and two-way differences of the outer search.
+# The models of the data folder from here on.
 data=$2
 # The union's points: one heading above each point's rows.
 run_commands pairs opposite_pairs.jnl
@@ -109,6 +111,19 @@ headings=$(awk '/Linearization point number/ { k++ } /^ *Variable +Type +Value +
   END { for (i = 1; i <= k; i++) printf "%d", n[i] }' pairs.out)
 [ "$headings" = 1111 ] || fail "opposite pairs: headings per point $headings, not 1111"
 
+# importance <output> <variable>: the variable's last printed factor.
+importance() {
+  awk -v v="$2" '/^ *Importance factors *$/ { on = 1 } on && $1 == v && NF == 2 { x = $2 } END { print x }' "$1"
+}
+expect_in pairs.out 'gradients of its events cancel. Its importance factors are those of the' "opposite pairs: why"
+for v in x1 x2; do within "$(importance pairs.out $v)" 50 0.05 "opposite pairs: importance of $v"; done
+run_commands first opposite_first.jnl
+[ $rc -eq 0 ] || fail "opposite pair in x1: exit code $rc"
+relative "$(last_field first.out 'FORM  Probability:' 1)" 2.699796e-03 1e-5 "opposite pair in x1: probability"
+within "$(importance first.out x1)" 100 0.05 "opposite pair in x1: importance of x1"
+within "$(importance first.out x2)" 0 0.05 "opposite pair in x1: importance of x2"
+
+# The nested analysis by one-way and two-way differences of the outer search.
 for way in oneway twoway; do
   run_commands nested_$way nested_index.jnl \
     "define analysis-option nested gradient-calculation global $way-incrementation" \
@@ -128,7 +143,7 @@ for way in oneway twoway; do
 done
 
 if [ $failures -ne 0 ]; then
-  show_runs kink.out kink_tight.out flat.out steps.out origin3.out pairs.out nested_oneway.out nested_twoway.out
+  show_runs kink.out kink_tight.out flat.out steps.out origin3.out pairs.out first.out nested_oneway.out nested_twoway.out
   sed -n '/^run probability/,$p' origin100.out
   exit 1
 fi
