@@ -19,7 +19,14 @@
 #   importance factors are those of its points, 50 / 50 by the symmetry of
 #   x1 and x2, and 100 / 0 for a pair in x1 alone (data/opposite_first.jnl);
 # - a nested analysis (data/nested_index.jnl) by one-way and by two-way
-#   differences of the outer search: the same positive beta, that of SciPy.
+#   differences of the outer search: the same positive beta, that of SciPy;
+# - design-point simulation says that its estimate covers the neighbourhood
+#   of the design point, and warns where its samples' weights show another
+#   failure region: x1 > 3 or x2 > 3.02 (exact P = 1 - PHI(3) PHI(3.02) =
+#   2.612065E-03; sampling around (3, 0) reaches the second region rarely,
+#   with large weights), and not on the paraboloid 3 - x1 - 0.1 x2^2 of one
+#   design point, whose estimate agrees with the exact 2.125686E-03
+#   (examples/07_sorm_paraboloid.jnl, SciPy quadrature).
 # Usage: kestra_search_end_test.sh <program> <data folder>
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start search-end "$@"
@@ -140,6 +147,42 @@ for way in oneway twoway; do
   # between 1e-2 and 0.99.
   relative "$(last_field nested_$way.out 'FORM  Probability:' 1)" 1.2665794493e-02 0.3 \
     "nested, $way: probability against the exact one"
+done
+
+# Design-point simulation of two margins, seeded; run <seeds> gives each a
+# differently seeded run: the warning does not hang on one stream.
+sampled() {
+  normal_variables 2
+  echo "create function g 'g' formula ( include a 'a' b 'b' ) '$1'"
+  echo "create variable z 'z' function g x1 x2"
+  echo "create event fail 'failure' single z < 0"
+  echo "define analysis-option seeds specify $2"
+  echo "select analysis-method probability-analysis design-point-simulation default"
+  echo "define probability-simulation design-point simulations 400000"
+  echo "$run"
+  echo "print result all"
+}
+data=$work
+covers='The estimate covers the neighbourhood of the design point the samples'
+for seeds in '11 22 33' '5 6 7'; do
+  tag=$(echo "$seeds" | tr ' ' _)
+  sampled 'Minimum(3 - a, 3.02 - b)' "$seeds" >two_$tag.jnl
+  run_commands two_$tag two_$tag.jnl
+  [ $rc -eq 0 ] || fail "two regions, seeds $seeds: exit code $rc"
+  expect_in two_$tag.out "$covers" "two regions, seeds $seeds: what the estimate covers"
+  expect_in two_$tag.out 'The DSPS estimate covers the neighbourhood of the design point' \
+    "two regions, seeds $seeds: the report says it too"
+  expect_in two_$tag.out "Warning: the samples' weights show another important failure region:" \
+    "two regions, seeds $seeds: the warning"
+  sampled '3 - a - 0.1*b**2' "$seeds" >one_$tag.jnl
+  run_commands one_$tag one_$tag.jnl
+  [ $rc -eq 0 ] || fail "paraboloid, seeds $seeds: exit code $rc"
+  expect_in one_$tag.out "$covers" "paraboloid, seeds $seeds: what the estimate covers"
+  expect_not_in one_$tag.out 'another important failure region' "paraboloid, seeds $seeds: no warning"
+  # Within four of its standard deviations of the exact probability.
+  within "$(last_field one_$tag.out 'Estimated probability' 1)" 2.125686e-03 \
+    "$(awk -v s="$(last_field one_$tag.out 'Standard dev. of Probability' 1)" 'BEGIN { print 4 * s }')" \
+    "paraboloid, seeds $seeds: the estimate"
 done
 
 if [ $failures -ne 0 ]; then
