@@ -7,7 +7,9 @@
 # - a limit state flat at the mean (data/flat_mean.jnl), where the search
 #   starts, reaches its design point (closed form); a line search that needs
 #   more steps than allowed says that the maximum number of steps was
-#   exceeded, the setting the user gave;
+#   exceeded, the setting the user gave; the parabolic SORM at a point
+#   where a principal curvature gives 1 + beta kappa < 0 (data/quartic_ring.jnl)
+#   refuses it with the reason;
 # - a paraboloid whose origin fails (beta < 0): asymptotic SORM in three
 #   dimensions is the complement of Breitung's formula for the safe domain;
 #   in a hundred dimensions that formula gives the safe domain a
@@ -70,6 +72,12 @@ run_commands steps flat_mean.jnl 'define form optimization sqp 200 1 1e-8' "$run
 expect_in steps.out 'Error in SQP-optimizer: Maximum number of steps:   1' "one step: the setting"
 expect_in steps.out 'exceeded during line search' "one step: what was exceeded"
 expect_not_in steps.out 'function evaluations' "one step: no other name for it"
+
+# The quartic's point is no minimum of the distance: refused with the reason.
+run_commands quartic quartic_ring.jnl "$parabolic" "$run"
+[ $rc -eq 1 ] || fail "quartic: exit code $rc, not 1"
+expect_in quartic.out 'A principal curvature kappa gives 1 + beta kappa < 0 at the design' "quartic: the reason"
+expect_not_in quartic.out 'SORM  Probability:' "quartic: no probability"
 
 # paraboloid <n>: the commands of g = x1 - 1 + 0.1 (x2^2 + ... + xn^2).
 paraboloid() {
@@ -186,7 +194,7 @@ for seeds in '11 22 33' '5 6 7'; do
 done
 
 if [ $failures -ne 0 ]; then
-  show_runs kink.out kink_tight.out flat.out steps.out origin3.out pairs.out first.out nested_oneway.out nested_twoway.out
+  show_runs kink.out kink_tight.out flat.out steps.out quartic.out origin3.out pairs.out first.out nested_oneway.out nested_twoway.out
   sed -n '/^run probability/,$p' origin100.out
   exit 1
 fi

@@ -85,6 +85,23 @@ void notMinimumWarning(int m, double beta, std::span<const double> eigvec) {
   MSGUSE(-1);
 }
 
+// QDRFRM's status 2: a half curvature below -1/(2 beta), so that 1 + beta
+// kappa < 0 for a principal curvature: the search stopped where the distance
+// is no minimum, and the paraboloid fitted there has no probability.
+void notMinimumRefusal(int ier) {
+  if (ier != 2) return;
+  const std::string lines[] = {" Error in second order reliability calculation:",
+                               " A principal curvature kappa gives 1 + beta kappa < 0 at the design",
+                               " point: the distance to the origin has no minimum there (a saddle",
+                               " or a maximum; a nearer point of the limit state exists). Assign",
+                               " another starting point."};
+  for (const std::string& line : lines) {
+    MSGPUT(line);
+    if (Yoptns().debugLevel > 0) debugLine(line);
+  }
+  MSGUSE(-1);
+}
+
 }  // namespace
 
 void setSecondOrderRoutes(SecondOrderRoutes routes) {
@@ -239,6 +256,7 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
     for (double& x : g) x *= 0.5;
     double lnp2 = 0.0;
     secondOrderRoutes().QDRFRM(1, 2, beta, nk + 1, u, grad, nk, g, eigvec, lnp2, ier);
+    notMinimumRefusal(ier);
     if (ier != 0) {
       info = ier;
       alogcf = 0.0;
@@ -388,6 +406,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
     const int form = method == kSormFullExpansion ? 1 : 2;
     double r = 0.0;
     secondOrderRoutes().QDRFRM(mode, form, beta, nu, u, alpha, m, a, eigvec, r, ier);
+    notMinimumRefusal(ier);
     if (ier != 0) {
       info = ier;
       alogcf = 0.0;
