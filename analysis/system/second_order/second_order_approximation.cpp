@@ -64,6 +64,16 @@ class MethodWordRestore {
   int saved_;
 };
 
+// A message of the second-order routines, each line also a debug line when
+// the system's debug level is positive.
+void secondOrderMessage(std::span<const std::string> lines) {
+  for (const std::string& line : lines) {
+    MSGPUT(line);
+    if (Yoptns().debugLevel > 0) debugLine(line);
+  }
+  MSGUSE(-1);
+}
+
 // The fitted paraboloid's probability is defined wherever the search stops,
 // but at a point that is no minimum of the distance (a saddle, or a point of
 // a ring of nearest points) it is not the limit state's: the user is told.
@@ -78,11 +88,7 @@ void notMinimumWarning(int m, double beta, std::span<const double> eigvec) {
                                " The design point is not a minimum of the distance to the",
                                " origin (its nearest points may form a ring): the result is",
                                " the probability of the paraboloid fitted there."};
-  for (const std::string& line : lines) {
-    MSGPUT(line);
-    if (Yoptns().debugLevel > 0) debugLine(line);
-  }
-  MSGUSE(-1);
+  secondOrderMessage(lines);
 }
 
 // QDRFRM's status 2: a half curvature below -1/(2 beta), so that 1 + beta
@@ -95,11 +101,7 @@ void notMinimumRefusal(int ier) {
                                " point: the distance to the origin has no minimum there (a saddle",
                                " or a maximum; a nearer point of the limit state exists). Assign",
                                " another starting point."};
-  for (const std::string& line : lines) {
-    MSGPUT(line);
-    if (Yoptns().debugLevel > 0) debugLine(line);
-  }
-  MSGUSE(-1);
+  secondOrderMessage(lines);
 }
 
 }  // namespace
