@@ -5,7 +5,7 @@
   in two standard normals fails where both parts are negative. Its design
   point is the nearest point of that intersection, where both parts are 0:
   SciPy SLSQP on |u|^2 with the two parts as inequality constraints.
-- paraboloid (data/origin_failing.jnl written by the test): g = u1 - 1 +
+- paraboloid (written by the test): g = u1 - 1 +
   c (u2^2 + ... + un^2), c = 0.1, in n standard normals: the origin fails
   (g = -1), the vertex (1, 0, ..., 0) is the nearest point of the limit
   state (beta = -1) while 2c < 1. R = u2^2 + ... + un^2 is chi-square with
@@ -19,6 +19,13 @@
   random variable, a monotonic limit state). The event pv - 0.5 y < 2:
   FORM by SciPy SLSQP on |u|^2 with the limit state as an equality; the
   exact probability E[Phi(4 - 2 pv)] over x1 and x2 by SciPy dblquad.
+- quartic (data/quartic_ring.jnl): g = 9 - x1^4 - x2^4; at the diagonal
+  point (a, a), a = (9/2)^(1/4), the curvature of the superellipse is
+  F_xx / (sqrt(2) F_x) in closed form, towards the origin, so 1 + beta kappa
+  = 1 - beta |kappa| there; the nearest points lie on the axes at sqrt(3).
+- two regions (written by the test): x1 > 3 or x2 > 3.02, P = 1 - PHI(3)
+  PHI(3.02); the paraboloid 3 - x1 - 0.1 x2^2: P = integral of
+  Phi(0.1 r - 3) f_chi2_1(r), SciPy quadrature.
 """
 import numpy as np
 from scipy import integrate, optimize, stats
@@ -59,7 +66,24 @@ def nested():
     print("nested: FORM beta %.10f P %.10e; exact P %.10e (error %.1e)" % (beta, stats.norm.cdf(-beta), p, err))
 
 
+def quartic():
+    a = (9 / 2) ** 0.25
+    beta = np.hypot(a, a)
+    kappa = 12 * a ** 2 / (np.sqrt(2) * 4 * a ** 3)
+    print("quartic: diagonal point beta %.10f, |kappa| %.10f, 1 + beta kappa %.10f; nearest %.10f"
+          % (beta, kappa, 1 - beta * kappa, np.sqrt(3)))
+
+
+def sampled():
+    two = 1 - stats.norm.cdf(3) * stats.norm.cdf(3.02)
+    p, err = integrate.quad(lambda r: stats.norm.cdf(0.1 * r - 3) * stats.chi2.pdf(r, 1), 0, np.inf,
+                            epsabs=0, epsrel=1e-12, limit=500)
+    print("two regions: P %.10e; paraboloid: P %.10e (error %.1e)" % (two, p, err))
+
+
 kink()
+quartic()
+sampled()
 paraboloid(3)
 paraboloid(100)
 nested()

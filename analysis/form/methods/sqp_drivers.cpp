@@ -516,6 +516,7 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
   if (repaired) systemStartRepair(x.subspan(0, formIx(n)));
   std::copy_n(x.begin(), n, startCopy.begin());
   const bool modelMode = Yoptns().componentSource != 0;
+  const bool onSurface = GTIOPT(CXACTV(1, 0) ? "SYOPMT" : "OPTMTD") == kOptimiserResponseSurface;
   const double tol = validityTolerance(acc);
   CentralDifferences central(SearchKind::SystemComponent);
   bool resumed = false;
@@ -556,11 +557,13 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
       for (int j = 0; j < n; ++j) x[formIx(j)] += 0.01 / std::sqrt(static_cast<double>(n));
       continue;
     }
-    if (ifail > 0 && run == 1 && repaired) {
+    if (ifail > 0 && run == 1 && repaired && !onSurface) {
       // At the mean a limit state can be flat (a maximum or a saddle of g
       // there, as for g = 9 - x1^2 - x2^2): its gradient at the repaired
       // start, a hundredth away, is a hundredth of its curvature, too small
-      // for the first subproblem. One more run from ten times as far.
+      // for the first subproblem. One more run from ten times as far. (A
+      // search on a fitted response surface leaves its failures to the
+      // response-surface method, which moves its experiments instead.)
       for (int j = 0; j < n; ++j) x[formIx(j)] = 10.0 * startCopy[formIx(j)];
       continue;
     }
