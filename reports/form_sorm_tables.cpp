@@ -200,6 +200,11 @@ bool cutTables(ReportTable& t, std::string_view WORD, int CASE, bool UNION, int 
         !summary(t, w, "SORM", kDerivLabel, v.derivS) || !summary(t, w, "FORM", kRateCut, v.rateF) ||
         !summary(t, w, "SORM", kRateCut, v.rateS) || !t.blank())
       return false;
+    // Sampling around one design point sees the failure domain near it only.
+    if (method == 5 && word == "All" && v.probSim != RESULT_UNDEFINED &&
+        (!t.centred("The DSPS estimate covers the neighbourhood of the design point", w) ||
+         !t.centred("sampled around; a failure region far from it is not in it.", w) || !t.blank()))
+      return false;
     if (cutType >= 2) {
       std::string count(80, ' ');
       STRAPPTXT(count, 0, "Number of linearization points:");

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/tables/table_printer.hpp"
+#include "base/tables/table_state.hpp"
 #include "base/text/blank_text.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
@@ -181,6 +182,10 @@ bool ReportTable::need(int lines) {
 }
 
 bool ReportTable::newPage() {
+  // The heading goes where its first row fits below it: a page break between
+  // them would show the heading twice, once at the foot of the page.
+  const PtActive& active = ptState().active;
+  if (!need(active.headingLines + active.outputLines)) return false;
   int mode = 2;
   int status = 0;
   PTNEWPG(table_, mode, status);

@@ -74,7 +74,8 @@ std::string scientific5(double v) {
   return buf;
 }
 std::string valueOrUndefined(double v, bool index) {
-  if (ISUNDF(v)) return "   Undefined";
+  // A value no formula defines is said to be undefined, never printed as NaN.
+  if (ISUNDF(v) || !std::isfinite(v)) return "   Undefined";
   return index ? fixed4(v) : scientific5(v);
 }
 

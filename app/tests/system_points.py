@@ -22,8 +22,8 @@ Cases (each a command file run by a process of its own):
   opposite    a + b and a - b over sqrt(2) against 3 from both sides: a union
               of two pairs of opposite events (correlation -1). The union is
               1 - (2 PHI(3) - 1)^2; its derivatives with respect to the means
-              are 0 by symmetry, and the importance factors 50 / 50, or,
-              where the gradient comes out exactly 0, said to be missing.
+              are 0 by symmetry, and the importance factors those of its
+              points, 50 / 50.
   shifted     the same with the limits 3, 3.2, 2.8 and 3.1: P = 1 - S1 S2,
               S1 = PHI(3) - PHI(-3.2), S2 = PHI(3.1) - PHI(-2.8), and its
               derivatives with respect to the means in closed form.
@@ -254,12 +254,10 @@ def check(case, text):
                 scale = max(abs(x) for x in exact.values())
                 near(value, exact[v], 1e-10 if case == "opposite" else 1e-3 * scale, "%s d/d mean %s" % (what, v))
         imp = importance(text)
-        if case == "opposite" and not imp:
-            # The gradient of the symmetric union is 0, so its importance
-            # factors are 0 / 0: said so, rather than a table of no rows.
-            expect("Importance factors have not been calculated" in text,
-                   "importance factors neither printed nor said to be missing")
-            return errors
+        if case == "opposite":
+            # The gradient of the symmetric union is 0, so the factors of
+            # its index's gradient are 0 / 0: those of its points instead.
+            expect("gradients of its events cancel" in text, "the cancelled gradient not said")
         total = dp["x1"] ** 2 + dp["x2"] ** 2
         expected = ({"x1": 50.0, "x2": 50.0} if case == "opposite"
                     else {v: 100.0 * d * d / total for v, d in dp.items()})

@@ -93,16 +93,22 @@ int callbackStatus(int ifail) {
   return (s == RUN_NO_SPACE || s == RUN_INTERRUPTED) ? s : 1;
 }
 
-// The kind's instance for a run that goes on from where an earlier run of
-// the same search stopped: the callback sees the run's first call as a later
-// one, so that the scale fixed at the search's first value holds.
-SqpInstance continuing(const SqpInstance& instance) {
+// The kind's instance for one search: the callback sees the search's first
+// call as the first, where it fixes the scale and sign of the limit state,
+// and every later call as a later one. A run that goes on from where an
+// earlier run of the same search stopped, and the optimiser's own second run
+// with the other merit function, count their calls from 1 again: a scale and
+// sign fixed anew there, at a point a hair off the limit state, would turn
+// the sign of beta with that of g there.
+SqpInstance oncePerSearch(const SqpInstance& instance) {
   SqpInstance inst = instance;
-  inst.callback = [callback = instance.callback](
+  auto started = std::make_shared<bool>(false);
+  inst.callback = [callback = instance.callback, started](
                       int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,
                       std::span<double> df, std::span<double> dg, std::span<const double> x,
                       std::span<const bool> valueFlags, std::span<const bool> gradientFlags, int& status) {
-    if (ncall == 1) ncall = 2;
+    if (ncall == 1 && *started) ncall = 2;
+    *started = true;
     callback(mode, ncall, m, me, mmax, n, f, g, df, dg, x, valueFlags, gradientFlags, status);
   };
   return inst;
@@ -267,14 +273,14 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
   std::copy_n(x.begin(), n, startCopy.begin());
   const double tol = validityTolerance(acc);
   CentralDifferences central(name == "GBSQGO" ? SearchKind::SingleEvent : SearchKind::GeneratedDistribution);
-  const SqpInstance goingOn = continuing(instance);
+  const SqpInstance search = oncePerSearch(instance);
   bool resumed = false;
   for (int attempt = 1;; ++attempt) {
     if (!resumed) std::fill(u.begin(), u.end(), 0.0);
     status = 0;
     ifail = 0;
-    SQPENT(resumed ? goingOn : instance, m, me, mmax, n, nmax, mnn2, x, f, g, df, dg, u, xl, xu, c, d, acc,
-           scbou, maxfun, maxit, iprint, resumed ? kWarmStart : mode, ifail, wa, kwa, active, lsval, small);
+    SQPENT(search, m, me, mmax, n, nmax, mnn2, x, f, g, df, dg, u, xl, xu, c, d, acc, scbou, maxfun, maxit,
+           iprint, resumed ? kWarmStart : mode, ifail, wa, kwa, active, lsval, small);
     resumed = false;
     if (ifail < 0) {
       status = callbackStatus(ifail);
@@ -356,7 +362,9 @@ std::vector<std::string> sqpFailureLines(bool system, int ifail, int maxit, int 
       return {head + "Underflow when determining",
               system ? " new Hessian of the Lagrangian" : "  new Hessian of the Lagrangian"};
     case 4:
-      return {head + "Maximum number of function evaluations: " + fortranI(maxfun, 4), " during line search"};
+      // MAXFUN is the setting the user knows as the maximum number of steps
+      // (of one line search), each step one evaluation.
+      return {head + "Maximum number of steps:" + fortranI(maxfun, 4), " exceeded during line search"};
     default:
       return {" Error in SQP-optimizer: No optimal solution found"};
   }
@@ -503,12 +511,12 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
   std::span<double> dg = RWS(pdg, mmax * nmax);
   std::span<double> u = RWS(pu, mnn2);
   std::span<double> startCopy = RWS(pstart, n);
-  if (std::all_of(x.begin(), x.begin() + n, [](double v) { return v == 0.0; }) &&
-      Yoptns().componentSource != 0) {
-    systemStartRepair(x.subspan(0, formIx(n)));
-  }
+  const bool repaired = std::all_of(x.begin(), x.begin() + n, [](double v) { return v == 0.0; }) &&
+                        Yoptns().componentSource != 0;
+  if (repaired) systemStartRepair(x.subspan(0, formIx(n)));
   std::copy_n(x.begin(), n, startCopy.begin());
   const bool modelMode = Yoptns().componentSource != 0;
+  const bool onSurface = GTIOPT(CXACTV(1, 0) ? "SYOPMT" : "OPTMTD") == kOptimiserResponseSurface;
   const double tol = validityTolerance(acc);
   CentralDifferences central(SearchKind::SystemComponent);
   bool resumed = false;
@@ -549,8 +557,25 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
       for (int j = 0; j < n; ++j) x[formIx(j)] += 0.01 / std::sqrt(static_cast<double>(n));
       continue;
     }
+    if (ifail > 0 && run == 1 && repaired && !onSurface) {
+      // At the mean a limit state can be flat (a maximum or a saddle of g
+      // there, as for g = 9 - x1^2 - x2^2): its gradient at the repaired
+      // start, a hundredth away, is a hundredth of its curvature, too small
+      // for the first subproblem. One more run from ten times as far. (A
+      // search on a fitted response surface leaves its failures to the
+      // response-surface method, which moves its experiments instead.)
+      for (int j = 0; j < n; ++j) x[formIx(j)] = 10.0 * startCopy[formIx(j)];
+      continue;
+    }
     if (ifail > 0) {
-      if (Syswords().optmsg) systemMessage(sqpFailureLines(true, ifail, maxit, maxfun), -1, false);
+      if (Syswords().optmsg) {
+        std::vector<std::string> lines = sqpFailureLines(true, ifail, maxit, maxfun);
+        if (repaired && ifail == 2) {
+          lines.emplace_back(" The search started next to the mean, where the gradient of the");
+          lines.emplace_back(" limit state is (nearly) zero: assign a starting point.");
+        }
+        systemMessage(lines, -1, false);
+      }
       status = 1;
       break;
     }

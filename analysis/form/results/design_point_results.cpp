@@ -1,6 +1,8 @@
 #include "analysis/form/results/design_point_results.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -258,6 +260,19 @@ void jointFactorBlock(int var, std::span<const double> u, std::span<double> v) {
       s += RW(pcpar + (c - 1) * dim + (r - 1)) * u[static_cast<std::size_t>(first + c - 2)];
     v[static_cast<std::size_t>(first + r - 2)] = s;
   }
+}
+
+// The margin of the scaled value: g within 1 % of its scale at the start.
+// Converged searches end far closer (their criteria are 1e-4 and finer); a
+// search stopped by a kink ends where g is of the order of its scale.
+bool offLimitState(double scaledValue) { return !(std::fabs(scaledValue) <= 0.01); }
+
+std::vector<std::string> offLimitStateLines(double g) {
+  char value[32];
+  std::snprintf(value, sizeof value, "%.6g", g);
+  return {" The search ended off the limit state: g = " + std::string(value) + " at its last point,",
+          " so it found no design point. Tighten the search (e.g. define form",
+          " optimization sqp 200 20 1e-8) or assign another starting point."};
 }
 
 }  // namespace kestra

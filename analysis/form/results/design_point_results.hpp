@@ -9,8 +9,20 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <vector>
 
 namespace kestra {
+
+// A search has found a design point only where its last point lies on the
+// limit state: the optimisers' own tests can accept a point whose constraint
+// they took as inactive, and a kink of g (a Maximum or Minimum in it) can
+// stop them far from g = 0. True when the value there, g divided by its
+// scale at the search's start, is not small (NaN included).
+bool offLimitState(double scaledValue);
+// Why such a search found no design point, G being g at its last point: the
+// lines of the failure message, with what the user can do.
+std::vector<std::string> offLimitStateLines(double g);
 
 // KIND 1: the function variables of context 1 at the design point of the
 // block, then (every kind) those of the system's linearisation points; the Z

@@ -115,6 +115,12 @@ void GBDESP(double& lnpf, int& status) {
     status = failure(status);
     return;
   }
+  if (offLimitState(value)) {
+    sqpRunnerFailure() = offLimitStateLines(value * Gbcomn().scale);
+    reportSearchFailure();
+    status = 1;
+    return;
+  }
   // A gradient by differences leaves the global context, and the inner
   // analyses its points ran, at the search's last perturbed point: the
   // design point's values, reported and stored below, are those of an

@@ -14,6 +14,7 @@
 #include "analysis/form/search/search_box.hpp"
 #include "analysis/form/search/search_callbacks.hpp"
 #include "analysis/form/search/search_words.hpp"
+#include "analysis/form/results/design_point_results.hpp"
 #include "analysis/form/results/system_component.hpp"
 #include "work_areas/interrupt_poll.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
@@ -26,6 +27,7 @@
 #include "analysis/run/dispatcher.hpp"
 #include "numerics/linear_algebra/linear_equations.hpp"
 #include "numerics/machine_constants.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 
@@ -541,6 +543,14 @@ void YBETCU(int n, int ncomp, std::span<const int> events, std::span<const int> 
     actflags[formIx(j)] = a1[formIx(i)];
     values[formIx(j)] = factor * v1[formIx(i)];
     multipliers[formIx(j)] = m1[formIx(i)];
+  }
+  for (int i = 0; i < ncomp; ++i) {
+    const int j = t.order[formIx(i)] - 1;
+    if (a1[formIx(i)] != 1 || !offLimitState(v1[formIx(i)])) continue;
+    for (const std::string& line : offLimitStateLines(values[formIx(j)])) MSGPUT(line);
+    MSGUSE(-1);
+    status = 1;
+    return;
   }
   if (largin == 1) beta = -beta;
 }

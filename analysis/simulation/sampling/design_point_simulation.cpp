@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -48,6 +50,51 @@ void dpsEstimate(double s1, double s2, long long n, double& p, double& sd) {
   const double dn = static_cast<double>(n);
   p = n > 0 ? s1 / dn : UNDEFI;
   sd = n >= 2 ? std::sqrt(std::max(s2 - dn * p * p, 0.0)) / std::sqrt(dn * (dn - 1.0)) : -1.0;
+}
+
+// What the samples tell of failure regions away from the design point they
+// are drawn around. A failing sample that the design point's tangent plane
+// puts on the safe side by more than kDpsFarMargin standard deviations lies
+// in another region (or where the limit state curves strongly); when such
+// samples carry more than kDpsFarShare of the estimate, or the largest
+// weight more than kDpsHeavyShare of it once kDpsHeavyHits samples failed,
+// the estimate rests on a few samples of a region the sampling density
+// barely reaches, and its standard deviation says nothing of its error.
+constexpr double kDpsFarMargin = 2.0;
+constexpr double kDpsFarShare = 0.01;
+constexpr double kDpsHeavyShare = 0.5;
+constexpr int kDpsHeavyHits = 20;
+
+struct DpsWeights {
+  double far = 0.0;      // the weight of failing samples far on the safe side
+  double largest = 0.0;  // the largest weight of a failing sample
+};
+
+// The lines that say what the estimate covers, and the warning where the
+// weights show another important region.
+void dpsCoverageLines(const DpsWeights& weights, double s1, int hits) {
+  MSGPUT("The estimate covers the neighbourhood of the design point the samples");
+  MSGPUT("are drawn around: a failure region far from it adds nothing to it.");
+  MSGUSE(0);
+  if (!(s1 > 0.0)) return;
+  const double far = weights.far / s1;
+  const double heavy = weights.largest / s1;
+  if (far <= kDpsFarShare && (hits < kDpsHeavyHits || heavy <= kDpsHeavyShare)) return;
+  char share[64];
+  MSGPUT("Warning: the samples' weights show another important failure region:");
+  if (far > kDpsFarShare) {
+    std::snprintf(share, sizeof share, "%.1f %%", 100.0 * far);
+    MSGPUT("failing samples on the safe side of the design point's tangent plane");
+    MSGPUT(std::string("carry ") + share + " of the estimate.");
+  }
+  if (hits >= kDpsHeavyHits && heavy > kDpsHeavyShare) {
+    std::snprintf(share, sizeof share, "%.1f %%", 100.0 * heavy);
+    MSGPUT(std::string("One sample carries ") + share + " of the estimate.");
+  }
+  MSGPUT("The estimate and its coefficient of variation are unreliable: the limit");
+  MSGPUT("state may have several design points (a union of them, or Monte Carlo");
+  MSGPUT("simulation, covers them all).");
+  MSGUSE(1);
 }
 
 const EstimateLabels kDpsLabels = {"Estimated probability           :", "Standard dev. of Probability    :",
@@ -139,6 +186,18 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
   }
   const std::span<const double> designPoint = RWS(point, nv);
   std::copy(designPoint.begin(), designPoint.end(), ustar.begin());
+  double beta = 0.0;
+  for (double c : ustar) beta += c * c;
+  beta = std::sqrt(beta);
+  // The linearised margin of point X at the design point, beta - alpha·x
+  // with alpha = u*/beta: positive on the safe side of the tangent plane.
+  const auto tangentMargin = [&](std::span<const double> point) {
+    if (!(beta > 0.0)) return 0.0;
+    double along = 0.0;
+    for (std::size_t c = 0; c < unv; ++c) along += ustar[c] * point[c];
+    return beta - along / beta;
+  };
+  DpsWeights weights;
 
   SIMMSG("Design point simulation", done, done + std::max(count, 0), cpuLimit, covLimit, false, 0);
   state[kDpsRunCounter] = runs;
@@ -249,6 +308,8 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
       const double w = std::exp(lw);
       s1 += w;
       s2 += w * w;
+      weights.largest = std::max(weights.largest, w);
+      if (tangentMargin(x) > kDpsFarMargin) weights.far += w;
     }
     if (i % progressStep == 0) {
       MSGPUT(fresh ? "$$$$$$$$ simulations completed." : "$$$$$$$$ new simulations completed.");
@@ -288,6 +349,7 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
   }
   MSGPUT(" ");
   MSGUSE(0);
+  if (passes > 0) dpsCoverageLines(weights, s1, hits);
 
   if (done > 0) {
     state[kDpsHits] = hits;

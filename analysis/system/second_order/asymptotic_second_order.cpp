@@ -1,5 +1,6 @@
 #include "analysis/system/second_order/asymptotic_second_order.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -68,6 +69,23 @@ void curvatureMessage(int ier, double kappa, double limit, bool notMinimum) {
     lines.emplace_back(" origin (its nearest points may form a ring): the asymptotic");
     lines.emplace_back(" formula does not apply.");
   }
+  const bool debug = GTCXDB(2) > 0;
+  for (std::string& line : lines) {
+    MSGPUT(line);
+    if (debug) DBGLIN(line);
+  }
+  MSGUSE(-1);
+}
+
+// The refusal of a negative index whose mirrored estimate is no probability.
+void safeDomainMessage(double safe) {
+  std::vector<std::string> lines = {" Error in second order reliability calculation:",
+                                    " Routine: YPARQU",
+                                    " The origin lies in the failure domain (beta < 0), and the asymptotic",
+                                    " formula gives the safe domain the probability" + e12(safe, 5) + ",",
+                                    " not below 1: its curvatures make the formula meaningless here. The",
+                                    " parabolic SORM (select analysis-method probability-analysis sorm",
+                                    " parabolic) computes this probability."};
   const bool debug = GTCXDB(2) > 0;
   for (std::string& line : lines) {
     MSGPUT(line);
@@ -265,6 +283,15 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
   }
   alogcf = -0.5 * std::log(product);
   alogp = l0 + alogcf;
+  // With the origin failing the formula gives the safe domain's probability,
+  // whose complement is the answer; where curvatures towards the origin
+  // make that estimate 1 or more (many of them, or |beta| small), it says
+  // nothing of the failure probability.
+  if (sigma < 0.0 && !(alogp < 0.0)) {
+    ier = 9614;
+    asymptotic::safeDomainMessage(std::exp(std::min(alogp, 700.0)));
+    return;
+  }
   if (sigma < 0.0) {
     alogp = YLN1MX(YEXPSF(alogp));
     alogcf = alogp - YLN1MX(YEXPSF(l0));

@@ -64,6 +64,16 @@ class MethodWordRestore {
   int saved_;
 };
 
+// A message of the second-order routines, each line also a debug line when
+// the system's debug level is positive.
+void secondOrderMessage(std::span<const std::string> lines) {
+  for (const std::string& line : lines) {
+    MSGPUT(line);
+    if (Yoptns().debugLevel > 0) debugLine(line);
+  }
+  MSGUSE(-1);
+}
+
 // The fitted paraboloid's probability is defined wherever the search stops,
 // but at a point that is no minimum of the distance (a saddle, or a point of
 // a ring of nearest points) it is not the limit state's: the user is told.
@@ -78,11 +88,20 @@ void notMinimumWarning(int m, double beta, std::span<const double> eigvec) {
                                " The design point is not a minimum of the distance to the",
                                " origin (its nearest points may form a ring): the result is",
                                " the probability of the paraboloid fitted there."};
-  for (const std::string& line : lines) {
-    MSGPUT(line);
-    if (Yoptns().debugLevel > 0) debugLine(line);
-  }
-  MSGUSE(-1);
+  secondOrderMessage(lines);
+}
+
+// QDRFRM's status 2: a half curvature below -1/(2 beta), so that 1 + beta
+// kappa < 0 for a principal curvature: the search stopped where the distance
+// is no minimum, and the paraboloid fitted there has no probability.
+void notMinimumRefusal(int ier) {
+  if (ier != 2) return;
+  const std::string lines[] = {" Error in second order reliability calculation:",
+                               " A principal curvature kappa gives 1 + beta kappa < 0 at the design",
+                               " point: the distance to the origin has no minimum there (a saddle",
+                               " or a maximum; a nearer point of the limit state exists). Assign",
+                               " another starting point."};
+  secondOrderMessage(lines);
 }
 
 }  // namespace
@@ -239,6 +258,7 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
     for (double& x : g) x *= 0.5;
     double lnp2 = 0.0;
     secondOrderRoutes().QDRFRM(1, 2, beta, nk + 1, u, grad, nk, g, eigvec, lnp2, ier);
+    notMinimumRefusal(ier);
     if (ier != 0) {
       info = ier;
       alogcf = 0.0;
@@ -388,6 +408,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
     const int form = method == kSormFullExpansion ? 1 : 2;
     double r = 0.0;
     secondOrderRoutes().QDRFRM(mode, form, beta, nu, u, alpha, m, a, eigvec, r, ier);
+    notMinimumRefusal(ier);
     if (ier != 0) {
       info = ier;
       alogcf = 0.0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
@@ -19,6 +20,7 @@
 #include "work_areas/work_areas.hpp"
 #include "base/text/fortran_format.hpp"
 #include "distributions/standard_normal.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 
@@ -195,6 +197,42 @@ void DPFDU(const XfsCutSet& cs, int k, double h, double& result, int& status) {
   }
 }
 
+namespace {
+
+// The importance of a cut set whose log-probability does not change with
+// any coordinate: its events' gradients cancel (a union of opposite events,
+// mirrored about the origin), so that the factors of the index's gradient
+// are 0 / 0. The failure probability still comes from the neighbourhoods of
+// the linearisation points, where the factors are each point's direction
+// squared, u_ji^2 / |u_j|^2: they are weighted by the points' probabilities
+// PHI(-|u_j|). So a variable no event depends on gets 0, and a model
+// symmetric in two variables gives them equal factors. IMPORTANCE gets the
+// square roots of the weighted shares, whose squares the factors are made
+// of; false when no point is off the origin.
+bool cancelledImportance(const XfsCutSet& cs, std::span<double> importance) {
+  const int nu = cs.nu;
+  std::vector<double> shares(pos(nu), 0.0);
+  double total = 0.0;
+  for (int j = 0; j < cs.nlin; ++j) {
+    const std::span<const double> u = cs.points.subspan(pos(j * nu), pos(nu));
+    double r2 = 0.0;
+    for (double x : u) r2 += x * x;
+    if (!(r2 > 0.0)) continue;
+    const double weight = std::exp(DISVLP(-std::sqrt(r2)));
+    for (int i = 0; i < nu; ++i) shares[pos(i)] += weight * u[pos(i)] * u[pos(i)] / r2;
+    total += weight;
+  }
+  if (!(total > 0.0)) return false;
+  for (int i = 0; i < nu; ++i) importance[pos(i)] = std::sqrt(shares[pos(i)] / total);
+  MSGPUT("The probability does not change with any variable to first order: the");
+  MSGPUT("gradients of its events cancel. Its importance factors are those of the");
+  MSGPUT("linearization points, weighted by their probabilities.");
+  MSGUSE(0);
+  return true;
+}
+
+}  // namespace
+
 void XFSIMP(const XfsCutSet& cs, std::span<double> importance, int& status) {
   status = 0;
   const int nu = cs.nu;
@@ -218,6 +256,8 @@ void XFSIMP(const XfsCutSet& cs, std::span<double> importance, int& status) {
       if (status > 0) return;
       importance[pos(k - 1)] = (plus - minus) / (2.0 * h);
     }
+    const std::span<const double> row = importance.first(pos(nu));
+    if (std::ranges::all_of(row, [](double x) { return x == 0.0; })) cancelledImportance(cs, importance);
   }
   if (systemDebugLevel() >= 5) DBGVEC(1, "Alpha-Mu:", nu, importance, 1, 79);
 }

@@ -159,12 +159,8 @@ TEST_F(SqpDriversTest, SqpDriverFailureTexts) {
       {true, 2, {" Error in SQP-optimizer: Uphill search direction"}},
       {false, 3, {" Error in SQP-optimizer. Underflow when determining", "  new Hessian of the Lagrangian"}},
       {true, 3, {" Error in SQP-optimizer: Underflow when determining", " new Hessian of the Lagrangian"}},
-      {false,
-       4,
-       {" Error in SQP-optimizer. Maximum number of function evaluations:   10", " during line search"}},
-      {true,
-       4,
-       {" Error in SQP-optimizer: Maximum number of function evaluations:   10", " during line search"}},
+      {false, 4, {" Error in SQP-optimizer. Maximum number of steps:  10", " exceeded during line search"}},
+      {true, 4, {" Error in SQP-optimizer: Maximum number of steps:  10", " exceeded during line search"}},
       {false, 7, {" Error in SQP-optimizer: No optimal solution found"}},
       {true, 12, {" Error in SQP-optimizer: No optimal solution found"}},
   };
@@ -227,22 +223,28 @@ TEST_F(SqpDriversTest, SqpDriverFullWorkAreaGivesStatusOne) {
 // (possible with a loose ACC: the optimiser accepts violations below
 // sqrt(ACC)) is tried again from the start shifted by 0.1/sqrt(n), then
 // refused with a message printed whatever the linearisation switch says.
+// Each run starts with a request of both values and gradients; only the
+// search's first call is its first (ncall 1), so that the scale and sign
+// fixed there hold for the whole search.
 TEST_F(SqpDriversTest, SqpDriverInvalidOptimumIsRetriedThenRefused) {
   STDOPT("GDSQEP", 9.0);
   Problem p;
   p.constraints = {methodtest::linear(1.8, {0.001, 0.0})};
   p.scaleFirst = false;
   std::vector<Vec> firstPoints;
+  std::vector<int> firstCalls;
   searchKindCallbacks().generatedDistribution =
       [&](int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,
           std::span<double> df, std::span<double> dg, std::span<const double> u, std::span<const bool> vf,
           std::span<const bool> gf, int& status) {
-        if (ncall == 1) firstPoints.emplace_back(u.begin(), u.end());
+        if (mode == kCallbackBoth) firstPoints.emplace_back(u.begin(), u.end());
+        if (mode == kCallbackBoth) firstCalls.push_back(ncall);
         ncall = 2;
         p.callback()(mode, ncall, m, me, mmax, n, f, g, df, dg, u, vf, gf, status);
       };
   Result r = run(GDSQOP, {0.2, 0.3});
   EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(firstCalls, (std::vector<int>{1, 2}));
   EXPECT_TRUE(historyHas(" Error in SQP-optimizer. Invalid optimal solution found. Set startpoint."));
   ASSERT_EQ(firstPoints.size(), 2u);
   EXPECT_DOUBLE_EQ(firstPoints[0][0], 0.2);

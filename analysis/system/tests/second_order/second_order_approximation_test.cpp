@@ -16,6 +16,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "work_areas/numeric_limits.hpp"
@@ -23,6 +24,8 @@
 #include "analysis/system/tests/second_order_correction_fixtures.hpp"
 #include "analysis/system/tests/second_order_stand_ins.hpp"
 #include "work_areas/work_areas.hpp"
+#include "base/messages/messages.hpp"
+#include "testsupport/message_capture.hpp"
 
 namespace {
 namespace appxtest {
@@ -223,6 +226,8 @@ struct Pair {
 class SecondOrderApproximationTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    int nstars = 5, mstaru = 5;
+    ALERTS(0, nstars, mstaru);
     MCHINI();
     WkResetUse();
     saved_ = Yoptns();
@@ -389,8 +394,13 @@ TEST_F(SecondOrderApproximation, OneConstraintFailures) {
     appxtest::fillComponents(2);
     appxtest::stand().*c.field = c.value;
     int info = -1;
+    kestra::testsupport::MessageCapture capture;
     EXPECT_EQ(one(c.method, 1, 1, 0, &info), 0.0) << c.method << " " << c.value;
     EXPECT_EQ(info, c.info) << c.method << " " << c.value;
+    // The parabolic form's refusal of a point that is no minimum says why.
+    const bool notMinimum = c.field == &appxtest::Stand::failQuadratic && c.value == 2;
+    EXPECT_EQ(capture.text().find("1 + beta kappa < 0") != std::string::npos, notMinimum)
+        << c.method << " " << c.value;
   }
   // An eigenvalue failure other than the work space falls back to the
   // determinant, with the same result.
