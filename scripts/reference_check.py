@@ -126,7 +126,7 @@ def differences(kept, computed, rel=DEFAULT_REL, floor=0.0, exact=False):
 def report(name, found, rel=DEFAULT_REL, floor=0.0, exact=False, out=None):
     out = out or sys.stdout
     rule = "numbers exactly" if exact else "numbers within %g relative (absolute floor %g)" % (rel, floor)
-    print("%s differs from what its generator computes (text exactly, %s):" % (name, rule), file=out)
+    print("%s: the kept text and the computed one differ (text exactly, %s):" % (name, rule), file=out)
     for line in found[:SHOWN]:
         print("  " + line, file=out)
     if len(found) > SHOWN:
@@ -161,7 +161,7 @@ def check_values(name, kept, computed, rel=DEFAULT_REL, floor=0.0, out=None):
                 % (k + 1, a, b, relative_difference(a, b), r, f)
             )
     if found:
-        print("%s differs from what its generator computes:" % name, file=out)
+        print("%s: the kept values and the computed ones differ:" % name, file=out)
         for line in found[:SHOWN]:
             print("  " + line, file=out)
     return not found

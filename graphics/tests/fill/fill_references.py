@@ -223,10 +223,11 @@ def main():
     check = "--check" in sys.argv[1:]
     # The stars' vertices and the hatch directions come from math.cos and
     # math.sin, whose last bit the C library may round differently on
-    # another processor: numbers within one unit of their 12th digit, 1e-11
-    # relative (absolute 1e-12 for chords and areas near zero). colorsys
-    # works in plain arithmetic: its colours exact.
-    near = dict(rel=1e-11, floor=1e-12)
+    # another processor: a 12-digit number may move by one unit of its last
+    # digit, up to 1e-11 relative; twice that is allowed (absolute 1e-12 for
+    # chords and areas near zero). colorsys works in plain arithmetic: its
+    # colours exact.
+    near = dict(rel=2e-11, floor=1e-12)
     tables = [("clip_references.txt", write_clip, near), ("hatch_references.txt", write_hatch, near),
               ("hls_references.txt", write_hls, dict(exact=True))]
     failed = False

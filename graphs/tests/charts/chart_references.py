@@ -191,10 +191,11 @@ def pie_table():
 def main():
     # The hatch lines and some vertices come from math.cos and math.sin,
     # whose last bit the C library may round differently on another
-    # processor: numbers within one unit of the 12th digit, 1e-11 relative
-    # (a vertex rounded to single precision moves only when its double lies
-    # on a halfway point). The pie's shares are exact fractions: exact.
-    tables = {"hatch_references.txt": (hatch_table(), dict(rel=1e-11, floor=1e-12)),
+    # processor: a 12-digit number may move by one unit of its last digit,
+    # up to 1e-11 relative; twice that is allowed (a vertex rounded to single
+    # precision moves only when its double lies on a halfway point). The
+    # pie's shares are exact fractions: exact.
+    tables = {"hatch_references.txt": (hatch_table(), dict(rel=2e-11, floor=1e-12)),
               "pie_references.txt": (pie_table(), dict(exact=True))}
     check = "--check" in sys.argv[1:]
     status = 0
