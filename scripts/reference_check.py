@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Comparison of a kept reference file with the text its generator computes
-again: words, punctuation and layout exactly, numbers as numbers within a
-relative tolerance of a few units in the last place.
+again: words, punctuation and layout exactly, numbers as numbers within the
+tolerance the caller states (by default 1e-13 relative, a few hundred units
+in the last place of a double), or digit for digit where they are exact.
 
 NumPy, SciPy and the C library pick their vector routines by processor, so
 the same script on another x86-64 machine may round the last bit of a value
