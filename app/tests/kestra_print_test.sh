@@ -21,7 +21,11 @@ if [ -z "$list" ]; then
   fail "no print file"
 else
   cut -c2- "$list" | awk '/^ *\+-/ { on = 1 } on && NF' >variables.out
-  diff "$data/print_variables.golden" variables.out >variables.diff || fail "Print Variable: see variables.diff"
+  # Text exactly; the numbers within 2e-8 relative, one unit of their ninth
+  # digit: the calculated parameters come through the C library, whose last
+  # bit may differ on another processor.
+  PYTHONDONTWRITEBYTECODE=1 python3 "$(dirname "$0")/../../scripts/reference_check.py" --rel 2e-8 \
+    "$data/print_variables.golden" variables.out >variables.diff || fail "Print Variable: see variables.diff"
 fi
 expect_not_in run.out 'Distribution Normal            1 Mean' "report on the screen"
 

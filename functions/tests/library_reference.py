@@ -5,10 +5,14 @@ data/library_reference.inc. Run: /usr/bin/python3 library_reference.py > data/li
 or, to compare with the checked-in file: /usr/bin/python3 library_reference.py --check
 """
 import os
-import re
+import pathlib
 import sys
 from mpmath import mp, mpf, ncdf, npdf, quad, log, exp, sqrt, inf, findroot, gamma, loggamma, erf, erfc, digamma, expm1
 from scipy.stats import norm
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts"))
+import reference_check  # noqa: E402
 
 mp.dps = 50
 
@@ -340,15 +344,12 @@ out.append("};")
 
 text = "\n".join(out) + "\n"
 if "--check" in sys.argv[1:]:
-    # Compare with the checked-in file; numbers loosely, as another SciPy may
-    # differ in the last digits.
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "library_reference.inc")) as f:
-        old = f.read()
-    number = re.compile(r"-?\d+\.?\d*(?:e[-+]?\d+)?")
-    a, b = old.splitlines(), text.splitlines()
-    ok = len(a) == len(b) and all(number.sub("#", p) == number.sub("#", q) and all(
-        abs(float(x) - float(y)) <= 1e-12 * (1 + abs(float(y))) for x, y in zip(number.findall(p), number.findall(q)))
-        for p, q in zip(a, b))
+    # Text exactly; numbers to a relative 1e-12, absolute 1e-14 near zero:
+    # the distribution rows come from SciPy and the C library, whose last
+    # digits differ between processors and SciPy versions, and probabilities
+    # near 0 may be differences of numbers near 1.
+    kept = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "library_reference.inc")
+    ok = reference_check.check_file(kept, text, rel=1e-12, floor=1e-14)
     print("agrees" if ok else "differs")
     sys.exit(0 if ok else 1)
 sys.stdout.write(text)

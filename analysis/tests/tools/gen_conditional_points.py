@@ -12,9 +12,11 @@ reciprocal of minus the ratio of the standard normal density to its
 distribution function at -beta); mpmath at 40 digits.
 """
 import os
+import sys
 
 import mpmath
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from reference_output import write_or_check
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -44,7 +46,8 @@ def main():
     for text in PROBABILITIES:
         q, beta, factor = row(text)
         lines.append("{%s, %s, %s}," % (mpmath.nstr(q, 17), mpmath.nstr(beta, 17), mpmath.nstr(factor, 17)))
-    return write_or_check(OUT, "\n".join(lines) + "\n", "conditional_points.inc")
+    # Exact: mpmath at 40 digits rounds alike on every processor.
+    return write_or_check(OUT, "\n".join(lines) + "\n", "conditional_points.inc", exact=True)
 
 
 if __name__ == "__main__":

@@ -15,10 +15,12 @@ are scipy.stats'.
 """
 import math
 import os
+import sys
 
 import numpy as np
 from scipy import stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from reference_output import write_or_check
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -99,4 +101,7 @@ text += arr("kNatafMixedV", MV)
 text += arr("kNatafMixedZ", MZ)
 text += arr("kLognormalMeanV", [y_of(1, 10.0)])
 
-raise SystemExit(write_or_check(OUT, text, "nataf_points.inc"))
+# SciPy's lognormal, math.log and exp, and NumPy's Cholesky factor and solve
+# round their last bits by processor: 1e-12 relative, absolute 1e-14 near
+# zero (a few units in the last place of the points' coordinates of order 1).
+raise SystemExit(write_or_check(OUT, text, "nataf_points.inc", rel=1e-12, floor=1e-14))

@@ -17,6 +17,7 @@ import sys
 
 import mpmath
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from reference_output import write_or_check
 
 mpmath.mp.dps = 60
@@ -99,7 +100,8 @@ def generate():
 
 
 def main():
-    return write_or_check(OUT, generate(), "numeric_limits.inc")
+    # Exact: mpmath at 60 digits and the bits of IEEE doubles.
+    return write_or_check(OUT, generate(), "numeric_limits.inc", exact=True)
 
 
 if __name__ == "__main__":

@@ -19,6 +19,7 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from reference_output import write_or_check
 
 M32 = 1 << 32
@@ -134,7 +135,10 @@ def generate():
 
 
 def main():
-    return write_or_check(OUT, generate(), "random_sequences.inc")
+    # The uniform numerators and seeds are integers, exact at any tolerance
+    # below 1e-10; the normal deviates come through the C library's log, cos
+    # and sin, whose last bit may differ by processor: 1e-13 relative.
+    return write_or_check(OUT, generate(), "random_sequences.inc", rel=1e-13)
 
 
 if __name__ == "__main__":

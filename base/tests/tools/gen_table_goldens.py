@@ -443,6 +443,9 @@ def main():
         path = os.path.join(DATA, name)
         text = "".join(l + "\n" for l in lines)
         if check:
+            # Compared as text: the layout comes from rules and the digits
+            # from decimal rounding of the test's literal values, no routine
+            # a processor could round differently.
             with open(path) as f:
                 old = f.read()
             if old != text:

@@ -36,11 +36,16 @@ import colorsys
 import math
 import os
 import random
+import pathlib
 import sys
 import tempfile
 
 import numpy as np
 from shapely.geometry import LineString, Polygon, box
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "scripts"))
+import reference_check  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "data")
@@ -216,12 +221,19 @@ def write_hls(path):
 
 def main():
     check = "--check" in sys.argv[1:]
-    tables = [("clip_references.txt", write_clip), ("hatch_references.txt", write_hatch),
-              ("hls_references.txt", write_hls)]
+    # The stars' vertices and the hatch directions come from math.cos and
+    # math.sin, whose last bit the C library may round differently on
+    # another processor: a 12-digit number may move by one unit of its last
+    # digit, up to 1e-11 relative; twice that is allowed (absolute 1e-12 for
+    # chords and areas near zero). colorsys works in plain arithmetic: its
+    # colours exact.
+    near = dict(rel=2e-11, floor=1e-12)
+    tables = [("clip_references.txt", write_clip, near), ("hatch_references.txt", write_hatch, near),
+              ("hls_references.txt", write_hls, dict(exact=True))]
     failed = False
     if not check:
         os.makedirs(DATA, exist_ok=True)
-    for name, writer in tables:
+    for name, writer, rule in tables:
         path = os.path.join(DATA, name)
         if not check:
             writer(path)
@@ -231,10 +243,7 @@ def main():
             writer(fresh)
             with open(fresh) as f:
                 made = f.read()
-        with open(path) as f:
-            kept = f.read()
-        if made != kept:
-            print("%s differs from what fill_references.py computes now" % name)
+        if not reference_check.check_file(path, made, **rule):
             failed = True
     return 1 if failed else 0
 

@@ -14,16 +14,19 @@ of the package:
                            they map, matrices multiplied by numpy.
 
 With --check the tables are computed again and compared with the files kept in
-the repository (numbers to a relative 1e-9), so that CTest notices a table that
+the repository (text exactly, numbers to a relative 1e-9), so that CTest notices a table that
 no longer matches its oracle. Inputs come from a seeded generator.
 """
 import pathlib
-import re
 import sys
 
 import numpy as np
 from scipy.spatial.transform import Rotation
 import shapely.geometry as sg
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "scripts"))
+import reference_check  # noqa: E402
 
 HERE = pathlib.Path(__file__).resolve().parent
 DATA = HERE / "data"
@@ -249,31 +252,14 @@ def tables():
     }
 
 
-NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?|'.'")
-
-
-def same_numbers(kept, fresh):
-    a, b = NUMBER.findall(kept), NUMBER.findall(fresh)
-    if len(a) != len(b):
-        return False
-    for x, y in zip(a, b):
-        if x.startswith("'") or y.startswith("'"):
-            if x != y:
-                return False
-            continue
-        fx, fy = float(x), float(y)
-        if abs(fx - fy) > 1e-9 * max(1.0, abs(fx), abs(fy)):
-            return False
-    return True
-
-
 def main():
     fresh = tables()
     if "--check" in sys.argv[1:]:
+        # Numbers to a relative 1e-9, absolute 1e-9 below 1 (inverses and
+        # products of matrices through NumPy and LAPACK, whose last bits may
+        # differ by processor); text exactly.
         stale = [name for name, text in fresh.items()
-                 if not (DATA / name).exists() or not same_numbers((DATA / name).read_text(), text)]
-        for name in stale:
-            print("table differs from its oracle: " + name)
+                 if not reference_check.check_file(DATA / name, text, rel=1e-9, floor=1e-9)]
         return 1 if stale else 0
     DATA.mkdir(exist_ok=True)
     for name, text in fresh.items():

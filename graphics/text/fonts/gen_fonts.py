@@ -442,6 +442,8 @@ def write(outdir):
 
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--check":
+        # Compared as text: the tables are whole numbers read from the
+        # Hershey files, nothing a processor could round.
         with tempfile.TemporaryDirectory() as tmp:
             write(tmp)
             bad = []

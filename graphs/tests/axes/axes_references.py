@@ -37,10 +37,15 @@ Closed forms:
 """
 import math
 import os
+import pathlib
 import sys
 from decimal import ROUND_CEILING, ROUND_FLOOR, Decimal, getcontext
 
 import numpy as np
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "scripts"))
+import reference_check  # noqa: E402
 
 getcontext().prec = 80
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -270,11 +275,9 @@ def table():
 def main():
     text = table()
     if '--check' in sys.argv[1:]:
-        with open(TABLE) as kept:
-            if kept.read() != text:
-                print('axes_cases.inc differs from what axes_references.py computes')
-                return 1
-        return 0
+        # Exact: every number comes from decimal arithmetic at 80 digits and
+        # float32 values, never from libm or NumPy's vector routines.
+        return 0 if reference_check.check_file(TABLE, text, exact=True) else 1
     sys.stdout.write(text)
     return 0
 

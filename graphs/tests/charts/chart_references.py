@@ -32,11 +32,16 @@ with the kept files (CTest runs this); the exit code is 1 when one differs.
 import math
 import os
 import random
+import pathlib
 import sys
 from fractions import Fraction
 
 import numpy as np
 from shapely.geometry import LineString, Polygon
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "scripts"))
+import reference_check  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "data")
@@ -184,17 +189,22 @@ def pie_table():
 
 
 def main():
-    tables = {"hatch_references.txt": hatch_table(), "pie_references.txt": pie_table()}
+    # The hatch lines and some vertices come from math.cos and math.sin,
+    # whose last bit the C library may round differently on another
+    # processor: a 12-digit number may move by one unit of its last digit,
+    # up to 1e-11 relative; twice that is allowed (a vertex rounded to single
+    # precision moves only when its double lies on a halfway point). The
+    # pie's shares are exact fractions: exact.
+    tables = {"hatch_references.txt": (hatch_table(), dict(rel=2e-11, floor=1e-12)),
+              "pie_references.txt": (pie_table(), dict(exact=True))}
     check = "--check" in sys.argv[1:]
     status = 0
-    for name, lines in tables.items():
+    for name, (lines, rule) in tables.items():
         text = "\n".join(lines) + "\n"
         path = os.path.join(DATA, name)
         if check:
-            with open(path) as f:
-                if f.read() != text:
-                    print("differs: %s" % path)
-                    status = 1
+            if not reference_check.check_file(path, text, **rule):
+                status = 1
         else:
             with open(path, "w") as f:
                 f.write(text)

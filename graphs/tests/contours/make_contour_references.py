@@ -23,7 +23,6 @@ the repository, so that CTest notices a table that no longer matches its
 oracle.
 """
 import pathlib
-import re
 import sys
 
 import numpy as np
@@ -31,6 +30,10 @@ import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "scripts"))
+import reference_check  # noqa: E402
 
 HERE = pathlib.Path(__file__).resolve().parent
 OUT = HERE / "data" / "contour_references.inc"
@@ -131,25 +134,15 @@ def render(fields):
     return "\n".join(out) + "\n"
 
 
-NUMBER = re.compile(r"-?\d+\.?\d*(?:[eE][-+]?\d+)?")
-
-
-def same_numbers(kept, fresh):
-    """The same table, numbers equal to a relative 1e-9."""
-    if NUMBER.sub("#", kept) != NUMBER.sub("#", fresh):
-        return False
-    for a, b in zip(NUMBER.findall(kept), NUMBER.findall(fresh)):
-        x, y = float(a), float(b)
-        if abs(x - y) > 1e-9 * max(abs(x), abs(y)) + 1e-12:
-            return False
-    return True
-
-
 def main():
     text = render(compute())
     if "--check" in sys.argv:
-        if not same_numbers(OUT.read_text(), text):
-            print("contour_references.inc no longer matches matplotlib's lines; run", pathlib.Path(__file__).name)
+        # Numbers to a relative 1e-9 (absolute 1e-12 near zero): the fields'
+        # doubles from NumPy's exp may differ in the last bit by processor and
+        # seldom move a single-precision value; the lines matplotlib draws
+        # through them move far less than the tests' tolerance.
+        if not reference_check.check_file(OUT, text, rel=1e-9, floor=1e-12):
+            print("run", pathlib.Path(__file__).name, "to write the table again")
             return 1
         print("contour references match")
         return 0

@@ -20,6 +20,10 @@ import numpy as np
 import shapely.geometry as sg
 from shapely.validation import make_valid
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "scripts"))
+import reference_check  # noqa: E402
+
 HERE = pathlib.Path(__file__).resolve().parent
 OUT = HERE / "data" / "marker_references.inc"
 
@@ -211,8 +215,10 @@ def table():
 def main():
     text = table()
     if "--check" in sys.argv[1:]:
-        if not OUT.exists() or OUT.read_text() != text:
-            print("marker references differ from", OUT)
+        # Exact: the pieces come from the marker rules in whole marker units
+        # and the hatch chords from Shapely's plain double arithmetic on
+        # single-precision inputs, no libm or vector routine in between.
+        if not reference_check.check_file(OUT, text, exact=True):
             return 1
         print("marker references match")
         return 0

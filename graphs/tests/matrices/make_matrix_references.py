@@ -26,6 +26,10 @@ import sys
 import numpy as np
 from scipy.interpolate import RegularGridInterpolator
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "scripts"))
+import reference_check  # noqa: E402
+
 HERE = pathlib.Path(__file__).resolve().parent
 DATA = HERE / "data"
 UNDEF = 1.0e30
@@ -189,8 +193,10 @@ def main():
     for name, text in tables().items():
         path = DATA / name
         if check:
-            if not path.exists() or path.read_text() != text:
-                print("%s does not match what %s computes" % (path, pathlib.Path(__file__).name))
+            # Numbers to a relative 1e-13, absolute 1e-13 near zero (values
+            # of order 10 that may nearly cancel): SciPy's interpolation and
+            # NumPy's sums may round the last bit differently by processor.
+            if not reference_check.check_file(path, text, rel=1e-13, floor=1e-13):
                 failed = True
         else:
             DATA.mkdir(exist_ok=True)

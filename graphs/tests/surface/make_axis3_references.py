@@ -20,6 +20,10 @@ import sys
 
 import numpy as np
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "scripts"))
+import reference_check  # noqa: E402
+
 HERE = pathlib.Path(__file__).resolve().parent
 DATA = HERE / "data"
 BOX = np.array([[0.0, 4.0], [-1.0, 2.0], [0.0, 5.0]])
@@ -167,8 +171,10 @@ def main():
     text = table()
     path = DATA / "axis3_references.inc"
     if "--check" in sys.argv[1:]:
-        if not path.exists() or path.read_text() != text:
-            print("%s does not match what %s computes" % (path, pathlib.Path(__file__).name))
+        # Exact: the table holds the tables' decisions (box corners, unit
+        # directions, flags), and no direction lies near a tie, so a last bit
+        # of math.sin or math.cos cannot change one.
+        if not reference_check.check_file(path, text, exact=True):
             return 1
         return 0
     DATA.mkdir(exist_ok=True)

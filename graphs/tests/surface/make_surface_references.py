@@ -18,15 +18,18 @@ of the library:
       never crosses it; points near a change are marked undecided.
 
 With --check the tables are computed again and compared with the files kept
-in the repository (numbers to a relative 1e-9), so that CTest notices a table
+in the repository (text exactly, numbers to a relative 1e-9), so that CTest notices a table
 that no longer matches its oracle.
 """
 import math
 import pathlib
-import re
 import sys
 
 import numpy as np
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "scripts"))
+import reference_check  # noqa: E402
 
 HERE = pathlib.Path(__file__).resolve().parent
 DATA = HERE / "data"
@@ -277,20 +280,6 @@ def tables():
     }
 
 
-NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
-QUOTED = re.compile(r'"[^"]*"')
-
-
-def same_numbers(kept, fresh):
-    """Texts in quotes equal, numbers outside them equal to a relative 1e-9."""
-    if QUOTED.findall(kept) != QUOTED.findall(fresh):
-        return False
-    a, b = NUMBER.findall(QUOTED.sub("", kept)), NUMBER.findall(QUOTED.sub("", fresh))
-    if len(a) != len(b):
-        return False
-    return all(abs(float(x) - float(y)) <= 1e-9 * max(1.0, abs(float(x)), abs(float(y))) for x, y in zip(a, b))
-
-
 def main():
     """Writes the tables, or with --check reports those that differ."""
     checking = "--check" in sys.argv[1:]
@@ -300,8 +289,10 @@ def main():
         kept = DATA / name
         if not checking:
             kept.write_text(text)
-        elif not kept.exists() or not same_numbers(kept.read_text(), text):
-            print("table differs from its oracle: " + name)
+        # Numbers to a relative 1e-9, absolute 1e-9 below 1 (the view
+        # matrices' entries of order 1 come through NumPy's sin, cos and
+        # products, whose last bits may differ by processor); text exactly.
+        elif not reference_check.check_file(kept, text, rel=1e-9, floor=1e-9):
             differing += 1
     return 1 if differing else 0
 

@@ -18,6 +18,10 @@ import colorsys
 import pathlib
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "scripts"))
+import reference_check  # noqa: E402
+
 TABLE = [
     ("BACKGROUND", 0, 0, 0), ("ANTI-BACKGROUND", 0, 100, 0), ("RED", 120, 50, 100),
     ("GREEN", 240, 50, 100), ("BLUE", 0, 50, 100), ("CYAN", 300, 50, 100),
@@ -60,10 +64,9 @@ def text():
 def main():
     path = pathlib.Path(__file__).with_name("colour_references.inc")
     if "--check" in sys.argv[1:]:
-        if path.read_text() != text():
-            print("colour_references.inc differs from what colorsys gives", file=sys.stderr)
-            return 1
-        return 0
+        # Exact: colorsys turns the table's whole numbers into colours by
+        # plain arithmetic, which rounds alike on every processor.
+        return 0 if reference_check.check_file(path, text(), exact=True) else 1
     path.write_text(text())
     return 0
 

@@ -337,6 +337,9 @@ def generate():
 def main():
     text = generate()
     if "--check" in sys.argv:
+        # Compared as text: every value comes from mpmath at 30 digits,
+        # rounded once to double, no routine a processor could round
+        # differently.
         with open(OUT) as f:
             same = f.read() == text
         print("up to date" if same else "differs")

@@ -17,7 +17,8 @@
 
 Writes distribution_references.inc and observation_references.inc beside
 this script and simulation_references.inc into ../simulations; --check compares instead and
-fails when a kept file differs.
+fails when a kept file differs: its text, or a number by more than a few units in its last
+place (NumPy's vector routines round differently on other processors).
 """
 import pathlib
 import sys
@@ -26,10 +27,20 @@ import numpy as np
 from scipy import stats
 
 HERE = pathlib.Path(__file__).resolve().parent
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(HERE.parents[3] / "scripts"))
+import reference_check  # noqa: E402
+
+# Each file with the absolute floor its numbers need beside the relative
+# 1e-13 (a few hundred units in the last place): SciPy's densities and
+# probabilities are accurate relative to their own size, down to the far
+# tails, so none; the histogram centres are means of two edges of order 1
+# that may nearly cancel, and the bar heights differences of a distribution
+# function of order 1 divided by bar widths of order 0.1.
 OUTPUTS = {
-    HERE / "distribution_references.inc": lambda: HEADER + curves(),
-    HERE / "observation_references.inc": lambda: HEADER + observations(),
-    HERE.parent / "simulations" / "simulation_references.inc": lambda: HEADER + simulations(),
+    HERE / "distribution_references.inc": (lambda: HEADER + curves(), 0.0),
+    HERE / "observation_references.inc": (lambda: HEADER + observations(), 1e-14),
+    HERE.parent / "simulations" / "simulation_references.inc": (lambda: HEADER + simulations(), 1e-14),
 }
 # Included inside a test file's namespace, by more than one test file of a
 # batch compiled together: once per batch.
@@ -145,12 +156,11 @@ def observations():
 def main():
     check = "--check" in sys.argv[1:]
     failed = False
-    for path, make in OUTPUTS.items():
+    for path, (make, floor) in OUTPUTS.items():
         new = make()
         if not check:
             path.write_text(new)
-        elif not path.exists() or path.read_text() != new:
-            print("%s differs from what SciPy and NumPy give" % path.name)
+        elif not reference_check.check_file(path, new, floor=floor):
             failed = True
     return 1 if failed else 0
 

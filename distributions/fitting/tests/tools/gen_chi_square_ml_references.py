@@ -14,12 +14,14 @@ below the lowest value); with the mean given, the same with nu = Mean - Low.
     python3 gen_chi_square_ml_references.py --check  (compares without writing)
 """
 import math
+import sys
 
 import numpy as np
 from scipy import optimize, special, stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 import samples
-from reference_output import write_or_check
+from reference_output import OPTIMISED, write_or_check
 
 SETS = ((401, 10), (411, 100), (412, 10000))
 LAW = (4.0, 1.0)  # even DoF, Low
@@ -75,7 +77,7 @@ def main():
     for seed, n, nums in rows:
         out.append(f"    {{{seed}, {n}, " + ", ".join(repr(float(v)) for v in nums) + "},")
     out.append("};")
-    write_or_check("chi_square_ml_references.inc", out)
+    write_or_check("chi_square_ml_references.inc", out, **OPTIMISED)
 
 
 if __name__ == "__main__":

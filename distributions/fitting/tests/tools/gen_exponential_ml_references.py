@@ -14,9 +14,12 @@ lower bound fitted it is that point for the given rate or mean (brentq).
     python3 gen_exponential_ml_references.py --check  (compares without writing)
 """
 
+import sys
+
 import numpy as np
 from scipy import optimize, stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 import samples
 from reference_output import data_row, write_or_check
 
@@ -79,7 +82,8 @@ def main():
         nums = numbers(np.array(xl), np.array(wl))
         out.append("    {%d, %d, %s}," % (seed, n, ", ".join(repr(float(a)) for a in nums)))
     out.append("};")
-    write_or_check("exponential_ml_references.inc", out)
+    # Closed forms and brentq roots at 1e-15: last bits only.
+    write_or_check("exponential_ml_references.inc", out, rel=1e-12, floor=1e-14)
 
 
 if __name__ == "__main__":

@@ -13,11 +13,14 @@ SciPy's optimum of the fit's own objective there:
     /usr/bin/python3 gen_fit_table_references.py          (rewrites ../data/fit_table_references.inc)
     /usr/bin/python3 gen_fit_table_references.py --check  (compares without writing)
 """
+import sys
+
 import numpy as np
 from scipy import optimize, special, stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 import samples
-from reference_output import data_row, write_or_check
+from reference_output import OPTIMISED, data_row, write_or_check
 
 # The ten points of a Weibull least-squares fit with a fitted bound that
 # once failed at every size, at P = i/11.
@@ -101,7 +104,7 @@ def main():
     for what, seed, x, w, nums in rows:
         out.append('    {"%s", %du, %s' % (what, seed, data_row(x, w, nums)[5:]))
     out.append("};")
-    write_or_check("fit_table_references.inc", out)
+    write_or_check("fit_table_references.inc", out, **OPTIMISED)
 
 
 if __name__ == "__main__":

@@ -18,12 +18,14 @@ minimises it, the better of the two.
     python3 gen_gamma_ml_references.py --check  (compares without writing)
 """
 import math
+import sys
 
 import numpy as np
 from scipy import optimize, stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 import samples
-from reference_output import write_or_check
+from reference_output import OPTIMISED, write_or_check
 
 SETS = ((205, 10), (211, 100), (212, 10000))
 LAW = (3.0, 1.5, 2.0)  # integer K, scale, Low
@@ -103,7 +105,7 @@ def main():
     for seed, n, nums in rows:
         out.append(f"    {{{seed}, {n}, " + ", ".join(repr(float(v)) for v in nums) + "},")
     out.append("};")
-    write_or_check("gamma_ml_references.inc", out)
+    write_or_check("gamma_ml_references.inc", out, **OPTIMISED)
 
 
 if __name__ == "__main__":

@@ -20,6 +20,9 @@ import sys
 import numpy as np
 from scipy import optimize, special, stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+from reference_output import OPTIMISED, reference_check  # noqa: E402
+
 # 30 draws of gengamma(2.0, 2.5, scale=2.0) (numpy default_rng(3)), rounded
 # to two decimals, ties as counts.
 X = np.array([1.01, 1.27, 1.67, 1.74, 1.8, 1.81, 2.11, 2.12, 2.24, 2.27, 2.29, 2.3, 2.32, 2.47, 2.52, 2.6, 2.63,
@@ -58,7 +61,15 @@ def main():
     got = [alpha_at, a3, b3, c3, f3, a4, b4, c4, l4, f4]
     print(", ".join(repr(float(v)) for v in got))
     if "--check" in sys.argv:
-        sys.exit(0 if EXPECTED and np.allclose(got, EXPECTED, rtol=1e-7) else 1)
+        # alphaAt a brentq root, the three-parameter fit optimised, nll3 at
+        # its minimum; the four parameters of the full fit lie along a flat
+        # valley of the likelihood and move by percents when the last bits
+        # change (the tests read only its nll4, an upper bound, to 1e-6):
+        # shown, not compared, and nll4 to 1e-5.
+        opt = OPTIMISED["rel"]
+        rel = [1e-12, opt, opt, opt, 1e-10, None, None, None, None, 1e-5]
+        sys.exit(0 if reference_check.check_values("gen_gen_gamma_ml_references", EXPECTED, got, rel=rel,
+                                                   floor=OPTIMISED["floor"]) else 1)
 
 
 if __name__ == "__main__":

@@ -11,11 +11,13 @@ normalised to sum 1. Results as Mean and StD with the objective there.
     python3 gen_generic_fit_references.py --check  (compares without writing)
 """
 import math
+import sys
 
 import numpy as np
 from scipy import optimize, stats
 
-from reference_output import data_row, write_or_check
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+from reference_output import OPTIMISED, data_row, write_or_check
 
 LOW, UPP = 0.0, 6.0
 
@@ -78,7 +80,7 @@ def main():
     out.append(data_row(xl, p, ls(xl, p, wl)))
     out.append("};")
     out.append("const double kBetaLeastSquaresWeights[] = {" + ", ".join(repr(float(a)) for a in wl) + "};")
-    write_or_check("generic_fit_references.inc", out)
+    write_or_check("generic_fit_references.inc", out, **OPTIMISED)
 
 
 if __name__ == "__main__":

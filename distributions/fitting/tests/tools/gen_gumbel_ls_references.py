@@ -12,6 +12,9 @@ import sys
 import numpy as np
 from scipy import stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+from reference_output import reference_check  # noqa: E402
+
 P = np.array([0.05, 0.2, 0.4, 0.6, 0.8, 0.95])
 X = np.array([1.1, 2.3, 2.9, 3.8, 4.6, 6.4])
 W = np.array([1.0, 2.0, 1.0, 1.0, 3.0, 1.0])
@@ -25,7 +28,8 @@ def main():
     print("v:", ", ".join(repr(float(v)) for v in stats.norm.ppf(P)))
     print("alpha, b:", repr(got[0]), repr(got[1]))
     if "--check" in sys.argv:
-        sys.exit(0 if np.allclose(got, EXPECTED, rtol=1e-14) else 1)
+        # A least-squares line through LAPACK: a few units in the last place.
+        sys.exit(0 if reference_check.check_values("gen_gumbel_ls_references", EXPECTED, got, rel=1e-13) else 1)
 
 
 if __name__ == "__main__":

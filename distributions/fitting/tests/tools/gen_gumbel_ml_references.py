@@ -13,12 +13,14 @@ given: the Alpha that minimises it with B = Mean - gamma/Alpha
     python3 gen_gumbel_ml_references.py --check  (compares without writing)
 """
 import math
+import sys
 
 import numpy as np
 from scipy import optimize, stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 import samples
-from reference_output import data_row, write_or_check
+from reference_output import OPTIMISED, data_row, write_or_check
 
 GAMMA = 0.5772156649015329
 LARGE = ((106, 10000),)
@@ -75,7 +77,7 @@ def main():
         b, sc = stats.gumbel_r.fit(np.repeat(x, w.astype(int)))
         out.append("    {%d, %d, %r, %r, %r}," % (seed, n, float(1 / sc), float(b), nll(x, w, 1 / sc, b)))
     out.append("};")
-    write_or_check("gumbel_ml_references.inc", out)
+    write_or_check("gumbel_ml_references.inc", out, **OPTIMISED)
 
 
 if __name__ == "__main__":

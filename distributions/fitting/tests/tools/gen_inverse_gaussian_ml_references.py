@@ -26,6 +26,9 @@ import sys
 import numpy as np
 from scipy import optimize, stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+from reference_output import OPTIMISED, reference_check  # noqa: E402
+
 X = np.array([0.62, 0.81, 0.95, 1.1, 1.3, 1.55, 1.9, 2.4, 3.3])
 W = np.array([1, 2, 3, 2, 2, 1, 1, 1, 1], dtype=float)
 EXPECTED = [1.36, 6.382105235711445, 0.9144301608914005, 1.4418093205051938, 0.4455698354494374,
@@ -88,7 +91,8 @@ def main():
     print(", ".join(repr(float(v)) for v in got))
     print("nll3", repr(float(best.fun)), "case nll", nll(k1, lam_cov(k1), low_c), nll(k2, lam_cov(k2), low_c))
     if "--check" in sys.argv:
-        sys.exit(0 if EXPECTED and np.allclose(got, EXPECTED, rtol=1e-8) else 1)
+        # Optimised fits: the optimisers' tolerance of last bits (reference_output.py).
+        sys.exit(0 if reference_check.check_values("gen_inverse_gaussian_ml_references", EXPECTED, got, **OPTIMISED) else 1)
 
 
 if __name__ == "__main__":

@@ -23,11 +23,13 @@ the given parameters and the expected ones.
     python3 gen_least_squares_references.py --check  (compares without writing)
 """
 import math
+import sys
 
 import numpy as np
 from scipy import optimize, stats
 
-from reference_output import write_or_check
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+from reference_output import OPTIMISED, write_or_check
 
 X = np.array([1.1, 2.3, 2.9, 3.8, 4.6, 6.4])
 P = np.array([0.05, 0.2, 0.4, 0.6, 0.8, 0.95])
@@ -161,7 +163,7 @@ def main():
                    f"{{{', '.join(repr(float(a)) for a in given)}}},\n"
                    f"     {{{', '.join(repr(float(a)) for a in fitted)}}}}},")
     out.append("};")
-    write_or_check("least_squares_references.inc", out)
+    write_or_check("least_squares_references.inc", out, **OPTIMISED)
 
 
 if __name__ == "__main__":

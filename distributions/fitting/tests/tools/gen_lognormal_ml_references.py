@@ -18,12 +18,14 @@ either sign that minimises it, the better of the two.
     python3 gen_lognormal_ml_references.py --check  (compares without writing)
 """
 import math
+import sys
 
 import numpy as np
 from scipy import optimize, stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 import samples
-from reference_output import write_or_check
+from reference_output import OPTIMISED, write_or_check
 
 SETS = ((301, 10), (311, 100), (312, 10000))
 LAW = (0.5, 1.0, 2.0)  # Sigma, Mu, Low
@@ -114,7 +116,7 @@ def main():
     for seed, n, nums in rows:
         out.append(f"    {{{seed}, {n}, " + ", ".join(repr(float(v)) for v in nums) + "},")
     out.append("};")
-    write_or_check("lognormal_ml_references.inc", out)
+    write_or_check("lognormal_ml_references.inc", out, **OPTIMISED)
 
 
 if __name__ == "__main__":

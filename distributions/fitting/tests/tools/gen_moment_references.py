@@ -19,9 +19,11 @@ Lambda = shape (SciPy mu = Ksi/Lambda, scale = Lambda); Gamma K = a, Lambda =
     python3 gen_moment_references.py --check  (compares without writing)
 """
 import math
+import sys
 
 from scipy import stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from reference_output import write_or_check
 
 ROWS = []
@@ -99,7 +101,9 @@ def main():
         par = ", ".join(repr(float(x)) for x in r[8])
         out.append(f'    {{"{r[0]}", "{r[1]}", {nums}, {{{par}}}}},')
     out.append("};")
-    write_or_check("moment_references.inc", out)
+    # Moments and SciPy's distribution functions: a few hundred units in the
+    # last place where a quantile comes out of an iteration.
+    write_or_check("moment_references.inc", out, rel=1e-12, floor=1e-14)
 
 
 if __name__ == "__main__":

@@ -15,12 +15,14 @@ and Sigma the positive root of the likelihood equation, solved by brentq.
     python3 gen_normal_ml_references.py --check  (compares without writing)
 """
 import math
+import sys
 
 import numpy as np
 from scipy import optimize, special, stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 import samples
-from reference_output import data_row, write_or_check
+from reference_output import OPTIMISED, data_row, write_or_check
 
 LARGE = ((601, 10000),)
 LARGE_LAW = (50.0, 7.0)  # mean, standard deviation
@@ -98,7 +100,7 @@ def main():
         nums = numbers(np.array(xl), np.array(wl))
         out.append("    {%d, %d, %s}," % (seed, n, ", ".join(repr(float(a)) for a in nums)))
     out.append("};")
-    write_or_check("normal_ml_references.inc", out)
+    write_or_check("normal_ml_references.inc", out, **OPTIMISED)
 
 
 if __name__ == "__main__":

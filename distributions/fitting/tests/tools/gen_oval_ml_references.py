@@ -12,6 +12,9 @@ import sys
 import numpy as np
 from scipy import optimize, stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+from reference_output import OPTIMISED, reference_check  # noqa: E402
+
 X = np.array([1.2, 1.9, 2.3, 2.6, 3.0, 3.3, 3.9, 4.4])
 W = np.array([1, 2, 2, 3, 2, 1, 1, 1], dtype=float)
 EXPECTED = [2.7923718479939783, 1.736725333242752, 1.7363335839222098]
@@ -32,7 +35,8 @@ def main():
     got = [float(r.x[0]), float(r.x[1]), float(r2.x)]
     print(", ".join(repr(v) for v in got))
     if "--check" in sys.argv:
-        sys.exit(0 if np.allclose(got, EXPECTED, rtol=1e-8) else 1)
+        # Optimised fits: the optimisers' tolerance of last bits (reference_output.py).
+        sys.exit(0 if reference_check.check_values("gen_oval_ml_references", EXPECTED, got, **OPTIMISED) else 1)
 
 
 if __name__ == "__main__":

@@ -25,6 +25,9 @@ import sys
 import numpy as np
 from scipy import optimize, stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+from reference_output import OPTIMISED, reference_check  # noqa: E402
+
 POD_X = np.array([0.7, 1.1, 1.4, 1.6, 1.9, 2.2, 2.6, 3.4, 4.1, 6.3])
 POD_W = np.array([1, 2, 2, 3, 2, 2, 1, 1, 1, 1], dtype=float)
 PAR_X = np.array([0.35, 0.5, 0.8, 1.1, 1.5, 2.1, 2.9, 4.2, 6.8])
@@ -80,7 +83,8 @@ def main():
     print(", ".join(repr(float(v)) for v in got))
     print("nll3 pod", f3, "par", g3)
     if "--check" in sys.argv:
-        sys.exit(0 if EXPECTED and np.allclose(got, EXPECTED, rtol=1e-8) else 1)
+        # Optimised fits: the optimisers' tolerance of last bits (reference_output.py).
+        sys.exit(0 if reference_check.check_values("gen_pareto_pod_ml_references", EXPECTED, got, **OPTIMISED) else 1)
 
 
 if __name__ == "__main__":

@@ -13,6 +13,9 @@ import sys
 import numpy as np
 from scipy import optimize, stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+from reference_output import OPTIMISED, reference_check  # noqa: E402
+
 X = np.array([1.3, 1.7, 2.0, 2.4, 2.5, 3.1, 3.6, 4.4, 5.2])
 W = np.array([1, 2, 3, 2, 1, 2, 1, 1, 1], dtype=float)
 EXPECTED = {"rayleigh": [1.455248331420498, 0.9109829213870636], "maxwell": [2.031376012084517, 0.42345030502974873]}
@@ -40,7 +43,9 @@ def main():
     for k, v in got.items():
         print(k, "theta, low:", repr(v[0]), repr(v[1]))
     if "--check" in sys.argv:
-        ok = all(EXPECTED[k] is not None and np.allclose(got[k], EXPECTED[k], rtol=1e-9) for k in got)
+        laws = sorted(got)
+        ok = reference_check.check_values("gen_rayleigh_maxwell_ml_references", [v for k in laws for v in EXPECTED[k]],
+                                          [v for k in laws for v in got[k]], **OPTIMISED)
         sys.exit(0 if ok else 1)
 
 

@@ -16,10 +16,12 @@ quartic (numpy.roots).
     python3 gen_setup_references.py --check  (compares without writing)
 """
 import math
+import sys
 
 import numpy as np
 from scipy import optimize, special
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from reference_output import data_row, write_or_check
 
 
@@ -140,7 +142,10 @@ def main():
     for row in long_higgins_rows():
         out.append("    {" + ", ".join(repr(float(a)) for a in row) + "},")
     out.append("};")
-    write_or_check("setup_references.inc", out)
+    # least_squares and brentq stop at 1e-15; their roots and minima of sums
+    # of squares move by about 1e-9 relative when the last bits of their
+    # functions change.
+    write_or_check("setup_references.inc", out, rel=1e-8, floor=1e-10)
 
 
 if __name__ == "__main__":

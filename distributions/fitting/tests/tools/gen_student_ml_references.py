@@ -13,6 +13,9 @@ import sys
 import numpy as np
 from scipy import optimize, stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+from reference_output import OPTIMISED, reference_check  # noqa: E402
+
 X = np.array([-1.9, -0.7, -0.2, 0.1, 0.4, 0.8, 1.3, 2.2, 3.9])
 W = np.array([1, 2, 3, 2, 3, 2, 1, 1, 1], dtype=float)
 EXPECTED = [3.865957879497083, 0.2488334411628344, 0.25046929125051054]
@@ -28,7 +31,11 @@ def main():
     got = [float(res.x[0]), float(res.x[1]), float(mu4)]
     print("nu, mean, mean at 4:", ", ".join(repr(v) for v in got))
     if "--check" in sys.argv:
-        sys.exit(0 if EXPECTED is not None and np.allclose(got, EXPECTED, rtol=1e-9) else 1)
+        # nu and the mean optimised (reference_output.py), the mean at 4 a
+        # brentq root at 1e-15.
+        rel = [OPTIMISED["rel"], OPTIMISED["rel"], 1e-12]
+        sys.exit(0 if reference_check.check_values("gen_student_ml_references", EXPECTED, got, rel=rel,
+                                                   floor=OPTIMISED["floor"]) else 1)
 
 
 if __name__ == "__main__":

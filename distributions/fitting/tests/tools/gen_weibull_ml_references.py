@@ -19,12 +19,14 @@ minimises the likelihood, the better of the two.
     python3 gen_weibull_ml_references.py --check  (compares without writing)
 """
 import math
+import sys
 
 import numpy as np
 from scipy import optimize, special, stats
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 import samples
-from reference_output import write_or_check
+from reference_output import OPTIMISED, write_or_check
 
 SETS = ((105, 10), (102, 100), (103, 10000))
 LAW = (2.0, 2.0, 1.0)  # Alpha, Beta, Low
@@ -110,7 +112,7 @@ def main():
     for seed, n, nums in rows:
         out.append(f"    {{{seed}, {n}, " + ", ".join(repr(float(v)) for v in nums) + "},")
     out.append("};")
-    write_or_check("weibull_ml_references.inc", out)
+    write_or_check("weibull_ml_references.inc", out, **OPTIMISED)
 
 
 if __name__ == "__main__":

@@ -127,6 +127,8 @@ def main():
     for name, text in FILES.items():
         path = os.path.join(DATA, name)
         if check:
+            # Compared as text: the values are the forms' own decimal and
+            # single-precision literals laid out by rule, no computed digit.
             with open(path, encoding="utf-8", newline="") as f:
                 if f.read() != text:
                     print("differs:", name)

@@ -224,6 +224,9 @@ def render():
 def main():
     text = render()
     if "--check" in sys.argv:
+        # Compared as text: the values come from mpmath at 40 digits, exact
+        # arithmetic and the integer generator, rounded once to double; no
+        # libm or vector routine is involved.
         with open(OUT) as f:
             if f.read() != text:
                 print("calculator_reference.inc differs from the generator")
