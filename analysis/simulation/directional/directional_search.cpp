@@ -240,8 +240,11 @@ double directionalObservation(int nv, std::span<double> direction, const Directi
       return p;
     }
     s = -s;
-    if (stepMode == 2) h = 1.0 + pb.DS.BMAX;
-    if (stepMode >= 3) h = step;
+    // Medium Safe steps on by DSSTEP after the first crossing too: a single
+    // step to the radius sees no pair of further crossings (bounded
+    // variables, series systems written with Minimum), and a pair it misses
+    // raises the estimate by the whole stretch between them.
+    if (stepMode >= 2) h = step;
   } while (pb.DS.BMAX - xacc > x2);
   if (debug >= 2) searchDebugLine(debug, 2, " Probability in a given direction: " + sci(p));
   return p;

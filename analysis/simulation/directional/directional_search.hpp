@@ -4,7 +4,9 @@
 // state seen from the origin. The radius of a standard normal vector of NV
 // coordinates has the chi distribution with NV degrees of freedom, so crossings
 // at r1 < r2 < r3 ... give Q(r1²) - Q(r2²) + Q(r3²) - ..., Q the chi-square
-// tail. The crossings are found outwards by steps, a sign change or a
+// tail. The crossings are found outwards by steps (DSSTPM 1, Risky and
+// Fast: one step to the search radius; 2 and 3, Medium Safe and Safe and
+// Slow: steps of DSSTEP along the whole ray), a sign change or a
 // parabola through three points that reaches the far side (two crossings
 // inside one step), each refined by Brent's method. Both crossings of such a
 // pair are refined, so that the terms keep their alternating signs.

@@ -484,6 +484,15 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
     return fail(2);
   }
 
+  // The one-step search cannot rule out crossings missed in pairs; the set-up
+  // has said so already for a conditioned event.
+  if (GTIOPT("DSSTPM") <= 1 && !conditioned) {
+    MSGPUT("The Risky and Fast search looks at each direction only at the search");
+    MSGPUT("radius: two crossings of the limit state along a direction are not");
+    MSGPUT("seen, and the estimate may be wrong. Medium Safe searches by steps.");
+    MSGUSE(1);
+  }
+
   // Work vectors from general memory for the duration of the run.
   std::vector<double> direction;
   std::vector<double> basis;

@@ -96,6 +96,13 @@ TEST_F(DirectionalSearchTest, DirectionalSearchCrossingsAndTailsAgainstTheChiSqu
       {"one plane, one step to the radius", 2, 1, [](double x) { return 3.0 - 0.8 * x; }, {3.75}},
       {"one plane, steps until the first crossing", 5, 2, [](double x) { return 3.0 - 0.8 * x; }, {3.75}},
       {"three crossings", 1, 3, [](double x) { return -(x - 1.0) * (x - 2.0) * (x - 3.0); }, {1.0, 2.0, 3.0}},
+      // The default search steps on after the first crossing: a single
+      // step to the radius would see no sign change past the second.
+      {"three crossings, the default search",
+       2,
+       2,
+       [](double x) { return -(x - 1.0) * (x - 2.0) * (x - 3.0); },
+       {1.0, 2.0, 3.0}},
       {"three crossings, five coordinates",
        5,
        3,
