@@ -10,11 +10,15 @@ KESTRA (SciPy); its output is pasted into kestra_directional_search_test.sh.
   corners beyond |t| = 5/sqrt(2) - 2.2. The integral of the density 1/4 over
   that set of the square, by dblquad; and as a check the closed form over
   t, whose density is (2 - |t|)/4.
+- A jump: y1, y3 standard normal, failure where y3 >= 5 and |y1| < 0.1:
+  P = PHI(-5) (2 PHI(0.1) - 1), and as a check dblquad of the density over
+  that strip.
 """
 import math
 
 from scipy.integrate import dblquad
 from scipy.optimize import brentq
+from scipy.stats import norm
 
 S2 = math.sqrt(2.0)
 
@@ -56,3 +60,8 @@ for i in range(n):
         hits += fails(-1 + (i + 0.5) * 2 / n, -1 + (j + 0.5) * 2 / n)
 assert abs(hits / n**2 - p) < 5e-3, hits / n**2
 print("multi-root %.9e" % p)
+
+jump = norm.sf(5.0) * (norm.cdf(0.1) - norm.cdf(-0.1))
+strip = dblquad(lambda y1, y3: norm.pdf(y1) * norm.pdf(y3), 5, 40, -0.1, 0.1, epsabs=1e-22, epsrel=1e-11)[0]
+assert abs(strip - jump) < 1e-9 * jump, (strip, jump)
+print("jump %.9e" % jump)

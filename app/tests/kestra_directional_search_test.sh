@@ -1,10 +1,13 @@
 #!/bin/sh
 # Directional simulation at its default search on limit states that a
-# direction crosses more than once (data/directional_search.jnl): each
-# estimate, at three sets of seeds, lies within four of its printed standard
-# deviations of the exact probability (directional_search_references.py,
-# SciPy). The Risky and Fast search says that it cannot see crossings in
-# pairs.
+# direction crosses more than once (data/directional_search.jnl): several
+# roots of a series system of bounded variables, and a jump into failure
+# with the way back often inside one step. Each estimate, at three sets of
+# seeds, lies within four of its printed standard deviations of the exact
+# probability (directional_search_references.py, SciPy); the mean of the
+# three jump estimates, within three of its standard deviations (a search
+# that misses the stretches beyond the jump lies some 4 below). The Risky and
+# Fast search says that it cannot see crossings in pairs.
 # Usage: kestra_directional_search_test.sh <program> <data folder>
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start directional-search "$@"
@@ -26,6 +29,7 @@ within() {
 
 # Output of directional_search_references.py.
 multi=5.600144283e-01
+jump=2.283342432e-08
 
 for seeds in "11 22 33" "1 2 3" "101 202 303"; do
   name=multi-$(echo "$seeds" | tr ' ' '-')
@@ -34,6 +38,21 @@ for seeds in "11 22 33" "1 2 3" "101 202 303"; do
   [ "$rc" -eq 0 ] || fail "$name: exit code $rc"
   within "$name" "$multi"
 done
+
+: >jump.sums
+for seeds in "11 22 33" "1 2 3" "101 202 303"; do
+  name=jump-$(echo "$seeds" | tr ' ' '-')
+  run_on_copy "$name" "% end" "define analysis-option seeds specify $seeds" \
+    "define probability-simulation directional simulations 20000" "run probability-analysis named-event jump"
+  [ "$rc" -eq 0 ] || fail "$name: exit code $rc"
+  within "$name" "$jump"
+  echo "$(last_value "$name.out" 'Estimated Probability:') $(last_value "$name.out" 'Standard dev. of Probability:')" \
+    >>jump.sums
+done
+awk -v r="$jump" '{ p += $1; v += $2 * $2; n++ } END {
+  m = p / n; s = sqrt(v) / n; d = m - r; if (d < 0) d = -d
+  exit !(n == 3 && s > 0 && d <= 3 * s)
+}' jump.sums || fail "jump: the mean of [$(tr '\n' ' ' <jump.sums)] not within 3 standard deviations of $jump"
 
 run_on_copy risky "% end" "define analysis-option seeds specify 11 22 33" \
   "define probability-simulation directional search risky-and-fast" "run probability-analysis named-event multi"
