@@ -7,7 +7,8 @@
 # probability (directional_search_references.py, SciPy); the mean of the
 # three jump estimates, within three of its standard deviations (a search
 # that misses the stretches beyond the jump lies some 4 below). The Risky and
-# Fast search says that it cannot see crossings in pairs.
+# Fast search says that it cannot see crossings in pairs; each run names its
+# search.
 # Usage: kestra_directional_search_test.sh <program> <data folder>
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start directional-search "$@"
@@ -58,6 +59,8 @@ run_on_copy risky "% end" "define analysis-option seeds specify 11 22 33" \
   "define probability-simulation directional search risky-and-fast" "run probability-analysis named-event multi"
 expect_in risky.out "The Risky and Fast search looks at each direction only at the search" "risky search"
 expect_not_in multi-11-22-33.out "The Risky and Fast search" "default search"
+expect_in multi-11-22-33.out "Search along the directions:  Medium Safe" "default search named"
+expect_in risky.out "Search along the directions:  Risky and Fast" "risky search named"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "directional search: every estimate within four standard deviations"

@@ -778,6 +778,11 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
   // The summary.
   const bool defined = counted >= 1 && !ISUNDF(finalP);
   MSGPUT(summaryLine("Number of simulations:        ", fortranI(done, 11)));
+  // Which search ran: Risky and Fast can miss crossings that the others find.
+  const int stepMode = GTIOPT("DSSTPM");
+  MSGPUT(summaryLine("Search along the directions:  ", stepMode <= 1   ? "Risky and Fast"
+                                                       : stepMode == 2 ? "Medium Safe"
+                                                                       : "Safe and Slow"));
   MSGPUT(summaryLine("Estimated Probability:        ",
                      defined ? fortranES(finalP, 11, 4) : std::string(kUndefinedField)));
   MSGPUT(summaryLine("Standard dev. of Probability: ",
