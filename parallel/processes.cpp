@@ -13,15 +13,19 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <list>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/messages/app_hooks.hpp"
 #include "base/messages/messages.hpp"
 #include "base/messages/ui_hooks.hpp"
+#include "functions/sublibraries/plugin_loader.hpp"
 #include "parallel/model_image.hpp"
 #include "parallel/point_kinds.hpp"
 #include "platform/end_signals.hpp"
@@ -77,6 +81,9 @@ bool g_joined = false;
 int g_rank = 0;
 int g_size = 1;
 bool g_lost = false;  // a message failed: evaluate everything here from now on
+// The processes that are dealt points: all but process 0, less those that
+// have no plug-in function library where process 0 has one.
+std::vector<int> g_workers;
 
 bool startedByMpirun() {
   for (const char* name : {"OMPI_COMM_WORLD_SIZE", "PMIX_RANK", "PMI_RANK", "PMI_SIZE"})
@@ -163,7 +170,7 @@ bool shipModel() {
   std::vector<char> image = workingModelImage();
   if (g_shippedGeneration == workingModelGeneration() && image == g_shipped) return true;
   const auto message = std::make_shared<const std::vector<char> >(image);
-  for (int w = 1; w < g_size; ++w)
+  for (int w : g_workers)
     if (!sendBytes(message, w, kTagModel)) return false;
   g_shipped = std::move(image);
   g_shippedGeneration = workingModelGeneration();
@@ -245,7 +252,7 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
                std::span<double> outputs, std::span<int> statuses) {
   const std::size_t n = statuses.size();
   std::ranges::fill(statuses, 1);  // not answered: evaluated by the method itself
-  if (n == 0 || g_lost) return 0;
+  if (n == 0 || g_lost || g_workers.empty()) return 0;
   PointCost& cost = costOf(kind);
   if (!g_dealEveryPoint && cost.generation == workingModelGeneration() && cost.seconds < kCheapPoint)
     return 0;
@@ -266,7 +273,7 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
   std::size_t limit = lastHere ? n - 1 : n;
   // This process counts among those the block is cut for when it takes a
   // share: the chunks held ahead elsewhere then leave it its part.
-  const std::size_t processes = static_cast<std::size_t>(g_size - 1) + (alsoHere ? 1 : 0);
+  const std::size_t processes = g_workers.size() + (alsoHere ? 1 : 0);
   const std::size_t chunk =
       std::max<std::size_t>(1, (limit + processes * kChunksPerProcess - 1) / (processes * kChunksPerProcess));
   std::size_t next = 0;
@@ -290,8 +297,8 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
     return true;
   };
   for (int ahead = 0; ahead < kChunksAhead; ++ahead)
-    for (int w = 1; w < g_size && next < limit; ++w)
-      if (!send(w)) {
+    for (std::size_t i = 0; i < g_workers.size() && next < limit; ++i)
+      if (!send(g_workers[i])) {
         reportLost();
         return 0;
       }
@@ -306,7 +313,7 @@ int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inpu
         // evaluated is abandoned and nothing more is dealt out.
         stopped = true;
         stoppedAt = std::chrono::steady_clock::now();
-        for (int w = 1; w < g_size; ++w)
+        for (int w : g_workers)
           for (int k = 0; k < busy[static_cast<std::size_t>(w)]; ++k)
             MPI_Send(nullptr, 0, MPI_BYTE, w, kTagAbandon, MPI_COMM_WORLD);
       }
@@ -473,6 +480,95 @@ int serve() {
   }
 }
 
+// ---- At start: the same plug-in function library everywhere.
+
+// What a process tells process 0 of its plug-in function library: whether
+// it loaded one (byte 0), a digest of its file (bytes 8-15) and why none was
+// loaded (from byte 16, cut short).
+constexpr std::size_t kLibraryRecord = 256;
+constexpr std::size_t kLibraryReason = 16;
+
+std::array<char, kLibraryRecord> libraryRecord() {
+  std::array<char, kLibraryRecord> r{};
+  const PluginLibraryIdentity& id = FUNLIBIDENTITY();
+  r[0] = id.loaded ? 1 : 0;
+  std::memcpy(r.data() + 8, &id.digest, sizeof id.digest);
+  std::memcpy(r.data() + kLibraryReason, id.failure.data(),
+              std::min(id.failure.size(), kLibraryRecord - kLibraryReason - 1));
+  return r;
+}
+
+// "1, 2 and 5".
+std::string rankList(const std::vector<int>& ranks) {
+  std::string text;
+  for (std::size_t i = 0; i < ranks.size(); ++i) {
+    if (i > 0) text += i + 1 == ranks.size() ? " and " : ", ";
+    text += std::to_string(ranks[i]);
+  }
+  return text;
+}
+
+// Process 0 compares the records RECORDS of all processes with its own and
+// chooses the processes that are dealt points. A process with another
+// library (another build gives other values for the same call, and the
+// reports would mix the two) refuses the job: false, with the message
+// issued. A process that has no library where process 0 has one would fail
+// every point of its functions: it is dealt nothing, and the program says so
+// once.
+bool sameLibraries(const std::vector<char>& records) {
+  const auto record = [&](int rank) {
+    return records.data() + static_cast<std::size_t>(rank) * kLibraryRecord;
+  };
+  const auto digest = [&](int rank) {
+    std::uint64_t d = 0;
+    std::memcpy(&d, record(rank) + 8, sizeof d);
+    return d;
+  };
+  const bool here = record(0)[0] != 0;
+  std::vector<int> other, none;
+  std::string reason;
+  for (int w = 1; w < g_size; ++w) {
+    const bool loaded = record(w)[0] != 0;
+    if (loaded && (!here || digest(w) != digest(0))) {
+      other.push_back(w);
+    } else if (!loaded && here) {
+      if (none.empty()) reason = std::string(record(w) + kLibraryReason);
+      none.push_back(w);
+    } else {
+      g_workers.push_back(w);
+    }
+  }
+  if (!other.empty()) {
+    MSGPUT(std::string(other.size() == 1 ? "Process " : "Processes ") + rankList(other));
+    MSGADDTXT(1, other.size() == 1 ? "has" : "have");
+    MSGADDTXT(1, here ? "another plug-in function library than process 0: the job is refused."
+                      : "a plug-in function library and process 0 has none: the job is refused.");
+    MSGUSE(2);
+    return false;
+  }
+  if (!none.empty()) {
+    MSGPUT(std::string(none.size() == 1 ? "Process " : "Processes ") + rankList(none));
+    MSGADDTXT(1, none.size() == 1 ? "evaluates" : "evaluate");
+    MSGADDTXT(1, "no points, process 0 evaluates them all:");
+    MSGADDTXT(1, reason);
+    MSGUSE(1);
+  }
+  return true;
+}
+
+// Every process sends process 0 its record, and learns whether the job goes
+// on. True when it does.
+bool jobAgreed() {
+  const std::array<char, kLibraryRecord> mine = libraryRecord();
+  std::vector<char> all(g_rank == 0 ? kLibraryRecord * static_cast<std::size_t>(g_size) : 0);
+  if (MPI_Gather(mine.data(), static_cast<int>(kLibraryRecord), MPI_BYTE, all.data(),
+                 static_cast<int>(kLibraryRecord), MPI_BYTE, 0, MPI_COMM_WORLD) != MPI_SUCCESS)
+    return false;
+  int go = g_rank == 0 && sameLibraries(all) ? 1 : 0;
+  if (MPI_Bcast(&go, 1, MPI_INT, 0, MPI_COMM_WORLD) != MPI_SUCCESS) return false;
+  return go != 0;
+}
+
 }  // namespace
 
 void ParallelInit(int& argc, char**& argv) {
@@ -488,6 +584,11 @@ void ParallelInit(int& argc, char**& argv) {
 
 std::optional<int> ParallelServe() {
   if (!g_joined) return std::nullopt;
+  if (!jobAgreed()) {
+    g_joined = false;
+    MPI_Finalize();
+    return 1;
+  }
   if (g_rank != 0) {
     const int code = serve();
     g_joined = false;
@@ -497,7 +598,7 @@ std::optional<int> ParallelServe() {
       std::_Exit(code);
     return code;
   }
-  if (g_size > 1) setPointDealer(dealPoints);
+  if (!g_workers.empty()) setPointDealer(dealPoints);
   std::atexit(endJob);
   return std::nullopt;
 }

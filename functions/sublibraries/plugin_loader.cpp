@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "base/messages/messages.hpp"
 #include "functions/function_query.hpp"
@@ -69,14 +70,44 @@ std::string pluginLibraryPath(const std::string& folder) {
   return beside.string();
 }
 
+namespace {
+
+PluginLibraryIdentity g_pluginIdentity;
+
+// FNV-1a over the file's bytes; 0 when it cannot be read.
+std::uint64_t fileDigest(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return 0;
+  std::uint64_t h = 14695981039346656037ULL;
+  std::array<char, 65536> buffer{};
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    for (std::size_t i = 0; i < got; ++i) {
+      h ^= static_cast<unsigned char>(buffer[i]);
+      h *= 1099511628211ULL;
+    }
+  }
+  return h;
+}
+
+}  // namespace
+
+const PluginLibraryIdentity& FUNLIBIDENTITY() { return g_pluginIdentity; }
+
 bool FUNLIBLOADATSTART() {
   const std::string folder = programFolder();
   std::string message;
   if (folder.empty()) {
     message = "The plug-in function library cannot be loaded: the program's folder is unknown";
-  } else if (FUNLIBLOAD(pluginLibraryPath(folder), message)) {
-    return true;
+  } else {
+    const std::string path = pluginLibraryPath(folder);
+    if (FUNLIBLOAD(path, message)) {
+      g_pluginIdentity = {true, path, fileDigest(path), ""};
+      return true;
+    }
   }
+  g_pluginIdentity = {false, "", 0, message};
   MSGPUT(message);
   MSGPUT("The functions of the plug-in sublibraries are not available.");
   MSGUSE(2);

@@ -9,6 +9,7 @@
 // that a model names.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace kestra {
@@ -25,6 +26,18 @@ std::string programFolder();
 // The library file for the program in FOLDER: FOLDER/libevaldl.so, or
 // FOLDER/../lib/kestra/libevaldl.so where only that one exists.
 std::string pluginLibraryPath(const std::string& folder);
+
+// The library the program loaded at start, as the processes of a parallel
+// job compare it: another build of the library gives other values for the
+// same call. LOADED with the file's PATH and a digest of its bytes
+// (FNV-1a, 64 bits); otherwise FAILURE says why none was loaded.
+struct PluginLibraryIdentity {
+  bool loaded = false;
+  std::string path;
+  std::uint64_t digest = 0;
+  std::string failure;
+};
+const PluginLibraryIdentity& FUNLIBIDENTITY();
 
 // Loads evaldl from the program's folder (or its installation's); on failure the reason is issued as
 // an error message and the plug-in's functions stay unavailable.

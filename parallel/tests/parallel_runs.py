@@ -16,6 +16,14 @@
       The program's own process is interrupted (SIGINT) during a long
       simulation: the run is terminated, every process ends, the model file
       opens again.
+  parallel_runs.py libraries KESTRA MPIRUN FOLDER
+      Processes 1 and 2 run a copy of the program in a folder of their own
+      (as on a node of a cluster): with another file of the plug-in library
+      beside it, the job is refused at start with a line that names them and
+      code 1, before the model file is made; with no library there, the run
+      says once that they evaluate no points, and its report of FOLDER's
+      directional.jnl (the library's beam function) is the one of the
+      program alone.
   parallel_runs.py without_mpi KESTRA_WITHOUT_MPI EXAMPLE
       The program built without MPI (as where libopenmpi-dev is missing)
       needs no MPI library and runs the README's first example, R - S of
@@ -26,6 +34,7 @@ import glob
 import math
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -232,6 +241,48 @@ def interrupt(kestra, mpirun):
         print('interrupt: job ended with code', code)
 
 
+def libraries(kestra, mpirun, folder):
+    commands = os.path.join(folder, 'directional.jnl')
+    library = os.path.join(os.path.dirname(kestra), 'libevaldl.so')
+    with tempfile.TemporaryDirectory() as node:
+        program = os.path.join(node, 'kestra')
+        shutil.copy2(kestra, program)
+
+        def job(cwd):
+            return subprocess.run([mpirun, '-np', '1'] + program_args(kestra, commands) +
+                                  [':', '-np', '2'] + program_args(program, commands),
+                                  stdin=subprocess.DEVNULL, cwd=cwd, capture_output=True, text=True, env=ENV,
+                                  timeout=120)
+
+        # Another build of the library: another file, whatever its functions give.
+        with open(library, 'rb') as f:
+            other = f.read() + b'\0another build'
+        with open(os.path.join(node, 'libevaldl.so'), 'wb') as f:
+            f.write(other)
+        with tempfile.TemporaryDirectory() as cwd:
+            run = job(cwd)
+            text = run.stdout + run.stderr
+            if run.returncode != 1:
+                fail(f'another library: exit code {run.returncode}, not 1\n{text}')
+            if 'Processes 1 and 2 have another plug-in function library than process 0' not in ' '.join(text.split()):
+                fail('another library: no line names the processes\n' + text)
+            if 'Number of simulations' in text or os.path.exists(os.path.join(cwd, 'm.mod')):
+                fail('another library: the job ran\n' + text)
+        os.remove(os.path.join(node, 'libevaldl.so'))
+        with tempfile.TemporaryDirectory() as cwd, tempfile.TemporaryDirectory() as one:
+            run = job(cwd)
+            alone = subprocess.run(program_args(kestra, commands), stdin=subprocess.DEVNULL, cwd=one,
+                                   capture_output=True, text=True, env=ENV, timeout=120)
+            said = ' '.join(run.stdout.split())
+            if run.returncode != 0 or said.count('Processes 1 and 2 evaluate no points, process 0 evaluates them all') != 1:
+                fail(f'no library: code {run.returncode}, or not said once\n{run.stdout}{run.stderr}')
+            report = [line for line in comparable(run.stdout) if 'Estimated' in line or 'Standard dev' in line]
+            if not report or report != [line for line in comparable(alone.stdout)
+                                        if 'Estimated' in line or 'Standard dev' in line]:
+                fail(f'no library: the report differs from the program alone\n{run.stdout}')
+    print('libraries: another library refused, a missing one said once and the report as alone')
+
+
 def without_mpi(kestra, example):
     dynamic = subprocess.run(['readelf', '-d', kestra], capture_output=True, text=True, check=True).stdout
     needed = re.findall(r'\(NEEDED\).*\[(.*)\]', dynamic)
@@ -262,6 +313,8 @@ def main():
         lost(*sys.argv[2:4])
     elif mode == 'interrupt':
         interrupt(*sys.argv[2:4])
+    elif mode == 'libraries':
+        libraries(*sys.argv[2:5])
     elif mode == 'without_mpi':
         without_mpi(*sys.argv[2:4])
     else:

@@ -27,6 +27,11 @@ namespace {
 constexpr double kSignTiny = 2.2250738585072014e-308;
 constexpr double kPositionTiny = 2.220446049250313e-16;
 constexpr double kHalfRoundoff = 1.1102230246251565e-16;
+// A step is looked into for a hidden jump when its change departs from the
+// trend by this share of the values at its ends, down to 1/2^kJumpLevels
+// of a step: a stretch on the far side narrower than that is not seen.
+constexpr double kJumpDeparture = 0.1;
+constexpr int kJumpLevels = 6;
 
 void searchDebugLine(int debug, int from, const std::string& text) {
   if (debug < from) return;
@@ -170,6 +175,43 @@ void DSNXSL(int nv, std::span<double> direction, const DirectionalRayFunction& f
         }
       }
     }
+    // A step whose change departs from the trend of the step before by a
+    // tenth of the values may hide a jump (an indicator, a rounding, a
+    // branch of the model): the function can jump to the far side and come
+    // back inside the step with no sign of it at the step's ends. The jump
+    // is narrowed down by halving, keeping the half that changes more, until
+    // a middle point lies on the far side or the interval is 1/64 of a step.
+    if (x1 > x0 && x2 > x1) {
+      const double trend = (f1 - f0) / (x1 - x0) * (x2 - x1);
+      if (std::fabs(f2 - f1 - trend) > kJumpDeparture * (std::fabs(f1) + std::fabs(f2))) {
+        double a = x1;
+        double fa = f1;
+        double b = x2;
+        double fb = f2;
+        for (int level = 0; level < kJumpLevels; ++level) {
+          const double m = 0.5 * (a + b);
+          const double fm = rayValue(function, m, nv, direction, active, status, debug);
+          if (status != 0) return;
+          // Every point before M lies on the near side: a middle point on
+          // the far side gives the crossing between A and M, and the search
+          // goes on from M, so that the next call finds the way back.
+          if (fa * fm <= -kSignTiny) {
+            DSROOT(a, fa, m, fm, function, xacc, x1, f1, nv, direction, debug, active, status);
+            if (status != 0) return;
+            x2 = m;
+            f2 = fm;
+            return found();
+          }
+          if (std::fabs(fm - fa) > std::fabs(fb - fm)) {
+            b = m;
+            fb = fm;
+          } else {
+            a = m;
+            fa = fm;
+          }
+        }
+      }
+    }
     if (!(x2 < radius - kPositionTiny)) break;
   }
   if (debug >= 6) searchDebugLine(debug, 6, "No solution exists up to the maximal value " + sci(radius));
@@ -240,8 +282,11 @@ double directionalObservation(int nv, std::span<double> direction, const Directi
       return p;
     }
     s = -s;
-    if (stepMode == 2) h = 1.0 + pb.DS.BMAX;
-    if (stepMode >= 3) h = step;
+    // Medium Safe steps on by DSSTEP after the first crossing too: a single
+    // step to the radius sees no pair of further crossings (bounded
+    // variables, series systems written with Minimum), and a pair it misses
+    // raises the estimate by the whole stretch between them.
+    if (stepMode >= 2) h = step;
   } while (pb.DS.BMAX - xacc > x2);
   if (debug >= 2) searchDebugLine(debug, 2, " Probability in a given direction: " + sci(p));
   return p;

@@ -4,10 +4,16 @@
 // state seen from the origin. The radius of a standard normal vector of NV
 // coordinates has the chi distribution with NV degrees of freedom, so crossings
 // at r1 < r2 < r3 ... give Q(r1²) - Q(r2²) + Q(r3²) - ..., Q the chi-square
-// tail. The crossings are found outwards by steps, a sign change or a
+// tail. The crossings are found outwards by steps (DSSTPM 1, Risky and
+// Fast: one step to the search radius; 2 and 3, Medium Safe and Safe and
+// Slow: steps of DSSTEP along the whole ray), a sign change or a
 // parabola through three points that reaches the far side (two crossings
 // inside one step), each refined by Brent's method. Both crossings of such a
-// pair are refined, so that the terms keep their alternating signs.
+// pair are refined, so that the terms keep their alternating signs. A step
+// whose change departs from the trend (a jump of an indicator or a branch
+// of the model) is halved towards the jump until a point on the far side
+// shows a stretch of it hidden inside the step, or the interval is 1/64 of
+// a step.
 //
 // The search reads and updates the active directional words of the pointer
 // block (ANPTRB: BMAX the search radius, PMAX the largest term met so far, F0
@@ -46,8 +52,8 @@ inline constexpr int DSNXSL_NO_CROSSING = -1;
 // crossing, raised to 2.220446049250313e-16 when smaller. On success (STATUS
 // 0) X1, F1 hold the crossing and its value and X2, F2 the point the search
 // goes on from: the last point of the stepping, or for a pair of crossings
-// inside one step the parabola's vertex between them, so that the next call
-// finds the second crossing of the pair. STATUS DSNXSL_NO_CROSSING when no
+// inside one step the parabola's vertex or the point past a jump between
+// them, so that the next call finds the second crossing of the pair. STATUS DSNXSL_NO_CROSSING when no
 // crossing lies between X2 and RADIUS; any other status is the function's
 // (1 a failed evaluation, 2 work space, 11 interrupted), so that a failed
 // evaluation is never taken for the end of the ray. ACTIVE is the active

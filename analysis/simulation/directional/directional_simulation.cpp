@@ -484,6 +484,15 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
     return fail(2);
   }
 
+  // The one-step search cannot rule out crossings missed in pairs; the set-up
+  // has said so already for a conditioned event.
+  if (GTIOPT("DSSTPM") <= 1 && !conditioned) {
+    MSGPUT("The Risky and Fast search looks at each direction only at the search");
+    MSGPUT("radius: two crossings of the limit state along a direction are not");
+    MSGPUT("seen, and the estimate may be wrong. Medium Safe searches by steps.");
+    MSGUSE(1);
+  }
+
   // Work vectors from general memory for the duration of the run.
   std::vector<double> direction;
   std::vector<double> basis;
@@ -769,6 +778,11 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
   // The summary.
   const bool defined = counted >= 1 && !ISUNDF(finalP);
   MSGPUT(summaryLine("Number of simulations:        ", fortranI(done, 11)));
+  // Which search ran: Risky and Fast can miss crossings that the others find.
+  const int stepMode = GTIOPT("DSSTPM");
+  MSGPUT(summaryLine("Search along the directions:  ", stepMode <= 1   ? "Risky and Fast"
+                                                       : stepMode == 2 ? "Medium Safe"
+                                                                       : "Safe and Slow"));
   MSGPUT(summaryLine("Estimated Probability:        ",
                      defined ? fortranES(finalP, 11, 4) : std::string(kUndefinedField)));
   MSGPUT(summaryLine("Standard dev. of Probability: ",

@@ -2,8 +2,8 @@
 // the distance along the ray given in closed form: the crossings it finds and
 // their signs, the alternating chi-square tail terms against Boost's
 // chi-squared distribution, a pair of crossings inside one step (both
-// counted), the origin on the limit state, Brent's refinement, the search
-// radius after a large term, and failed evaluations passed on.
+// counted), a jump to the far side and back inside one step, the origin on the limit state, Brent's
+// refinement, the search radius after a large term, and failed evaluations passed on.
 #include "analysis/simulation/directional/directional_search.hpp"
 
 #include <gtest/gtest.h>
@@ -96,6 +96,13 @@ TEST_F(DirectionalSearchTest, DirectionalSearchCrossingsAndTailsAgainstTheChiSqu
       {"one plane, one step to the radius", 2, 1, [](double x) { return 3.0 - 0.8 * x; }, {3.75}},
       {"one plane, steps until the first crossing", 5, 2, [](double x) { return 3.0 - 0.8 * x; }, {3.75}},
       {"three crossings", 1, 3, [](double x) { return -(x - 1.0) * (x - 2.0) * (x - 3.0); }, {1.0, 2.0, 3.0}},
+      // The default search steps on after the first crossing: a single
+      // step to the radius would see no sign change past the second.
+      {"three crossings, the default search",
+       2,
+       2,
+       [](double x) { return -(x - 1.0) * (x - 2.0) * (x - 3.0); },
+       {1.0, 2.0, 3.0}},
       {"three crossings, five coordinates",
        5,
        3,
@@ -112,6 +119,16 @@ TEST_F(DirectionalSearchTest, DirectionalSearchCrossingsAndTailsAgainstTheChiSqu
       // The vertex lies before the middle one of the three points (1.5,
       // 2.0, 2.5): the pair lies between the first two.
       {"pair before a step point", 2, 3, [](double x) { return (x - 1.72) * (x - 1.8); }, {1.72, 1.8}},
+      // A jump to the far side at 2.1 and the way back at 2.3, inside the
+      // step from 2.0 to 2.5 whose ends lie on the near side: the step's
+      // change departs from the flat trend before it, and halving finds
+      // the far side.
+      {"jump and way back inside one step",
+       3,
+       2,
+       [](double x) { return x < 2.1 ? 1.0 : 7.5 * (x - 2.3); },
+       {2.1, 2.3}},
+      {"jump as the limit state", 3, 2, [](double x) { return x < 2.1 ? 1.0 : -1.0; }, {2.1}},
       {"pair inside one step, then a plane",
        2,
        3,
@@ -191,6 +208,7 @@ TEST_F(DirectionalSearchTest, DirectionalSearchLargeTermShrinksTheRadius) {
   EXPECT_NEAR(Anptrb().DS.BMAX, std::sqrt(-2.0 * std::log(1e-7 * q)), 1e-7);
   // A crossing beyond the new radius is not searched.
   const double bmax = Anptrb().DS.BMAX;
+  Anptrb().DS.F0 = bmax + 0.5;  // the new function's value at the origin
   int evaluations = 0;
   const double p = observe(2, along([bmax](double x) { return bmax + 0.5 - x; }, &evaluations), status);
   EXPECT_EQ(status, 0);
