@@ -166,6 +166,17 @@ void titles(int TABLE, int LEVEL, std::string_view OBJECT, int STUDY, int& STATU
     PIGEMT("DESC", type, method, desc);
     t.labelled("Analysis method", desc);
   }
+  if (const int failed = PIGEAL("INT", common, kFailedStudyPoints); failed > 0) {
+    // A study some of whose points failed: the heading says that the
+    // result is partial, and which points it lacks.
+    std::string points = "parameter-study point" + std::string(failed > 1 ? "s" : "");
+    for (int i = 1; i <= failed; ++i) {
+      bool ok = false;
+      const int point = listInt(common, kFailedStudyPoints, i, ok);
+      if (ok) points += (i > 1 ? ", " : " ") + std::to_string(point);
+    }
+    t.labelled("Partial result", points + " failed");
+  }
   int study = 0;
   PIGEIR("CAL PAR STUD", study);
   if (STUDY > 0 && study == 1) {

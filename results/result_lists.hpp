@@ -16,6 +16,11 @@ namespace kestra {
 // or blank-padded to 6 characters, then NAME.
 std::string resultListKey(std::string_view KEY, std::string_view NAME);
 
+// The list of part "COMMON" that names the parameter-study points (numbers
+// from 1, the first parameter's values running fastest) that gave no result:
+// present only in a partial result.
+inline constexpr std::string_view kFailedStudyPoints = "Failed Study Point";
+
 // The number of values in list NAME under the part key KEY, of TYPE "INT",
 // "DBL" or "TXT"; 0 when the list does not exist or for any other type.
 int PIGEAL(std::string_view TYPE, std::string_view KEY, std::string_view NAME);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/context_flags.hpp"
@@ -99,6 +100,37 @@ void reportEnd(std::string_view name, bool checkOnly, int status) {
   FNTABON() = 0;
 }
 
+// Names the study points that gave no result, by their parameter values.
+void reportFailedPoints(const std::vector<int>& points, int total) {
+  const ANPTRB& pb = Anptrb();
+  const int n1 = std::max(pb.PSTNVL, 1);
+  MSGPUT(" ");
+  MSGUSE(0);
+  MSGPUT("Parameter study:");
+  MSGADDINT(1, static_cast<int>(points.size()));
+  MSGADDTXT(1, "of");
+  MSGADDINT(1, total);
+  MSGADDTXT(1, "points failed:");
+  const auto value = [](int description, int length, double x) {
+    if (length > 0) MSGADDTXT(1, std::string_view(CWS(description, length).data(), length));
+    MSGADDTXT(1, "= $$$$$$G$$$$$$");
+    MSGFLDDBL(x);
+  };
+  for (const int k : points) {
+    const int a = (k - 1) % n1 + 1;
+    const int b = (k - 1) / n1 + 1;
+    MSGPUT("  point");
+    MSGADDINT(1, k);
+    MSGADDTXT(0, ":");
+    if (pb.PSTVAR > 0) value(pb.PSTPDE, pb.PSTLDE, RW(pb.PSTPVL + a - 1));
+    if (pb.PS2VAR > 0) {
+      if (pb.PSTVAR > 0) MSGADDTXT(0, ",");
+      value(pb.PS2PDE, pb.PS2LDE, RW(pb.PS2PVL + b - 1));
+    }
+  }
+  MSGUSE(2);
+}
+
 }  // namespace
 
 std::array<int, 8>& RESPTR() { return g_dispatcher.resptr; }
@@ -193,6 +225,8 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
   const bool keepsStartPoints = method == kMethodForm || method == kMethodSorm ||
                                 method == kMethodAxisOrthogonal || method == kMethodDesignPointSimulation;
   bool ranToEnd = true;
+  // The study points (PSTCUR) that gave no result.
+  std::vector<int> failedPoints;
   for (int b = 1; b <= n2 && ranToEnd; ++b) {
     for (int a = 1; a <= n1 && ranToEnd; ++a) {
       // The pass's arrays are given back after each point, except when the
@@ -249,7 +283,10 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
           mark.keep();
           break;
         }
-        if (skip) continue;
+        if (skip) {
+          failedPoints.push_back(pb.PSTCUR);
+          continue;
+        }
         // Every point draws the same random numbers.
         RNDSED& s = Rndsed();
         s.IRND1 = seeds[0];
@@ -288,11 +325,18 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
       g_dispatcher.restyp = padded8(analysis);
       if (status == RUN_INTERRUPTED) {
         mark.keep();
+        // Whatever ends it, an interrupted run leaves no half-made result in
+        // the model: the session that saves the model next must not keep it.
+        int st = 0;
+        RSHEAD("DISCARD", g_dispatcher.restyp, 0.0F, 0, false, st);
         return reportEnd(objectName, checkOnly, status);
       }
       if (study) {
         worst = std::min(worst, status);
-        if (status != 0) continue;
+        if (status != 0) {
+          failedPoints.push_back(pb.PSTCUR);
+          continue;
+        }
       } else if (status != 0) {
         ranToEnd = false;
         mark.keep();
@@ -309,18 +353,31 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
   const float cpu = now - start;
   if (study) STIOPT("FSSTRT", initialStart);
   int st = 0;
-  if (!study && status != 0) {
+  const bool partialStudy = study && ranToEnd && !failedPoints.empty() &&
+                            failedPoints.size() < static_cast<std::size_t>(n1) * static_cast<std::size_t>(n2);
+  if (status != 0 && !partialStudy) {
     // A failed run leaves no result behind: the one it was building goes,
-    // and an earlier run's result of the same name stays as it was.
+    // and an earlier run's result of the same name stays as it was. So does
+    // a study that stopped, or whose every point failed.
     RSHEAD("DISCARD", g_dispatcher.restyp, cpu, 0, false, st);
     return reportEnd(objectName, checkOnly, status);
   }
-  RSHEAD("STORE", g_dispatcher.restyp, cpu, nsensRun, importanceRun, st);
+  if (partialStudy) reportFailedPoints(failedPoints, n1 * n2);
+  RSHEAD("STORE", g_dispatcher.restyp, cpu, nsensRun, importanceRun, st, failedPoints);
   if (st != 0 && status == 0) status = st;
   if (st == 0) {
     std::string stored(12, ' ');
     DAGETC("RESULT NAME", stored);
     drNoteStoredRun(stored);
+  }
+  if (partialStudy && st == 0) {
+    // The points that ran are kept, marked partial; the command still failed.
+    MSGPUT("The result is stored marked as partial.");
+    MSGUSE(0);
+    g_dispatcher.cmpmod = false;
+    FNTABON() = 0;
+    status = RUN_FAILED;
+    return;
   }
   reportEnd(objectName, checkOnly, status);
 }

@@ -12,6 +12,7 @@
 #include "work_areas/pointer_block.hpp"
 #include "analysis/storage/pointer_block_save.hpp"
 #include "analysis/storage/result_identification.hpp"
+#include "results/result_lists.hpp"
 #include "results/result_values.hpp"
 #include "work_areas/variable_descriptor.hpp"
 #include "work_areas/work_areas.hpp"
@@ -153,7 +154,8 @@ ImportanceLists importanceLists() {
 }
 
 // The header's lists, in order. False after the first failed store.
-bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsens, bool importance) {
+bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsens, bool importance,
+                 std::span<const int> failedPoints) {
   const ANPTRB& pb = Anptrb();
   const auto texts = [&w](std::string_view name, const std::vector<std::string>& values, int width) {
     return w.putTexts(name, values, width);
@@ -310,6 +312,9 @@ bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsen
         !dbls("Param Study Value", std::vector<double>(values.begin(), values.end())) ||
         !ints("Param Study Sens", {nsens >= 1 ? GTVPAS(pb.PSTVAR, pb.PSTPAR) : 0}))
       return false;
+    if (!failedPoints.empty() &&
+        !ints(kFailedStudyPoints, std::vector<int>(failedPoints.begin(), failedPoints.end())))
+      return false;
     if (pb.PS2VAR >= 1) {
       const std::span<double> v2 = RWS(pb.PS2PVL, pb.PS2NVL);
       if (!texts("Para2 Study Name", {pdFixed(label(pb.PS2PDE, pb.PS2LDE), width)}, width) ||
@@ -335,7 +340,8 @@ bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsen
   return true;
 }
 
-void storeHeader(std::string_view type, float cpu, int nsens, bool importance, int& status) {
+void storeHeader(std::string_view type, float cpu, int nsens, bool importance,
+                 std::span<const int> failedPoints, int& status) {
   ResultPartWriter w("COMMON", 0, 0, 0);
   if (!w.storing()) {
     status = -1;
@@ -357,7 +363,7 @@ void storeHeader(std::string_view type, float cpu, int nsens, bool importance, i
            ierr);
     ok = ierr == 0;
   }
-  ok = ok && writeHeader(w, type, cpu, nsens, importance);
+  ok = ok && writeHeader(w, type, cpu, nsens, importance, failedPoints);
   if (!ok) {
     w.fail();
     MSGPUT("Cannot store results from calculation in database");
@@ -372,7 +378,7 @@ void storeHeader(std::string_view type, float cpu, int nsens, bool importance, i
 }  // namespace
 
 void RSHEAD(std::string_view option, std::string_view type, float cpu, int nsens, bool importance,
-            int& status) {
+            int& status, std::span<const int> failedPoints) {
   status = 0;
   const std::string_view op = trimBlanks(option);
   if (GTIOPT("STORES") == 0) {
@@ -389,7 +395,7 @@ void RSHEAD(std::string_view option, std::string_view type, float cpu, int nsens
     if (ierr != 0) status = 1;
     return;
   }
-  if (op == "STORE") storeHeader(type, cpu, nsens, importance, status);
+  if (op == "STORE") storeHeader(type, cpu, nsens, importance, failedPoints, status);
   if (op == "DISCARD") {
     int ierr = 0;
     const int record = PDFIRE("RESULT", pdFixed(RUNNING_RESULT, 12), ierr);

@@ -14,6 +14,7 @@
 // default name current, when there is one.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,11 @@ namespace kestra {
 // calculation in database", severity 2; no list of the header stays); -1 the
 // part "COMMON" has no identifier. "DISCARD" deletes the running result of
 // a run that failed, with its parts: the model keeps the results it had.
+// FAILEDPOINTS, for "STORE": the parameter-study points that gave no result;
+// when there are any the header lists them ("Failed Study Points") and the
+// result is a partial one.
 void RSHEAD(std::string_view option, std::string_view type, float cpu, int nsens, bool importance,
-            int& status);
+            int& status, std::span<const int> failedPoints = {});
 
 // The type text of variable N for the result tables, by its kind: 1
 // "Constant", 2 the distribution's name, 3 "GeneratedDis", 4 the function's

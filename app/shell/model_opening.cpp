@@ -344,7 +344,12 @@ void PRGOPN(std::string_view PREFIX, std::string_view MODEL, bool NEW, std::stri
   initialiseDatabasePackage(file, NEW);
   if (g_opening.open) closeModel();
   int ierr = 0;
+  // A new model of an existing one's name moves the old one aside; the user
+  // is told, once the new one is made, where it went.
+  bool replaced = false;
   if (NEW) {
+    std::error_code error;
+    replaced = std::filesystem::exists(file, error);
     int mxdir = 100;
     DSDBFO(kModelUnit, JNEW, file, mxdir, ierr);
   } else {
@@ -384,10 +389,19 @@ void PRGOPN(std::string_view PREFIX, std::string_view MODEL, bool NEW, std::stri
     // is removed).
     int ierr = 0;
     dsAbandonFile(kModelUnit, NEW, ierr);
+    if (replaced) {
+      // The model that the new one was to replace comes back under its name.
+      std::error_code error;
+      if (!std::filesystem::exists(file, error)) std::filesystem::rename(file + ".bak", file, error);
+    }
     g_opening.open = false;
     cannotOpen(file);
     STATUS = status;
     return;
+  }
+  if (replaced) {
+    MSGPUT(file + " existed: kept as " + file + ".bak");
+    MSGUSE(0);
   }
   g_opening.openedInRun = true;
   STATUS = 0;

@@ -69,7 +69,7 @@ check left_out 1 'Variable-Parameter Name: Cannot match: m-mean' yes changed \
   "assign sensitivity-calculation variable (only m-mean r-mean)"
 expect_in left_out.out 'Assigned sensitivity calculation to the Mean of r' "left_out"
 # An analysis in which every evaluation fails did nothing.
-check no_simulations 1 'No simulations were done.' no same "run distribution-analysis variable y"
+check no_simulations 1 'Simulation 1 of 1000 failed: the run stops without a result.' no same "run distribution-analysis variable y"
 expect_in no_simulations.out '** Analysis of y aborted' "no_simulations"
 # A display on the screen window, which this program cannot draw on: refused
 # with the way to the plot file.

@@ -120,15 +120,33 @@ std::string stars(int width) { return std::string(static_cast<std::size_t>(std::
 // value chooses between the fixed and exponent forms of G in its own
 // precision, as the Fortran run time does for a REAL.
 std::string editNumber(double value, bool single, char kind, int width, int decimals) {
+  const auto edit = [&](double x) {
+    switch (kind) {
+      case 'E':
+        // Scale 1: one digit before the point and the decimals after it.
+        return fortranE(x, width, decimals, 0, 1);
+      case 'F':
+        return fortranF(x, width, decimals);
+      default:
+        return single ? fortranGReal(static_cast<float>(x), width, decimals) : fortranG(x, width, decimals);
+    }
+  };
+  const auto allStars = [](const std::string& text) {
+    return !text.empty() && text.find_first_not_of('*') == std::string::npos;
+  };
   switch (kind) {
     case 'E':
-      // Scale 1: one digit before the point and the decimals after it.
-      return fortranE(value, width, decimals, 0, 1);
     case 'F':
-      return fortranF(value, width, decimals);
-    case 'G':
-      return single ? fortranGReal(static_cast<float>(value), width, decimals)
-                    : fortranG(value, width, decimals);
+    case 'G': {
+      // A number too wide for its field, which the descriptor would write as
+      // asterisks or with an exponent that lost its letter, is written in an
+      // exponent form that fits. A field too narrow for its own decimals
+      // (asterisks for 1.0 too) stays as the descriptor has it.
+      const std::string text = edit(value);
+      if (hasLetterlessExponent(text) || (allStars(text) && !allStars(edit(1.0))))
+        return exponentThatFits(value, width, decimals);
+      return text;
+    }
     default: {
       // A number given to an integer field shows its whole part.
       if (!std::isfinite(value) || std::fabs(value) >= 9.2e18) return stars(width);

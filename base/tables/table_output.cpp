@@ -158,10 +158,15 @@ int putReal(int table, const Cell& cell, Real value) {
     overflow = e == 1 && std::fabs(value) > power(scale + 9);
   }
   const int cellWidth = std::max(w, 1);
-  if (overflow) {
-    putCell(cell, std::string(static_cast<std::size_t>(cellWidth), '*'));
+  // A value too wide for its field is written in an exponent form that fits
+  // (asterisks only when not even that does).
+  const auto fitted = [&] {
+    std::string text = exponentThatFits(static_cast<double>(value), cellWidth, std::max(d, 1));
+    text.resize(static_cast<std::size_t>(cellWidth), ' ');
+    putCell(cell, text);
     return 0;
-  }
+  };
+  if (overflow) return fitted();
   std::string edit;
   if (format == FMT_F) {
     edit = "(F" + std::to_string(w) + "." + std::to_string(d) + ")";
@@ -177,6 +182,7 @@ int putReal(int table, const Cell& cell, Real value) {
     written = fortranFormat(edit, value, out);
   }
   if (!written) return -4;
+  if (out.find_first_not_of('*') == std::string::npos || hasLetterlessExponent(out)) return fitted();
   out.resize(static_cast<std::size_t>(cellWidth), ' ');
   putCell(cell, out);
   return 0;

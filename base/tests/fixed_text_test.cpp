@@ -161,7 +161,7 @@ TEST(FixedText, Append) {
   EXPECT_EQ(t, padded("x = -1.5E-05", 20));
   t = padded("x =", 20);
   STRAPPDBL(t, 2, 1.0e150);
-  EXPECT_EQ(t, padded("x =  1.0+150", 20));
+  EXPECT_EQ(t, padded("x =  1.0E+150", 20));
 }
 
 // ---- Reading numbers ---------------------------------------------------------------------
@@ -290,9 +290,9 @@ TEST(FixedText, PrettyDouble) {
       {1.0 / 3.0, "0.33333333333"},
       {2.0 / 3.0, "0.66666666667"},
       {-1234.5678, "-1234.5678"},
-      {1.0e150, "1.0+150"},  // three-digit exponents have no letter
-      {-1.234e-200, "-1.234-200"},
-      {1.0e100, "1.0+100"},
+      {1.0e150, "1.0E+150"},  // three-digit exponents keep their letter (gfortran drops it)
+      {-1.234e-200, "-1.234E-200"},
+      {1.0e100, "1.0E+100"},
       {9.9e99, "9.9E+99"},
       {1.0e11, "1.0E+11"},              // 10^11 itself needs the exponent (G picks E)
       {99999999999.0, "99999999999."},  // eleven digits fill the field: no decimal remains

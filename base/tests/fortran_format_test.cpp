@@ -215,5 +215,47 @@ TEST(FortranFormat, InvalidDescriptorsGiveEmptyText) {
   EXPECT_EQ(fortranI(5, -2), "");
 }
 
+// The exponent form for numbers too wide for their field: read back with
+// strtod, the value within half a unit of the last decimal shown, the width
+// kept and the letter E always there.
+TEST(FortranFormat, ExponentThatFitsKeepsItsLetterAndTheWidth) {
+  const struct {
+    double value;
+    int w;
+    int d;
+    std::string text;
+  } cases[] = {
+      {1.0e308, 13, 6, "1.000000E+308"},
+      {-1.0e308, 13, 6, "-1.00000E+308"},
+      {1.0e308, 16, 6, "   1.000000E+308"},
+      {-1.234e-200, 12, 4, "-1.2340E-200"},
+      {2.5e20, 12, 4, "  2.5000E+20"},
+      {1.0e308, 6, 6, "******"},
+      {-1.0e5, 7, 3, "*******"},  // no room for one decimal beside the sign and the exponent
+  };
+  for (const auto& c : cases) {
+    const std::string text = exponentThatFits(c.value, c.w, c.d);
+    EXPECT_EQ(text, c.text) << c.value << " in " << c.w;
+    EXPECT_EQ(text.size(), static_cast<std::size_t>(c.w));
+    if (text.find('*') != std::string::npos) continue;
+    const std::size_t point = text.find('.');
+    const std::size_t e = text.find('E');
+    ASSERT_NE(e, std::string::npos) << text;
+    const double unit = std::pow(10.0, -static_cast<double>(e - point - 1));
+    EXPECT_LE(std::fabs(std::strtod(text.c_str(), nullptr) - c.value), 0.5 * unit * std::fabs(c.value))
+        << text;
+  }
+  EXPECT_EQ(exponentThatFits(std::numeric_limits<double>::infinity(), 10, 3),
+            fortranE(HUGE_VAL, 10, 3, 0, 1));
+}
+
+TEST(FortranFormat, LetterlessExponentsAreRecognised) {
+  EXPECT_TRUE(hasLetterlessExponent("0.100000+309"));
+  EXPECT_TRUE(hasLetterlessExponent(" -1.0000-100"));
+  EXPECT_FALSE(hasLetterlessExponent("1.000000E+308"));
+  EXPECT_FALSE(hasLetterlessExponent("  -12.50"));
+  EXPECT_FALSE(hasLetterlessExponent("************"));
+}
+
 }  // namespace
 }  // namespace kestra

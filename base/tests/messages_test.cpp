@@ -8,12 +8,14 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/messages/abort.hpp"
 #include "base/messages/app_hooks.hpp"
+#include "base/text/fortran_format.hpp"
 #include "testsupport/message_buffer.hpp"
 #include "platform/units.hpp"
 #include "testsupport/files.hpp"
@@ -325,10 +327,60 @@ float floatOf(const std::string& literal) {
   return std::strtof(literal.c_str(), nullptr);
 }
 
+bool allStars(std::string_view text) {
+  return !text.empty() && text.find_first_not_of('*') == std::string_view::npos;
+}
+
+// A number that gfortran writes as asterisks though its field is well formed
+// (it writes 1.0 in it), or with an exponent that lost its letter, is shown
+// in an exponent form with its letter instead: the field's width, a letter
+// E, and read back the value to the decimals shown.
+void expectExponentThatFits(const std::string& shown, const std::string& field, double value,
+                            const std::string& row) {
+  ASSERT_GE(shown.size(), 2u) << row;
+  const std::string number = shown.substr(1, shown.size() - 2);
+  EXPECT_EQ(number.size(), field.size()) << row << " shown " << shown;
+  if (allStars(number)) {
+    // Only when not even one decimal fits: "d.dE+xx", a sign, a third
+    // exponent digit.
+    const int exponent = value == 0.0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const std::size_t shortest = 7 + (value < 0 ? 1 : 0) + (std::abs(exponent) >= 99 ? 1 : 0);
+    EXPECT_LT(number.size(), shortest) << row << " shown " << shown;
+    return;
+  }
+  const std::size_t e = number.find('E');
+  ASSERT_NE(e, std::string::npos) << row << " shown " << shown;
+  const std::size_t point = number.find('.');
+  ASSERT_NE(point, std::string::npos) << row << " shown " << shown;
+  const int decimals = static_cast<int>(e - point - 1);
+  EXPECT_GE(decimals, 1) << row << " shown " << shown;
+  const double read = std::strtod(number.c_str(), nullptr);
+  EXPECT_LE(std::fabs(read - value), 0.5 * std::pow(10.0, -decimals) * std::fabs(value))
+      << row << " shown " << shown;
+}
+
 TEST_F(MessagesTest, NumberFieldsMatchGfortranEditing) {
+  // The fields that gfortran fills for 1.0 are well formed.
+  std::set<std::string> formed;
+  {
+    std::ifstream first(testsupport::dataFile("message_field_cases.txt"));
+    ASSERT_TRUE(first) << "fixture missing";
+    for (std::string row; std::getline(first, row);) {
+      std::istringstream fields(row);
+      std::string kind, format, literal, written;
+      std::getline(fields, kind, '\t');
+      std::getline(fields, format, '\t');
+      std::getline(fields, literal, '\t');
+      std::getline(fields, written, '\t');
+      if (kind == "d" && literal == "1" && written != "error" &&
+          !allStars(written.substr(1, written.size() - 2)))
+        formed.insert(format);
+    }
+  }
   std::ifstream in(testsupport::dataFile("message_field_cases.txt"));
   ASSERT_TRUE(in) << "fixture missing";
   int checked = 0;
+  int fitted = 0;
   for (std::string row; std::getline(in, row);) {
     if (row.empty() || row[0] == '#') continue;
     std::istringstream fields(row);
@@ -350,10 +402,19 @@ TEST_F(MessagesTest, NumberFieldsMatchGfortranEditing) {
     }
     const std::vector<std::string> lines = takeLines();
     ASSERT_EQ(lines.size(), 1u) << row;
-    EXPECT_EQ(lines[0], trimmed("<" + expected + ">")) << row;
+    const bool tooWide = kind != "i" && written != "error" && formed.contains(format) &&
+                         (allStars(expected) || hasLetterlessExponent(expected));
+    if (tooWide) {
+      const double value = kind == "d" ? valueOf(literal) : static_cast<double>(floatOf(literal));
+      expectExponentThatFits(lines[0], field, value, row);
+      ++fitted;
+    } else {
+      EXPECT_EQ(lines[0], trimmed("<" + expected + ">")) << row;
+    }
     ++checked;
   }
   EXPECT_GT(checked, 400);
+  EXPECT_GT(fitted, 5);
 }
 
 // E fields as gfortran writes them with the descriptor 1PEw.d (GNU Fortran 12.2).
@@ -372,8 +433,9 @@ TEST_F(MessagesTest, EFieldsHaveOneDigitBeforeThePoint) {
       {'d', "(1PE12.4)", "-123.456", " -1.2346E+02"},
       {'d', "(1PE12.4)", "0.09995", "  9.9950E-02"},
       {'d', "(1PE12.4)", "99.995", "  9.9995E+01"},
-      {'d', "(1PE12.4)", "1e100", "  1.0000+100"},
-      {'d', "(1PE12.4)", "-1e-100", " -1.0000-100"},
+      // Three exponent digits keep their letter (gfortran: "  1.0000+100").
+      {'d', "(1PE12.4)", "1e100", " 1.0000E+100"},
+      {'d', "(1PE12.4)", "-1e-100", "-1.0000E-100"},
       {'d', "(1PE12.4)", "nan", "         NaN"},
       {'r', "(1PE12.4)", "0.1", "  1.0000E-01"},
       {'r', "(1PE12.4)", "-2.5", " -2.5000E+00"},

@@ -632,14 +632,36 @@ TEST_F(TableValuesTest, FixedFormatOverflowBounds) {
   }
 }
 
-TEST_F(TableValuesTest, ExponentFormatWithTwoExponentDigitsNeverOverflows) {
+TEST_F(TableValuesTest, ExponentFormatTakesAThirdExponentDigitWhenNeeded) {
   const int t = prepare("DE", 0, 0);
   int status = -1;
   PTPRVA(t, 1, 1, 1.0e150, status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(cell(10), "**********");  // the edit itself has no room for three exponent digits
+  // The edit of two exponent digits has no room for three: the value is
+  // written with three and the decimals that fit, never as asterisks.
+  EXPECT_EQ(cell(10), "1.000E+150");
   PTPRVA(t, 1, 1, 123456.0, status);
   EXPECT_EQ(cell(10), " 1.235E+05");
+}
+
+TEST_F(TableValuesTest, FixedFormatTooNarrowForTheValueTakesAnExponent) {
+  const struct {
+    double value;
+    std::string cell;
+  } cases[] = {
+      {1.0e308, "   1.000000E+308"},
+      {-2.5e20, "   -2.500000E+20"},
+      {123.456, "      123.456000"},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    const int t = prepare("DF", 16, 6);
+    int status = -1;
+    PTPRVA(t, 1, 1, c.value, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(cell(16), c.cell) << c.value;
+  }
 }
 
 TEST_F(TableValuesTest, TypeChecks) {

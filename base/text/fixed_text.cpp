@@ -213,6 +213,23 @@ void writeReal(double v, std::string_view adjustment, std::string_view option, i
       work = field;
       work.resize(static_cast<std::size_t>(p.work), ' ');
       tidy(work, p);
+      // A three-digit exponent keeps its letter, as every other one does; the
+      // letter takes the place of a digit when the number would not fit.
+      for (int k = d; k >= 1 && hasLetterlessExponent(trimBlanks(work)); --k) {
+        std::string again = p.pretty(v, w, k);
+        again.resize(static_cast<std::size_t>(p.work), ' ');
+        tidy(again, p);
+        std::string_view number = trimBlanks(again);
+        std::size_t sign = 1;
+        while (sign < number.size() && !((number[sign] == '+' || number[sign] == '-') &&
+                                         number[sign - 1] >= '0' && number[sign - 1] <= '9'))
+          ++sign;
+        if (sign >= number.size() || number.size() + 1 > static_cast<std::size_t>(std::min(w, p.work)))
+          continue;
+        std::string lettered = std::string(number.substr(0, sign)) + "E" + std::string(number.substr(sign));
+        lettered.resize(static_cast<std::size_t>(p.work), ' ');
+        work = lettered;
+      }
       std::size_t blank = work.find(' ');
       n = blank == std::string::npos ? p.work : static_cast<int>(blank);
       first = 0;

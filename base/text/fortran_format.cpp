@@ -507,6 +507,24 @@ std::string fortranEN(double value, int w, int d, int e) {
   return editEN<double>(value, w, d, e).value_or(std::string());
 }
 
+std::string exponentThatFits(double value, int w, int d) {
+  if (w < 1) return {};
+  if (!std::isfinite(value)) return fortranE(value, w, std::max(d, 1), 0, 1);
+  for (int k = std::max(d, 1); k >= 1; --k) {
+    for (const int e : {2, 3}) {
+      std::string text = fortranE(value, w, k, e, 1);
+      if (!text.empty() && text.find('*') == std::string::npos) return text;
+    }
+  }
+  return std::string(static_cast<std::size_t>(w), '*');
+}
+
+bool hasLetterlessExponent(std::string_view text) {
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if ((text[i] == '+' || text[i] == '-') && text[i - 1] >= '0' && text[i - 1] <= '9') return true;
+  return false;
+}
+
 bool fortranFormat(std::string_view format, double value, std::string& out) {
   return formatWith<double>(format, value, out);
 }

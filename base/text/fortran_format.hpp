@@ -26,6 +26,17 @@ std::string fortranG(double value, int w, int d, int e = 0, int scale = 0);
 // fortranFormatReal); 9.995 as REAL under G10.3 is "  10.0    ", as double "  9.99    ".
 std::string fortranGReal(float value, int w, int d, int e = 0, int scale = 0);
 
+// A number for a reader rather than for a Fortran reader: 1PEw.dEe with the letter E whatever the
+// exponent (e = 2 digits, 3 where the exponent needs them, as "1.000000E+308"), the decimals cut
+// from d down to 1 until the number fits w; w asterisks when even one decimal does not fit. NaN and
+// infinities as E editing writes them. For fields that the plain descriptor would fill with
+// asterisks or with an exponent without its letter ("0.1000+309").
+std::string exponentThatFits(double value, int w, int d);
+
+// True when TEXT holds an exponent written without its letter (a sign right after a digit, as in
+// "0.1000+309"), which E and G editing give for exponents beyond 99.
+bool hasLetterlessExponent(std::string_view text);
+
 // [kP]ESw.d[Ee] and [kP]ENw.d[Ee] (scientific and engineering forms).
 std::string fortranES(double value, int w, int d, int e = 0);
 std::string fortranEN(double value, int w, int d, int e = 0);

@@ -11,11 +11,12 @@
   parallel_runs.py lost KESTRA MPIRUN
       A process that evaluates points is killed during a long simulation:
       the job ends with a message that names it, no process of the job is
-      left, and the model file opens and prints its variables as before.
+      left, and the model file opens and prints its variables as before,
+      with no result.
   parallel_runs.py interrupt KESTRA MPIRUN
       The program's own process is interrupted (SIGINT) during a long
       simulation: the run is terminated, every process ends, the model file
-      opens again.
+      opens again with no result.
   parallel_runs.py libraries KESTRA MPIRUN FOLDER
       Processes 1 and 2 run a copy of the program in a folder of their own
       (as on a node of a cluster): with another file of the plug-in library
@@ -215,6 +216,9 @@ def reopens(kestra, folder, closed):
                          capture_output=True, text=True, env=ENV, timeout=60)
     if run.returncode != 0 or (closed and 'Normal' not in run.stdout):
         fail(f'the model file does not reopen as it was closed (code {run.returncode}):\n{run.stdout}{run.stderr}')
+    # The run cut short left no result, half-made or nameless.
+    if not re.search(r'^\s*Number of results\s*:\s*0\s*$', run.stdout, re.M):
+        fail(f'the model file holds a result of the run cut short:\n{run.stdout}')
 
 
 def lost(kestra, mpirun):

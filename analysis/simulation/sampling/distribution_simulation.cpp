@@ -229,6 +229,17 @@ bool prepare(DistributionRun& run, int& status) {
   return true;
 }
 
+// A sample whose evaluation failed ends the run: statistics of the samples
+// before it would pass for those of the whole run, so none are formed.
+void reportFailedSimulation(int failed, int total) {
+  MSGPUT("Simulation");
+  MSGADDINT(1, failed);
+  MSGADDTXT(1, "of");
+  MSGADDINT(1, total);
+  MSGADDTXT(1, "failed: the run stops without a result.");
+  MSGUSE(2);
+}
+
 void runDebugLine(const DistributionRun& run, std::string text) {
   if (run.debug >= 1) DBGLIN(text);
 }
@@ -328,11 +339,12 @@ void MCDGO(int total, int& done, DistributionStores& stores, std::span<double, 4
     std::ranges::copy(points.input(blocks.offset(taken)).first(point.size()), point.begin());
     run.settle(point);
   }
-  if (failure != 0 && failure != 1) {
-    status = 1;
+  if (failure != 0) {
+    if (failure == 1) reportFailedSimulation(i, total);
+    status = RUN_FAILED;
     return exit();
   }
-  done = failure == 1 ? std::min(total, i - 1) : std::min(total, std::max(i - 1, entry));
+  done = std::min(total, std::max(i - 1, entry));
   run.finish(done, dstwds, arrays, status);
   exit();
 }
@@ -444,11 +456,12 @@ void LHSGO(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<
     for (int j = 0; j < nv; ++j) point[pos(j)] = cube[pos(static_cast<long long>(j) * ndiv + taken)];
     run.settle(point);
   }
-  if (failure != 0 && failure != 1) {
-    status = 1;
+  if (failure != 0) {
+    if (failure == 1) reportFailedSimulation(i, static_cast<int>(requested));
+    status = RUN_FAILED;
     return exit();
   }
-  done = static_cast<int>(std::min<long long>(requested, failure == 1 ? i - 1 : i));
+  done = static_cast<int>(std::min<long long>(requested, i));
   run.finish(done, dstwds, arrays, status);
   exit();
 }

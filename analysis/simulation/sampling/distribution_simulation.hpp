@@ -24,9 +24,9 @@
 // redraws, so LHSGO restores its stream itself by re-seeding and redrawing
 // the hypercubes of the stored simulations.
 //
-// Statuses: 0 success (also after a failed evaluation of status 1, which ends
-// the run with the simulations before it counted), 1 a failure without
-// statistics, 2 exhausted memory at the start, 11 interruption by the user.
+// Statuses: 0 success, 1 a failure without statistics (a failed evaluation
+// ends the run so, with a message naming the sample), 2 exhausted memory at
+// the start, 11 interruption by the user.
 #pragma once
 
 #include <span>

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "model_store/field_handles.hpp"
 #include "model_store/record_lookup.hpp"
 #include "analysis/storage/result_identification.hpp"
+#include "results/result_lists.hpp"
+#include "results/result_lookup.hpp"
 
 namespace kestra {
 namespace {
@@ -152,6 +155,11 @@ TEST_F(DispatcherTest, DispatcherAnInterruptedPassEndsTheRunAsTerminated) {
   EXPECT_TRUE(said("Terminated"));
   EXPECT_FALSE(said("aborted"));
   EXPECT_FALSE(CMPMOD());
+  // Nothing of the interrupted run stays in the model, not even the
+  // nameless record it was building.
+  int ierr = 0;
+  EXPECT_EQ(PDFIRE("RESULT", pdFixed(RUNNING_RESULT, 12), ierr), -1);
+  EXPECT_EQ(PDFIRE("RESULT", pdFixed("LastAnalysis", 12), ierr), -1);
 }
 
 TEST_F(DispatcherTest, DispatcherAFailedRunIsReportedAborted) {
@@ -166,18 +174,47 @@ TEST_F(DispatcherTest, DispatcherAFailedRunStoresNoResultAndKeepsTheEarlierOne) 
   int ierr = 0;
   const int stored = PDFIRE("RESULT", pdFixed("LastAnalysis", 12), ierr);
   ASSERT_NE(stored, -1);
-  statuses_ = {0, 1};
-  EXPECT_EQ(run(), 1);
-  EXPECT_EQ(PDFIRE("RESULT", pdFixed("LastAnalysis", 12), ierr), stored);
-  EXPECT_EQ(PDFIRE("RESULT", pdFixed(RUNNING_RESULT, 12), ierr), -1);
+  // A failed and an interrupted run alike.
+  statuses_ = {0};
+  for (const int status : {RUN_FAILED, RUN_INTERRUPTED}) {
+    statuses_.push_back(status);
+    EXPECT_EQ(run(), status);
+    EXPECT_EQ(PDFIRE("RESULT", pdFixed("LastAnalysis", 12), ierr), stored) << status;
+    EXPECT_EQ(PDFIRE("RESULT", pdFixed(RUNNING_RESULT, 12), ierr), -1) << status;
+  }
 }
 
-TEST_F(DispatcherTest, DispatcherAFailedPointOfAStudyDoesNotEndIt) {
+TEST_F(DispatcherTest, DispatcherAFailedPointOfAStudyFailsTheRunAndKeepsAPartialResult) {
   study(1, {0.5, 1.0, 1.5}, {});
   statuses_ = {0, 3, 0};
-  EXPECT_EQ(run(), 0);
+  // The other points run; the command fails, naming the point.
+  EXPECT_EQ(run(), RUN_FAILED);
   EXPECT_EQ(passes_.size(), 3U);
   EXPECT_FALSE(said("aborted"));
+  EXPECT_TRUE(said("Parameter study: 1 of 3 points failed: point 2: Mean of X = 1.00000")) << flatMessages();
+  EXPECT_TRUE(said("The result is stored marked as partial."));
+  // The stored result lists the failed point.
+  int ierr = 0;
+  ASSERT_NE(PDFIRE("RESULT", pdFixed("LastAnalysis", 12), ierr), -1);
+  std::string common(6, ' ');
+  PIFIRI("LastAnalysis", "COMMON", 0, "", 0, 0, 0, common);
+  EXPECT_EQ(PIGEAL("INT", common, kFailedStudyPoints), 1);
+  std::array<int, 1> point = {0};
+  int n = 1;
+  int st = 0;
+  DAGEIA(resultListKey(common, kFailedStudyPoints), 1, n, point, st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(point[0], 2);
+}
+
+TEST_F(DispatcherTest, DispatcherAStudyWhoseEveryPointFailedStoresNothing) {
+  study(1, {0.5, 1.0}, {});
+  statuses_ = {3, 3};
+  EXPECT_EQ(run(), 3);
+  EXPECT_TRUE(said("Analysis of E aborted"));
+  int ierr = 0;
+  EXPECT_EQ(PDFIRE("RESULT", pdFixed("LastAnalysis", 12), ierr), -1);
+  EXPECT_EQ(PDFIRE("RESULT", pdFixed(RUNNING_RESULT, 12), ierr), -1);
 }
 
 TEST_F(DispatcherTest, DispatcherEveryPointSkippedGivesItsOwnStatus) {

@@ -1,0 +1,97 @@
+#!/bin/sh
+# An analysis cut short by SIGTERM, SIGINT or SIGHUP, in line mode and in
+# child mode, as a user meets it: the signal comes once the simulation has
+# started (its heading is on the output), the session ends in order with
+# code 1, and the model reopened in a new process holds the session's
+# variables but no result: none counted at the opening, and neither "print
+# result all" nor "delete result ?" finds one to name. The same for a
+# parameter study stopped at its second point.
+# Usage: kestra_interrupted_run_test.sh <program>
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start interrupted_run "$@"
+
+MODEL="create variable r 'resistance' distribution normal mean-std 200 20
+create variable s 'load' distribution normal mean-std 100 30
+create function g 'margin' formula ( a 'first' b 'second' ) ( 'a - b' )
+create variable m 'margin' function g r s
+create event f 'failure' single m < 0
+define probability-simulation monte-carlo simulations 2000000000
+select analysis-method probability-analysis monte-carlo-simulation central-normal"
+
+# start <name> <mode> <signal>: the program on a new model reading the fifo
+# <name>.in (held open on descriptor 3), output in <name>.out and <name>.err;
+# $pid is its process id. A background job of a shell without job control
+# starts with SIGINT ignored, which the program keeps: the job gets the
+# signal's default back before the program starts.
+start() {
+  name=$1
+  if [ "$2" = line ]; then set -- /INTERFACE=LINE; else set -- /PARENT-NETADDR=5 /PARENT-NODE=h; fi
+  rm -f "$name.in"
+  mkfifo "$name.in"
+  python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' \
+    "$program" "$@" "/NAME=$name" /STATUS=NEW <"$name.in" >"$name.out" 2>"$name.err" &
+  pid=$!
+  exec 3>"$name.in"
+}
+# wait_for <file> <text> [count]: until the file holds the text (count times;
+# at most 60 s).
+wait_for() {
+  i=0
+  while [ "$(grep -cF -- "$2" "$1" 2>/dev/null)" -lt "${3:-1}" ]; do
+    i=$((i + 1))
+    [ $i -le 600 ] || { fail "$1: [$2] never came"; return 1; }
+    sleep 0.1
+  done
+}
+# no_result <name> <what>: the model reopens with its variables and no
+# result: none counted at the opening, and neither "print result all" nor
+# "delete result ?" finds one (each in a process of its own: a refused
+# command ends a session fed from a pipe).
+no_result() {
+  for command in 'print result all' 'delete result ?'; do
+    printf 'print variable r\n%s\nexit\n' "$command" |
+      "$program" /INTERFACE=LINE "/NAME=$1" /STATUS=OLD >"$1-check.out" 2>&1
+    expect_in "$1-check.out" 'resistance' "$2: the session's variables"
+    grep -q '^ *Number of results *: *0 *$' "$1-check.out" || fail "$2: results counted at the opening"
+    expect_in "$1-check.out" 'result does not match alternative list' "$2: $command"
+    expect_not_in "$1-check.out" '# ##' "$2: $command: a result of the running analysis's name"
+    expect_not_in "$1-check.out" 'NOT BEEN CLOSED' "$2: the model was not closed"
+  done
+}
+
+for mode in line child; do
+  for signal in TERM INT HUP; do
+    name=${mode}_$signal
+    start "$name" "$mode"
+    printf '%s\nrun probability-analysis named-event f\n' "$MODEL" >&3
+    wait_for "$name.out" 'Starting Monte Carlo simulation'
+    kill -"$signal" "$pid"
+    wait "$pid"
+    rc=$?
+    exec 3>&-
+    [ $rc -eq 1 ] || fail "$name: exit code $rc"
+    expect_in "$name.out" 'Terminated' "$name"
+    expect_in "$name.err" "Signal SIG$signal received" "$name"
+    no_result "$name" "$name"
+  done
+done
+
+# A parameter study stopped at its second point: none of it is kept. The
+# simulations stop at a coefficient of variation of 0.001, which the first
+# point (P = 0.5) reaches after about a million and the second
+# (P = 2.8E-03) after some 360 million.
+start study line
+printf '%s\ndefine probability-simulation monte-carlo coefficient-of-variation 0.001\ndefine parameter-study r-mean (100 200 220)\nrun probability-analysis named-event f\n' "$MODEL" >&3
+wait_for study.out 'Starting Monte Carlo simulation' 2
+kill -TERM "$pid"
+wait "$pid"
+rc=$?
+exec 3>&-
+[ $rc -eq 1 ] || fail "study: exit code $rc"
+no_result study "study"
+
+if [ $failures -ne 0 ]; then
+  for f in *.out *.err; do echo "== $f"; tail -25 "$f"; done
+  exit 1
+fi
+echo "interrupted runs: all checks passed"
