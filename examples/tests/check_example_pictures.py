@@ -7,7 +7,8 @@ computed here with SciPy:
   03  the series system's diagram is one line of two boxes a union's pitch
       apart, the parallel system's a column of two boxes a row apart
   04  the histogram of the samples is a density (area 1) whose mean and
-      standard deviation are the printed estimates
+      standard deviation are the printed estimates; the axes hold its
+      curves (nothing said to be cut at the frame)
   05  the pie's slice edges stand where the printed importance factors put
       them, in the order the variables were created
   06  the fitted density is SciPy's Gumbel density of the printed fit, over a
@@ -135,7 +136,13 @@ def check_04(work, faults):
     name = '04_distribution_monte_carlo'
     mean = printed(work, name, r'Estimated Mean:\s+(\S+)')[0]
     sd = printed(work, name, r'Estimated Standard Deviation:\s+(\S+)')[0]
-    axes = axes_of(work, name, 'product_density', (0, 120), (0, 0.03))
+    axes = axes_of(work, name, 'product_density', (0, 120), (0, 0.035))
+    # The fixed axes hold every curve: the program says nothing of a curve
+    # cut at the frame.
+    with open(os.path.join(work, name + '.out')) as f:
+        cut = [line.strip() for line in f if '% of curve' in line]
+    if cut:
+        faults.append('04: the axes cut the data: %s' % '; '.join(cut))
     area, m, s = histogram_moments(axes, 0.5, 119.5)
     # Binned and read to a pixel: the mean to a tenth of a standard
     # deviation, the spread and the area to 5 %.
@@ -236,7 +243,8 @@ def check_06(work, faults):
     hits = sum(axes.inked(x, law.pdf(x)) for x in xs)
     if hits < 0.8 * len(xs):
         faults.append('06: the curve is on SciPy\'s density at %d of %d points' % (hits, len(xs)))
-    for x, y in ((6.0, 0.1), (12.0, 0.45), (17.0, 0.1)):
+    # Places away from the grid's lines too (every 2 along x, 0.1 along y).
+    for x, y in ((7.0, 0.15), (13.0, 0.45), (17.0, 0.15)):
         if axes.inked(x, y):
             faults.append('06: ink at (%g, %g), away from the fit and the data' % (x, y))
     data = [8.1, 9.4, 10.2, 11.7, 9.9, 12.5, 10.8, 8.7, 13.9, 10.1]

@@ -39,7 +39,10 @@ constexpr int kHp2TextPassThrough = 2324;
 
 constexpr double kHp2BasePenWidth = 0.2;
 constexpr double kHp2WidestPen = 5.0;
-constexpr double kHp2RoundEndWidth = 0.36;
+// Plotter units per millimetre.
+constexpr double kHp2UnitsPerMm = 40.0;
+// Shading levels (per cent of ink) from this up are filled solid.
+constexpr int kHp2SolidShading = 90;
 
 // Symbol sets by character-set index 0..12.
 constexpr std::array<int, 13> kHp2SymbolSets = {0, 21, 4, 19, 39, 38, 37, 9, 83, 21, 4, 19, 0};
@@ -144,7 +147,7 @@ struct HP2STATE {
   double slantWritten = 0.0;
   int fillType = 0;
   int fillParameter = 0;
-  int fillWritten = -1;
+  long long fillWritten = -1;
   int savedPen = -1;
   bool patternContinued = false;
   std::array<int, kHp2BufferRoom> buffer{};
@@ -271,19 +274,12 @@ void hp2Attributes() {
     hp2Int(s.pen);
     s.penWritten = s.pen;
   }
-  bool raised = false;
-  const double storedWidth = s.penWidth;
   if (s.lineType != s.lineTypeWritten || s.dashScale != s.dashScaleWritten) {
     hp2EndPe();
     const int u = hp2UnitsDigit(s.lineType);
     if (u == 2 || u == 3) {
-      // Round line ends, and a pen wide enough for dots to be seen.
       hp2Mnemonic("LA");
       hp2Text("1,4");
-      if (s.penWidth < kHp2RoundEndWidth) {
-        s.penWidth = kHp2RoundEndWidth;
-        raised = true;
-      }
     } else if (s.lineTypeWritten >= 0 &&
                (hp2UnitsDigit(s.lineTypeWritten) == 2 || hp2UnitsDigit(s.lineTypeWritten) == 3)) {
       hp2Mnemonic("LA");
@@ -307,15 +303,16 @@ void hp2Attributes() {
       hp2Char(t == 0 ? '1' : '0');
     }
   }
-  if (s.penWidth != s.penWidthWritten) {
+  // Dots have round ends and are drawn no thinner than the nominal pen,
+  // below which readers drop them; a dot's ink is a point's, so a dotted
+  // grid stays lighter than the solid lines of the frame and the data.
+  const int u = hp2UnitsDigit(s.lineType);
+  const double width = u == 2 || u == 3 ? std::max(s.penWidth, kHp2BasePenWidth) : s.penWidth;
+  if (width != s.penWidthWritten) {
     hp2EndPe();
     hp2Mnemonic("PW");
-    hp2Dec(s.penWidth);
-    s.penWidthWritten = s.penWidth;
-  }
-  if (raised) {
-    s.penWidth = storedWidth;
-    s.attributesChanged = true;
+    hp2Dec(width);
+    s.penWidthWritten = width;
   }
 }
 
@@ -751,6 +748,22 @@ void hp2Fill(int v) {
     type = 11;
     parameter = v - 2;
   }
+  // A shading is written as hatching of the same share of ink: common
+  // readers (hp2xx) fill any shading solid, which blackens light bars and
+  // hides what is drawn over them. Hatch lines at 45 degrees of the pen's
+  // width, spaced so that they cover the level's share of the area.
+  int spacing = 0;
+  if (type == 10) {
+    if (parameter >= kHp2SolidShading) {
+      type = 1;
+      parameter = 0;
+    } else {
+      type = 3;
+      const double pen = std::max(s.penWidth, kHp2BasePenWidth) * kHp2UnitsPerMm;
+      spacing = static_cast<int>(std::lround(pen * 100.0 / std::max(parameter, 1)));
+      parameter = 45;
+    }
+  }
   s.fillType = type;
   s.fillParameter = parameter;
   if (type == 0) return;
@@ -760,14 +773,19 @@ void hp2Fill(int v) {
   }
   hp2AttributesWhenChanged();
   hp2EndPe();
-  if (type * 100 + parameter != s.fillWritten) {
+  const long long fill = (type * 1000LL + parameter) * 100000LL + spacing;
+  if (fill != s.fillWritten) {
     hp2Mnemonic("FT");
     hp2Int(type);
+    if (type == 3) {
+      hp2Char(',');
+      hp2Int(spacing);
+    }
     if (type != 1) {
       hp2Char(',');
       hp2Int(parameter);
     }
-    s.fillWritten = type * 100 + parameter;
+    s.fillWritten = fill;
   }
 }
 
@@ -899,6 +917,15 @@ void hp2Item() {
         case GRIP_SET_MARKER:
           hp2Marker(value);
           break;
+        case GRIP_SET_LINE_WIDTH: {
+          // The widths the PostScript driver draws, in millimetres: 1.5 to
+          // 12 units of 1/300 inch, 128 the thinnest of the usual ones.
+          const double units =
+              value < 128 ? std::max(value / 128.0 * 1.5, 0.01) : (value - 128) * 10.5 / 127 + 1.5;
+          s.penWidth = std::min(std::round(units * 25.4 / 300.0 * 1000.0) / 1000.0, kHp2WidestPen);
+          if (s.penWidth != s.penWidthWritten) s.attributesChanged = true;
+          break;
+        }
         case GRIP_SET_LINE_TYPE: {
           const int u = value % 10;
           const int stored = u <= 2 ? u : value;

@@ -131,6 +131,9 @@ struct PSCSTATE {
   bool colour = false;
   bool eject = true;
   bool landscape = true;
+  // The sheet in points across and up the picture.
+  int paperWide = 842;
+  int paperHigh = 595;
   // page geometry (points), S (device units)
   int m1 = 20;
   int m2 = 25;
@@ -519,10 +522,9 @@ std::array<long long, 4> psBoundingBox() {
   // Nothing was drawn: an empty box rather than an inverted one.
   if (s.xmin > s.xmax || s.ymin > s.ymax) return {0, 0, 0, 0};
   auto t = [](double v) { return psWhole(0.24 * v); };
-  if (s.landscape) {
-    return {s.m1 + t(s.ymin), s.width + s.m2 - t(s.xmax), s.m1 + t(s.ymax) + 1,
-            s.width + s.m2 - t(s.xmin) + 1};
-  }
+  // A landscape page is drawn upright on a landscape sheet: its x runs from
+  // the margin m2 along the long side, its y from m1.
+  if (s.landscape) return {s.m2 + t(s.xmin), s.m1 + t(s.ymin), s.m2 + t(s.xmax) + 1, s.m1 + t(s.ymax) + 1};
   return {s.m1 + t(s.xmin), s.m2 + t(s.ymin), s.m1 + t(s.xmax) + 1, s.m2 + t(s.ymax) + 1};
 }
 
@@ -603,15 +605,28 @@ void psHeader() {
   } else {
     psRaw("(atend)");
   }
-  psText("^%%EndComments^");
+  // The picture stands upright in the box, whatever the sheet: a reader
+  // that places the file by its box (an EPS importer, Ghostscript's
+  // EPSCrop) shows it as it is printed.
+  psText("^%%Orientation: Portrait^%%EndComments^");
   psText("save/Gp$Ps exch def/Gp$Sta{Gp$Dict begin}def^");
   psText("/Gp$Dict 52 dict def Gp$Dict begin/Gp$End{end}def^");
-  psText("/PgSta{/gpag save def ");
-  psInt(s.m1);
+  psText("/PgSta{");
   if (s.landscape) {
-    psInt(s.width + s.m2);
-    psText("translate -90 rotate^");
+    // Printed or shown as a page, a landscape picture asks for a landscape
+    // sheet (a printer turns it onto its paper); on a sheet that is already
+    // landscape, or the box an importer cut out, it asks for nothing. The
+    // request comes before the page's save, whose restore would undo it.
+    psText("/currentpagedevice where{pop currentpagedevice/PageSize get^aload pop lt{<</PageSize[");
+    psInt(s.paperWide);
+    psInt(s.paperHigh);
+    psText("]>>setpagedevice}if}if^/gpag save def ");
+    psInt(s.m2);
+    psInt(s.m1);
+    psText("translate^");
   } else {
+    psText("/gpag save def ");
+    psInt(s.m1);
     psInt(s.m2);
     psText("translate^");
   }
@@ -671,6 +686,8 @@ void psOpen() {
   if (option[5] > 0 && option[6] > 0) paper = {option[5], option[6]};
   const int d1 = static_cast<int>(paper[0] / 25.4 * 72);
   const int d2 = static_cast<int>(paper[1] / 25.4 * 72);
+  s.paperWide = d1;
+  s.paperHigh = d2;
   if (s.landscape) {
     s.width = d1 - 2 * s.m2;
     s.height = d2 - 2 * s.m1;

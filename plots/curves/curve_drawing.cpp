@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,6 +32,7 @@
 #include "graphs/surface/surface_view.hpp"
 #include "numerics/linear_algebra/vector_ops.hpp"
 #include "plots/colours/colours.hpp"
+#include "plots/curves/frame_clipping.hpp"
 #include "plots/graph_data/code_tables.hpp"
 #include "plots/graph_data/graph_support.hpp"
 #include "plots/graph_data/value_store.hpp"
@@ -140,6 +143,30 @@ void legendText(const CurveCall& c) {
   CHARC(c.legend);
 }
 
+// The data rectangle of axes 1 and 2 in the units the curves are drawn in;
+// an axis not (or not usably) defined bounds nothing.
+FrameBox frameOfAxes() {
+  const GRAPHSTATE& s = graphState();
+  constexpr float kOpen = std::numeric_limits<float>::max();
+  std::array<float, 4> ends{-kOpen, kOpen, -kOpen, kOpen};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const float a0 = s.axes.lower[k];
+    const float a1 = s.axes.upper[k];
+    if (!s.axes.defined[k] || !std::isfinite(a0) || !std::isfinite(a1) || a0 == a1) continue;
+    ends[2 * k] = std::min(a0, a1);
+    ends[2 * k + 1] = std::max(a0, a1);
+  }
+  return FrameBox{ends[0], ends[1], ends[2], ends[3]};
+}
+
+// Markers at the points of X and Y inside the frame; one outside would
+// stand on the frame's margin, where the axes' labels are.
+void framedMarkers(std::span<const float> x, std::span<const float> y, int marker, const FrameBox& box) {
+  for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
+    if (box.inside(x[i], y[i])) PLOMAR(x.subspan(i, 1), y.subspan(i, 1), 1, marker);
+  }
+}
+
 Ending drawPoints(const CurveCall& c) {
   if (c.nx != c.ny) {
     MSGPUT("The length of the X and Y vector is not the");
@@ -147,17 +174,24 @@ Ending drawPoints(const CurveCall& c) {
     return Ending::kDropped;
   }
   // The data's line and markers heavier than the frame and the grid; the
-  // line drawn first, so that the markers stand over it.
+  // line drawn first, so that the markers stand over it. Both are cut at
+  // the frame: a line that leaves it ends where it crosses the frame and
+  // goes on where it comes back.
   LWIDTH(PICTOR_PEN_DATA);
-  if (c.line > 0 && c.nx > 1) PLOTAB(c.x, c.y, c.nx, c.line);
+  const FrameBox box = frameOfAxes();
+  if (c.line > 0 && c.nx > 1) {
+    for (const FramePiece& piece : clipPolylineToFrame(c.x, c.y, c.nx, box, graphState().undefinedValue))
+      PLOTAB(piece.x, piece.y, static_cast<int>(piece.x.size()), c.line);
+  }
   if (c.marker > 0) {
     if (c.nx <= kAllMarkersUpTo || c.line == 0) {
-      PLOMAR(c.x, c.y, c.nx, c.marker);
+      framedMarkers(c.x.first(static_cast<std::size_t>(c.nx)), c.y.first(static_cast<std::size_t>(c.nx)),
+                    c.marker, box);
     } else {
       for (int q = 0; q < 5; ++q) {
         const int j = (2 * q + 1) * c.nx / 10;
         const auto i = static_cast<std::size_t>(j - 1);
-        PLOMAR(c.x.subspan(i, 1), c.y.subspan(i, 1), 1, c.marker);
+        framedMarkers(c.x.subspan(i, 1), c.y.subspan(i, 1), c.marker, box);
       }
     }
   }
@@ -220,21 +254,29 @@ Ending drawHistogram(const CurveCall& c, int fill) {
   const bool grey = greyIndex >= 0;
   const int ink = DWWGCO(0, p.colours.FGCOL);
   if (grey) COTIND(greyIndex);
-  const std::array<float, 1> zero{0.0F};
+  // Bars are cut at the frame as curves are: one taller than the frame ends
+  // at it, one beside the axes is left out.
+  const FrameBox box = frameOfAxes();
   for (int pass = grey ? 2 : 1; pass >= 1; --pass) {
     if (pass == 1 && grey) COTIND(ink);
     for (int j = 0; j < c.nx; ++j) {
-      float centre = 0;
-      float width = 0;
-      barPlace(c, j, centre, width);
-      const std::array<float, 1> position{centre};
-      const auto top = c.y.subspan(static_cast<std::size_t>(j), 1);
+      FrameBar bar;
+      barPlace(c, j, bar.centre, bar.width);
+      bar.end = c.y[static_cast<std::size_t>(j)];
+      if (!std::isfinite(bar.centre) || !std::isfinite(bar.width) || !std::isfinite(bar.end) ||
+          bar.end >= graphState().undefinedValue)
+        continue;
+      const std::optional<FrameBar> cut = clipBarToFrame(bar, box, true);
+      if (!cut) continue;
+      const std::array<float, 1> position{cut->centre};
+      const std::array<float, 1> start{cut->start};
+      const std::array<float, 1> top{cut->end};
       if (fill == PICTOR_FILL_HOLLOW || (grey && pass == 1)) {
-        PLOBAR(position, zero, top, 1, width, 1);
+        PLOBAR(position, start, top, 1, cut->width, 1);
       } else if (fill == PICTOR_FILL_HATCHED) {
-        HACBAR(position, zero, top, 1, width, 45.0F, 1);
+        HACBAR(position, start, top, 1, cut->width, 45.0F, 1);
       } else {
-        FILBAR(position, zero, top, 1, width, 1, 1);
+        FILBAR(position, start, top, 1, cut->width, 1, 1);
       }
     }
   }
@@ -552,6 +594,33 @@ Ending drawField(const CurveCall& c, int kind, const PictorGraphData& g) {
   return Ending::kDrawn;
 }
 
+// What fixed axis limits cut off a drawn curve, said on the console: the
+// share of its points beyond each fixed side, as "12 % of curve 2 (Hermite
+// fit) lies above y-max 0.03". Free axes hold their data and need no word.
+void reportCutCurve(const PictorGraphData& g, const CurveCall& c, int kind) {
+  if (kind != PICTOR_POINTS && kind != PICTOR_HISTOGRAM) return;
+  const std::array<double, 4> share =
+      shareOutsideFrame(c.x, c.y, std::min(c.nx, c.ny), frameOfAxes(), graphState().undefinedValue);
+  static constexpr std::array<const char*, 4> kSides{"lies below x-min", "lies above x-max",
+                                                     "lies below y-min", "lies above y-max"};
+  for (std::size_t side = 0; side < 4; ++side) {
+    const std::size_t axis = side / 2;
+    if (!g.GAXFIX[axis] || !(share[side] > 0)) continue;
+    // Any share at all is at least 1 %, so that a few points cut off are
+    // never reported as none.
+    const int percent = std::max(1, static_cast<int>(std::lround(100.0 * share[side])));
+    MSGPUT(std::to_string(percent) + " % of curve " + std::to_string(c.slot));
+    if (!c.legend.empty()) MSGADDTXT(1, "(" + c.legend + ")");
+    MSGADDTXT(1, kSides[side]);
+    std::array<char, 32> limit{};
+    std::snprintf(limit.data(), limit.size(), "%.6g", static_cast<double>(g.GAXLIM[axis][side % 2]));
+    MSGADDTXT(1, limit.data());
+    // A warning: the picture does not show all the data, and the displays
+    // keep their notices quiet while they draw.
+    MSGUSE(2);
+  }
+}
+
 // The curve's slot, its ordinal among the drawable slots and its
 // legend line. False when it is not among them.
 bool findCurve(const PictorGraphData& g, int curve, CurveCall& c) {
@@ -686,6 +755,7 @@ void DWDCUR(int CURVE, int& STATUS) {
     dropCurve(g, c);
     return;
   }
+  reportCutCurve(g, c, g.GCKIND[s]);
   STATUS = 0;
 }
 

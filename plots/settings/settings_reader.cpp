@@ -2,6 +2,7 @@
 #include "plots/settings/settings_reader.hpp"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,27 @@ struct AxisSettings {
   std::string title;
 };
 
+// The tick step of a fixed axis from LOW to HIGH: the smallest of 1, 2,
+// 2.5 and 5 times a power of ten that gives at most ten intervals, so that
+// the labels read as round numbers (0.005 rather than a tenth of 0.03).
+// Limits of no usable width keep a tenth of it, which the drawing refuses
+// or widens with its own message.
+float readableStep(float low, float high) {
+  const double width = static_cast<double>(high) - low;
+  const double tenth = std::fabs(width) / 10.0;
+  if (!std::isfinite(tenth) || !(tenth > 0) || !(tenth < 1e37)) return static_cast<float>(width * 0.1);
+  const double decade = std::pow(10.0, std::floor(std::log10(tenth)));
+  double step = 10.0 * decade;
+  for (const double m : {1.0, 2.0, 2.5, 5.0}) {
+    // Within a millionth, so that a tenth that is itself round is kept.
+    if (m * decade >= tenth * (1 - 1e-6)) {
+      step = m * decade;
+      break;
+    }
+  }
+  return static_cast<float>(std::copysign(step, width));
+}
+
 AxisSettings axisSettings(char axis) {
   const std::string prefix = std::string("GRA ") + axis + " ";
   AxisSettings a;
@@ -82,7 +104,7 @@ AxisSettings axisSettings(char axis) {
   if (a.fixed) {
     const float low = realSetting(prefix + "MIN");
     const float high = realSetting(prefix + "MAX");
-    a.limits = {low, high, (high - low) * 0.1F};
+    a.limits = {low, high, readableStep(low, high)};
   }
   a.logarithmic = intSetting(prefix + "LOGLIN") == 2;
   a.locked = intSetting(prefix + "TITLE") != 1;

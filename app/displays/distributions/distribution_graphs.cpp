@@ -295,7 +295,7 @@ void chooseScales(const DistributionGraph& g, displays::CurveLimits& limits) {
     }
   }
   if (limits.xfixed) xmagnitude = std::max(std::abs(limits.xmin), std::abs(limits.xmax));
-  if (limits.yfilter) ymagnitude = std::max(std::abs(limits.ymin), std::abs(limits.ymax));
+  if (limits.yfixed) ymagnitude = std::max(std::abs(limits.ymin), std::abs(limits.ymax));
   limits.xscale = displays::drawingScale(xmagnitude);
   limits.yscale = displays::drawingScale(ymagnitude);
   displays::scaleAxis("X", limits.xscale);
@@ -386,7 +386,7 @@ void drawDistributions(DistributionGraph& g, int& status) {
     if (!g.coordinates) {
       fixed = false;
       DWOALM("GET", "Y", fixed, lo, hi, step);
-      limits.yfilter = fixed;
+      limits.yfixed = fixed;
       limits.ymin = lo;
       limits.ymax = hi;
     }

@@ -164,7 +164,6 @@ int distributionPoints(VariableDistribution& d, int beta, int kind, const CurveL
     if (n == room) break;
     double value = 0.0;
     if (d.function(kind, at, value) > 1) continue;
-    if (limits.yfilter && (value < limits.ymin || value > limits.ymax)) continue;
     x[n] = static_cast<float>(at * limits.xscale);
     y[n] = static_cast<float>(value * limits.yscale);
     ++n;

@@ -52,12 +52,14 @@ struct VariableDistribution {
   double lastFailure = 0.0;
 };
 
-// The X (and, when YFILTER, Y) limits that bound a curve.
+// The X limits that bound a curve, and the fixed Y limits (YFIXED) that its
+// drawing scale is chosen from. Points beyond the Y limits are kept: the
+// drawing cuts the curve where it crosses the frame.
 struct CurveLimits {
   bool xfixed = false;
   double xmin = 0.0;
   double xmax = 0.0;
-  bool yfilter = false;
+  bool yfixed = false;
   double ymin = 0.0;
   double ymax = 0.0;
   // The factors (powers of ten) the points are drawn at

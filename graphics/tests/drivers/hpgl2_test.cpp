@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <bit>
 #include <string>
 #include <vector>
@@ -289,16 +290,17 @@ TEST_F(Hp2Test, LineTypesAndWidths) {
   startDrawing();
   setting(1, 3);
   point(3, 0.5F, 0.5F);
-  EXPECT_EQ(added(), ";LA1,4LT1,2.5,1PW.36PE7" + k0 + k1000);
+  // Dots get round ends; the nominal pen (.2) is wide enough for them.
+  EXPECT_EQ(added(), ";LA1,4LT1,2.5,1PE7" + k0 + k1000);
   point(3, 0.25F, 0.5F);
-  EXPECT_EQ(added(), ";PW.2PE7" + kMinus1000 + k0);
+  EXPECT_EQ(added(), kMinus1000 + k0);
   struct Case {
     int lineType;
     std::string attributes;
   };
-  const std::vector<Case> cases = {{14, "LALT2,1.0,0PE7"},        {104, "LT-2,5.0,1PE7"}, {1, "LTPE7"},
-                                   {3, "LA1,4LT1,2.5,1PW.36PE7"}, {1, "LALTPE7"},         {7, "LT4,5.0,1PE7"},
-                                   {38, "LT6,6.0,0PE7"},          {9, "LT8,10.0,1PE7"}};
+  const std::vector<Case> cases = {{14, "LALT2,1.0,0PE7"},   {104, "LT-2,5.0,1PE7"}, {1, "LTPE7"},
+                                   {3, "LA1,4LT1,2.5,1PE7"}, {1, "LALTPE7"},         {7, "LT4,5.0,1PE7"},
+                                   {38, "LT6,6.0,0PE7"},     {9, "LT8,10.0,1PE7"}};
   for (const Case& c : cases) {
     setting(1, c.lineType);
     point(3, 0.25F, 0.25F);
@@ -314,6 +316,31 @@ TEST_F(Hp2Test, LineTypesAndWidths) {
   send(gripItemWord(GRIP_ITEM_FILL, 2, 1000));  // limited to 5 mm
   point(3, 0.5F, 0.25F);
   EXPECT_EQ(added().substr(0, 7), ";PW5.0P");
+  // The widths asked for by the drawing, as the PostScript driver draws
+  // them (1.5 to 12 units of 1/300 inch): grid 128, frame 140, data 152.
+  const std::vector<std::pair<int, std::string>> widths = {
+      {128, "PW.127"}, {140, "PW.211"}, {152, "PW.295"}, {32, "PW.032"}, {255, "PW1.016"}};
+  for (const auto& [code, written] : widths) {
+    setting(GRIP_SET_LINE_WIDTH, code);
+    point(3, 0.25F, 0.25F);
+    const std::string got = added();
+    const std::size_t at = got.find(written);
+    ASSERT_NE(at, std::string::npos) << code << ": " << got;
+    // The width ends there: no further digit.
+    const std::size_t end = at + written.size();
+    EXPECT_TRUE(end == got.size() || std::isdigit(static_cast<unsigned char>(got[end])) == 0) << got;
+  }
+  // A dotted grid asked for at .127 mm has dots of the nominal .2 mm, which
+  // readers still draw; the solid line after it is .127 mm again.
+  setting(GRIP_SET_LINE_WIDTH, 128);
+  setting(1, 3);
+  point(3, 0.5F, 0.5F);
+  std::string got = added();
+  EXPECT_NE(got.find("LA1,4LT1,5.0,1PW.2P"), std::string::npos) << got;
+  setting(1, 1);
+  point(3, 0.25F, 0.5F);
+  got = added();
+  EXPECT_NE(got.find("PW.127P"), std::string::npos) << got;
 }
 
 TEST_F(Hp2Test, LineTypeTwoDrawsDotsAtTheVertices) {
@@ -324,7 +351,7 @@ TEST_F(Hp2Test, LineTypeTwoDrawsDotsAtTheVertices) {
   setting(1, 2);
   point(3, 0.5F, 0.25F);
   // The first vertex after the picture begin is an absolute move: no dot.
-  EXPECT_EQ(added(), "SP1LA1,4LTPW.36PA2000,1000");
+  EXPECT_EQ(added(), "SP1LA1,4LTPW.2PA2000,1000");
   // Line type 2 is written again each time it is asked for.
   setting(1, 2);
   point(3, 0.5F, 0.5F);
@@ -361,15 +388,24 @@ TEST_F(Hp2Test, FilledPolygons) {
   point(3, 0.5F, 0.5F);
   point(3, 0.25F, 0.25F);
   setting(11, 0);
-  EXPECT_EQ(added(), "SP1LTPW.2FT10,70PA1000,1000PMPE7" + k1000 + k0 + k0 + k1000 + kMinus1000 + kMinus1000 +
-                         ";PM2FP");
+  // A shading is hatched (hp2xx fills any shading solid): lines of the
+  // pen's 8 units spaced 8 * 100 / 70 = 11 units apart.
+  EXPECT_EQ(added(), "SP1LTPW.2FT3,11,45PA1000,1000PMPE7" + k1000 + k0 + k0 + k1000 + kMinus1000 +
+                         kMinus1000 + ";PM2FP");
   struct Case {
     int colourMode, colourIndex, style;
     std::string fill;  // empty: no fill
   };
-  const std::vector<Case> cases = {{0, 1, 128, "FT10,2"}, {0, 1, 134, "FT10,90"}, {0, 1, 135, ""},
-                                   {1, 2, 1, "FT1"},      {0, 0, 1, "FT1"},       {0, 1, 5, "FT11,3"},
-                                   {0, 1, 2, ""},         {0, 1, 11, ""},         {1, 1, 172, "SP7FT10,15"},
+  // Shadings of 90 % and more are solid.
+  const std::vector<Case> cases = {{0, 1, 128, "FT3,400,45"},
+                                   {0, 1, 134, "FT1"},
+                                   {0, 1, 135, ""},
+                                   {1, 2, 1, "FT1"},
+                                   {0, 0, 1, "FT1"},
+                                   {0, 1, 5, "FT11,3"},
+                                   {0, 1, 2, ""},
+                                   {0, 1, 11, ""},
+                                   {1, 1, 172, "SP7FT3,53,45"},
                                    {2, 1, 1, ""}};
   for (const Case& c : cases) {
     openExactPage(c.colourMode);
@@ -494,7 +530,7 @@ TEST_F(Hp2Test, ColourDefinitionsAndPens) {
   picture(1);
   colour(9);
   setting(11, 1);
-  EXPECT_EQ(added(), "SP1LTPW.2FT10,89");
+  EXPECT_EQ(added(), "SP1LTPW.2FT3,9,45");
 }
 
 TEST_F(Hp2Test, UserPatterns) {

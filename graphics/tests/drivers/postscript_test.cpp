@@ -90,7 +90,13 @@ TEST_F(PostScriptTest, DefaultHeaderPageSetUpAndEmptyTrailer) {
       file.rfind("%!PS-Adobe-2.0 EPSF-1.2\n%%Title: GRIP-F PostScript file\n%%Creator: KORVA(GRIP-F)\n", 0),
       0U);
   EXPECT_TRUE(hasLine(file, "%%For: ?"));
-  EXPECT_TRUE(hasLine(file, "/PgSta{/gpag save def 20 816 translate -90 rotate"));
+  // The landscape picture stands upright on a landscape sheet, which a page
+  // asks for when the sheet it is given is portrait.
+  EXPECT_TRUE(hasLine(file, "%%Orientation: Portrait"));
+  EXPECT_TRUE(hasLine(file, "/PgSta{/currentpagedevice where{pop currentpagedevice/PageSize get"));
+  EXPECT_TRUE(hasLine(file, "aload pop lt{<</PageSize[841 595 ]>>setpagedevice}if}if"));
+  EXPECT_TRUE(hasLine(file, "/gpag save def 25 20 translate"));
+  EXPECT_EQ(file.find("-90 rotate"), std::string::npos);
   EXPECT_TRUE(hasLine(file, "0.24 dup scale}def/PgEnd{gpag restore showpage}def"));
   EXPECT_TRUE(hasLine(file, "/PxR 300 150 div def"));
   EXPECT_TRUE(hasLine(file, "/Gv{setgray}def"));
@@ -127,16 +133,22 @@ TEST_F(PostScriptTest, DeviceOptionsChooseTheFormOfTheFile) {
   const std::vector<Case> cases = {
       {{1}, {"0.24 dup scale}def/PgEnd{gpag restore}def"}, {"showpage"}},
       {{0, 1}, {"/RGB{setrgbcolor}def", "/GiM{true 3 colorimage}def"}, {"/Gv{setgray}def"}},
-      {{0, 0, 1}, {"/PgSta{/gpag save def 20 25 translate"}, {"-90 rotate"}},
+      {{0, 0, 1}, {"/PgSta{/gpag save def 20 25 translate"}, {"-90 rotate", "PageSize"}},
       // Orientation 4 counts as 0, A4 landscape.
-      {{0, 0, 4}, {"/PgSta{/gpag save def 20 816 translate -90 rotate"}, {}},
+      {{0, 0, 4},
+       {"aload pop lt{<</PageSize[841 595 ]>>setpagedevice}if}if", "/gpag save def 25 20 translate"},
+       {}},
       // A3 landscape: 1190 x 841 points.
-      {{0, 0, 2}, {"/PgSta{/gpag save def 20 1165 translate -90 rotate"}, {}},
+      {{0, 0, 2},
+       {"aload pop lt{<</PageSize[1190 841 ]>>setpagedevice}if}if", "/gpag save def 25 20 translate"},
+       {}},
       {{0, 0, 0, 300}, {"/PxR 300 300 div def"}, {}},
       // A paper of 200 x 100 mm (566 x 283 points), margins of 10 mm (28 points).
-      {{0, 0, 0, 0, 200, 100, 10, 10}, {"/PgSta{/gpag save def 28 538 translate -90 rotate"}, {}},
+      {{0, 0, 0, 0, 200, 100, 10, 10},
+       {"aload pop lt{<</PageSize[566 283 ]>>setpagedevice}if}if", "/gpag save def 28 28 translate"},
+       {}},
       // One side alone is not a paper size.
-      {{0, 0, 0, 0, 200, 0}, {"/PgSta{/gpag save def 20 816 translate -90 rotate"}, {}},
+      {{0, 0, 0, 0, 200, 0}, {"aload pop lt{<</PageSize[841 595 ]>>setpagedevice}if}if"}, {}},
   };
   for (const Case& c : cases) {
     const std::string file = draw(c.options, [] {});
@@ -155,8 +167,9 @@ TEST_F(PostScriptTest, PathsAreWrittenAsRelativeChunks) {
   });
   EXPECT_TRUE(hasLine(file, "10 10 GpS"));
   EXPECT_TRUE(hasLine(file, "1 -50 80 100 0 2 GpV"));
-  // The box of what was drawn, in points of the rotated page.
-  EXPECT_TRUE(hasLine(file, "%%BoundingBox: 22 790 42 815 "));
+  // The box of what was drawn, in points of the upright page: x from the
+  // margin of 25 points, y from that of 20.
+  EXPECT_TRUE(hasLine(file, "%%BoundingBox: 27 22 52 42 "));
 }
 
 TEST_F(PostScriptTest, APolylineOf250PointsIsThreeChunksOfOnePath) {

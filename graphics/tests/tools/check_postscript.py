@@ -11,7 +11,11 @@ wrote with Ghostscript, an independent PostScript interpreter.
    and texts, blank paper elsewhere); the header's box is the trailer's,
    Ghostscript's own bounding box of each page lies inside it (within half
    the widest line or marker, which the file's box leaves out), and the file
-   renders as an EPSF cropped to exactly that box (-dEPSCrop).
+   renders as an EPSF cropped to exactly that box (-dEPSCrop), in which the
+   picture stands upright as on the sheet (an importer that places the file
+   by its box shows the landscape page as it is printed). Printed or shown
+   as a page, a landscape file asks for a landscape sheet and stands upright
+   on it.
 2. A portrait page: the same places under the portrait page set-up.
 3. Nothing drawn: one page, "%%BoundingBox: 0 0 0 0" in header and trailer,
    rendered blank (not cropped: Ghostscript refuses a page of 0 x 0 points).
@@ -66,6 +70,7 @@ from check_command_file import expect_run, in_namespace, run  # noqa: E402
 SUCCESS = 'PostScript file written'
 DPI = 72
 PAGE_H = 842
+PAGE_W = 595
 
 
 def gs_render(ps, png_pattern, extra=(), quiet=False, dpi=DPI):
@@ -96,19 +101,25 @@ def load(png):
 class Page:
     """Maps NDC (x, y) of a drawing to PNG pixels."""
 
-    def __init__(self, image, portrait=False, dpi=DPI):
+    def __init__(self, image, portrait=False, dpi=DPI, crop=None):
         self.image = image
         self.portrait = portrait
         self.dpi = dpi
         self.s = 2312
+        # A picture cut out at the box (x0, y0, x1, y1) by -dEPSCrop.
+        self.crop = crop
 
     def pixel(self, x, y):
         X, Y = x * self.s, y * self.s
         if self.portrait:
             px, py = 20 + 0.24 * X, 25 + 0.24 * Y
         else:
-            px, py = 20 + 0.24 * Y, 816 - 0.24 * X
-        return int(round((PAGE_H - py) * self.dpi / 72.0)), int(round(px * self.dpi / 72.0))
+            px, py = 25 + 0.24 * X, 20 + 0.24 * Y
+        # A landscape picture stands upright on the landscape sheet it asks for.
+        height = PAGE_H if self.portrait else PAGE_W
+        if self.crop:
+            px, py, height = px - self.crop[0], py - self.crop[1], self.crop[3] - self.crop[1]
+        return int(round((height - py) * self.dpi / 72.0)), int(round(px * self.dpi / 72.0))
 
     def region(self, x, y, half=2):
         r, c = self.pixel(x, y)
@@ -131,6 +142,14 @@ def check_colour(faults, what, pixels, expected, tolerance=12):
     mean = pixels.reshape(-1, 3).mean(axis=0)
     if np.any(np.abs(mean - np.array(expected)) > tolerance):
         faults.append('%s: colour %s, expected %s' % (what, np.round(mean).tolist(), expected))
+
+
+def check_shapes_cropped(faults, what, page, colour):
+    """The square and the triangle of the first page where they stand on the
+    sheet: a picture on its side would put other colours there."""
+    grey = lambda g: [round(255 * g)] * 3  # noqa: E731
+    check_colour(faults, what + ' red square', page.box(0.15, 0.15, 0.25, 0.25), [255, 0, 0] if colour else grey(0.3))
+    check_colour(faults, what + ' blue triangle', page.region(0.5, 0.16, 3), [0, 0, 255] if colour else grey(0.11))
 
 
 def check_shapes_page1(faults, what, page, colour):
@@ -188,7 +207,7 @@ def file_bbox(ps):
             header.group(1) if header else None)
 
 
-def check_file(faults, what, ps, pages, page_checks, portrait=False, dpi=DPI):
+def check_file(faults, what, ps, pages, page_checks, portrait=False, dpi=DPI, crop_check=None):
     box, count, text, header = file_bbox(ps)
     if count != pages:
         faults.append('%s: %%%%Pages: %s, expected %d' % (what, count, pages))
@@ -212,6 +231,10 @@ def check_file(faults, what, ps, pages, page_checks, portrait=False, dpi=DPI):
             size = load(crop % 1).shape[:2]
             if size != (box[3] - box[1], box[2] - box[0]):
                 faults.append('%s: the cropped page is %s pixels, the box %s' % (what, size, box))
+            elif crop_check:
+                # What an importer shows by the box stands as it does on the
+                # sheet.
+                crop_check(faults, '%s cropped page 1' % what, Page(load(crop % 1), portrait, 72, box))
     for k, check in enumerate(page_checks, start=1):
         check(faults, '%s page %d' % (what, k), Page(load(stem % k), portrait, dpi))
     if box is not None and box != [0, 0, 0, 0]:
@@ -502,14 +525,16 @@ def main():
             expect_run(faults, name, result, 0, [SUCCESS])
             checks = [lambda f, w, p, c=colour: check_shapes_page1(f, w, p, c),
                       lambda f, w, p, c=colour: check_shapes_page2(f, w, p, c)]
-            check_file(faults, os.path.basename(name), name, 2, checks)
+            check_file(faults, os.path.basename(name), name, 2, checks,
+                       crop_check=lambda f, w, p, c=colour: check_shapes_cropped(f, w, p, c))
 
         # 2. Portrait.
         name = os.path.join(folder, 'portrait.eps')
         result = run(program, ['--colour', '--portrait', name], folder)
         expect_run(faults, 'portrait', result, 0, [SUCCESS])
         check_file(faults, 'portrait', name, 2, [lambda f, w, p: check_shapes_page1(f, w, p, True),
-                                                  lambda f, w, p: check_shapes_page2(f, w, p, True)], True)
+                                                  lambda f, w, p: check_shapes_page2(f, w, p, True)], True,
+                   crop_check=lambda f, w, p: check_shapes_cropped(f, w, p, True))
 
         # 3. Nothing drawn.
         name = os.path.join(folder, 'empty.eps')

@@ -14,10 +14,11 @@ turned upright: page x to the right, page y upward.
 Page coordinates are the graph library's (0..1 on the default window and
 viewport, normalised device coordinates). The PostScript device draws the
 NDC square on a landscape A4 sheet: NDC 1.0 is 2312 device units of 1/300
-inch, and the device point (X, Y) lies at sheet point (20 + 0.24 Y,
-816 - 0.24 X) in points. Ghostscript renders the sheet upright (portrait),
-so the picture is turned a quarter turn here.
+inch, and the device point (X, Y) lies at sheet point (25 + 0.24 X,
+20 + 0.24 Y) in points. The file asks for a landscape sheet, on which
+Ghostscript renders the picture upright.
 """
+import math
 import os
 import subprocess
 import sys
@@ -30,7 +31,7 @@ import matplotlib.image  # noqa: E402
 import numpy as np  # noqa: E402
 
 DPI = 100
-SHEET_H = 842  # A4 height in points
+SHEET_H = 595  # the landscape A4 sheet's height in points
 NDC_UNITS = 2312
 
 
@@ -57,14 +58,10 @@ class Picture:
     def pixel(self, x, y):
         """Page point (x, y) -> (row, column) of the upright picture."""
         X, Y = x * NDC_UNITS, y * NDC_UNITS
-        sheet_x, sheet_y = 20 + 0.24 * Y, 816 - 0.24 * X
-        # On the portrait sheet: row = (842 - sheet_y) k, column = sheet_x k;
-        # turned upright the sheet's row becomes the column and its column,
-        # counted from the right, the row.
-        sheet_row = (SHEET_H - sheet_y) * self.k
-        sheet_col = sheet_x * self.k
-        width = self.image.shape[0]
-        return int(round(width - 1 - sheet_col)), int(round(sheet_row))
+        sheet_x, sheet_y = 25 + 0.24 * X, 20 + 0.24 * Y
+        # Row r of the picture covers the sheet's y from H - (r + 1) / k to
+        # H - r / k.
+        return int(math.floor((SHEET_H - sheet_y) * self.k)), int(round(sheet_x * self.k))
 
     def data_pixel(self, x, y, xscale, yscale):
         return self.pixel(xscale.page(x), yscale.page(y))
@@ -107,9 +104,10 @@ def render(ps, png, page=1):
     result = subprocess.run(cmd, capture_output=True, text=True)
     if result.returncode != 0 or result.stderr.strip():
         raise RuntimeError('Ghostscript on %s: %s' % (ps, result.stderr.strip()))
-    sheet = np.round(matplotlib.image.imread(raw)[:, :, :3] * 255).astype(np.uint8)
+    upright = np.round(matplotlib.image.imread(raw)[:, :, :3] * 255).astype(np.uint8)
     os.remove(raw)
-    upright = np.transpose(sheet, (1, 0, 2))[::-1]
+    if upright.shape[0] > upright.shape[1]:
+        raise RuntimeError('Ghostscript on %s: a portrait sheet, not the landscape sheet the file asks for' % ps)
     matplotlib.image.imsave(png, upright)
     return Picture(upright.astype(int), png)
 

@@ -213,6 +213,34 @@ TEST_F(SettingsReaderTest, AxesPiesTitlesAndFontReachEveryGraphDisplay) {
   EXPECT_FLOAT_EQ(graph(3).GMKSIZ, 3.5F);
 }
 
+TEST_F(SettingsReaderTest, AFixedAxisTicksAtRoundSteps) {
+  // The step: 1, 2, 2.5 or 5 times a power of ten, at most ten intervals.
+  struct Case {
+    float low, high, step;
+  };
+  const std::array<Case, 7> cases{{{0, 0.03F, 0.005F},
+                                   {0, 120, 20},
+                                   {0, 0.25F, 0.025F},
+                                   {2, 12, 1},
+                                   {100, 300, 20},
+                                   {-1, 1, 0.2F},
+                                   {4, 20, 2}}};
+  int status = 0;
+  DWNDIS("GRAPH", "GRAPH COMMON", status);
+  ASSERT_EQ(status, 0);
+  DACHIC("GRA Y FIX/FR", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.high);
+    DACHRC("GRA Y MIN", c.low);
+    DACHRC("GRA Y MAX", c.high);
+    ASSERT_EQ(read(), 0);
+    EXPECT_FLOAT_EQ(graph(1).GAXLIM[1][2], c.step);
+    const float intervals = (c.high - c.low) / c.step;
+    EXPECT_LE(intervals, 10.0F + 1e-4F);
+    EXPECT_GE(intervals, 4.0F - 1e-4F);
+  }
+}
+
 TEST_F(SettingsReaderTest, PlotFilePrefixAndNameAreReadWhole) {
   const std::string prefix = dir().string() + "/" + std::string(90, 'p') + "/";
   const std::string name = "result of " + std::string(70, 'n');

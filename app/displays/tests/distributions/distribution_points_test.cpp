@@ -75,7 +75,7 @@ TEST_F(DistributionPointsTest, ContinuousCurvesMatchScipy) {
   expectCurve(points("B", 1), kDistRefBetaX, kDistRefBetaPdf);
 }
 
-TEST_F(DistributionPointsTest, FixedLimitsAndYFilter) {
+TEST_F(DistributionPointsTest, FixedXLimitsBoundTheCurveAndFixedYLimitsCutNothing) {
   variable("N", "Normal", "Mean-StD", {10.0, 2.0});
   displays::CurveLimits fixed;
   fixed.xfixed = true;
@@ -89,16 +89,20 @@ TEST_F(DistributionPointsTest, FixedLimitsAndYFilter) {
     EXPECT_NEAR(c.y[static_cast<std::size_t>(i)], 0.5 * std::erfc(-(x - 10.0) / (2.0 * std::sqrt(2.0))),
                 1e-6);
   }
-  // Fixed Y limits leave out the points above them.
-  displays::CurveLimits filter;
-  filter.yfilter = true;
-  filter.ymin = 0.0;
-  filter.ymax = 0.1;
-  const Curve f = points("N", 1, filter);
-  const auto kept = std::count_if(std::begin(kDistRefNormalPdf), std::end(kDistRefNormalPdf),
-                                  [](double y) { return y <= 0.1; });
-  ASSERT_EQ(f.n, kept);
-  for (int i = 0; i < f.n; ++i) EXPECT_LE(f.y[static_cast<std::size_t>(i)], 0.1F);
+  // Fixed Y limits keep the points above them: the drawing cuts the curve
+  // where it crosses the frame, and a curve without them would be drawn
+  // flat along the frame.
+  displays::CurveLimits below;
+  below.yfixed = true;
+  below.ymin = 0.0;
+  below.ymax = 0.1;
+  const Curve f = points("N", 1, below);
+  ASSERT_EQ(f.n, 199);
+  const auto above = std::count_if(f.y.begin(), f.y.begin() + f.n, [](float y) { return y > 0.1F; });
+  const auto expected = std::count_if(std::begin(kDistRefNormalPdf), std::end(kDistRefNormalPdf),
+                                      [](double y) { return y > 0.1; });
+  EXPECT_EQ(above, expected);
+  EXPECT_GT(above, 0);
 }
 
 TEST_F(DistributionPointsTest, DiscreteCurveHitsTheWholeNumbers) {

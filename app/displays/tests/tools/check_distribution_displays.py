@@ -3,13 +3,16 @@ normal variable (mean 10, standard deviation 2), and processes of their own
 display its density and its distribution function into PostScript plot files
 with fixed axes; Ghostscript renders them, and the curves found in the
 pictures are checked against scipy.stats.norm (the density peaks at 10, the
-distribution function crosses 0.5 there). Then what must not end the
+distribution function crosses 0.5 there); a density taller than its fixed
+Y axis is cut where it crosses the frame, never drawn along it, and the
+console says how much is cut off. Then what must not end the
 program or be reported as written: a fixed axis of no width (refused),
 a variable that is no distribution (nothing drawn, the run fails) and a plot
 file that cannot be written.
 
   check_distribution_displays.py PROGRAM [KEEP_FOLDER]
 """
+import math
 import os
 import sys
 import tempfile
@@ -18,6 +21,7 @@ from scipy import stats
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import display_picture  # noqa: E402
+import ps_paths  # noqa: E402
 
 MODEL = ["create variable x 'the load' distribution normal mean-std 10 2",
          "create function twice 'twice x' formula ( include x 'the load' ) '2 * x'",
@@ -52,6 +56,50 @@ def check_curve(faults, name, axes, f, tolerance):
     return found
 
 
+def check_cut_density(program, folder):
+    """The density under a Y axis fixed at 0..0.1, below its peak 0.199: the
+    curve ends where it crosses the frame, at the x where SciPy's density is
+    0.1, and starts again where it comes back; no vertex lies on the frame
+    where the density is above it (a curve cut flat along the frame would
+    put its vertices there); the console says what share is cut off."""
+    faults = []
+    rc, out = show(program, folder, 'cut', (0, 20), (0, 0.1), 'display distribution ( x ) density')
+    if rc != 0:
+        return ['the cut density: exit %d\n%s' % (rc, out)]
+    paths = ps_paths.polylines(os.path.join(folder, 'cut.PS'))
+    axes = ps_paths.AxisFrame(paths, (0, 20), (0, 0.1))
+    curves = sorted(([axes.data(*p) for p in line] for line in paths if len(line) >= 20), key=lambda c: c[0][0])
+    vertices = [p for line in curves for p in line]
+    # The density is 0.1 where |x - 10| / 2 = u, u = NORMAL's own standard
+    # normal value there.
+    u = math.sqrt(2.0 * math.log(1.0 / (0.1 * 2.0 * math.sqrt(2.0 * math.pi))))
+    crossings = [10.0 - 2.0 * u, 10.0 + 2.0 * u]
+    top = 0.1 - 1e-4
+    if len(curves) != 2:
+        return ['the cut density: %d pieces of curve, not 2' % len(curves)]
+    wrong = [(x, y) for x, y in vertices if y >= top and min(abs(x - c) for c in crossings) > 0.05]
+    if wrong:
+        faults.append('the cut density: %d vertices on the frame away from the crossings, from x %.3f to %.3f'
+                      % (len(wrong), min(x for x, _ in wrong), max(x for x, _ in wrong)))
+    for (x, y), c in zip([curves[0][-1], curves[1][0]], crossings):
+        if abs(x - c) > 0.05 or abs(y - 0.1) > 1e-3:
+            faults.append('the cut density crosses the frame at (%.3f, %.4f), SciPy at (%.3f, 0.1)' % (x, y, c))
+    worst = max(abs(y - NORMAL.pdf(x)) for x, y in vertices if y < top)
+    if worst > 2e-3:
+        faults.append('the cut density lies %.4f from SciPy\'s' % worst)
+    # The points lie evenly in the standard normal value from -5 to 5 over
+    # the fixed X axis, so the share above the frame is that of |u| < u0.
+    said = [line for line in out.splitlines() if 'of curve 1' in line and 'lies above y-max 0.1' in line]
+    if len(said) != 1:
+        faults.append('the cut density: the console says %r' % said)
+    else:
+        percent = float(said[0].split('%')[0].split()[-1])
+        expected = 100.0 * u / 5.0
+        if abs(percent - expected) > 1.5:
+            faults.append('the cut density: %g %% said to be cut off, %.1f %% of its points are' % (percent, expected))
+    return faults
+
+
 def check(program, folder):
     faults = []
     rc, out = display_picture.run_program(program, folder, 'model', MODEL)
@@ -79,6 +127,8 @@ def check(program, folder):
     above = [x for x, y in found if y > 0.5]
     if not below or not above or not (9.5 <= max(below) <= 10.0 <= min(above) <= 10.5):
         faults.append('cdf: does not cross 0.5 at 10')
+
+    faults += check_cut_density(program, folder)
 
     # A fixed axis of no width is a slip in the settings: refused with the
     # limits said, the run failed but not ended.

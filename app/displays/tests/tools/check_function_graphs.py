@@ -227,15 +227,22 @@ def check_fixed_limits(program, folder):
 
 
 def grid_dots(png):
-    """The dots of a rendered picture: blobs of ink of at most 4 pixels."""
+    """The dots of a rendered picture's grid: blobs of ink of at most 4
+    pixels in a row or column of at least 20 of them. A thin curve that a
+    reader draws broken leaves small blobs too, but not in line."""
+    import collections
     import matplotlib.image
     import numpy as np
     import scipy.ndimage
     image = matplotlib.image.imread(png)
     ink = image[..., :3].mean(axis=-1) < 0.5
     labels, count = scipy.ndimage.label(ink)
-    sizes = scipy.ndimage.sum(ink, labels, range(1, count + 1))
-    return int(np.count_nonzero(np.asarray(sizes) <= 4))
+    sizes = np.asarray(scipy.ndimage.sum(ink, labels, range(1, count + 1)))
+    centres = scipy.ndimage.center_of_mass(ink, labels, range(1, count + 1))
+    dots = [(int(round(r)), int(round(c))) for (r, c), size in zip(centres, sizes) if size <= 4]
+    rows = collections.Counter(r for r, _ in dots)
+    columns = collections.Counter(c for _, c in dots)
+    return sum(1 for r, c in dots if rows[r] >= 20 or columns[c] >= 20)
 
 
 def check_hpgl_dots(program, folder):
@@ -257,7 +264,7 @@ def check_hpgl_dots(program, folder):
         if result.returncode != 0 or not os.path.exists(png):
             return ['%s grid: hp2xx failed\n%s' % (fmt, result.stderr)]
         dots[fmt] = grid_dots(png)
-    if dots['hpgl-2'] < 500 or abs(dots['hpgl-7550'] - dots['hpgl-2']) > 0.1 * dots['hpgl-2']:
+    if dots['hpgl-2'] < 300 or abs(dots['hpgl-7550'] - dots['hpgl-2']) > 0.1 * dots['hpgl-2']:
         faults.append('dotted grid: %d dots in the HP-GL (7550) file, %d in the HP-GL/2 file' %
                       (dots['hpgl-7550'], dots['hpgl-2']))
     return faults

@@ -82,8 +82,8 @@ def _length(a, b):
 class AxisFrame:
     """The two axis lines of a graph (the longest straight horizontal and
     vertical segments that are not the page frame) and the map from page
-    points to data by the axis limits the command file fixed. The data X
-    axis of a landscape page runs along the page's y."""
+    points to data by the axis limits the command file fixed. The picture
+    stands upright on its sheet: the data X axis runs along the page's x."""
 
     def __init__(self, lines, x_limits, y_limits):
         segments = [(a, b) for line in lines for a, b in zip(line, line[1:])]
@@ -97,16 +97,17 @@ class AxisFrame:
         h = axis(lambda a, b: abs(a[1] - b[1]) < 1e-3)
         v = axis(lambda a, b: abs(a[0] - b[0]) < 1e-3)
         self.origin = (v[0][0], h[0][1])
-        self.ends = (max(h[0][0], h[1][0]), max(v[0][1], v[1][1]))
+        # Ghostscript's device space may run downward: the far end of each
+        # axis is the one away from the origin, whichever way that is.
+        self.ends = (max((h[0][0], h[1][0]), key=lambda x: abs(x - self.origin[0])),
+                     max((v[0][1], v[1][1]), key=lambda y: abs(y - self.origin[1])))
         self.x_limits, self.y_limits = x_limits, y_limits
         self.longest = longest
 
-    def data(self, px, py, landscape=True):
+    def data(self, px, py):
         """The data point at page point (px, py)."""
         u = (px - self.origin[0]) / (self.ends[0] - self.origin[0])
         w = (py - self.origin[1]) / (self.ends[1] - self.origin[1])
-        if landscape:
-            u, w = w, u
         (x0, x1), (y0, y1) = self.x_limits, self.y_limits
         return x0 + u * (x1 - x0), y0 + w * (y1 - y0)
 
