@@ -96,6 +96,13 @@ TEST(SettingsDialogsJournal, EachDialogsJournalReplaysInLineModeToTheSameSetting
        "FORM-SORM Analysis Setup",
        {pick("Bounds", "On"), pick("Multinormal", "Crude"), type("Maximum iterations", "55"),
         pick("Initial", "Default")}},
+      {{"Analysis", "FORM/SORM Analysis Setup", "Generated Distribution..."},
+       "Generated Distribution Analysis Setup",
+       {type("Uspace 1", "2e-06"), pick("Level", "Low")}},
+      {{"Result", "Setup..."}, "Define Result Presentation", {type("Confidence Value", "95")}},
+      {{"Function", "Presentation Options..."},
+       "Define Function Presentation",
+       {type("1D Abscissa", "201"), type("2D Ordinate", "31")}},
       {{"Analysis", "General Analysis Setup..."},
        "General Analysis Setup",
        {pick("Importance Factors", "Off"), pick("Sensitivity", "All")}},
@@ -155,6 +162,13 @@ TEST(SettingsDialogsJournal, EachDialogsJournalReplaysInLineModeToTheSameSetting
   EXPECT_NE(settingsReport(folder, "fresh"), windowed);
   EXPECT_NE(windowed.find("Simulations: 1000000"), std::string::npos) << windowed;
   EXPECT_NE(windowed.find("Orthogonal 1"), std::string::npos) << windowed;
+
+  // One command per item of a dialog with Select, as line mode journals it.
+  for (const char* command : {"# DEFINE PROBABILITY-SIMULATION MONTE-CARLO SIMULATIONS 1000000\n",
+                              "# DEFINE PROBABILITY-SIMULATION MONTE-CARLO CPU-TIME 30\n",
+                              "# DEFINE PRESENTATION FUNCTION 1D-ABSCISSA 201\n",
+                              "# DEFINE PRESENTATION FUNCTION 2D-ORDINATE 31\n"})
+    EXPECT_NE(journal.find(command), std::string::npos) << command << "journal:\n" << journal;
 
   int replayCode = -1;
   const std::string replay = wintest::runLineMode(folder, {"/NAME=replay", "/STATUS=NEW"},
