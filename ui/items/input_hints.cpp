@@ -112,13 +112,20 @@ int TsHintDistance(std::string_view text, std::string_view alternative) {
 
 std::vector<std::string> TsNearestAlternatives(const std::vector<std::string>& alternatives,
                                                std::string_view text) {
-  const int allowed = allowedDistance(text.size());
+  // Two letters are too few to guess a longer word from, but enough to
+  // guess a name of one or two letters ("rr" for r).
+  const bool shortName = text.size() == 2;
+  const int allowed = shortName ? 1 : allowedDistance(text.size());
   std::vector<std::string> nearest;
   if (allowed == 0) return nearest;
   int least = allowed + 1;
   std::vector<int> distances;
   distances.reserve(alternatives.size());
   for (const std::string& alternative : alternatives) {
+    if (shortName && alternative.size() > 2) {
+      distances.push_back(allowed + 1);
+      continue;
+    }
     distances.push_back(boundedDistance(text, alternative, std::min(allowed, least)));
     least = std::min(least, distances.back());
   }

@@ -25,8 +25,9 @@ int TsHintDistance(std::string_view text, std::string_view alternative);
 
 // The alternatives nearest to the text, at most three, in the alternatives'
 // order: those at the least distance when it is within what a slip of the
-// keys explains (none for a text of two characters or fewer; one for up to
-// five, two for up to nine, three beyond).
+// keys explains (none for a text of one character; for two characters one,
+// and only against alternatives of one or two; one for up to five, two for
+// up to nine, three beyond).
 std::vector<std::string> TsNearestAlternatives(const std::vector<std::string>& alternatives,
                                                std::string_view text);
 

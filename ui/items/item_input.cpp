@@ -1,5 +1,7 @@
 #include "ui/items/item_input.hpp"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/items/input_hints.hpp"
+#include "ui/menu/defined_lists.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/output/pending_output.hpp"
 
@@ -59,6 +62,43 @@ MenuItem* childWithLabel(const MenuItem* container, const std::string& normal) {
   return nullptr;
 }
 
+// The advice the application gives for an alternative that is not offered
+// because its lists are empty (TsSetUnavailableAdvice).
+std::function<std::optional<std::string>(const TextList& flags)>& unavailableAdvice() {
+  static std::function<std::optional<std::string>(const TextList& flags)> advice;
+  return advice;
+}
+
+// The explanation for a word that names an alternative the line mode does
+// not offer now (greyed in the windowed menus), or nothing when the word
+// names none: what the alternative waits for, so that the user is not left
+// with a list of the others.
+std::optional<std::string> unavailableWord(const MenuItem* container, const std::string& text) {
+  std::vector<std::string> labels;
+  std::vector<const MenuItem*> children;
+  for (const MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
+    if (TsMenuItemActive(child) != 0 || child->graphics != 0 || TsTtyItemLabel(child).empty()) continue;
+    labels.push_back(TsTtyItemLabel(child));
+    children.push_back(child);
+  }
+  const int index = SkArrayAbbrevIndex(labels, text);
+  if (index < 0) return std::nullopt;
+  const MenuItem* child = children[static_cast<std::size_t>(index)];
+  std::string why = "Input: " + labels[static_cast<std::size_t>(index)] + " is not available now";
+  if (TsIfFlagOk(child) == 0) {
+    if (unavailableAdvice()) {
+      if (const std::optional<std::string> advice = unavailableAdvice()(child->ifFlag))
+        return why + ". " + *advice + "\n";
+    }
+    for (const std::string& flag : child->ifFlag) {
+      const MenuItem* list = ListFind(flag);
+      if (list != nullptr && !TsItemLabel(list).empty())
+        return why + ": the model has no " + TsItemLabel(list) + " yet\n";
+    }
+  }
+  return why + " in the model's present state\n";
+}
+
 // Chooses among the enterable children of the container by the token's value
 // (the container's own label answers 1).
 MenuItem* chooseByText(MenuItem* container, TtyToken& token, int& result) {
@@ -78,6 +118,22 @@ MenuItem* chooseByText(MenuItem* container, TtyToken& token, int& result) {
     TsOutAdd("\n");
     result = TTY_REJECTED;
     return container;
+  }
+  double number = 0.0;
+  if (index < 0 && container->type == ITEM_MENUBAR && SkToDouble(text, number) != 0) {
+    // A number where a command starts: the command before it took all the
+    // values it asks for, and this one is left over.
+    TsOutAdd("Input: " + token.raw +
+             " is a value where a command is expected: the command before it takes fewer values\n");
+    result = TTY_REJECTED;
+    return container;
+  }
+  if (index < 0 && SkHasWildcard(text) == 0) {
+    if (const std::optional<std::string> why = unavailableWord(container, text)) {
+      TsOutAdd(*why);
+      result = TTY_REJECTED;
+      return container;
+    }
   }
   if (index < 0) {
     TsOutAdd("Input: " + token.raw + " does not match alternative list\n");
@@ -516,5 +572,9 @@ void TsItemHelpHeading(std::string_view text) {
 }
 
 void TsItemHelpRule() { TsOutAdd("\n     " + std::string(70, '-') + "\n"); }
+
+void TsSetUnavailableAdvice(std::function<std::optional<std::string>(const TextList& flags)> advice) {
+  unavailableAdvice() = std::move(advice);
+}
 
 }  // namespace kestra

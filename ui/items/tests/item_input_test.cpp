@@ -213,8 +213,9 @@ TEST_F(ItemInputTest, FieldCheckCodesAndTheirExplanations) {
   const CheckCase cases[] = {
       {"valid", FIELD_NAME, "Name", "GAMMA", 1, ""},
       {"first list", FIELD_NAME, "Name", "alpha", -101,
-       "Name: alpha matches the name of an existing variable.\n"},
-      {"second list", FIELD_NAME, "Name", "e1", -102, "Name: e1 matches the name of an existing event.\n"},
+       "Name: alpha: a variable of that name exists: choose another name or delete it first.\n"},
+      {"second list", FIELD_NAME, "Name", "e1", -102,
+       "Name: e1: an event of that name exists: choose another name or delete it first.\n"},
       {"text in a list", FIELD_TEXT, "Title", "beta", -101, ""},
       {"file name in a list", FIELD_FILENAME, "File", "Beta", -101,
        "File: Beta matches an existing variable.\n"},
