@@ -141,6 +141,10 @@ void PRGCBK() {
   // A value typed into the variable pages' Value lists is read where it is
   // typed, by the accept's own reader, so that a wrong word is refused there.
   TsSetPFListBoxValueCheck(vardlg::valueEntryRefusal);
+  TsSetPFListBoxValueKind([](const std::string& ident) -> std::optional<std::string> {
+    if (ident == "ParVal" || ident == "ArgVal") return std::string("A number, or the name of a variable,");
+    return std::nullopt;
+  });
   // A command word whose objects do not exist yet says what makes them.
   TsSetUnavailableAdvice([](const TextList& flags) -> std::optional<std::string> {
     static const std::pair<const char*, const char*> kAdvice[] = {

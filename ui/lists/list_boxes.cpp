@@ -291,47 +291,6 @@ bool pfEditing(const PFListBoxPart* part) {
          part->entryField;
 }
 
-void pfShow(MenuItem* item, const std::optional<std::string>& text) {
-  PFListBoxPart* part = pfPart(item);
-  if (part == nullptr) return;
-  pfDecide(item, part);
-  if (pfEditing(part)) {
-    TsTtyMenuItemShow(part->entryField.get(), text);
-    return;
-  }
-  listShowTexts(part->entryNames, text);
-}
-
-void pfHelp(MenuItem* item, const std::optional<std::string>& text) {
-  PFListBoxPart* part = pfPart(item);
-  if (part == nullptr) return;
-  pfDecide(item, part);
-  if (pfEditing(part)) {
-    TsTtyMenuItemHelp(part->entryField.get(), text);
-    return;
-  }
-  listHelpTexts(item, part->entryNames, FIELD_TEXT, text);
-}
-
-std::optional<std::string> pfPrompt(MenuItem* item) {
-  PFListBoxPart* part = pfPart(item);
-  if (part == nullptr) return std::nullopt;
-  pfDecide(item, part);
-  if (pfEditing(part)) return part->entryNames[static_cast<std::size_t>(part->position - 1)];
-  if (!item->prompt.empty()) return item->prompt.front();
-  return TsItemLabel(item);
-}
-
-std::optional<std::string> pfDefault(MenuItem* item) {
-  PFListBoxPart* part = pfPart(item);
-  if (part == nullptr) return std::nullopt;
-  pfDecide(item, part);
-  if (!pfEditing(part)) return std::nullopt;
-  const std::string& value = part->entryValues[static_cast<std::size_t>(part->position - 1)];
-  if (listIsBlank(value)) return std::nullopt;
-  return value;
-}
-
 // A word that names a line-mode command (an alternative of the menu bar):
 // given where a value is asked, it means the command ended with values
 // missing, not a value to check.
@@ -375,6 +334,64 @@ std::string pfMissingValues(const MenuItem* item, const PFListBoxPart* part, int
                         (names.size() == 1 ? "" : "s") + ", " + std::to_string(given) + " given";
   message += given > 0 ? ": " + joined(0, given) + ";" : std::string(";");
   return message + " " + joined(given, names.size()) + " missing\n";
+}
+
+std::function<std::optional<std::string>(const std::string& ident)>& pfValueKind() {
+  static std::function<std::optional<std::string>(const std::string& ident)> kind;
+  return kind;
+}
+
+void pfShow(MenuItem* item, const std::optional<std::string>& text) {
+  PFListBoxPart* part = pfPart(item);
+  if (part == nullptr) return;
+  pfDecide(item, part);
+  if (pfEditing(part)) {
+    const std::optional<std::string> kind =
+        pfValueKind() ? pfValueKind()(listIdent(item)) : std::optional<std::string>();
+    if (kind && (!text || text->empty())) {
+      // What the entry takes, and where it stands among the values asked.
+      const int k = part->position;
+      std::string where = pfMissingValues(item, part, 1);
+      where = where.substr(0, where.find(" needs "));
+      TsOutAdd("     " + *kind + " for " +
+               SkTrimDup(part->entryNames[static_cast<std::size_t>(k - 1)]).value_or("") + ": value " +
+               std::to_string(k) + " of " + std::to_string(part->entryNames.size()) + " of " + where + ".\n");
+      return;
+    }
+    TsTtyMenuItemShow(part->entryField.get(), text);
+    return;
+  }
+  listShowTexts(part->entryNames, text);
+}
+
+void pfHelp(MenuItem* item, const std::optional<std::string>& text) {
+  PFListBoxPart* part = pfPart(item);
+  if (part == nullptr) return;
+  pfDecide(item, part);
+  if (pfEditing(part)) {
+    TsTtyMenuItemHelp(part->entryField.get(), text);
+    return;
+  }
+  listHelpTexts(item, part->entryNames, FIELD_TEXT, text);
+}
+
+std::optional<std::string> pfPrompt(MenuItem* item) {
+  PFListBoxPart* part = pfPart(item);
+  if (part == nullptr) return std::nullopt;
+  pfDecide(item, part);
+  if (pfEditing(part)) return part->entryNames[static_cast<std::size_t>(part->position - 1)];
+  if (!item->prompt.empty()) return item->prompt.front();
+  return TsItemLabel(item);
+}
+
+std::optional<std::string> pfDefault(MenuItem* item) {
+  PFListBoxPart* part = pfPart(item);
+  if (part == nullptr) return std::nullopt;
+  pfDecide(item, part);
+  if (!pfEditing(part)) return std::nullopt;
+  const std::string& value = part->entryValues[static_cast<std::size_t>(part->position - 1)];
+  if (listIsBlank(value)) return std::nullopt;
+  return value;
 }
 
 MenuItem* pfInput(MenuItem* item, TtyToken& token, int& result) {
@@ -631,6 +648,10 @@ PFListBoxValueCheck& pfValueCheck() {
 }  // namespace
 
 void TsSetPFListBoxValueCheck(PFListBoxValueCheck check) { pfValueCheck() = std::move(check); }
+
+void TsSetPFListBoxValueKind(std::function<std::optional<std::string>(const std::string& ident)> kind) {
+  pfValueKind() = std::move(kind);
+}
 
 std::optional<std::string> TsPFListBoxRefusal(const MenuItem* item, const std::string& text) {
   const std::optional<std::string> trimmedText = SkTrimDup(text);
