@@ -21,6 +21,7 @@
 #include "app/dialogs/write_protection.hpp"
 #include "app/lists/list_states.hpp"
 #include "app/menu/builtin_menu.hpp"
+#include "app/menu/command_reference.hpp"
 #include "app/displays/commands/display_commands.hpp"
 #include "app/displays/dialog/distribution_dialog.hpp"
 #include "app/displays/importance/importance_display.hpp"
@@ -40,6 +41,7 @@
 #include "plots/state/pictor_state.hpp"
 #include "plots/state/state_check.hpp"
 #include "ui/callbacks/session_end.hpp"
+#include "ui/help/help_menu.hpp"
 #include "ui/items/item_input.hpp"
 #include "ui/lists/list_boxes.hpp"
 #include "analysis/form/install.hpp"
@@ -141,6 +143,9 @@ void PRGCBK() {
   // A value typed into the variable pages' Value lists is read where it is
   // typed, by the accept's own reader, so that a wrong word is refused there.
   TsSetPFListBoxValueCheck(vardlg::valueEntryRefusal);
+  // "help commands ..." and "??" end with the command's reference entry.
+  TsHelpSetCommandReference(
+      [](const std::string& key) { return AppCommandReferenceByKey(key, TsMainWindowItem()); });
   TsSetPFListBoxValueKind([](const std::string& ident) -> std::optional<std::string> {
     if (ident == "ParVal" || ident == "ArgVal") return std::string("A number, or the name of a variable,");
     return std::nullopt;

@@ -48,5 +48,9 @@ mistake library-stem 'Error: sin is not a function of the library; it has sin_de
 mistake hyphenated-library 'Error: In a formula a library function is written with _ for -:' '' \
   "$formula 'Sin-Radians(a)'"
 
+# Help on a command ends with its entry of the command reference.
+mistake help-entry '- `SIMULATIONS`: <WHOLE NUMBER> >= 1; default the model'"'"'s current setting' '' \
+  'help commands define probability-simulation monte-carlo'
+
 [ $failures -eq 0 ] || exit 1
 echo "all line-mode messages as expected"

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -99,6 +100,12 @@ MenuItem* newEntry(MenuItem* parent, int type, std::string_view label, std::stri
 // The help key of a command: its own HelpKey, else that of the dialog a
 // windowed menu button jumps to; empty when it has none. A key holding "+"
 // cannot travel in an action text.
+// The application's command reference by HelpKey (TsHelpSetCommandReference).
+std::function<std::string(const std::string& helpKey)>& commandReference() {
+  static std::function<std::string(const std::string& helpKey)> reference;
+  return reference;
+}
+
 std::string commandKey(const MenuItem* item) {
   const MenuItem* command = item;
   if (command->helpKey.empty() && command->type == ITEM_PUSHBUTTON) {
@@ -329,12 +336,32 @@ void HelpCommandCbk(const char* text, int& status) {
     keys.emplace_back(rest.substr(0, comma));
     rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
   }
-  if (TsHelpShow(TsHelpLineMode(), keys) == 1) {
+  const int shown = TsHelpShow(TsHelpLineMode(), keys);
+  // The command's entry of the reference: its items, alternatives, bounds
+  // and defaults, as docs/commands.md has them.
+  bool referenced = false;
+  if (commandReference())
+    for (const std::string& key : keys) {
+      const std::string entry = commandReference()(key);
+      if (entry.empty()) continue;
+      for (std::string_view rest = entry; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        TsHelpLine(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+      }
+      referenced = true;
+    }
+  if (referenced) closeText();
+  if (shown == 1 && !referenced) {
     TsOutAdd("There is no help text for this command.\n");
     TsOutFlush(OUT_BOX_WARNING);
     return;
   }
   status = 0;
+}
+
+void TsHelpSetCommandReference(std::function<std::string(const std::string& helpKey)> reference) {
+  commandReference() = std::move(reference);
 }
 
 void HelpSupportCbk(const char* /*text*/, int& status) {

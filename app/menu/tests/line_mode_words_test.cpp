@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/menu/builtin_menu.hpp"
+#include "app/menu/command_reference.hpp"
 #include "testsupport/ui/menu_test_support.hpp"
 #include "ui/items/item_input.hpp"
 #include "ui/lists/list_boxes.hpp"
@@ -17,38 +18,6 @@
 
 namespace kestra {
 namespace {
-
-bool wordsIsMenuType(int type) {
-  return type == ITEM_MENUBAR || type == ITEM_PULLDOWN || type == ITEM_FIXEDMENU;
-}
-
-// The line mode's rule for offering an item (TsTtyEnterable) without the
-// activity test: an item greyed now may be offered later, beside the others.
-bool wordsOfferable(const MenuItem* item) {
-  switch (item->type) {
-    case ITEM_SEPARATOR:
-    case ITEM_FINALBUTTONS:
-      return false;
-    case ITEM_DIALOGBOX:
-      return item->graphics == 0;
-    case ITEM_LABEL:
-      return item->line != 0;
-    case ITEM_PUSHBUTTON:
-    case ITEM_MENUBUTTON:
-    case ITEM_PULLDOWN: {
-      const MenuItem* parent = item->parent;
-      if (parent == nullptr || !(wordsIsMenuType(parent->type) || parent->select == 1)) return false;
-      if (item->type == ITEM_PUSHBUTTON && TsEnclosingDialog(const_cast<MenuItem*>(item)) != nullptr) {
-        const std::string word = TsTtyItemLabel(item);
-        if (word == "OK" || word == "APPLY") return false;
-        if (item->line != 0) return true;
-      }
-      return item->graphics == 0;
-    }
-    default:
-      return true;
-  }
-}
 
 // Two items offered only in different application states (a result of a
 // parameter study or not) are never alternatives of one another.
@@ -74,7 +43,7 @@ void wordsClashes(const MenuItem* item, std::vector<std::string>& clashes) {
   if (TsTtyIsChoiceContainer(item)) {
     std::map<std::string, std::vector<const MenuItem*>> byWord;
     for (const MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
-      if (!wordsOfferable(child) || TsTtyItemLabel(child).empty()) continue;
+      if (!AppLineModeOffers(child) || TsTtyItemLabel(child).empty()) continue;
       std::vector<const MenuItem*>& same = byWord[TsTtyItemLabel(child)];
       for (const MenuItem* other : same)
         if (!wordsExclusive(child, other)) clashes.push_back(wordsPath(item) + ": " + TsTtyItemLabel(child));
