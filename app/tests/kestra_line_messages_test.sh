@@ -48,6 +48,9 @@ mistake library-stem 'Error: sin is not a function of the library; it has sin_de
 mistake hyphenated-library 'Error: In a formula a library function is written with _ for -:' '' \
   "$formula 'Sin-Radians(a)'"
 
+# A menu's "??" names its commands with what each does.
+mistake menu-help 'PROBABILITY-ANALYSIS        Run Probability Analysis' '' \
+  "create variable r 'r' distribution normal mean-std 1 1" 'run??' '..'
 # Help on a command ends with its entry of the command reference.
 mistake help-entry '- `SIMULATIONS`: <WHOLE NUMBER> >= 1; default the model'"'"'s current setting' '' \
   'help commands define probability-simulation monte-carlo'

@@ -494,6 +494,31 @@ void TsTtyMenuItemShow(MenuItem* item, const std::optional<std::string>& text) {
   }
 }
 
+namespace {
+
+// The commands a menu offers, each with what it does (its dialog's title or
+// its prompt), so that "run??" says more than how to select.
+void menuCommandsHelp(const MenuItem* menu) {
+  const std::string word = TsTtyItemLabel(menu);
+  TsItemHelpHeading(word + " is followed by one of:");
+  for (const MenuItem* child = menu->firstChild; child != nullptr; child = child->next) {
+    if (!TsTtyEnterable(child) || TsTtyItemLabel(child).empty()) continue;
+    const MenuItem* shown = child;
+    if ((child->type == ITEM_PUSHBUTTON || child->type == ITEM_MENUBUTTON) && child->firstChild != nullptr)
+      shown = child->firstChild;
+    std::string what;
+    AttrValue top;
+    if (TsMenuItemGetAttrib(shown, ATTR_TOPLABEL, top) == 1 && !top.text.empty()) what = top.text;
+    if (what.empty() && !shown->prompt.empty()) what = shown->prompt.front();
+    std::string line = TsTtyItemLabel(child);
+    if (!what.empty()) line += std::string(line.size() < 28 ? 28 - line.size() : 1, ' ') + what;
+    TsItemHelpLine(line);
+  }
+  TsItemHelpLine("Type " + word + " WORD?? for the help of one of them.");
+}
+
+}  // namespace
+
 void TsTtyMenuItemHelp(MenuItem* item, const std::optional<std::string>& text) {
   if (item == nullptr) return;
   TtyState& state = tty();
@@ -523,6 +548,7 @@ void TsTtyMenuItemHelp(MenuItem* item, const std::optional<std::string>& text) {
         state.selectionHelpGiven = true;
         if (state.services.selectionHelp) state.services.selectionHelp();
       }
+      if (item->type == ITEM_PULLDOWN) menuCommandsHelp(item);
       if (isTransparentHost(item)) {
         for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
           if (TsItemTransparent(child) == 0 || !TsTtyEnterable(child)) continue;
