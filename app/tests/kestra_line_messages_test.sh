@@ -55,5 +55,9 @@ mistake menu-help 'PROBABILITY-ANALYSIS        Run Probability Analysis' '' \
 mistake help-entry '- `SIMULATIONS`: <WHOLE NUMBER> >= 1; default the model'"'"'s current setting' '' \
   'help commands define probability-simulation monte-carlo'
 
+# Words after the command name its items, not a new command.
+mistake help-item '- `DESTINATION`: one of `SCREEN`, `FILE`, `CSV-FILE`' 'destination does not match alternative list' \
+  'help commands set print destination'
+
 [ $failures -eq 0 ] || exit 1
 echo "all line-mode messages as expected"

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/menu/menu_item.hpp"
 
@@ -84,6 +85,10 @@ void HelpCommandCbk(const char* text, int& status);
 // The application's command reference: the entry of the command with the
 // HelpKey, "" when it has none. Empty: no entries.
 void TsHelpSetCommandReference(std::function<std::string(const std::string& helpKey)> reference);
+// The words left on the line after a command's help entry ("help commands
+// set print destination"): taken from the line, each shown by the lines of
+// the entry of the item it names. Empty: none (the windowed Help menu).
+void TsHelpSetRestOfLine(std::function<std::vector<std::string>()> take);
 
 // The addresses opened for a module name: the status list page and the user
 // manual (the index pages for "STATUS" and "KORVA MANAGER").
