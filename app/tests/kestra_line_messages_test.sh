@@ -32,6 +32,8 @@ mistake too-many-parameters \
   '3 does not match alternative list' "create variable s 'l' distribution normal mean-std 1 2 3"
 mistake too-few-arguments 'f needs 1 value, 0 given; a missing' 'exit is not a valid argument value' \
   "$formula 'a + 1'" "create variable v 'v' function f"
+mistake ambiguous 'It abbreviates Mean-Low, Mean-StD or Mean-CoV: give more of the word.' '' \
+  "create variable s 'l' distribution uniform mean 1 2"
 mistake value-prompt 'A number, or the name of a variable, for Stand-Dev: value 2 of 2 of Normal Mean-StD.' \
   '<TEXT> not longer than 80 characters' "create variable x 'x' distribution normal mean-std 1 ?" '..'
 mistake no-result 'Input: RESULT is not available now. There is no result yet: run an analysis first' \

@@ -166,6 +166,16 @@ void TsAddNearestHint(const std::vector<std::string>& alternatives, std::string_
   addWrapped("Alternatives:  ", alternatives, "  ");
 }
 
+void TsAddAmbiguousHint(const std::vector<std::string>& alternatives, std::string_view text) {
+  std::vector<std::string> matching;
+  for (const std::string& alternative : alternatives)
+    if (SkAbbrevMatch(alternative, text) != 0 &&
+        std::find(matching.begin(), matching.end(), alternative) == matching.end())
+      matching.push_back(alternative);
+  if (matching.size() < 2) return;
+  TsOutAdd("It abbreviates " + joinedChoice(matching) + ": give more of the word.\n");
+}
+
 void TsAddListNameHint(const TextList& lists, const std::vector<std::string>& values, std::string_view text) {
   std::vector<std::string> kinds;
   for (const std::string& ident : lists) {

@@ -38,6 +38,11 @@ std::vector<std::string> TsNearestAlternatives(const std::vector<std::string>& a
 // ended by a line break.
 void TsAddNearestHint(const std::vector<std::string>& alternatives, std::string_view text);
 
+// After "Ambiguous input: <text>": "It abbreviates A, B or C: give more of
+// the word." with the alternatives the text abbreviates (nothing when fewer
+// than two), so that the user sees which words it could be.
+void TsAddAmbiguousHint(const std::vector<std::string>& alternatives, std::string_view text);
+
 // The same for a name looked up in the values of defined lists (the Idents
 // of a list item's List): first "<text> is not in the list: <label>" (or
 // "lists:" with the labels joined by ", "; no line when none is found), so

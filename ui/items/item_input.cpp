@@ -116,6 +116,7 @@ MenuItem* chooseByText(MenuItem* container, TtyToken& token, int& result) {
     TsOutAdd("Ambiguous input: ");
     TsOutAdd(token.raw);
     TsOutAdd("\n");
+    TsAddAmbiguousHint(labels, text);
     result = TTY_REJECTED;
     return container;
   }

@@ -194,6 +194,7 @@ MenuItem* listBoxInput(MenuItem* item, TtyToken& token, int& result) {
   const int index = SkArrayAbbrevIndex(data.values, text);
   if (index == -1) {
     TsOutAdd("Ambiguous input: " + (isDefault ? text : token.raw) + "\n");
+    TsAddAmbiguousHint(data.values, text);
     return item;
   }
   if (index < 0) {
@@ -443,6 +444,7 @@ MenuItem* pfInput(MenuItem* item, TtyToken& token, int& result) {
   const int index = SkArrayAbbrevIndex(part->entryNames, token.value);
   if (index == -1) {
     TsOutAdd("Ambiguous input: " + token.raw + "\n");
+    TsAddAmbiguousHint(part->entryNames, token.value);
     return item;
   }
   if (index < 0) {

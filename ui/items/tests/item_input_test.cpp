@@ -427,7 +427,8 @@ TEST_F(ItemInputTest, ContainerChoosesByAbbreviatedLabel) {
     const char* issued;
   };
   const ChooseCase cases[] = {
-      {TOKEN_NAME, "O", 3, menu, "O", "Ambiguous input: O\n"},
+      {TOKEN_NAME, "O", 3, menu, "O",
+       "Ambiguous input: O\nIt abbreviates OK or OPTIONS: give more of the word.\n"},
       {TOKEN_NAME, "opt", 2, options, "OPTIONS", ""},
       {TOKEN_NAME, "OPTIONS", 2, options, "OPTIONS", ""},
       {TOKEN_NAME, "ok", 2, ok, "OK", ""},
