@@ -21,6 +21,7 @@
 #include "app/dialogs/write_protection.hpp"
 #include "app/lists/list_states.hpp"
 #include "app/menu/builtin_menu.hpp"
+#include "app/menu/command_reference.hpp"
 #include "app/displays/commands/display_commands.hpp"
 #include "app/displays/dialog/distribution_dialog.hpp"
 #include "app/displays/importance/importance_display.hpp"
@@ -40,6 +41,8 @@
 #include "plots/state/pictor_state.hpp"
 #include "plots/state/state_check.hpp"
 #include "ui/callbacks/session_end.hpp"
+#include "ui/help/help_menu.hpp"
+#include "ui/items/item_input.hpp"
 #include "ui/lists/list_boxes.hpp"
 #include "analysis/form/install.hpp"
 #include "app/commands/print/print_callbacks.hpp"
@@ -58,6 +61,7 @@
 #include "analysis/simulation/install.hpp"
 #include "analysis/system/install.hpp"
 #include "base/text/blank_text.hpp"
+#include "base/text/string_kit.hpp"
 #include "reports/analysis_settings_report.hpp"
 #include "base/version_records.hpp"
 #include "database/paged_file/database_file.hpp"
@@ -139,6 +143,36 @@ void PRGCBK() {
   // A value typed into the variable pages' Value lists is read where it is
   // typed, by the accept's own reader, so that a wrong word is refused there.
   TsSetPFListBoxValueCheck(vardlg::valueEntryRefusal);
+  // "help commands ..." and "??" end with the command's reference entry.
+  TsHelpSetCommandReference(
+      [](const std::string& key) { return AppCommandReferenceByKey(key, TsMainWindowItem()); });
+  TsSetPFListBoxValueKind([](const std::string& ident) -> std::optional<std::string> {
+    if (ident == "ParVal" || ident == "ArgVal") return std::string("A number, or the name of a variable,");
+    return std::nullopt;
+  });
+  // A command word whose objects do not exist yet says what makes them.
+  TsSetUnavailableAdvice([](const TextList& flags) -> std::optional<std::string> {
+    static const std::pair<const char*, const char*> kAdvice[] = {
+        {"ResAll", "There is no result yet: run an analysis first"},
+        {"ResDis", "There is no distribution result yet: run a distribution analysis first"},
+        {"VarAll", "There are no variables yet: create a variable first"},
+        {"VarCha", "There are no variables yet: create a variable first"},
+        {"EveAll", "There are no events yet: create an event first"},
+        {"EveCha", "There are no events yet: create an event first"},
+        {"FunSym", "There are no functions yet: create a function first"},
+        {"VarDis1D", "There are no variables it can use yet: create a variable first"},
+        {"VarDisUni", "There are no variables it can use yet: create a variable first"},
+        {"VarDisMD", "There are no variables it can use yet: create a variable first"},
+        {"VarGen", "There are no variables it can use yet: create a variable first"},
+        {"VarParNu", "There are no variables with parameters yet: create a variable first"},
+        {"Var2Un", "There are not two random variables yet: create them first"},
+        {"FunSel", "There are no functions yet: create a function or select a library first"},
+    };
+    for (const auto& [flag, advice] : kAdvice)
+      for (const std::string& name : flags)
+        if (SkEqualNoCase(name, flag) != 0) return std::string(advice);
+    return std::nullopt;
+  });
 }
 
 void PRGINI() {

@@ -54,7 +54,7 @@ counts large 300 2
 cp variables.jnl taken-commands.jnl
 build taken 1 "create variable X150 'again' distribution normal mean-std 1 1" \
   "create variable marker 'not run' distribution normal mean-std 1 1"
-expect_in taken.out 'Variable Name: X150 matches the name of an existing Variables.' "taken name"
+expect_in taken.out 'Variable Name: X150: a variable of that name exists: choose another name or delete it first.' "taken name"
 expect_not_in taken.out 'Created variable marker' "taken: the command file went on"
 counts taken 300 0
 
@@ -69,11 +69,11 @@ counts reused 1 0
 build one 1 "create variable a 'first' distribution normal mean-std 1 1" \
   "create variable b 'second' distribution normal mean-std 2 1" "delete variable b" \
   "assign correlation (a b) basic numerical 0.3"
-expect_in one.out 'Input: correlation does not match alternative list' "correlation with one variable"
+expect_in one.out 'Input: CORRELATION is not available now. There are not two random variables yet' "correlation with one variable"
 counts one 1 0
 build none 1 "create variable a 'first' distribution normal mean-std 1 1" "delete variable a" \
   "create event e 'none' single a < 3"
-expect_in none.out 'Input: event does not match alternative list' "event without variables"
+expect_in none.out 'Input: EVENT is not available now. There are no variables it can use yet' "event without variables"
 counts none 0 0
 
 if [ $failures -ne 0 ]; then

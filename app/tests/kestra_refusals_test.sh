@@ -36,7 +36,7 @@ refuse() {
 
 # Refused by the command language itself: the run ends with exit code 1.
 refuse unknown 1 'Select variables to be printed: Cannot match: nosuch' 2 1 'print variable nosuch'
-refuse duplicate 1 'Variable Name: r matches the name of an existing Variables.' 2 1 \
+refuse duplicate 1 'Variable Name: r: a variable of that name exists: choose another name or delete it first.' 2 1 \
   "create variable r 'again' distribution normal mean-std 1 1"
 refuse threshold 1 'Threshold: abc is not a numerical value.' 2 1 "create event e3 'f' single r < abc"
 refuse nodelete 1 'Name: Cannot match: nosuch' 2 1 'delete variable nosuch'

@@ -323,6 +323,29 @@ std::string functionName(int sublib, int funcno, std::string_view fallback) {
   return t.empty() ? std::string(trimBlanks(fallback)) : std::string(t);
 }
 
+// The longest argument name: the argument list keeps 12 characters.
+constexpr int kArgumentNameWidth = 12;
+
+std::string lowerText(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// The library's functions (working names, upper case with "_") that start
+// with the prefix, or with exact that equal it, in lower case joined by
+// " and "; "" when none.
+std::string libraryNamesStarting(std::span<const std::string> funWork, std::string_view prefix,
+                                 bool exact = false) {
+  std::string names;
+  for (const std::string& f : funWork) {
+    const std::string name(trimBlanks(f));
+    if (exact ? name != prefix : !name.starts_with(prefix)) continue;
+    names += (names.empty() ? "" : " and ") + lowerText(name);
+  }
+  return names;
+}
+
 }  // namespace
 
 void setFormulaCatalogue(FormulaCatalogue catalogue) { g_catalogue = std::move(catalogue); }
@@ -568,6 +591,14 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
         FormulaFunctionInfo info;
         if (found < 0 || !g_catalogue.identify ||
             !g_catalogue.identify(trimBlanks(funNames[static_cast<std::size_t>(found)]), info)) {
+          // A library name without its unit or variant ("sin" for
+          // sin_radians): name the functions that exist.
+          const std::string near = libraryNamesStarting(funWork, r.name + "_");
+          if (found < 0 && !near.empty()) {
+            report({"Error:", lowerText(r.name), "is not a function of the library; it has", near}, text, P,
+                   L);
+            return;
+          }
           report({"Error: Not the name of an existing", "one dimensional function"}, text, P, L);
           return;
         }
@@ -629,6 +660,24 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
       const auto named = argumentNumbers.find(std::string_view(r.name));
       const int number = named == argumentNumbers.end() ? 0 : named->second;
       if (number == 0) {
+        // The menus spell library functions with hyphens (Sin-Radians); the
+        // formula language takes them with "_", as a hyphen is a minus.
+        if (next == '-' && after + 1 < text.size() && isAlpha(text[after + 1])) {
+          const NameRead rest = SYMFNAME(text.substr(after + 1));
+          const std::size_t end = after + 1 + static_cast<std::size_t>(rest.consumed);
+          const std::string joined = r.name + "_" + rest.name;
+          if (end < text.size() && text[end] == '(' && !libraryNamesStarting(funWork, joined, true).empty()) {
+            report({"Error: In a formula a library function is written with _ for -:", lowerText(joined)},
+                   text, P, L);
+            return;
+          }
+        }
+        if (static_cast<int>(r.name.size()) > kArgumentNameWidth) {
+          report({"Error: Unrecognised name: an argument name has at most",
+                  std::to_string(kArgumentNameWidth), "characters"},
+                 text, P, L);
+          return;
+        }
         report({"Error: Unrecognised name"}, text, P, L);
         return;
       }

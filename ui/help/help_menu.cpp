@@ -1,17 +1,21 @@
 // The Help menu: its entries, their callbacks and the fixed help texts.
 #include "ui/help/help_menu.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/installation.hpp"
 #include "base/registry.hpp"
 #include "base/text/dates.hpp"
+#include "base/text/string_kit.hpp"
 #include "platform/system_info.hpp"
 #include "ui/calculator/calculator_machine.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
@@ -99,6 +103,18 @@ MenuItem* newEntry(MenuItem* parent, int type, std::string_view label, std::stri
 // The help key of a command: its own HelpKey, else that of the dialog a
 // windowed menu button jumps to; empty when it has none. A key holding "+"
 // cannot travel in an action text.
+// The words left on the line of a line-mode command (TsHelpSetRestOfLine).
+std::function<std::vector<std::string>()>& restOfLine() {
+  static std::function<std::vector<std::string>()> take;
+  return take;
+}
+
+// The application's command reference by HelpKey (TsHelpSetCommandReference).
+std::function<std::string(const std::string& helpKey)>& commandReference() {
+  static std::function<std::string(const std::string& helpKey)> reference;
+  return reference;
+}
+
 std::string commandKey(const MenuItem* item) {
   const MenuItem* command = item;
   if (command->helpKey.empty() && command->type == ITEM_PUSHBUTTON) {
@@ -329,13 +345,68 @@ void HelpCommandCbk(const char* text, int& status) {
     keys.emplace_back(rest.substr(0, comma));
     rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
   }
-  if (TsHelpShow(TsHelpLineMode(), keys) == 1) {
+  const int shown = TsHelpShow(TsHelpLineMode(), keys);
+  // The command's entry of the reference: its items, alternatives, bounds
+  // and defaults, as docs/commands.md has them.
+  bool referenced = false;
+  if (commandReference())
+    for (const std::string& key : keys) {
+      const std::string entry = commandReference()(key);
+      if (entry.empty()) continue;
+      for (std::string_view rest = entry; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        TsHelpLine(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+      }
+      referenced = true;
+    }
+  // Words after the command ("help commands set print destination") name
+  // items of it: their lines of the entry, with what is nested below them.
+  const std::vector<std::string> words = restOfLine() ? restOfLine()() : std::vector<std::string>{};
+  if (!words.empty() && !referenced) TsHelpHeader("Items");
+  for (const std::string& word : words) {
+    bool found = false;
+    for (const std::string& key : keys) {
+      const std::string entry = commandReference() ? commandReference()(key) : std::string();
+      std::size_t itemIndent = std::string::npos;
+      for (std::size_t at = 0; at < entry.size();) {
+        const std::size_t end = std::min(entry.find('\n', at), entry.size());
+        const std::string_view line(entry.data() + at, end - at);
+        at = end + 1;
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (itemIndent != std::string::npos) {
+          if (indent != std::string_view::npos && indent > itemIndent) {
+            TsHelpLine(line);
+            continue;
+          }
+          itemIndent = std::string::npos;
+        }
+        if (indent == std::string_view::npos || line.substr(indent, 3) != "- `") continue;
+        const std::size_t close = line.find('`', indent + 3);
+        if (close == std::string_view::npos) continue;
+        if (SkAbbrevMatch(line.substr(indent + 3, close - indent - 3), word) == 0) continue;
+        TsHelpLine(line);
+        itemIndent = indent;
+        found = true;
+      }
+    }
+    if (!found) TsHelpLine(word + ": no item of this command has that word.");
+    referenced = true;
+  }
+  if (referenced) closeText();
+  if (shown == 1 && !referenced) {
     TsOutAdd("There is no help text for this command.\n");
     TsOutFlush(OUT_BOX_WARNING);
     return;
   }
   status = 0;
 }
+
+void TsHelpSetCommandReference(std::function<std::string(const std::string& helpKey)> reference) {
+  commandReference() = std::move(reference);
+}
+
+void TsHelpSetRestOfLine(std::function<std::vector<std::string>()> take) { restOfLine() = std::move(take); }
 
 void HelpSupportCbk(const char* /*text*/, int& status) {
   status = 0;

@@ -8,8 +8,10 @@
 // with an empty line and a rule of 70 dashes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/menu/menu_item.hpp"
 
@@ -77,7 +79,16 @@ void HelpProgVarCbk(const char* text, int& status);
 // end its action text, separated by commas ("Hlp+Cmd+CreVar+Acc" shows the
 // section "CreVar"); status 1 and "There is no help text for this command."
 // as a warning when no section has one of the keys.
+// After the help text it prints the command's entry of the application's
+// command reference (TsHelpSetCommandReference), when there is one.
 void HelpCommandCbk(const char* text, int& status);
+// The application's command reference: the entry of the command with the
+// HelpKey, "" when it has none. Empty: no entries.
+void TsHelpSetCommandReference(std::function<std::string(const std::string& helpKey)> reference);
+// The words left on the line after a command's help entry ("help commands
+// set print destination"): taken from the line, each shown by the lines of
+// the entry of the item it names. Empty: none (the windowed Help menu).
+void TsHelpSetRestOfLine(std::function<std::vector<std::string>()> take);
 
 // The addresses opened for a module name: the status list page and the user
 // manual (the index pages for "STATUS" and "KORVA MANAGER").

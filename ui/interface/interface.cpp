@@ -1,8 +1,10 @@
 #include "ui/interface/interface.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ui/calculator/calculator_machine.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
@@ -58,6 +60,15 @@ void TsInstallInterface(MenuCharReader builtinMenu) {
     TsSelectionButtonChosen(selection, button);
   };
   TsHelpInstall(callbacks, 1);
+  TsHelpSetRestOfLine([] {
+    std::vector<std::string> words;
+    while (TsQueuedTokens() > 0) {
+      const std::optional<TtyToken> token = TsDequeueToken();
+      if (!token || !TsTtyIsValueToken(token->kind)) break;
+      words.push_back(token->value.empty() ? token->raw : token->value);
+    }
+    return words;
+  });
   TsSetCallbackEnvironment(std::move(callbacks));
 
   LineModeEnvironment lineMode;

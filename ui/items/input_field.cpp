@@ -372,12 +372,21 @@ void TsFieldExplain(MenuItem* field, std::string& text, int code) {
     if (text.size() > static_cast<std::size_t>(length)) text.resize(static_cast<std::size_t>(length));
     TsOutAdd(text + " (" + std::to_string(length) + " characters)\n");
   } else if (code <= FIELD_IN_LIST - 1) {
-    TsOutAdd(text + " matches ");
-    if (fieldType == FIELD_NAME) TsOutAdd("the name of ");
     const TextList names = TsItemNotFromList(field);
     const auto index = static_cast<std::size_t>(FIELD_IN_LIST - code - 1);
     const MenuItem* list = index < names.size() ? ListFind(names[index]) : nullptr;
-    TsOutAdd("an existing " + TsItemLabel(list) + ".\n");
+    if (fieldType == FIELD_NAME) {
+      // The list's label names the kind of object ("Variables"): one of them,
+      // and what the user can do about it.
+      std::string kind = SkLowerDup(TsItemLabel(list)).value_or("");
+      if (kind.size() > 1 && kind.back() == 's' && kind[kind.size() - 2] != 's') kind.pop_back();
+      const bool vowel =
+          !kind.empty() && std::string_view("aeiou").find(kind.front()) != std::string_view::npos;
+      TsOutAdd(text + ": " + (vowel ? "an " : "a ") + kind +
+               " of that name exists: choose another name or delete it first.\n");
+    } else {
+      TsOutAdd(text + " matches an existing " + TsItemLabel(list) + ".\n");
+    }
   }
 }
 

@@ -112,13 +112,20 @@ int TsHintDistance(std::string_view text, std::string_view alternative) {
 
 std::vector<std::string> TsNearestAlternatives(const std::vector<std::string>& alternatives,
                                                std::string_view text) {
-  const int allowed = allowedDistance(text.size());
+  // Two letters are too few to guess a longer word from, but enough to
+  // guess a name of one or two letters ("rr" for r).
+  const bool shortName = text.size() == 2;
+  const int allowed = shortName ? 1 : allowedDistance(text.size());
   std::vector<std::string> nearest;
   if (allowed == 0) return nearest;
   int least = allowed + 1;
   std::vector<int> distances;
   distances.reserve(alternatives.size());
   for (const std::string& alternative : alternatives) {
+    if (shortName && alternative.size() > 2) {
+      distances.push_back(allowed + 1);
+      continue;
+    }
     distances.push_back(boundedDistance(text, alternative, std::min(allowed, least)));
     least = std::min(least, distances.back());
   }
@@ -157,6 +164,16 @@ void TsAddNearestHint(const std::vector<std::string>& alternatives, std::string_
   if (!nearest.empty()) TsOutAdd("Did you mean " + joinedChoice(nearest) + "?\n");
   if (alternatives.empty() || alternatives.size() > HINT_WHOLE_LIST) return;
   addWrapped("Alternatives:  ", alternatives, "  ");
+}
+
+void TsAddAmbiguousHint(const std::vector<std::string>& alternatives, std::string_view text) {
+  std::vector<std::string> matching;
+  for (const std::string& alternative : alternatives)
+    if (SkAbbrevMatch(alternative, text) != 0 &&
+        std::find(matching.begin(), matching.end(), alternative) == matching.end())
+      matching.push_back(alternative);
+  if (matching.size() < 2) return;
+  TsOutAdd("It abbreviates " + joinedChoice(matching) + ": give more of the word.\n");
 }
 
 void TsAddListNameHint(const TextList& lists, const std::vector<std::string>& values, std::string_view text) {

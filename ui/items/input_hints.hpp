@@ -25,8 +25,9 @@ int TsHintDistance(std::string_view text, std::string_view alternative);
 
 // The alternatives nearest to the text, at most three, in the alternatives'
 // order: those at the least distance when it is within what a slip of the
-// keys explains (none for a text of two characters or fewer; one for up to
-// five, two for up to nine, three beyond).
+// keys explains (none for a text of one character; for two characters one,
+// and only against alternatives of one or two; one for up to five, two for
+// up to nine, three beyond).
 std::vector<std::string> TsNearestAlternatives(const std::vector<std::string>& alternatives,
                                                std::string_view text);
 
@@ -36,6 +37,11 @@ std::vector<std::string> TsNearestAlternatives(const std::vector<std::string>& a
 // fewer (two blanks before each, lines broken at 79 characters), each line
 // ended by a line break.
 void TsAddNearestHint(const std::vector<std::string>& alternatives, std::string_view text);
+
+// After "Ambiguous input: <text>": "It abbreviates A, B or C: give more of
+// the word." with the alternatives the text abbreviates (nothing when fewer
+// than two), so that the user sees which words it could be.
+void TsAddAmbiguousHint(const std::vector<std::string>& alternatives, std::string_view text);
 
 // The same for a name looked up in the values of defined lists (the Idents
 // of a list item's List): first "<text> is not in the list: <label>" (or

@@ -1,5 +1,7 @@
 #include "ui/items/item_input.hpp"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/items/input_hints.hpp"
+#include "ui/menu/defined_lists.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/output/pending_output.hpp"
 
@@ -59,6 +62,43 @@ MenuItem* childWithLabel(const MenuItem* container, const std::string& normal) {
   return nullptr;
 }
 
+// The advice the application gives for an alternative that is not offered
+// because its lists are empty (TsSetUnavailableAdvice).
+std::function<std::optional<std::string>(const TextList& flags)>& unavailableAdvice() {
+  static std::function<std::optional<std::string>(const TextList& flags)> advice;
+  return advice;
+}
+
+// The explanation for a word that names an alternative the line mode does
+// not offer now (greyed in the windowed menus), or nothing when the word
+// names none: what the alternative waits for, so that the user is not left
+// with a list of the others.
+std::optional<std::string> unavailableWord(const MenuItem* container, const std::string& text) {
+  std::vector<std::string> labels;
+  std::vector<const MenuItem*> children;
+  for (const MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
+    if (TsMenuItemActive(child) != 0 || child->graphics != 0 || TsTtyItemLabel(child).empty()) continue;
+    labels.push_back(TsTtyItemLabel(child));
+    children.push_back(child);
+  }
+  const int index = SkArrayAbbrevIndex(labels, text);
+  if (index < 0) return std::nullopt;
+  const MenuItem* child = children[static_cast<std::size_t>(index)];
+  std::string why = "Input: " + labels[static_cast<std::size_t>(index)] + " is not available now";
+  if (TsIfFlagOk(child) == 0) {
+    if (unavailableAdvice()) {
+      if (const std::optional<std::string> advice = unavailableAdvice()(child->ifFlag))
+        return why + ". " + *advice + "\n";
+    }
+    for (const std::string& flag : child->ifFlag) {
+      const MenuItem* list = ListFind(flag);
+      if (list != nullptr && !TsItemLabel(list).empty())
+        return why + ": the model has no " + TsItemLabel(list) + " yet\n";
+    }
+  }
+  return why + " in the model's present state\n";
+}
+
 // Chooses among the enterable children of the container by the token's value
 // (the container's own label answers 1).
 MenuItem* chooseByText(MenuItem* container, TtyToken& token, int& result) {
@@ -76,8 +116,25 @@ MenuItem* chooseByText(MenuItem* container, TtyToken& token, int& result) {
     TsOutAdd("Ambiguous input: ");
     TsOutAdd(token.raw);
     TsOutAdd("\n");
+    TsAddAmbiguousHint(labels, text);
     result = TTY_REJECTED;
     return container;
+  }
+  double number = 0.0;
+  if (index < 0 && container->type == ITEM_MENUBAR && SkToDouble(text, number) != 0) {
+    // A number where a command starts: the command before it took all the
+    // values it asks for, and this one is left over.
+    TsOutAdd("Input: " + token.raw +
+             " is a value where a command is expected: the command before it takes fewer values\n");
+    result = TTY_REJECTED;
+    return container;
+  }
+  if (index < 0 && SkHasWildcard(text) == 0) {
+    if (const std::optional<std::string> why = unavailableWord(container, text)) {
+      TsOutAdd(*why);
+      result = TTY_REJECTED;
+      return container;
+    }
   }
   if (index < 0) {
     TsOutAdd("Input: " + token.raw + " does not match alternative list\n");
@@ -438,6 +495,31 @@ void TsTtyMenuItemShow(MenuItem* item, const std::optional<std::string>& text) {
   }
 }
 
+namespace {
+
+// The commands a menu offers, each with what it does (its dialog's title or
+// its prompt), so that "run??" says more than how to select.
+void menuCommandsHelp(const MenuItem* menu) {
+  const std::string word = TsTtyItemLabel(menu);
+  TsItemHelpHeading(word + " is followed by one of:");
+  for (const MenuItem* child = menu->firstChild; child != nullptr; child = child->next) {
+    if (!TsTtyEnterable(child) || TsTtyItemLabel(child).empty()) continue;
+    const MenuItem* shown = child;
+    if ((child->type == ITEM_PUSHBUTTON || child->type == ITEM_MENUBUTTON) && child->firstChild != nullptr)
+      shown = child->firstChild;
+    std::string what;
+    AttrValue top;
+    if (TsMenuItemGetAttrib(shown, ATTR_TOPLABEL, top) == 1 && !top.text.empty()) what = top.text;
+    if (what.empty() && !shown->prompt.empty()) what = shown->prompt.front();
+    std::string line = TsTtyItemLabel(child);
+    if (!what.empty()) line += std::string(line.size() < 28 ? 28 - line.size() : 1, ' ') + what;
+    TsItemHelpLine(line);
+  }
+  TsItemHelpLine("Type " + word + " WORD?? for the help of one of them.");
+}
+
+}  // namespace
+
 void TsTtyMenuItemHelp(MenuItem* item, const std::optional<std::string>& text) {
   if (item == nullptr) return;
   TtyState& state = tty();
@@ -467,6 +549,7 @@ void TsTtyMenuItemHelp(MenuItem* item, const std::optional<std::string>& text) {
         state.selectionHelpGiven = true;
         if (state.services.selectionHelp) state.services.selectionHelp();
       }
+      if (item->type == ITEM_PULLDOWN) menuCommandsHelp(item);
       if (isTransparentHost(item)) {
         for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
           if (TsItemTransparent(child) == 0 || !TsTtyEnterable(child)) continue;
@@ -516,5 +599,9 @@ void TsItemHelpHeading(std::string_view text) {
 }
 
 void TsItemHelpRule() { TsOutAdd("\n     " + std::string(70, '-') + "\n"); }
+
+void TsSetUnavailableAdvice(std::function<std::optional<std::string>(const TextList& flags)> advice) {
+  unavailableAdvice() = std::move(advice);
+}
 
 }  // namespace kestra

@@ -80,6 +80,12 @@ void TsTtySelectionHelp();
 // True when a LOOP is in effect at the item (through the services).
 bool TsTtyLoopInEffect(const MenuItem* item);
 
+// The application's advice for a word that names an alternative not offered
+// because the lists of its IfFlag are empty ("There is no result yet: run an
+// analysis first"): given the IfFlag names, a sentence, or nothing to fall
+// back on "the model has no <list> yet".
+void TsSetUnavailableAdvice(std::function<std::optional<std::string>(const TextList& flags)> advice);
+
 // The count of nested input attempts (0 outside a call).
 int TsTtyNesting();
 // The depth of the "?" listing (0 outside a call).

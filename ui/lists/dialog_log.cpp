@@ -98,7 +98,11 @@ bool dlRemember(MenuItem* p) {
 }
 
 // The children of p that the line mode offers, each logged by TsLogItem,
-// between LOOP and END; the journal is written after END when asked.
+// between LOOP and END. The line mode takes one alternative of a dialog with
+// Select per command and journals each pass of a loop as a command of its
+// own, the path to the dialog repeated; so, when the journal is written at
+// once, each child is written as its own command, which line mode and child
+// mode read back item by item.
 void dlLogChildrenLoop(MenuItem* p, MenuItem* stop) {
   bool opened = false;
   for (MenuItem* child = p->firstChild; child != nullptr && !g_dialogLog.abandoned; child = child->next) {
@@ -106,8 +110,14 @@ void dlLogChildrenLoop(MenuItem* p, MenuItem* stop) {
     if (!opened) TsLogAdd(TOKEN_LOOP, "LOOP", p);
     opened = true;
     TsLogItem(child, stop);
+    if (g_dialogLog.writeNow && !g_dialogLog.abandoned) {
+      // Written and dropped back to the LOOP, as a loop pass in line mode.
+      TsJnlWrite(false, true);
+      g_dialogLog.written = true;
+    }
   }
   if (g_dialogLog.abandoned) return;
+  if (g_dialogLog.writeNow && opened) return;  // every pass is written; the action drops the rest
   if (opened) TsLogAdd(TOKEN_LOOP_END, "END", p);
   dlWriteJournal();
 }

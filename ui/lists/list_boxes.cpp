@@ -3,15 +3,19 @@
 
 #include "ui/lists/mlist_box.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/items/input_hints.hpp"
 #include "ui/items/input_field.hpp"
+#include "ui/items/item_input.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/lists/mlist_box.hpp"
 #include "ui/menu/defined_lists.hpp"
+#include "ui/menu/item_activity.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_interface.hpp"
@@ -190,6 +194,7 @@ MenuItem* listBoxInput(MenuItem* item, TtyToken& token, int& result) {
   const int index = SkArrayAbbrevIndex(data.values, text);
   if (index == -1) {
     TsOutAdd("Ambiguous input: " + (isDefault ? text : token.raw) + "\n");
+    TsAddAmbiguousHint(data.values, text);
     return item;
   }
   if (index < 0) {
@@ -287,11 +292,73 @@ bool pfEditing(const PFListBoxPart* part) {
          part->entryField;
 }
 
+// A word that names a line-mode command (an alternative of the menu bar):
+// given where a value is asked, it means the command ended with values
+// missing, not a value to check.
+bool pfIsCommandWord(const MenuItem* item, const std::string& text) {
+  if (text.empty() || std::isalpha(static_cast<unsigned char>(text.front())) == 0) return false;
+  // The menu bar hangs below the main window, the child of the tree's root.
+  const MenuItem* window = item;
+  while (window->parent != nullptr && window->parent->parent != nullptr) window = window->parent;
+  for (const MenuItem* bar = window->firstChild; bar != nullptr; bar = bar->next) {
+    if (bar->type != ITEM_MENUBAR) continue;
+    for (const MenuItem* command = bar->firstChild; command != nullptr; command = command->next) {
+      if (command->graphics == 0 && TsTtyEnterable(command) &&
+          SkEqualNoCase(TsTtyItemLabel(command), text) != 0)
+        return true;
+    }
+  }
+  return false;
+}
+
+// What a list of values lacks when a command word comes at entry k (from 1):
+// "Lognormal Mean-StD-Low needs 3 values, 2 given: Mean, StD; Low missing",
+// the list named by the values of the list boxes before it.
+std::string pfMissingValues(const MenuItem* item, const PFListBoxPart* part, int k) {
+  std::string what;
+  for (const MenuItem* sibling = item->parent != nullptr ? item->parent->firstChild : nullptr;
+       sibling != nullptr && sibling != item; sibling = sibling->next) {
+    if (sibling->type != ITEM_LISTBOX || TsMenuItemActive(sibling) == 0) continue;
+    const std::optional<std::string> value = SkTrimDup(TsListBoxValue(sibling).value_or(""));
+    if (value && !value->empty()) what += (what.empty() ? "" : " ") + *value;
+  }
+  if (what.empty()) what = TsItemLabel(item);
+  const std::vector<std::string>& names = part->entryNames;
+  const std::size_t given = static_cast<std::size_t>(std::max(k - 1, 0));
+  const auto joined = [&](std::size_t from, std::size_t to) {
+    std::string list;
+    for (std::size_t n = from; n < to && n < names.size(); ++n)
+      list += (list.empty() ? "" : ", ") + SkTrimDup(names[n]).value_or("");
+    return list;
+  };
+  std::string message = what + " needs " + std::to_string(names.size()) + " value" +
+                        (names.size() == 1 ? "" : "s") + ", " + std::to_string(given) + " given";
+  message += given > 0 ? ": " + joined(0, given) + ";" : std::string(";");
+  return message + " " + joined(given, names.size()) + " missing\n";
+}
+
+std::function<std::optional<std::string>(const std::string& ident)>& pfValueKind() {
+  static std::function<std::optional<std::string>(const std::string& ident)> kind;
+  return kind;
+}
+
 void pfShow(MenuItem* item, const std::optional<std::string>& text) {
   PFListBoxPart* part = pfPart(item);
   if (part == nullptr) return;
   pfDecide(item, part);
   if (pfEditing(part)) {
+    const std::optional<std::string> kind =
+        pfValueKind() ? pfValueKind()(listIdent(item)) : std::optional<std::string>();
+    if (kind && (!text || text->empty())) {
+      // What the entry takes, and where it stands among the values asked.
+      const int k = part->position;
+      std::string where = pfMissingValues(item, part, 1);
+      where = where.substr(0, where.find(" needs "));
+      TsOutAdd("     " + *kind + " for " +
+               SkTrimDup(part->entryNames[static_cast<std::size_t>(k - 1)]).value_or("") + ": value " +
+               std::to_string(k) + " of " + std::to_string(part->entryNames.size()) + " of " + where + ".\n");
+      return;
+    }
     TsTtyMenuItemShow(part->entryField.get(), text);
     return;
   }
@@ -345,6 +412,11 @@ MenuItem* pfInput(MenuItem* item, TtyToken& token, int& result) {
       const std::string& value = part->entryValues[static_cast<std::size_t>(k - 1)];
       if (!listIsBlank(value)) field->defaultValue = {value};
     }
+    if (TsTtyIsValueToken(token.kind) && pfIsCommandWord(item, token.value) &&
+        TsPFListBoxRefusal(item, token.value)) {
+      TsOutAdd(pfMissingValues(item, part, k));
+      return item;
+    }
     int fieldResult = TTY_REJECTED;
     TsTtyMenuItemInput(field, token, fieldResult);
     if (fieldResult != TTY_COMPLETE) {
@@ -372,6 +444,7 @@ MenuItem* pfInput(MenuItem* item, TtyToken& token, int& result) {
   const int index = SkArrayAbbrevIndex(part->entryNames, token.value);
   if (index == -1) {
     TsOutAdd("Ambiguous input: " + token.raw + "\n");
+    TsAddAmbiguousHint(part->entryNames, token.value);
     return item;
   }
   if (index < 0) {
@@ -577,6 +650,10 @@ PFListBoxValueCheck& pfValueCheck() {
 }  // namespace
 
 void TsSetPFListBoxValueCheck(PFListBoxValueCheck check) { pfValueCheck() = std::move(check); }
+
+void TsSetPFListBoxValueKind(std::function<std::optional<std::string>(const std::string& ident)> kind) {
+  pfValueKind() = std::move(kind);
+}
 
 std::optional<std::string> TsPFListBoxRefusal(const MenuItem* item, const std::string& text) {
   const std::optional<std::string> trimmedText = SkTrimDup(text);

@@ -52,6 +52,10 @@ TEST(InputHints, NearestAreTheClosestWithinASlipOfTheKeys) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(TsNearestAlternatives(words, c.typed), c.nearest);
   }
+  // A name of one or two letters is guessed from two: "rr" for r, not for a
+  // longer word.
+  EXPECT_EQ(TsNearestAlternatives({"r", "s", "rate"}, "rr"), std::vector<std::string>{"r"});
+  EXPECT_EQ(TsNearestAlternatives({"r", "s"}, "r"), std::vector<std::string>{});
   // Ties keep the words' order, three at most.
   EXPECT_EQ(TsNearestAlternatives({"e10", "e11", "e12", "e13", "e2"}, "e1x"),
             (std::vector<std::string>{"e10", "e11", "e12"}));

@@ -213,8 +213,9 @@ TEST_F(ItemInputTest, FieldCheckCodesAndTheirExplanations) {
   const CheckCase cases[] = {
       {"valid", FIELD_NAME, "Name", "GAMMA", 1, ""},
       {"first list", FIELD_NAME, "Name", "alpha", -101,
-       "Name: alpha matches the name of an existing variable.\n"},
-      {"second list", FIELD_NAME, "Name", "e1", -102, "Name: e1 matches the name of an existing event.\n"},
+       "Name: alpha: a variable of that name exists: choose another name or delete it first.\n"},
+      {"second list", FIELD_NAME, "Name", "e1", -102,
+       "Name: e1: an event of that name exists: choose another name or delete it first.\n"},
       {"text in a list", FIELD_TEXT, "Title", "beta", -101, ""},
       {"file name in a list", FIELD_FILENAME, "File", "Beta", -101,
        "File: Beta matches an existing variable.\n"},
@@ -426,7 +427,8 @@ TEST_F(ItemInputTest, ContainerChoosesByAbbreviatedLabel) {
     const char* issued;
   };
   const ChooseCase cases[] = {
-      {TOKEN_NAME, "O", 3, menu, "O", "Ambiguous input: O\n"},
+      {TOKEN_NAME, "O", 3, menu, "O",
+       "Ambiguous input: O\nIt abbreviates OK or OPTIONS: give more of the word.\n"},
       {TOKEN_NAME, "opt", 2, options, "OPTIONS", ""},
       {TOKEN_NAME, "OPTIONS", 2, options, "OPTIONS", ""},
       {TOKEN_NAME, "ok", 2, ok, "OK", ""},

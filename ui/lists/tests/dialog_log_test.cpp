@@ -3,15 +3,18 @@
 // journal line; the actions that are never journaled; the refusals.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "list_item_fixture.hpp"
+#include "testsupport/temp_folder.hpp"
 #include "ui/items/choice_items.hpp"
 #include "ui/items/input_field.hpp"
 #include "ui/items/selection_item.hpp"
+#include "ui/journal/journal_file.hpp"
 #include "ui/lists/dialog_log.hpp"
 
 namespace kestra {
@@ -72,12 +75,23 @@ TEST_F(DialogLogTest, DialogActionBecomesItsLineModeCommand) {
   EXPECT_EQ(TsLogPending(), 0);
 }
 
-// A dialog with Select offers its items as alternatives: each is named by
-// its label, and the command leaves nothing in the log.
-TEST_F(DialogLogTest, DialogWithSelectNamesEachItem) {
+// A dialog with Select offers its items as alternatives, one per command in
+// line mode: each item is named by its label and journaled as a command of
+// its own, as the line mode reads it back; nothing is left in the log.
+TEST_F(DialogLogTest, DialogWithSelectJournalsEachItemAsItsOwnCommand) {
   eventDialog->select = 1;
   next.clear();
-  EXPECT_EQ(logged(ok), "# CREATE EVENT NAME E1 TYPE UNION PRINT ON\n");
+  testsupport::TempFolder folder("dialog-log-select");
+  const std::string file = folder / "select.jnl";
+  ASSERT_EQ(TsJnlOpenFile(file, "new"), 1);
+  TsLogAction(ok, true);
+  TsJnlClose();
+  std::ifstream in(file);
+  std::vector<std::string> commands;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("%%", 0) != 0) commands.push_back(line);
+  EXPECT_EQ(commands, (std::vector<std::string>{"# CREATE EVENT NAME E1", "# CREATE EVENT TYPE UNION",
+                                                "# CREATE EVENT PRINT ON"}));
   EXPECT_TRUE(TsLogEntries().empty());
 }
 

@@ -79,7 +79,7 @@ TEST_F(ListBoxTest, ListBoxTokensGiveResultValueJournalTextAndBufferValue) {
   const ListBoxCase cases[] = {
       {"exact among abbreviations", nullptr, TOKEN_NAME, "ALPHA", "ALPHA", 5, "ALPHA", "ALPHA", ""},
       {"ambiguous abbreviation", nullptr, TOKEN_NAME, "ALP", "ALP", 3, nullptr, "ALP",
-       "Ambiguous input: ALP\n"},
+       "Ambiguous input: ALP\nIt abbreviates ALPHA or ALPINE: give more of the word.\n"},
       {"unique abbreviation in lower case", nullptr, TOKEN_NAME, "alpi", "alpi", 5, "ALPINE", "ALPINE", ""},
       {"wildcards are no input", nullptr, TOKEN_WORD, "alp*", "alp*", 3, nullptr, "alp*",
        "Input: alp* does not match alternative list\n"},
@@ -241,7 +241,7 @@ TEST_F(PFListBoxTest, WithSelectAnEntryIsChosenFirst) {
   MenuItem* box = pfList({"Mean", "Median"});
   ASSERT_EQ(TsMenuItemSetAttrib(box, attrInt(ATTR_SELECT, 1)), 1);
   EXPECT_EQ(feed(box, TOKEN_NAME, "Me", "Me"), 3);
-  EXPECT_EQ(shown, "Ambiguous input: Me\n");
+  EXPECT_EQ(shown, "Ambiguous input: Me\nIt abbreviates Mean or Median: give more of the word.\n");
   shown.clear();
   EXPECT_EQ(feed(box, TOKEN_NAME, "Q", "Q"), 3);
   EXPECT_EQ(shown, "Input: Q does not match alternative list.\nAlternatives:  Mean  Median\n");
