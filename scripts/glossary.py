@@ -8,7 +8,7 @@ benchmarks and build/ left out) for declarations of such names, groups them by
 their two-letter prefix and finds the folders where each family is declared.
 A prefix with at least FAMILY routines is a family; its one-line meaning comes
 from MEANINGS below, kept by hand. Smaller prefixes are mostly whole words
-(SCAL, GLYPH, WINDUP) and are counted, not explained.
+(SCAL, GLYPH, WINDUP) and are counted; those given a meaning are shown too.
 
   glossary.py [root]           rewrite the section between the markers
   glossary.py [root] --check   exit 1 when a family has no meaning here or the
@@ -82,6 +82,9 @@ MEANINGS = {
     'WB': 'the Weibull distribution',
     'XF': 'sensitivities of cut sets and design points of a system run',
     'XS': 'the interface of the analysis to the user interface: dialog buffer, status, output',
+    'YB': 'system routines: the joint design point of cut-set components (YBETCU), finite-difference records of constraints, safe segments of a line',
+    'FU': 'the function library\'s calls: loading, binding and evaluating library functions, design-point calls',
+    'GG': 'the generalised gamma distribution (Gen-Gamma)',
     'YC': 'system routines: multinormal intersections, component checks, line intervals',
     'YD': 'system routines: union bounds, determinants and constraint weights',
     'YL': 'system routines: linearisation tables and the normal distribution in logarithms',
@@ -110,12 +113,13 @@ def scan(root):
 
 def section(root):
     names, where = scan(root)
-    families = sorted((p for p in names if len(names[p]) >= FAMILY), key=lambda p: (-len(names[p]), p))
-    others = [p for p in names if len(names[p]) < FAMILY]
+    families = sorted((p for p in names if len(names[p]) >= FAMILY or p in MEANINGS),
+                      key=lambda p: (-len(names[p]), p))
+    others = [p for p in names if p not in families]
     total = sum(len(v) for v in names.values())
     lines = [BEGIN, '',
              f'{total} upper-case routine names are declared in the headers under {len(names)} two-letter '
-             f'prefixes; the {len(families)} prefixes with at least {FAMILY} routines are the families below '
+             f'prefixes; the {len(families)} prefixes with at least {FAMILY} routines or a meaning kept are the families below '
              f'({sum(len(names[p]) for p in families)} names). The other {len(others)} prefixes '
              f'({sum(len(names[p]) for p in others)} names) are mostly whole words (`SCAL`, `GLYPH`, '
              '`WINDUP`); their declarations say what they do.', '',
