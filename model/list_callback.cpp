@@ -1,3 +1,4 @@
+// Marking a dialog's name list as changed after the model changed.
 #include "model/list_callback.hpp"
 #include "model/name_lists.hpp"
 

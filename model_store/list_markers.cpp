@@ -1,3 +1,4 @@
+// The markers and copies of the dialogs' name lists, for one opening of a model.
 #include "model_store/list_markers.hpp"
 
 #include <functional>

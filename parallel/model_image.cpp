@@ -1,3 +1,5 @@
+// The working model of a run as bytes, so that a process with no model file (another machine of a
+// cluster) evaluates points on the model the program's own process built.
 #include "parallel/model_image.hpp"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The evaluation of one point of each kind (analysis/evaluation/point_blocks.hpp) in a process that
+// evaluates points for another.
 #include "parallel/point_kinds.hpp"
 
 #include <algorithm>

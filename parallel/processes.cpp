@@ -1,3 +1,4 @@
+// The program on several processes: `mpirun -np K kestra <options>`.
 #include "parallel/processes.hpp"
 
 #ifdef KESTRA_MPI

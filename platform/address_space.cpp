@@ -1,3 +1,5 @@
+// Memory reserved from the operating system, for large arrays that are touched only where used (the
+// database's page area) and for arrays that grow in place (the analysis work areas).
 #include "platform/address_space.hpp"
 
 #include <sys/mman.h>

@@ -13,7 +13,9 @@ the libraries it links in DEPS. The check fails when
     own sources (a low library kept inside the folder of a high one), so that
     the folder tree reads as the layers, or
   - a file outside windows/ includes a Qt header (#include <Q...>): the
-    window system stays in the windowed interface's folder.
+    window system stays in the windowed interface's folder, or
+  - a source or header file (product, tests, benchmarks) does not open with a
+    comment: its first line says what the file holds.
 
   check_layers.py [root]            check; exit 1 on a fault, naming each one
   check_layers.py [root] --layers   print the libraries layer by layer
@@ -171,6 +173,8 @@ def main():
             lib, kind, folder = owner_of(path, owners)
             with open(os.path.join(root, path), errors='replace') as f:
                 for number, line in enumerate(f, 1):
+                    if number == 1 and not line.lstrip().startswith(('//', '/*')):
+                        faults.append(f'{path}:1: does not open with a comment saying what it holds')
                     qt = QT_INCLUDE.match(line)
                     if qt and path.split('/')[0] != QT_FOLDER:
                         faults.append(f'{path}:{number}: includes <{qt.group(1)}>, a Qt header outside {QT_FOLDER}/')

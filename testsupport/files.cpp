@@ -1,3 +1,5 @@
+// Files that a test writes or reads back: a whole file as text or as lines, and a unit connected to
+// a file of the test's folder.
 #include "testsupport/files.hpp"
 
 #include <fstream>

@@ -1,3 +1,5 @@
+// Checks of the program's start state (a table not grown yet, a module not initialised yet) that
+// must not depend on which tests ran before them.
 #include "testsupport/fresh_program.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// What the tests of the message module, the status word, the key/value buffer and the program's
+// output hooks share.
 #include "testsupport/message_buffer.hpp"
 
 #include <string>

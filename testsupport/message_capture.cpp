@@ -1,3 +1,4 @@
+// The program's message lines as a test sees them.
 #include "testsupport/message_capture.hpp"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The table printer writing to a file, for the tests of the reports: a file device made current,
+// and the printed file read back as the reader sees it.
 #include "testsupport/print_file.hpp"
 
 #include <gtest/gtest.h>

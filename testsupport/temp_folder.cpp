@@ -1,3 +1,4 @@
+// Temporary folders and process settings that a test changes and must give back.
 #include "testsupport/temp_folder.hpp"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The option store of an analysis run.
 #include "work_areas/analysis_options.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The user's interrupt request, as the analysis polls it during long computations (XSINTR).
 #include "work_areas/interrupt_poll.hpp"
 
 #include <utility>

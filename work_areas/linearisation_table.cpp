@@ -1,3 +1,4 @@
+// The current linearisation table of the multinormal stage (YLINTAB).
 #include "work_areas/linearisation_table.hpp"
 
 namespace kestra {

@@ -1,3 +1,4 @@
+// Words of the system routines that the design-point search reads.
 #include "work_areas/system_words.hpp"
 
 namespace kestra {

@@ -1,3 +1,4 @@
+// The logical right shift of a 32-bit word that the uniform random-number generator uses (RSHIFT).
 #include "work_areas/word_shift.hpp"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The three work areas of an analysis: integers, doubles and characters.
 #include "work_areas/work_areas.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The matrix of ones of the combined time derivative (TMSETONE), which the system linearisation's
+// parameter derivatives use.
 #include "analysis/derivatives/design_point_derivatives.hpp"
 
 #include <algorithm>

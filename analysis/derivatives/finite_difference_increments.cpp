@@ -1,3 +1,4 @@
+// Step lengths of the numerical derivatives of an analysis.
 #include "analysis/derivatives/finite_difference_increments.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Derivatives of a function variable's value with respect to some of its arguments, for the
+// parameter derivatives of the variables.
 #include "analysis/derivatives/function_gradients.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Orthonormal bases adapted to constraint gradients (YORTHN), a Euclidean norm that survives
+// underflow (YVNORM) and the back substitution of small triangular systems such as the Lagrange
+// multipliers' (YGLOES).
 #include "analysis/derivatives/orthonormal_basis.hpp"
 
 #include <cmath>

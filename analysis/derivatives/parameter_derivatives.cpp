@@ -1,3 +1,5 @@
+// Derivatives dZ/dP of variables' values with respect to their input values P (distribution
+// parameters, function arguments, the value of a constant).
 #include "analysis/derivatives/parameter_derivatives.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The probability of a conditioned event, P(A | B) = P(A and B) / P(B), from the two analyses that
+// the probability step runs.
 #include "analysis/evaluation/conditional_probability.hpp"
 
 #include <cmath>

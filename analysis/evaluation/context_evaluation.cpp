@@ -1,3 +1,4 @@
+// The values of a context at a point.
 #include "analysis/evaluation/context_evaluation.hpp"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The deterministic evaluation ("DETERM").
 #include "analysis/evaluation/deterministic_evaluation.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The value of the analysed event at a point.
 #include "analysis/evaluation/event_values.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The first-passage probability of the time-variant event as the value of a variable of the
+// global-event walk (kind 12 of a nested analysis), CRPROB.
 #include "analysis/evaluation/first_passage_probability.hpp"
 
 #include "analysis/run/method_drivers.hpp"

@@ -1,3 +1,5 @@
+// What the evaluation of a generated distribution keeps of the design-point search in its nested
+// model.
 #include "analysis/evaluation/generated_search.hpp"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Values of a generated distribution.
 #include "analysis/evaluation/generated_values.hpp"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The standard normal distribution carried as natural logarithms, for probabilities far below the
+// range of the doubles (beta = 40 gives about 1e-350) and for probabilities so close to 1 that only
+// their complement matters.
 #include "analysis/evaluation/normal_log_probability.hpp"
 
 #include <algorithm>

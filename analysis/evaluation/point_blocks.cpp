@@ -1,3 +1,4 @@
+// Blocks of independent points.
 #include "analysis/evaluation/point_blocks.hpp"
 
 #include <utility>

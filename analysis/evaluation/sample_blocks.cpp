@@ -1,3 +1,5 @@
+// The blocks in which a sampling method draws its samples ahead of taking them (to deal a block's
+// points out at once, or to draw many deviates in one call).
 #include "analysis/evaluation/sample_blocks.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Z values along a calculation sequence (VAVZSQ): every variable after those it depends on, so that
+// one walk of a context's sequence evaluates a point.
 #include "analysis/evaluation/sequence_values.hpp"
 
 #include "analysis/evaluation/context_evaluation.hpp"

@@ -1,3 +1,4 @@
+// The V and Z spaces of the working model.
 #include "analysis/evaluation/spaces.hpp"
 
 #include <algorithm>

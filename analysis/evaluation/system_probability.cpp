@@ -1,3 +1,5 @@
+// The probability of the system event as the value of a variable of the global-event walk (kinds 5
+// and 16 of a nested analysis), FSSYPR.
 #include "analysis/evaluation/system_probability.hpp"
 
 #include "analysis/run/method_drivers.hpp"

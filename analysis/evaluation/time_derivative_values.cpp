@@ -1,3 +1,5 @@
+// Values of the time-derivative variables of a continuous process, which the calculation-sequence
+// walkers reach like any other variable.
 #include "analysis/evaluation/time_derivative_values.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The per-variable steps between the standard normal space V and the values Z that the
+// calculation-sequence walkers call for every random variable (kinds 2, 3, 15), and the refresh of
+// input values that refer to other variables.
 #include "analysis/evaluation/variable_transforms.hpp"
 
 #include "work_areas/analysis_options.hpp"

@@ -1,3 +1,4 @@
+// The analysis dispatcher: one analysis from the run command to the stored result header.
 #include "analysis/run/dispatcher.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Analysis initialisation: the start of every run.
 #include "analysis/run/initialisation.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The method drivers that the run drivers call, as the analysis engine sees them, and the main
+// routines (GO routines) of the methods that the engine's own drivers call.
 #include "analysis/run/method_drivers.hpp"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Method allocation and run drivers.
 #include "analysis/run/run_drivers.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The engine's drivers of the sampling methods and of the mean-value first-order distribution.
 #include "analysis/run/simulation_drivers.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Start points of the design-point search and the deterministic point of a deterministic analysis.
 #include "analysis/run/start_point_entries.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Start points and cut-set selection of the probability methods.
 #include "analysis/run/start_points.hpp"
 
 #include "work_areas/pointer_block.hpp"

@@ -1,3 +1,5 @@
+// Building the working model: the steps of the model set-up that the engine owns, between the
+// variable set-up of the descriptors and the method set-ups.
 #include "analysis/setup/working_model_build.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Installs the system reliability routines in the engine's table of method drivers
+// (method_drivers.hpp).
 #include "analysis/system/install.hpp"
 
 #include <cstddef>

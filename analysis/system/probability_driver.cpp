@@ -1,3 +1,4 @@
+// The entry of the first- and second-order reliability methods.
 #include "analysis/system/probability_driver.hpp"
 
 #include <algorithm>

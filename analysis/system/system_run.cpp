@@ -1,3 +1,4 @@
+// The first- and second-order analysis of a system event over its cut sets (FSGO).
 #include "analysis/system/system_run.hpp"
 
 #include <algorithm>

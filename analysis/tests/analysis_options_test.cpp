@@ -1,3 +1,5 @@
+// Tests of the option store of an analysis run: the names table, name matching, the integer and
+// double stores, unknown names and the run and process words.
 #include "work_areas/analysis_options.hpp"
 
 #include <gtest/gtest.h>

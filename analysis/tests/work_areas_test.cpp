@@ -1,3 +1,5 @@
+// Tests of the analysis work areas: allocation and release, the last position, growth in place, a
+// refused growth and misuse.
 #include "work_areas/work_areas.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Small routines the model-command dialogs share.
 #include "app/dialogs/dialog_helpers.hpp"
 
 #include <array>

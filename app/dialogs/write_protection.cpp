@@ -1,3 +1,4 @@
+// The write protection of model records.
 #include "app/dialogs/write_protection.hpp"
 
 #include "database/records/key_index.hpp"

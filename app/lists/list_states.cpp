@@ -1,3 +1,4 @@
+// The application's list callback and name-list filler.
 #include "app/lists/list_states.hpp"
 
 #include <array>

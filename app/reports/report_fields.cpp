@@ -1,3 +1,5 @@
+// The definition of a one-line print table of mode 1 whose fields stand at fixed columns from a
+// centred first column: shared by the model reports.
 #include "app/reports/report_fields.hpp"
 
 #include <algorithm>

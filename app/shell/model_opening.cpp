@@ -1,3 +1,4 @@
+// The start-up database file dialog's callback and the opening of a model.
 #include "app/shell/model_opening.hpp"
 
 #include <algorithm>

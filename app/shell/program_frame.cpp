@@ -1,3 +1,4 @@
+// The program's frame.
 #include "app/shell/program_frame.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The program's start-up before the user-interface environment takes over.
 #include "app/shell/program_start.hpp"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The Rename dialogs of variables, events, functions and results, and the program's own Debug
+// dialog, whose one switch is the write protection of model records.
 #include "app/shell/rename_debug.hpp"
 
 #include <string>

@@ -1,3 +1,5 @@
+// Tests of the program's output: issued messages shown and logged, the line writer, banners, text
+// window lines, standard error in line mode, and the wind-up.
 #include "app/app_output.hpp"
 
 #include <gtest/gtest.h>

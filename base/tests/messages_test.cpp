@@ -1,3 +1,5 @@
+// Tests of the message buffer: cutting and wrapping long lines, the line limit, appended numbers and
+// the field syntax.
 #include "base/messages/messages.hpp"
 
 #include <gtest/gtest.h>

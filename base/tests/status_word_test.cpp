@@ -1,3 +1,5 @@
+// Tests of the status word: set, get and clear, the severity of an emitted status, and the trace
+// lines.
 #include "base/messages/status_word.hpp"
 
 #include <gtest/gtest.h>

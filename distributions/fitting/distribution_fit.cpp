@@ -1,3 +1,5 @@
+// Fitting of a distribution's parameters to data, for the variables defined by fitting: the one
+// entry of the fitting library.
 #include "distributions/fitting/distribution_fit.hpp"
 
 #include <cstddef>

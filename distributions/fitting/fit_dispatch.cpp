@@ -1,3 +1,4 @@
+// The fit of the fitting type on a prepared fitting state.
 #include "distributions/fitting/fit_dispatch.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The one-dimensional minimiser of the per-distribution fits, in reverse communication.
 #include "distributions/fitting/fit_minimiser.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The preparation of a fit.
 #include "distributions/fitting/fit_preparation.hpp"
 
 #include <algorithm>

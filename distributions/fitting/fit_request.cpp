@@ -1,3 +1,4 @@
+// One fitting request from start to end.
 #include "distributions/fitting/fit_request.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The validation of a fitting request, the first thing a fit does.
 #include "distributions/fitting/fitting_entry.hpp"
 
 #include <algorithm>

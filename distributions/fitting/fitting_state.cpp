@@ -1,3 +1,4 @@
+// The fitting state: what one fit knows from its preparation to its result.
 #include "distributions/fitting/fitting_state.hpp"
 
 #include "base/memory_blocks.hpp"

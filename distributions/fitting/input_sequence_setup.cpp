@@ -1,3 +1,4 @@
+// The set-up of the input sequence before a fit.
 #include "distributions/fitting/input_sequence_setup.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The moment fits.
 #include "distributions/fitting/moment_fits.hpp"
 
 #include <array>

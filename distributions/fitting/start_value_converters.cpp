@@ -1,3 +1,6 @@
+// Start values of a distribution's own parameters from the sample mean and standard deviation
+// (CVSTAT = m, s) and the value of the Lower-Bound parameter (CVLOW; for the Triangle also the
+// Upper-Bound, CVUPP), in the terms of the distribution's own input sequence.
 #include "distributions/fitting/start_value_converters.hpp"
 
 #include <array>

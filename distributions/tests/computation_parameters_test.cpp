@@ -1,3 +1,5 @@
+// Tests of the conversion of input sequences to a distribution's computation parameters against
+// moments and closed forms (Boost.Math), and of the refused sequences and numbers.
 #include "distributions/computation_parameters.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the attribute record of a distribution: initialisation, the extreme number, disabled
+// records, moments, bounds, illegal options and probability conversions.
 #include "distributions/distribution_attributes.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the message keys of the distribution library's errors: numbers, names and parameter
+// lines filled into the texts.
 #include "distributions/distribution_errors.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the checks of distribution parameters against their bounds and constraints, and of the
+// element checks of correlation and covariance sequences.
 #include "distributions/parameter_bounds.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Observations behind a fitted-distribution variable.
 #include "model/variables/fitted_observations.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Variables of TYPE "DISFIT".
 #include "model/variables/fitted_variables.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Tests of the record file layer: formatted, direct-access and unformatted records, open statuses,
+// scratch files, redirection of standard output, failed writes and real names of files.
 #include "platform/units.hpp"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,9 @@
 # The layer check on a small tree of two libraries: "high" links "low".
 # It passes as built, fails when low includes high's header (an include running
 # up a layer), when the links make a cycle, when a test includes another
-# folder's test support, when two top-level folders include each other, and
-# when a file outside windows/ includes a Qt header.
+# folder's test support, when two top-level folders include each other, when
+# a file outside windows/ includes a Qt header, and when a source or header
+# file does not open with a comment.
 set -e
 check=$1
 tree=$(mktemp -d "${TMPDIR:-/tmp}/layers.XXXXXX")
@@ -11,12 +12,12 @@ trap 'rm -rf "$tree"' EXIT
 mkdir -p "$tree/low/tests" "$tree/high/tests"
 echo 'kestra_library(kestra_low)' > "$tree/low/CMakeLists.txt"
 echo 'kestra_library(kestra_high DEPS kestra_low)' > "$tree/high/CMakeLists.txt"
-printf '#pragma once\n' > "$tree/low/low.hpp"
-printf '#include "low/low.hpp"\n' > "$tree/low/low.cpp"
-printf '#pragma once\n#include "low/low.hpp"\n' > "$tree/high/high.hpp"
-printf '#include "high/high.hpp"\n' > "$tree/high/high.cpp"
-printf '#pragma once\n' > "$tree/low/tests/low_fixture.hpp"
-printf '#include "low/tests/low_fixture.hpp"\n' > "$tree/low/tests/low_test.cpp"
+printf '// low.hpp\n#pragma once\n' > "$tree/low/low.hpp"
+printf '// low.cpp\n#include "low/low.hpp"\n' > "$tree/low/low.cpp"
+printf '// high.hpp\n#pragma once\n#include "low/low.hpp"\n' > "$tree/high/high.hpp"
+printf '// high.cpp\n#include "high/high.hpp"\n' > "$tree/high/high.cpp"
+printf '// low_fixture.hpp\n#pragma once\n' > "$tree/low/tests/low_fixture.hpp"
+printf '// low_test.cpp\n#include "low/tests/low_fixture.hpp"\n' > "$tree/low/tests/low_test.cpp"
 
 expect() {  # expect <exit code> <text in the output> <what>
   set +e
@@ -32,14 +33,14 @@ expect() {  # expect <exit code> <text in the output> <what>
 expect 0 "2 libraries in 2 layers" "the layered tree"
 
 printf '#include "high/high.hpp"\n' >> "$tree/low/low.cpp"
-expect 1 "low/low.cpp:2: includes high/high.hpp of kestra_high, which kestra_low does not link" "upward include"
-printf '#include "low/low.hpp"\n' > "$tree/low/low.cpp"
+expect 1 "low/low.cpp:3: includes high/high.hpp of kestra_high, which kestra_low does not link" "upward include"
+printf '// low.cpp\n#include "low/low.hpp"\n' > "$tree/low/low.cpp"
 
 echo 'kestra_library(kestra_low DEPS kestra_high)' > "$tree/low/CMakeLists.txt"
 expect 1 "link cycle: kestra_high -> kestra_low" "link cycle"
 echo 'kestra_library(kestra_low)' > "$tree/low/CMakeLists.txt"
 
-printf '#include "low/tests/low_fixture.hpp"\n' > "$tree/high/tests/high_test.cpp"
+printf '// high_test.cpp\n#include "low/tests/low_fixture.hpp"\n' > "$tree/high/tests/high_test.cpp"
 expect 1 "includes low/tests/low_fixture.hpp, test support of another folder" "fixture across folders"
 rm "$tree/high/tests/high_test.cpp"
 
@@ -47,23 +48,32 @@ rm "$tree/high/tests/high_test.cpp"
 # but the folders low and high include each other.
 mkdir "$tree/low/upper"
 echo 'kestra_library(kestra_upper DEPS kestra_high)' > "$tree/low/upper/CMakeLists.txt"
-printf '#include "high/high.hpp"\n' > "$tree/low/upper/upper.cpp"
+printf '// upper.cpp\n#include "high/high.hpp"\n' > "$tree/low/upper/upper.cpp"
 expect 1 "folder cycle: high -> low" "folders including each other"
 rm -r "$tree/low/upper"
 
 # Qt stays in windows/: a Qt header elsewhere (a library's source or a test)
 # is a fault; in windows/ it is not.
-printf '#include "low/low.hpp"\n#include <QWidget>\n' > "$tree/low/low.cpp"
-expect 1 "low/low.cpp:2: includes <QWidget>, a Qt header outside windows/" "Qt in a library's source"
-printf '#include "low/low.hpp"\n' > "$tree/low/low.cpp"
-printf '#include <QtTest>\n' > "$tree/high/tests/high_test.cpp"
-expect 1 "high/tests/high_test.cpp:1: includes <QtTest>, a Qt header outside windows/" "Qt in a test"
+printf '// low.cpp\n#include "low/low.hpp"\n#include <QWidget>\n' > "$tree/low/low.cpp"
+expect 1 "low/low.cpp:3: includes <QWidget>, a Qt header outside windows/" "Qt in a library's source"
+printf '// low.cpp\n#include "low/low.hpp"\n' > "$tree/low/low.cpp"
+printf '// high_test.cpp\n#include <QtTest>\n' > "$tree/high/tests/high_test.cpp"
+expect 1 "high/tests/high_test.cpp:2: includes <QtTest>, a Qt header outside windows/" "Qt in a test"
 rm "$tree/high/tests/high_test.cpp"
 mkdir -p "$tree/windows"
 echo 'kestra_library(kestra_windows DEPS kestra_high)' > "$tree/windows/CMakeLists.txt"
-printf '#include "high/high.hpp"\n#include <QWidget>\n' > "$tree/windows/window.cpp"
+printf '// window.cpp\n#include "high/high.hpp"\n#include <QWidget>\n' > "$tree/windows/window.cpp"
 expect 0 "3 libraries in 3 layers" "Qt in windows/"
 rm -r "$tree/windows"
+
+# Every source and header opens with a comment, tests' files too; a comment
+# further down does not count.
+printf '#include "low/low.hpp"\n// low\n' > "$tree/low/low.cpp"
+expect 1 "low/low.cpp:1: does not open with a comment saying what it holds" "a source without an opening comment"
+printf '// low\n#include "low/low.hpp"\n' > "$tree/low/low.cpp"
+printf '#pragma once\n' > "$tree/low/tests/low_fixture.hpp"
+expect 1 "low/tests/low_fixture.hpp:1: does not open with a comment" "a test header without one"
+printf '/* The fixture. */\n#pragma once\n' > "$tree/low/tests/low_fixture.hpp"
 
 expect 0 "no cycle, no upward include" "the tree restored"
 echo "layer check: all cases behave"

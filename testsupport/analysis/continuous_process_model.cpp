@@ -1,3 +1,4 @@
+// A continuous process set up through the model store for the tests of time derivatives.
 #include "testsupport/analysis/continuous_process_model.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Shared set-up of the tests of derivatives and increments.
 #include "testsupport/analysis/derivative_model_support.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Fixture of the event tests.
 #include "testsupport/analysis/event_model.hpp"
 
 #include <gtest/gtest.h>

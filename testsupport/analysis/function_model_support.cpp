@@ -1,3 +1,5 @@
+// A model of every kind of function variable, set up through the model store for the tests of
+// function derivatives.
 #include "testsupport/analysis/function_model_support.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Shared fixture of the tests that run a system event end to end.
 #include "testsupport/analysis/system_run_support.hpp"
 
 #include <cmath>

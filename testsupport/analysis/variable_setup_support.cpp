@@ -1,3 +1,4 @@
+// Shared set-up of the tests of the variable set-up.
 #include "testsupport/analysis/variable_setup_support.hpp"
 
 #include <gtest/gtest.h>

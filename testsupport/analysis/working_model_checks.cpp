@@ -1,3 +1,4 @@
+// Checks and dumps of a working model built from a fixture model.
 #include "testsupport/analysis/working_model_checks.hpp"
 
 #include <gtest/gtest.h>

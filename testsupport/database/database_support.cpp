@@ -1,3 +1,4 @@
+// Shared set-up of the paged database's tests.
 #include "testsupport/database/database_support.hpp"
 
 #include <gtest/gtest.h>

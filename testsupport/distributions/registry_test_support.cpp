@@ -1,3 +1,4 @@
+// Test support for the registry side of the distribution library.
 #include "testsupport/distributions/registry_test_support.hpp"
 
 #include <gtest/gtest.h>

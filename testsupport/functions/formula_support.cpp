@@ -1,3 +1,4 @@
+// Shared fixtures of the formula tests.
 #include "testsupport/functions/formula_support.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// A recording driver for the tests of the graphics layers.
 #include "testsupport/graphics/recording_driver.hpp"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// Shared set-up of the model store's tests.
 #include "testsupport/model/model_support.hpp"
 
 #include <gtest/gtest.h>

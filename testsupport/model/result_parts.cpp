@@ -1,3 +1,5 @@
+// Stored results as a run leaves them, for the tests of the result commands and of the model
+// store's readers of results.
 #include "testsupport/model/result_parts.hpp"
 
 #include <gtest/gtest.h>

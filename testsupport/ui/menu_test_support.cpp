@@ -1,3 +1,4 @@
+// What the menu tests share.
 #include "testsupport/ui/menu_test_support.hpp"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The one place where the parts of the user-interface environment are wired to one another at
+// start-up.
 #include "ui/interface/interface.hpp"
 
 #include <optional>

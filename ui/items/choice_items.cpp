@@ -1,3 +1,5 @@
+// The choice items: the ToggleButton (on or off), the RadioBox with its RadioButtons and the
+// OptionMenu with its OptionButtons.
 #include "ui/items/choice_items.hpp"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The InputField: the single-value entry of a dialog.
 #include "ui/items/input_field.hpp"
 
 #include <algorithm>

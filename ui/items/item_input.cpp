@@ -1,3 +1,4 @@
+// Line-mode input of the dialog items.
 #include "ui/items/item_input.hpp"
 
 #include <functional>

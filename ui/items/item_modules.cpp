@@ -1,3 +1,4 @@
+// The installation of the dialog items' modules by item type.
 #include "ui/items/choice_items.hpp"
 #include "ui/items/input_field.hpp"
 #include "ui/items/item_input.hpp"

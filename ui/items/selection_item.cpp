@@ -1,3 +1,4 @@
+// The Selection: edits a selection that the application keeps itself.
 #include "ui/items/selection_item.hpp"
 
 #include <array>

@@ -1,3 +1,7 @@
+// The TextEdit, a text of several lines that the application receives as a text vector under the
+// item's Ident (in line mode one line per token, several inside parentheses), and the Label, a
+// shown text that an Ident hands to the application and that the application may change with
+// AppDef.
 #include "ui/items/text_items.hpp"
 
 #include <algorithm>

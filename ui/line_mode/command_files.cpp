@@ -1,3 +1,4 @@
+// Command input files.
 #include "ui/line_mode/command_files.hpp"
 #include "ui/session/jnldbs_dialog.hpp"
 

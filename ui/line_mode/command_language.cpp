@@ -1,3 +1,5 @@
+// The line mode's command language: the command loop and its prompts, command files and journals,
+// the restricted stage, and the line mode's installation in the environment.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>

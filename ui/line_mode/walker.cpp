@@ -1,3 +1,4 @@
+// The line-mode walker: turns the token stream into a walk through the item tree.
 #include "ui/line_mode/walker.hpp"
 
 #include <algorithm>

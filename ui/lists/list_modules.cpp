@@ -1,3 +1,4 @@
+// The installation of the list items' modules by item type.
 #include "ui/lists/list_boxes.hpp"
 #include "ui/lists/matrix_item.hpp"
 #include "ui/lists/mlist_box.hpp"

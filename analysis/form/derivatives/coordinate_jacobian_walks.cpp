@@ -1,3 +1,4 @@
+// Derivatives of a context's Z point with respect to one standard normal coordinate V_k.
 #include "analysis/form/derivatives/coordinate_jacobian_walks.hpp"
 
 #include <algorithm>

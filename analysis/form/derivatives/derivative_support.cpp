@@ -1,3 +1,4 @@
+// Pieces that the derivative routines of the design-point search share.
 #include "analysis/form/derivatives/derivative_support.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Second derivatives of a function variable's coordinates with respect to two of its input values
+// (its arguments), for the second-order parameter walk.
 #include "analysis/form/derivatives/function_second_derivatives.hpp"
 
 #include <algorithm>

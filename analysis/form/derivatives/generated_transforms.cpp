@@ -1,3 +1,5 @@
+// The value transformations inside the design-point search of a generated distribution (context 4,
+// sub-index n).
 #include "analysis/form/derivatives/generated_transforms.hpp"
 
 #include <cstddef>

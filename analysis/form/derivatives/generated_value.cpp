@@ -1,3 +1,4 @@
+// The value of a generated distribution by the first-order method.
 #include "analysis/form/derivatives/generated_value.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Derivatives of a joint variable.
 #include "analysis/form/derivatives/joint_variable_derivatives.hpp"
 
 #include <algorithm>

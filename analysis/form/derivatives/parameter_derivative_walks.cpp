@@ -1,3 +1,6 @@
+// Derivatives of a context's Z point with respect to one input value of one variable (a
+// distribution parameter as the model states it, an argument of a function variable, the value of a
+// constant), with the V point held fixed.
 #include "analysis/form/derivatives/parameter_derivative_walks.hpp"
 
 #include <algorithm>

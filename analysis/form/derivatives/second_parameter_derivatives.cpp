@@ -1,3 +1,5 @@
+// Mixed second derivatives of a context's Z point with respect to two parameters, walked forward
+// along a calculation sequence.
 #include "analysis/form/derivatives/second_parameter_derivatives.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Parameter derivatives of the time-derivative variables of crossing-rate analyses.
 #include "analysis/form/derivatives/time_derivative_parameters.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The quadratic response surface of a design-point search (RSMSURF) and its least-squares fit.
 #include "analysis/form/methods/response_surface.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The experiments of the response-surface search.
 #include "analysis/form/methods/response_surface_experiments.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The response-surface design-point method.
 #include "analysis/form/methods/response_surface_search.hpp"
 
 #include <algorithm>

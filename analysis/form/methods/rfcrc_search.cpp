@@ -1,3 +1,4 @@
+// The RFCRC design-point method.
 #include "analysis/form/methods/rfcrc_search.hpp"
 
 #include <algorithm>

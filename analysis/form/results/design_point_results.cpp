@@ -1,3 +1,4 @@
+// What is done at a design point once it is found.
 #include "analysis/form/results/design_point_results.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The first-order reliability run of the single event of a nested analysis (context 1).
 #include "analysis/form/results/single_event_run.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// First-order parameter sensitivities at a design point that need no system machinery.
 #include "analysis/form/results/single_event_sensitivity.hpp"
 
 #include <string>

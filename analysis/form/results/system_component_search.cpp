@@ -1,3 +1,5 @@
+// The system-component search (system_component.hpp): the joint design point of several components
+// of a cut set (YBETCU) and its start points (YSTRTP, ZSTRCT, YSTNOR, YCMPLN).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

@@ -1,3 +1,6 @@
+// The constraints of the system-component search (system_component.hpp): a component's value and
+// gradient in both component modes, the constraints and callback the optimiser sees (SYCNST,
+// SYOPSL, MCNSTR, QCONF2, SYFUGRCB) and the method choice (SYOPTI).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// One-dimensional searches by Brent's methods, driven by reverse communication.
 #include "analysis/form/search/brent_search.hpp"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The last steps of a design-point search from the point where the optimiser stopped.
 #include "analysis/form/search/design_point_step.hpp"
 
 #include <algorithm>

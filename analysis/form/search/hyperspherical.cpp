@@ -1,3 +1,6 @@
+// Hyperspherical coordinates of the target-sphere search, the gradient with respect to the angles,
+// the BFGS update of the angle Hessian, the Cholesky solve of the search direction and the step cut
+// back at the bounds.
 #include "analysis/form/search/hyperspherical.hpp"
 
 #include <algorithm>

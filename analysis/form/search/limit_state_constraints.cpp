@@ -1,3 +1,4 @@
+// The constraint of every design-point search.
 #include "analysis/form/search/limit_state_constraints.hpp"
 
 #include <algorithm>

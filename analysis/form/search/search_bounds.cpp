@@ -1,3 +1,4 @@
+// Search bounds of one random variable.
 #include "analysis/form/search/search_bounds.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The callbacks through which the optimisers of the design-point search ask for values and
+// gradients (the protocol SQPFUNCB of the printing SQP optimiser, optimisers/sqp_printing.hpp), and
+// the objective that every search minimises.
 #include "analysis/form/search/search_callbacks.hpp"
 
 #include <algorithm>

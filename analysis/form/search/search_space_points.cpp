@@ -1,3 +1,4 @@
+// Points and limit-state gradients in the search space U of a design-point search.
 #include "analysis/form/search/search_space_points.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Start points of the design-point searches and the reset of the stored parameter derivatives.
 #include "analysis/form/search/search_start.hpp"
 
 #include <algorithm>

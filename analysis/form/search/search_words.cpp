@@ -1,3 +1,5 @@
+// The words that the running search of each kind shares with its callbacks, and the accessors of
+// the single event's design-point block.
 #include "analysis/form/search/search_words.hpp"
 
 #include "work_areas/pointer_block.hpp"

@@ -1,3 +1,4 @@
+// The target-sphere search of a generated distribution.
 #include "analysis/form/search/target_sphere.hpp"
 
 #include <algorithm>

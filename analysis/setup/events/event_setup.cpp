@@ -1,3 +1,4 @@
+// The event set-up of the first- and second-order methods.
 #include "analysis/setup/events/event_setup.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Event tables of the working model.
 #include "analysis/setup/events/event_tables.hpp"
 
 #include <algorithm>

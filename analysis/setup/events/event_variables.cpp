@@ -1,3 +1,4 @@
+// The variables on which a list of single events depends.
 #include "analysis/setup/events/event_variables.hpp"
 
 #include <algorithm>

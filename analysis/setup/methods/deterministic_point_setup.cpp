@@ -1,3 +1,5 @@
+// The deterministic point of a deterministic analysis ("DETERM") and the main coordinates whose
+// values it reports, as words of the working model.
 #include "analysis/setup/methods/deterministic_point_setup.hpp"
 
 #include <algorithm>

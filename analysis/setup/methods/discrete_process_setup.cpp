@@ -1,3 +1,4 @@
+// The discrete-process set-up.
 #include "analysis/setup/methods/discrete_process_setup.hpp"
 
 #include <algorithm>

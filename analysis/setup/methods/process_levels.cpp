@@ -1,3 +1,4 @@
+// Process and nested-level set-up.
 #include "analysis/setup/methods/process_levels.hpp"
 
 #include <algorithm>

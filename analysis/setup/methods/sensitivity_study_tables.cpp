@@ -1,3 +1,4 @@
+// Sensitivity numbering and parameter-study tables of the working model.
 #include "analysis/setup/methods/sensitivity_study_tables.hpp"
 
 #include <algorithm>

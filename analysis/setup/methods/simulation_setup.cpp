@@ -1,3 +1,4 @@
+// Simulation set-ups and the run checks.
 #include "analysis/setup/methods/simulation_setup.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Time derivatives of the compared variables of a continuous-process analysis.
 #include "analysis/setup/methods/time_derivatives.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The global time definition of a process analysis.
 #include "analysis/setup/methods/time_settings.hpp"
 
 #include <array>

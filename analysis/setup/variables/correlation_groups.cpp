@@ -1,3 +1,4 @@
+// Correlation groups and their joint variables.
 #include "analysis/setup/variables/correlation_groups.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Distribution parameters that change during a run.
 #include "analysis/setup/variables/distribution_parameters.hpp"
 
 #include <algorithm>

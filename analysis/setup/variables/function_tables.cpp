@@ -1,3 +1,5 @@
+// The run's function tables (FNTABS) and the evaluation of formula and integration functions from
+// them (FSYMEV).
 #include "analysis/setup/variables/function_tables.hpp"
 
 #include <algorithm>

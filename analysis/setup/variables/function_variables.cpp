@@ -1,3 +1,4 @@
+// Evaluation of function variables (kind 4).
 #include "analysis/setup/variables/function_variables.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Variable order by level and the parameter sets of the analysis contexts.
 #include "analysis/setup/variables/level_order.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The normal-space correlation of a correlation group.
 #include "analysis/setup/variables/nataf_correlation.hpp"
 
 #include <algorithm>

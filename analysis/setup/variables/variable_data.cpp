@@ -1,3 +1,5 @@
+// Variable data and run flags: the first services with which an analysis turns the stored model
+// into its working model.
 #include "analysis/setup/variables/variable_data.hpp"
 
 #include <algorithm>

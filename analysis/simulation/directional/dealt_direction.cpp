@@ -1,3 +1,5 @@
+// A direction of directional simulation and its opposite searched by another process from the
+// search state they start from.
 #include "analysis/simulation/directional/dealt_direction.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The directions of one simulation of a directional simulation.
 #include "analysis/simulation/directional/directional_directions.hpp"
 
 #include <algorithm>

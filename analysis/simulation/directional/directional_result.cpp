@@ -1,3 +1,5 @@
+// The stored result of a directional simulation ("DIR SIM", and for a conditioned event also "DIR
+// SIM INTERS" and "DIR SIM COND").
 #include "analysis/simulation/directional/directional_result.hpp"
 
 #include <algorithm>

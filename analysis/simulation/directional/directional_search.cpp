@@ -1,3 +1,4 @@
+// The search along one direction of a directional simulation.
 #include "analysis/simulation/directional/directional_search.hpp"
 
 #include <algorithm>

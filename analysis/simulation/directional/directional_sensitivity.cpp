@@ -1,3 +1,5 @@
+// Sensitivities of a directional simulation, formed at every crossing of the limit state that the
+// search along a direction finds.
 #include "analysis/simulation/directional/directional_sensitivity.hpp"
 
 #include <algorithm>

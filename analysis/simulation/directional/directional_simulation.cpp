@@ -1,3 +1,5 @@
+// Directional simulation of the probability of the analysed event (a single event, a union or
+// intersection, or a conditioned event) in the standard normal space.
 #include "analysis/simulation/directional/directional_simulation.hpp"
 
 #include <algorithm>

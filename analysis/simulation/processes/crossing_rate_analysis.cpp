@@ -1,3 +1,4 @@
+// The crossing-rate analysis (run keyword "CPCRORAT").
 #include "analysis/simulation/processes/crossing_rate_analysis.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Sensitivities of the crossing rate of one cut set of the system context (a parallel system of
+// linearised constraints).
 #include "analysis/simulation/processes/crossing_rate_sensitivity.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What the crossing-rate routines share.
 #include "analysis/simulation/processes/crossing_rate_support.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The discrete-process simulation run.
 #include "analysis/simulation/processes/discrete_process_run.hpp"
 
 #include <algorithm>

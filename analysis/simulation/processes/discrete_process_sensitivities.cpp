@@ -1,3 +1,6 @@
+// Derivatives of the records of a discrete-process time series with respect to the sensitivity
+// parameters, carried along the steps by the chain rule through the calculation sequences instead
+// of by drawing the series again.
 #include "analysis/simulation/processes/discrete_process_sensitivities.hpp"
 
 #include <algorithm>

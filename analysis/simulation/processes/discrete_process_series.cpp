@@ -1,3 +1,4 @@
+// One time series of a discrete process.
 #include "analysis/simulation/processes/discrete_process_series.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The statistics of a discrete-process simulation from its power sums.
 #include "analysis/simulation/processes/discrete_process_statistics.hpp"
 
 #include <algorithm>

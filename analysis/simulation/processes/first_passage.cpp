@@ -1,3 +1,4 @@
+// The first-passage probability of a time-variant event of a continuous process.
 #include "analysis/simulation/processes/first_passage.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The crossing rate of a system event over time.
 #include "analysis/simulation/processes/mean_crossing_rate.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The crossing rate of a parallel system.
 #include "analysis/simulation/processes/parallel_crossing_rate.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Design-point simulation.
 #include "analysis/simulation/sampling/design_point_simulation.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The statistics of a distribution simulation.
 #include "analysis/simulation/sampling/distribution_moments.hpp"
 
 #include <algorithm>

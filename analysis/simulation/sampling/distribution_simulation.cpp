@@ -1,3 +1,5 @@
+// The distribution of the analysed top element by sampling: plain Monte Carlo (MCDGO) and Latin
+// hypercube sampling (LHSGO).
 #include "analysis/simulation/sampling/distribution_simulation.hpp"
 
 #include <algorithm>

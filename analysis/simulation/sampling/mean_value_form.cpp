@@ -1,3 +1,5 @@
+// Mean-value first-order analysis: the distribution function of the analysed quantity estimated
+// without a design-point search.
 #include "analysis/simulation/sampling/mean_value_form.hpp"
 
 #include <algorithm>

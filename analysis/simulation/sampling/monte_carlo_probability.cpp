@@ -1,3 +1,5 @@
+// Monte Carlo estimate of the probability of the analysed event in the standard normal space of
+// the system context, by central or adjusted (importance) sampling.
 #include "analysis/simulation/sampling/monte_carlo_probability.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The system function at the points of a sampling run (SYFCTU with no nearest event) made ready
+// once for the run.
 #include "analysis/simulation/sampling/sample_plan.hpp"
 
 #include <algorithm>

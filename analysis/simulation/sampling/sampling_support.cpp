@@ -1,3 +1,4 @@
+// What the importance-sampling methods share.
 #include "analysis/simulation/sampling/sampling_support.hpp"
 
 #include <algorithm>

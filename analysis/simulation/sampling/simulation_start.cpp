@@ -1,3 +1,5 @@
+// Two services every sampling method shares: the message that opens a run, and the vector of
+// standard normal deviates one simulation draws.
 #include "analysis/simulation/sampling/simulation_start.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Linearisation of the cut sets of a system run (FSCTLI).
 #include "analysis/system/first_order/cut_set_linearisation_run.hpp"
 
 #include <algorithm>

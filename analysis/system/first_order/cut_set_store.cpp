@@ -1,3 +1,5 @@
+// The cut sets' linearisation tables of a system run and the store of their linearisation
+// quantities.
 #include "analysis/system/first_order/cut_set_store.hpp"
 
 #include <algorithm>

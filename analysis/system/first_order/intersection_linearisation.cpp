@@ -1,3 +1,5 @@
+// Linearisation of one cut set by the design points of its components, into the system
+// linearisation area (cut_set_linearisation_run.hpp).
 #include "analysis/system/first_order/intersection_linearisation.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The second-order correction while the multinormal stage runs on its linearisation table
+// (Ylintab()).
 #include "analysis/system/first_order/linearisation_correction.hpp"
 
 #include <cstddef>

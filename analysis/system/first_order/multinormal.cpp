@@ -1,3 +1,4 @@
+// Multinormal probabilities of intersections of linearised events.
 #include "analysis/system/first_order/multinormal.hpp"
 
 #include <algorithm>

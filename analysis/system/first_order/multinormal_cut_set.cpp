@@ -1,3 +1,4 @@
+// The multinormal probability of a linearised cut set.
 #include "analysis/system/first_order/multinormal_cut_set.hpp"
 
 #include <cmath>

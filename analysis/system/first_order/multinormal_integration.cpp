@@ -1,3 +1,6 @@
+// Multinormal probabilities of intersections of linear events by numerical integration of the
+// density, P(Y_1 <= c_1, ..., Y_n <= c_n), as natural logarithms with relative accuracy down to the
+// smallest probabilities.
 #include "analysis/system/first_order/multinormal_integration.hpp"
 
 #include <algorithm>

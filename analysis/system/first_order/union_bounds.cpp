@@ -1,3 +1,7 @@
+// Bounds on the probability of a union of cut sets from their single probabilities P_i and pairwise
+// intersection probabilities P_ij, held in the packed upper triangle of the union matrix (element
+// (r, c), r <= c, 1-based, at position r + c(c - 1)/2), and the check of a pair of cut sets' joint
+// constraints for parallel hyperplanes.
 #include "analysis/system/first_order/union_bounds.hpp"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The asymptotic second-order probability of a curved limit state, P2 = PHI(-beta) · prod_i (1 +
+// psi·kappa_i)^(-1/2), with psi = beta (method 1) or the inverse Mills ratio phi(beta)/PHI(-beta)
+// (any other method word, in particular 2), carried in logarithms; and the small symmetric-matrix
+// numerics it needs.
 #include "analysis/system/second_order/asymptotic_second_order.hpp"
 
 #include <algorithm>

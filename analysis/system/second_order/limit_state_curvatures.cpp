@@ -1,3 +1,6 @@
+// Second derivatives of a system component's limit-state function at a linearisation point, by
+// finite differences of the component's value in standard normal space, along a tangent basis or in
+// the U coordinates, and the Lagrange multipliers that weight several active components.
 #include "analysis/system/second_order/limit_state_curvatures.hpp"
 
 #include <algorithm>

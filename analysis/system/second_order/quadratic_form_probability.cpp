@@ -1,3 +1,5 @@
+// The probability P(Q <= 0), or the density of Q at 0, of a quadratic form Q in independent
+// standard normal variables, without asymptotic approximation.
 #include "analysis/system/second_order/quadratic_form_probability.hpp"
 
 #include <algorithm>

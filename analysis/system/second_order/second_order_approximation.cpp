@@ -1,3 +1,4 @@
+// The second-order correction at one linearisation point of a cut set.
 #include "analysis/system/second_order/second_order_approximation.hpp"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Finite-difference derivatives of a system component's limit state g = s·(z - t) (z one coordinate
+// of the event's variable, t its threshold, s the sign factor).
 #include "analysis/system/sensitivity/constraint_derivatives.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Weights of the linearised constraints of a cut set.
 #include "analysis/system/sensitivity/constraint_weights.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Parameter sensitivities and importance factors of one cut set of the system context.
 #include "analysis/system/sensitivity/cut_set_parameter_sensitivity.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Parametric sensitivity and importance factors of one cut set of the system context.
 #include "analysis/system/sensitivity/cut_set_sensitivity.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/system/sensitivity/sensitivity_messages.hpp"

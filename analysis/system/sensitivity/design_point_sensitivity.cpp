@@ -1,3 +1,6 @@
+// First-order change of the design point of one linearisation point of a cut set when a
+// perturbation (a parameter increment or a shift of one standard normal coordinate) changes the
+// limit-state functions.
 #include "analysis/system/sensitivity/design_point_sensitivity.hpp"
 
 #include <algorithm>

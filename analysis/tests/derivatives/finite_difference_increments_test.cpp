@@ -1,3 +1,5 @@
+// Tests of the step lengths of numerical derivatives: the option of each context, the value rule,
+// the user's increments, the driving variable, function arguments and generated distributions.
 #include "analysis/derivatives/finite_difference_increments.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the derivatives of a function variable by its arguments: formulas, integrals by the
+// Leibniz rule, response surfaces, library functions, and refused increments and coordinates.
 #include "analysis/derivatives/function_gradients.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the derivatives dZ/dP of variables' values by their input values: closed forms, forward
+// differences of function variables, the chain rule along a sequence and the derivative store.
 #include "analysis/derivatives/parameter_derivatives.hpp"
 
 #include <gtest/gtest.h>

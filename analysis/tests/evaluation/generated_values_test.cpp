@@ -1,3 +1,5 @@
+// Tests of the values of a generated distribution set up end to end: the extreme count, the
+// derivative through the extreme transform, refused requests and the results kept with a run.
 #include "analysis/evaluation/generated_values.hpp"
 
 #include <gtest/gtest.h>

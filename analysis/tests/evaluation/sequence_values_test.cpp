@@ -1,3 +1,5 @@
+// Tests of the Z values along a calculation sequence: the odd and even modes and an interrupt
+// before the first variable.
 #include "analysis/evaluation/sequence_values.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the layout of the V and Z spaces of the working model, of contexts without random
+// variables and of the derivative store.
 #include "analysis/evaluation/spaces.hpp"
 
 #include <gtest/gtest.h>

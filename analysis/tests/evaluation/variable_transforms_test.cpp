@@ -1,3 +1,5 @@
+// Tests of the steps between V and Z of the random variables on a model set up end to end: a
+// correlation group against the Nataf closed form, joint variables, and the refresh of input values.
 #include "analysis/evaluation/variable_transforms.hpp"
 
 #include <gtest/gtest.h>

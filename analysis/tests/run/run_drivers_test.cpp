@@ -1,3 +1,5 @@
+// Tests of the run drivers: the result arrays by method and analysis, illegal methods, and the two
+// parts of a conditioned event simulated from the same seeds.
 #include "analysis/run/run_drivers.hpp"
 
 #include <gtest/gtest.h>

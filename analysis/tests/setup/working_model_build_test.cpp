@@ -1,3 +1,5 @@
+// Tests of the building of the working model: levels, sequences, predecessors and dependants worked
+// by hand, references across contexts, cycles and the function option entries.
 #include "analysis/setup/working_model_build.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// What the Print menu's callbacks share.
 #include "app/commands/print/print_support.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The analysis start: one run request of the Run dialogs turned into one call of the analysis
+// dispatcher.
 #include "app/commands/run/analysis_start.hpp"
 
 #include <cctype>

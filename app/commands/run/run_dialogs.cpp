@@ -1,3 +1,4 @@
+// The Run dialogs.
 #include "app/commands/run/run_dialogs.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The services of other subsystems that the Run dialogs and the analysis start call.
 #include "app/commands/run/run_services.hpp"
 
 #include <utility>

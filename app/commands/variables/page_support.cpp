@@ -1,3 +1,4 @@
+// What the variable dialogs' pages share.
 #include "app/commands/variables/page_support.hpp"
 
 #include <algorithm>

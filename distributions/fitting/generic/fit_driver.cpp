@@ -1,3 +1,4 @@
+// The generic fit.
 #include "distributions/fitting/generic/fit_driver.hpp"
 
 #include <algorithm>

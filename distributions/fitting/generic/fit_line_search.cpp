@@ -1,3 +1,5 @@
+// The derivative-free minimiser of one variable on an interval, Brent's golden section with
+// parabolic steps, in reverse communication.
 #include "distributions/fitting/generic/fit_line_search.hpp"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// What the generic fit minimises, at a point of scaled variables (x = 10·p/p0 for a parameter
+// started at p0 != 0, x = p for one started at 0), with the parameters not fitted at their values
+// in FCPARM.
 #include "distributions/fitting/generic/fit_objective.hpp"
 
 #include <algorithm>

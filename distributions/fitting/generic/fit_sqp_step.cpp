@@ -1,3 +1,5 @@
+// The optimiser of the generic fit: a sequential quadratic programming method of Schittkowski's
+// kind (NLPQL) in reverse communication.
 #include "distributions/fitting/generic/fit_sqp_step.hpp"
 
 #include <algorithm>

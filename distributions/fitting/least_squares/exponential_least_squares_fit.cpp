@@ -1,3 +1,5 @@
+// Least-squares fit of the Exponential distribution on cumulative probabilities (Rate-Low,
+// Mean-Low).
 #include "distributions/fitting/least_squares/exponential_least_squares_fit.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Least-squares fits on cumulative probabilities of the Gamma (K-Lambda-Low, Mean-StD-Low,
+// Mean-CoV-Low) and Chi-square (DoF-Low, Mean-Low) distributions, with the calling convention of
+// the type-1 fits.
 #include "distributions/fitting/least_squares/gamma_chi_square_least_squares_fits.hpp"
 
 #include <algorithm>

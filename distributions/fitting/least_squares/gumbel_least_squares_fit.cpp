@@ -1,3 +1,5 @@
+// Least-squares fit of the Gumbel distribution on cumulative probabilities (Alpha-B, Mean-StD,
+// Mean-CoV), in closed form.
 #include "distributions/fitting/least_squares/gumbel_least_squares_fit.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Least-squares fit on cumulative probabilities of the Lognormal distribution (Sigma-Mu-Low,
+// Mean-StD-Low, Mean-CoV-Low), with the calling convention of the type-1 fits.
 #include "distributions/fitting/least_squares/lognormal_least_squares_fit.hpp"
 
 #include <array>

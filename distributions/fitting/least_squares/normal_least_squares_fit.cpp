@@ -1,3 +1,4 @@
+// Least-squares fit of the Normal distribution to values with cumulative probabilities.
 #include "distributions/fitting/least_squares/normal_least_squares_fit.hpp"
 
 #include <algorithm>

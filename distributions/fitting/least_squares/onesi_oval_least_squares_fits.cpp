@@ -1,3 +1,5 @@
+// Least-squares fits on cumulative probabilities of the Onesi-Normal (Mean-Low, Sigma-Low) and Oval
+// (Mean-Scale) distributions, with the calling convention of the type-1 fits.
 #include "distributions/fitting/least_squares/onesi_oval_least_squares_fits.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Least-squares fits on cumulative probabilities of the Rayleigh and Maxwell (Mean-Low, Theta-Low),
+// POD-Distrib (Med-Beta-Low) and Gen-Pareto (Sig-KsiP-Low) distributions, with the calling
+// convention of the type-1 fits.
 #include "distributions/fitting/least_squares/pareto_pod_rayleigh_least_squares_fits.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Least-squares fit of the Student-t distribution to values with cumulative probabilities.
 #include "distributions/fitting/least_squares/student_least_squares_fit.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Least-squares fit on cumulative probabilities of the Weibull distribution (Alp-Beta-Low,
+// Delt-Bet-Low, Mean-StD-Low, Mean-CoV-Low), with the calling convention of the type-1 fits.
 #include "distributions/fitting/least_squares/weibull_least_squares_fit.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Maximum-likelihood fit of the Chi-square distribution with a lower bound to weighted
+// observations.
 #include "distributions/fitting/likelihood/chi_square_likelihood_fit.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Maximum-likelihood fit of the Exponential distribution with a lower bound, in closed form.
 #include "distributions/fitting/likelihood/exponential_likelihood_fit.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Maximum-likelihood fit of the three-parameter Gamma distribution to weighted observations, on the
+// profile likelihood.
 #include "distributions/fitting/likelihood/gamma_likelihood_fit.hpp"
 
 #include <algorithm>

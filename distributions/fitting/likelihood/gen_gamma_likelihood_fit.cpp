@@ -1,3 +1,6 @@
+// Maximum-likelihood fit of the four-parameter generalised gamma distribution (Gen-Gamma, input
+// sequence Al-B-C-Low) to weighted observations; any subset of Alpha, B, C and the lower bound
+// fitted.
 #include "distributions/fitting/likelihood/gen_gamma_likelihood_fit.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Maximum-likelihood fit of the Gumbel distribution to weighted observations.
 #include "distributions/fitting/likelihood/gumbel_likelihood_fit.hpp"
 
 #include <algorithm>

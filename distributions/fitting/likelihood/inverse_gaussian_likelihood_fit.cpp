@@ -1,3 +1,5 @@
+// Maximum-likelihood fit of the three-parameter inverse Gaussian distribution (Inv-Gauss) to
+// weighted observations.
 #include "distributions/fitting/likelihood/inverse_gaussian_likelihood_fit.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Maximum-likelihood fit of the three-parameter Lognormal distribution to weighted observations, on
+// the profile likelihood.
 #include "distributions/fitting/likelihood/lognormal_likelihood_fit.hpp"
 
 #include <algorithm>

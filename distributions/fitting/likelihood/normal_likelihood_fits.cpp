@@ -1,3 +1,5 @@
+// Maximum-likelihood fits of the Normal and the Onesi-Normal distributions to weighted
+// observations, in closed form from weighted sums.
 #include "distributions/fitting/likelihood/normal_likelihood_fits.hpp"
 
 #include <cmath>

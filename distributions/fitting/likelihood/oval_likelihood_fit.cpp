@@ -1,3 +1,5 @@
+// Maximum-likelihood fit of the Oval distribution (Mean-Scale) to observations with weights or
+// counts.
 #include "distributions/fitting/likelihood/oval_likelihood_fit.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Maximum-likelihood fits of the three-parameter POD distribution (Med-Beta-Low) and generalised
+// Pareto distribution (Sig-KsiP-Low, KsiP above 0) to weighted observations.
 #include "distributions/fitting/likelihood/pareto_pod_likelihood_fits.hpp"
 
 #include <algorithm>

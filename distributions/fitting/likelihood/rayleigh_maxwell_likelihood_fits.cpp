@@ -1,3 +1,5 @@
+// Maximum-likelihood fits of the Rayleigh and Maxwell distributions with a lower bound (Theta-Low,
+// Mean-Low) to observations with weights or counts.
 #include "distributions/fitting/likelihood/rayleigh_maxwell_likelihood_fits.hpp"
 
 #include <algorithm>

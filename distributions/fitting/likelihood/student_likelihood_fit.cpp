@@ -1,3 +1,5 @@
+// Maximum-likelihood fit of the Student-t distribution (DoF-Mean) to observations with weights or
+// counts.
 #include "distributions/fitting/likelihood/student_likelihood_fit.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Maximum-likelihood fit of the three-parameter Weibull distribution to weighted observations, on
+// the profile likelihood.
 #include "distributions/fitting/likelihood/weibull_likelihood_fit.hpp"
 
 #include <algorithm>

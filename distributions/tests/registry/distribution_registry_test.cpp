@@ -1,3 +1,5 @@
+// Tests of the distribution registry's built-in items against their tables: numbers, sequences,
+// parameter bounds, constraints and position maps.
 #include "distributions/registry/distribution_registry.hpp"
 
 #include <gtest/gtest.h>

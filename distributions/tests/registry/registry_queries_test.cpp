@@ -1,3 +1,5 @@
+// Tests of the queries of the distribution registry: numbers by name, lists of names, value counts,
+// positions, constraint data and distribution classes.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -182,8 +182,12 @@ def ptsmat_table(rng):
 
 def tables():
     return {
-        "irrmat_references.inc": irrmat_table(np.random.default_rng(20261215)),
-        "ptsmat_references.inc": ptsmat_table(np.random.default_rng(731730)),
+        "irrmat_references.inc": "// Written by make_matrix_references.py: values on irregular grids and their\n"
+                                 "// resampling onto regular grids by SciPy.\n"
+                                 + irrmat_table(np.random.default_rng(20261215)),
+        "ptsmat_references.inc": "// Written by make_matrix_references.py: scattered points and their spread onto\n"
+                                 "// regular grids by inverse-distance weighting.\n"
+                                 + ptsmat_table(np.random.default_rng(731730)),
     }
 
 

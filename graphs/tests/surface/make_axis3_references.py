@@ -144,7 +144,8 @@ def unit(v):
 
 
 def table():
-    rows = []
+    rows = ["// Written by make_axis3_references.py: for views from all around the box, the edge",
+            "// and the label plane of each 3-D axis."]
     for a1 in AZIMUTHS:
         for a2 in ELEVATIONS:
             r1, r2 = math.radians(a1), math.radians(a2)

@@ -1,3 +1,4 @@
+// The line mode's test fixture.
 #include "ui/line_mode/tests/line_mode_fixture.hpp"
 
 #include <string_view>

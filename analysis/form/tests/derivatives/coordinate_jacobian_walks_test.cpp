@@ -1,3 +1,5 @@
+// Tests of the walks of dZ/dV_k along a context's dependants: closed forms, central differences of
+// the point, the levels of generated and system contexts, and the work space given back.
 #include "analysis/form/derivatives/coordinate_jacobian_walks.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the second derivatives of function variables by their arguments: formulas by second
+// differences, integration functions, response surfaces, library functions, and refused entries.
 #include "analysis/form/derivatives/function_second_derivatives.hpp"
 
 #include <gtest/gtest.h>

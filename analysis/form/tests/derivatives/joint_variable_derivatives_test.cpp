@@ -1,3 +1,5 @@
+// Tests of the derivatives of a joint variable: the Jacobian and the correlation of the values in
+// closed form, the Cholesky factor's derivative against LAPACK, and the order of the coordinates.
 #include "analysis/form/derivatives/joint_variable_derivatives.hpp"
 
 #include <gtest/gtest.h>

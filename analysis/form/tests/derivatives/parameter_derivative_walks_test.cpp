@@ -1,3 +1,5 @@
+// Tests of the walks of dZ/dP along a context's dependants: closed forms of normal and lognormal
+// variables, the chain rule against central differences, generated contexts and refused kinds.
 #include "analysis/form/derivatives/parameter_derivative_walks.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the mixed second derivatives of a context's point by two parameters: a chain in closed
+// form, unrelated parameters, a distribution block by central differences, refused kinds.
 #include "analysis/form/derivatives/second_parameter_derivatives.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the parameter derivatives of the time-derivative variables (Z-dot and G-dot) of
+// crossing-rate analyses, directly and through the engine's entries.
 #include "analysis/form/derivatives/time_derivative_parameters.hpp"
 
 #include <gtest/gtest.h>

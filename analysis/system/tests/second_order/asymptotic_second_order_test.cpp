@@ -1,3 +1,5 @@
+// Tests of the asymptotic second-order probability (Breitung's and Hohenbichler's forms on a
+// parabola, the refused curvatures) and of its small symmetric-matrix numerics.
 #include "analysis/system/second_order/asymptotic_second_order.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the second derivatives of a limit state by finite differences (in U and along a tangent
+// basis), of failed and dealt evaluations, and of the multipliers of active constraints.
 #include "analysis/system/second_order/limit_state_curvatures.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the exact probability and density of a quadratic form in standard normal variables
+// against parabolic closed forms and direct integration, and of the refused forms.
 #include "analysis/system/second_order/quadratic_form_probability.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the sensitivity numbers of the variables' input values, in plain, nested and compound
+// event models.
 #include "analysis/setup/methods/sensitivity_study_tables.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the evaluation of function variables along the walk: formulas, library functions and a
+// stand-in plug-in, call texts and counters, flagged coordinates and failed values.
 #include "analysis/setup/variables/function_variables.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the variable data and run flags: process flags, run counters, time points, the
+// distribution items and their cache, and the conditioning lists.
 #include "analysis/setup/variables/variable_data.hpp"
 
 #include <gtest/gtest.h>

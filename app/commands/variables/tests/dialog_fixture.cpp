@@ -1,3 +1,4 @@
+// The fixture of the variable dialogs' tests.
 #include "app/commands/variables/tests/dialog_fixture.hpp"
 
 #include "model/variables/variables.hpp"

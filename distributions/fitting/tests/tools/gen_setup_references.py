@@ -109,12 +109,12 @@ def long_higgins_rows():
 
 def main():
     # Several test files include the table, and the tests compile in batches.
-    out = ["#pragma once",
-           "// Written by tools/gen_setup_references.py: values, cumulative probabilities,",
+    out = ["// Written by tools/gen_setup_references.py: values, cumulative probabilities,",
            "// normalised weights; the Normal least-squares line (mean, standard",
            "// deviation), a given standard deviation and the mean for it, a given mean",
            "// and the standard deviation for it, a given coefficient of variation and",
            "// the mean for it.",
+           "#pragma once",
            "struct NormalLsReference {",
            "  std::vector<double> x, p, w;",
            "  double mean, sd, givenSd, meanForSd, givenMean, sdForMean, givenCov, meanForCov;",
