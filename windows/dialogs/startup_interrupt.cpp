@@ -3,6 +3,7 @@
 #include "windows/dialogs/startup_interrupt.hpp"
 
 #include <QAbstractButton>
+#include <QString>
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -93,11 +94,35 @@ void closeBox() {
   state.shown = false;
 }
 
+// The box is the only way to stop the run, so nothing but Abort takes it
+// away while the run goes on: Escape and the window's close box abort, and
+// Dismiss withdraws the box from later runs only. Close has nothing to do
+// while the box is up and stays greyed.
 void boxButton(MenuItem* button) {
   InterruptBox& state = interruptBox();
-  closeBox();
-  if (button == state.dismiss) state.offered = false;
-  if (button == state.abort) TsSetInterrupted();
+  if (button == state.abort) {
+    closeBox();
+    TsSetInterrupted();
+  } else if (button == state.dismiss) {
+    state.offered = false;
+    if (QWidget* control = WiItemControl(state.dismiss)) control->setEnabled(false);
+  }
+}
+
+// Close greyed, Dismiss offered, after every showing (the showing enables
+// the buttons again).
+void boxButtonsForRun() {
+  InterruptBox& state = interruptBox();
+  if (QWidget* control = WiItemControl(state.close)) {
+    control->setEnabled(false);
+    control->setToolTip(QStringLiteral("The box closes when the run ends; Abort stops the run."));
+  }
+  if (QWidget* control = WiItemControl(state.abort))
+    control->setToolTip(QStringLiteral("Stop the run (Esc)"));
+  if (QWidget* control = WiItemControl(state.dismiss)) {
+    control->setEnabled(state.offered);
+    control->setToolTip(QStringLiteral("Show no interrupt box for later runs"));
+  }
 }
 
 MenuItem* boxButtonNew(MenuItem* box, const char* label, float column) {
@@ -177,7 +202,7 @@ QObject* mouseTarget(QObject* watched, const QMouseEvent* mouse) {
 
 // Input while a computation runs. The interrupt box's window gets its input
 // as usual, but a left-button press on one of its buttons is taken here, as
-// is Escape (Close), and answered by the poll. Input for every other window
+// is Escape (Abort), and answered by the poll. Input for every other window
 // waits: it is kept and posted again when the computation is over, so that
 // nothing the user did is lost. Everything else (painting, moves, resizes)
 // goes on, so the windows repaint while the computation runs.
@@ -202,7 +227,7 @@ class PollFilter : public QObject {
           }
       }
       if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        if (pressed == nullptr) pressed = state.close;
+        if (pressed == nullptr) pressed = state.abort;
         return true;
       }
       return QObject::eventFilter(watched, event);
@@ -310,6 +335,9 @@ int WiInterruptShow(std::string_view text) {
     WiOpenDialogSet(state.box, true);
   }
   WiDialogShow(state.box);
+  boxButtonsForRun();
+  // The keyboard goes to the box, so that Escape stops the run at once.
+  if (QWidget* frame = WiDialogFrame(state.box)) frame->activateWindow();
   state.shown = true;
   pollNow();
   TsClearInterrupted();
@@ -326,8 +354,12 @@ int WiInterruptPoll() {
   if (QApplication::instance() == nullptr || !pollDue()) return 0;
   if (state.shown && state.box != nullptr) {
     const QWidget* frame = WiDialogFrame(state.box);
-    // Closed by its window's close box: as Close.
-    if (frame == nullptr || !frame->isVisible()) closeBox();
+    // Closed by its window's close box (or anything else but Abort): the
+    // run cannot be stopped without it, so it is taken as Abort.
+    if (frame == nullptr || !frame->isVisible()) {
+      boxButton(state.abort);
+      return 1;
+    }
   }
   if (!state.shown) {
     // Without the box the windows still repaint; the user's input stays

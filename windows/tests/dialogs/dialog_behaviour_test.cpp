@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -356,15 +358,48 @@ TEST_F(DialogBehaviourTest, InterruptBoxAbortIsSeenByThePoll) {
   EXPECT_EQ(pollDuring(std::chrono::milliseconds(500)), 1);
   EXPECT_FALSE(frame->isVisible());
   TsClearInterrupted();
-  // Dismiss withdraws the box for the rest of the run.
+  // Dismiss withdraws the box from later runs, but this run keeps it: Abort
+  // is still there. Close has nothing to do while the run goes on.
   ASSERT_EQ(WiInterruptShow("Again"), 1);
+  auto* close = frame->findChild<QPushButton*>(" Close ");
+  ASSERT_NE(close, nullptr);
+  EXPECT_FALSE(close->isEnabled());
   auto* dismiss = frame->findChild<QPushButton*>(" Dismiss ");
   ASSERT_NE(dismiss, nullptr);
+  EXPECT_TRUE(dismiss->isEnabled());
   postPress(dismiss, QPointF(5, 5), dismiss->mapToGlobal(QPointF(5, 5)));
   EXPECT_EQ(pollDuring(std::chrono::milliseconds(200)), 0);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_FALSE(dismiss->isEnabled());
+  postPress(abort, QPointF(5, 5), abort->mapToGlobal(QPointF(5, 5)));
+  EXPECT_EQ(pollDuring(std::chrono::milliseconds(500)), 1);
   EXPECT_FALSE(frame->isVisible());
+  TsClearInterrupted();
+  WiInterruptClose();
   EXPECT_EQ(WiInterruptShow("Once more"), 0);
   WiInterruptClose();
+}
+
+// Escape in the box and its window's close box stop the run, as Abort does:
+// the box never goes while the run can still be stopped only through it.
+TEST_F(DialogBehaviourTest, InterruptBoxEscapeAndCloseBoxAbort) {
+  WiInterruptOffer(true);
+  TsSetInterruptPoll(WiInterruptPoll);
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "close box");
+    ASSERT_EQ(WiInterruptShow("Running"), 1);
+    QWidget* frame = WiDialogFrame(WiInterruptBox());
+    ASSERT_TRUE(frame != nullptr && frame->isVisible());
+    EXPECT_EQ(pollDuring(std::chrono::milliseconds(100)), 0);
+    if (escape)
+      QApplication::postEvent(frame, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    else
+      QApplication::postEvent(frame, new QCloseEvent);
+    EXPECT_EQ(pollDuring(std::chrono::milliseconds(500)), 1);
+    EXPECT_FALSE(frame->isVisible());
+    WiInterruptClose();
+    TsClearInterrupted();
+  }
 }
 
 // Under X11 a press reaches the box's window before the button: it still
