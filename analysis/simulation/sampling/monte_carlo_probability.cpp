@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "work_areas/analysis_options.hpp"
+#include "work_areas/interrupt_poll.hpp"
 #include "analysis/evaluation/event_values.hpp"
 #include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/evaluation/sample_blocks.hpp"
@@ -458,6 +459,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
       }
     }
     made = i;
+    reportRunProgress(i, total);
 
     if (i == nextRecord) {
       nextRecord += step;

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -38,6 +39,7 @@
 #include "windows/dialogs/dialog_controls.hpp"
 #include "windows/dialogs/dialogs_install.hpp"
 #include "windows/dialogs/event_hooks.hpp"
+#include "work_areas/interrupt_poll.hpp"
 #include "windows/dialogs/startup_interrupt.hpp"
 #include "windows/layer/controls.hpp"
 #include "windows/layer/text_windows.hpp"
@@ -378,6 +380,35 @@ TEST_F(DialogBehaviourTest, InterruptBoxAbortIsSeenByThePoll) {
   WiInterruptClose();
   EXPECT_EQ(WiInterruptShow("Once more"), 0);
   WiInterruptClose();
+}
+
+// The box shows how far the run has come, updated by the poll: the share
+// done in the bar and the count in its text.
+TEST_F(DialogBehaviourTest, InterruptBoxShowsTheProgressOfTheRun) {
+  WiInterruptOffer(true);
+  TsSetInterruptPoll(WiInterruptPoll);
+  ASSERT_EQ(WiInterruptShow("Running"), 1);
+  QWidget* frame = WiDialogFrame(WiInterruptBox());
+  ASSERT_NE(frame, nullptr);
+  auto* bar = frame->findChild<QProgressBar*>("Progress");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  // Between the message and the buttons, inside the box.
+  auto* abort = frame->findChild<QPushButton*>(" Abort ");
+  ASSERT_NE(abort, nullptr);
+  EXPECT_LE(bar->geometry().bottom(), abort->geometry().top());
+  EXPECT_TRUE(frame->rect().contains(bar->geometry()));
+  int last = -1;
+  for (const long long done : {0LL, 250'000LL, 500'000LL}) {
+    reportRunProgress(done, 1'000'000);
+    pollDuring(std::chrono::milliseconds(150));
+    EXPECT_GT(bar->value(), last) << done;
+    EXPECT_EQ(bar->value(), static_cast<int>(done / 1000)) << done;
+    last = bar->value();
+  }
+  EXPECT_TRUE(bar->text().contains(QStringLiteral("500 000 of 1 000 000"))) << bar->text().toStdString();
+  WiInterruptClose();
+  clearRunProgress();
 }
 
 // Escape in the box and its window's close box stop the run, as Abort does:

@@ -12,8 +12,8 @@ mouse through xdotool.
   (what it costs beside a command-file run is measured by
   windows/bench/dialog_run_cost.py, not here).
 - Abort in the interrupt box ends a long run, the box is painted while the
-  run goes on, and the session goes on afterwards; Escape in the box ends a
-  run as Abort does.
+  run goes on, its progress bar moves, and the session goes on afterwards;
+  Escape in the box ends a run as Abort does.
 - A print job sent to the PDF printer is a complete file while the program
   still runs.
 
@@ -156,6 +156,14 @@ try:
     shot = desk.screenshot("desktop_interrupt_box")
     check(shot.dark(left, top, width, height) > 0.01, "the interrupt box is not painted during the run")
     check(process.poll() is None and desk.cpu() > 0, "the run ended before Abort")
+    # The progress bar moves while the run goes on: its count (and the time
+    # left) change between two looks at the box's inside.
+    time.sleep(1.5)
+    later = desk.screenshot("desktop_interrupt_box_later")
+    bx, by, bw, bh = desk.inside(box)
+    changed = sum(1 for yy in range(by, by + bh) for xx in range(bx, bx + bw)
+                  if shot.pixel(xx, yy) != later.pixel(xx, yy))
+    check(changed > 20, f"the interrupt box shows no progress: {changed} pixels changed in 1.5 s")
     # Abort is the box's first button, at the left of its bottom row: its
     # word is the ink in the left third of the lower half of the box.
     x, y, w, h = desk.inside(box)
