@@ -188,8 +188,13 @@ void geometryFromScreen(QMainWindow* window) {
     left = 104;
     width = std::min(screen.width() - 104, 600);
     height = 300;
-  } else if (screen.width() < 1024) {
-    left = 154;
+  } else {
+    if (screen.width() < 1024) left = 154;
+    // A useful share of the screen for the console and the pictures, never
+    // less than the classic 600 x 350, and wholly on the screen.
+    width = std::max(width, screen.width() * 3 / 5);
+    height = std::max(height, screen.height() * 3 / 5);
+    left = std::max(0, std::min(left, screen.width() - width));
   }
   // The frame, title bar included, at the top of the screen: the window
   // manager's frame must not be pushed above it, or the window cannot be

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -44,12 +45,19 @@ TEST(MainWindowEntries, FollowTheConditionsAndTheDescription) {
     ASSERT_NE(window, nullptr);
 
     // The window's place follows the screen's width; its frame, title bar
-    // included, lies on the screen.
+    // included, lies on the screen. On a screen of 800 or more it takes
+    // three fifths of the screen each way, at least 600 x 350.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int left = screen.width() >= 1024 ? 204 : screen.width() >= 800 ? 154 : 104;
+    const bool wide = screen.width() >= 800;
+    const int width = wide ? std::max(600, screen.width() * 3 / 5) : std::min(screen.width() - 104, 600);
+    const int left = wide ? std::min(screen.width() >= 1024 ? 204 : 154, screen.width() - width) : 104;
     EXPECT_EQ(window->frameGeometry().left(), screen.left() + left);
     EXPECT_GE(window->frameGeometry().top(), QGuiApplication::primaryScreen()->availableGeometry().top());
-    EXPECT_EQ(window->geometry().width(), screen.width() >= 800 ? 600 : std::min(screen.width() - 104, 600));
+    EXPECT_EQ(window->geometry().width(), width);
+    if (wide) {
+      EXPECT_EQ(window->geometry().height(), std::max(350, screen.height() * 3 / 5));
+    }
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->frameGeometry().width();
 
     // An entry whose application state comes and goes: inserted after the
     // earlier entries of the description, with a new number each time.
