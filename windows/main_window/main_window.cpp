@@ -127,8 +127,13 @@ std::string_view withoutTrailingSpace(std::string_view text) {
 }
 
 void showBox(QMessageBox::Icon icon, const QString& caption, std::string_view text, QWidget* owner) {
-  QMessageBox box(icon, caption, QString::fromStdString(std::string(withoutTrailingSpace(text))),
-                  QMessageBox::Ok, owner);
+  // A box without an owner still stands over the window the user works in
+  // (or the main window), so that it is seen where the user looks; it is
+  // titled with the program's name where its class gives no caption.
+  QWidget* over = owner != nullptr ? owner : QApplication::activeWindow();
+  if (over == nullptr) over = WiMainWidget();
+  QMessageBox box(icon, caption.isEmpty() ? QStringLiteral("KESTRA") : caption,
+                  QString::fromStdString(std::string(withoutTrailingSpace(text))), QMessageBox::Ok, over);
   box.setObjectName(QStringLiteral("MessageBox"));
   // Task-modal where it has no owner: the whole program waits for it.
   if (owner == nullptr) box.setWindowModality(Qt::ApplicationModal);

@@ -100,7 +100,8 @@ TEST(MainWindowEntries, FollowTheConditionsAndTheDescription) {
     TsSetSessionEnvironment(kept);
 
     // With an output hook, a message without an owner goes to it only; a box
-    // class with an owner also shows a box with an empty caption.
+    // class with an owner also shows a box titled with the program's name,
+    // over the main window.
     std::string console;
     WiSetOutputHook([&console](std::string_view text) { console += text; });
     TsOutAdd("A note for the console\n");
@@ -110,18 +111,21 @@ TEST(MainWindowEntries, FollowTheConditionsAndTheDescription) {
     QString boxText;
     QString boxCaption = "unset";
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    QWidget* boxOver = nullptr;
     wintest::onNextModal([&](QWidget* modal) {
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         boxText = box->text();
         boxCaption = box->windowTitle();
         boxIcon = box->icon();
+        boxOver = box->parentWidget();
         box->accept();
       }
     });
     TsOutAdd("Check the bounds   \n");
     TsOutWrite(OUT_BOX_WARNING, OUT_UNOWNED_BOX);
     EXPECT_EQ(boxText, "Check the bounds");
-    EXPECT_EQ(boxCaption, "");
+    EXPECT_EQ(boxCaption, "KESTRA");
+    EXPECT_EQ(boxOver, window);
     EXPECT_EQ(boxIcon, QMessageBox::Warning);
     EXPECT_NE(console.find("Check the bounds"), std::string::npos);
     WiSetOutputHook(nullptr);
