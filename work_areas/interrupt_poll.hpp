@@ -1,6 +1,5 @@
 // The user's interrupt request, as the analysis polls it during long
-// computations (XSINTR), and how far such a computation has come, which the
-// interrupt box shows.
+// computations (XSINTR).
 //
 // The user-interface environment lives above the analysis engine, so the
 // engine owns this hook and the environment installs its poll at start-up.
@@ -18,16 +17,5 @@ void setInterruptPoll(std::function<bool()> poll);
 // True when a poll is installed (without one XSINTR is always false, so a
 // loop may leave its calls out).
 bool interruptPollInstalled();
-
-// How far the running computation has come: `done` of `total` steps
-// (samples, simulations); total 0 when not known. Reporting is two stores,
-// cheap enough for every sample; the window reads it when it polls.
-struct RunProgress {
-  long long done = 0;
-  long long total = 0;
-};
-void reportRunProgress(long long done, long long total);
-RunProgress runProgress();
-void clearRunProgress();
 
 }  // namespace kestra

@@ -33,7 +33,7 @@
 #include "windows/dialogs/dialog_controls.hpp"
 #include "windows/dialogs/event_hooks.hpp"
 #include "windows/layer/controls.hpp"
-#include "work_areas/interrupt_poll.hpp"
+#include "base/run_progress.hpp"
 
 namespace kestra {
 

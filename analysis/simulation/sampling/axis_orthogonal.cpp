@@ -2,7 +2,7 @@
 // samplers, the search range and value of a sample's line, and the run with
 // its stop rules, summary and stored result.
 #include "analysis/simulation/sampling/axis_orthogonal.hpp"
-#include "work_areas/interrupt_poll.hpp"
+#include "base/run_progress.hpp"
 #include "analysis/run/dispatcher.hpp"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "work_areas/analysis_options.hpp"
-#include "work_areas/interrupt_poll.hpp"
+#include "base/run_progress.hpp"
 #include "analysis/evaluation/event_values.hpp"
 #include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/evaluation/sample_blocks.hpp"

@@ -39,7 +39,7 @@
 #include "windows/dialogs/dialog_controls.hpp"
 #include "windows/dialogs/dialogs_install.hpp"
 #include "windows/dialogs/event_hooks.hpp"
-#include "work_areas/interrupt_poll.hpp"
+#include "base/run_progress.hpp"
 #include "windows/dialogs/startup_interrupt.hpp"
 #include "windows/layer/controls.hpp"
 #include "windows/layer/text_windows.hpp"
