@@ -3,11 +3,13 @@
 #include "windows/dialogs/startup_interrupt.hpp"
 
 #include <QAbstractButton>
+#include <QString>
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
@@ -31,6 +33,7 @@
 #include "windows/dialogs/dialog_controls.hpp"
 #include "windows/dialogs/event_hooks.hpp"
 #include "windows/layer/controls.hpp"
+#include "base/run_progress.hpp"
 
 namespace kestra {
 
@@ -55,6 +58,10 @@ struct InterruptBox {
   MenuItem* dismiss = nullptr;
   bool shown = false;
   bool offered = false;
+  // How far the run has come, between the message and the buttons.
+  QPointer<QProgressBar> bar;
+  std::chrono::steady_clock::time_point since{};  // the first step seen, for the time left
+  long long firstDone = -1;
 };
 InterruptBox& interruptBox() {
   static InterruptBox state;
@@ -93,11 +100,101 @@ void closeBox() {
   state.shown = false;
 }
 
+// The box is the only way to stop the run, so nothing but Abort takes it
+// away while the run goes on: Escape and the window's close box abort, and
+// Dismiss withdraws the box from later runs only. Close has nothing to do
+// while the box is up and stays greyed.
 void boxButton(MenuItem* button) {
   InterruptBox& state = interruptBox();
-  closeBox();
-  if (button == state.dismiss) state.offered = false;
-  if (button == state.abort) TsSetInterrupted();
+  if (button == state.abort) {
+    closeBox();
+    TsSetInterrupted();
+  } else if (button == state.dismiss) {
+    state.offered = false;
+    if (QWidget* control = WiItemControl(state.dismiss)) control->setEnabled(false);
+  }
+}
+
+// A count with its thousands apart, as the reports print large counts.
+QString grouped(long long n) {
+  QString digits = QString::number(n);
+  for (qsizetype k = digits.size() - 3; k > 0; k -= 3) digits.insert(k, QLatin1Char(' '));
+  return digits;
+}
+
+// The bar shows the share done and, once the run has gone a second, the
+// time left at the rate so far; without a known total it only moves.
+void showProgress() {
+  InterruptBox& state = interruptBox();
+  if (!state.bar) return;
+  const RunProgress now = runProgress();
+  if (now.total <= 0) {
+    state.bar->setRange(0, 0);
+    state.bar->setFormat(QString());
+    return;
+  }
+  const auto clock = std::chrono::steady_clock::now();
+  if (state.firstDone < 0) {
+    state.firstDone = now.done;
+    state.since = clock;
+  }
+  const long long done = std::clamp(now.done, 0LL, now.total);
+  state.bar->setRange(0, 1000);
+  state.bar->setValue(static_cast<int>(done * 1000 / now.total));
+  QString text = grouped(done) + QStringLiteral(" of ") + grouped(now.total);
+  const double seconds = std::chrono::duration<double>(clock - state.since).count();
+  const long long gone = done - state.firstDone;
+  if (seconds >= 1.0 && gone > 0) {
+    const double left = seconds * static_cast<double>(now.total - done) / static_cast<double>(gone);
+    if (left < 90.0)
+      text += QStringLiteral(", about %1 s left").arg(static_cast<long long>(left + 0.5));
+    else if (left < 5400.0)
+      text += QStringLiteral(", about %1 min left").arg(static_cast<long long>(left / 60.0 + 0.5));
+    else
+      text += QStringLiteral(", about %1 h left").arg(static_cast<long long>(left / 3600.0 + 0.5));
+  }
+  state.bar->setFormat(text);
+}
+
+// The bar lies in the free row between the message and the buttons, as
+// wide as the box's contents.
+void placeProgress() {
+  InterruptBox& state = interruptBox();
+  QWidget* frame = WiDialogFrame(state.box);
+  QWidget* label = WiItemControl(state.message);
+  QWidget* first = WiItemControl(state.abort);
+  QWidget* last = WiItemControl(state.dismiss);
+  if (frame == nullptr || label == nullptr || first == nullptr || last == nullptr) return;
+  if (!state.bar) {
+    state.bar = new QProgressBar(frame);
+    state.bar->setObjectName(QStringLiteral("Progress"));
+    state.bar->setTextVisible(true);
+    state.bar->setAlignment(Qt::AlignCenter);
+  }
+  const int top = label->geometry().bottom() + 3;
+  const int height = std::max(first->geometry().top() - 3 - top, 12);
+  const int left = std::min(label->geometry().left(), first->geometry().left());
+  const int right = std::max(label->geometry().right(), last->geometry().right());
+  state.bar->setGeometry(left, top, right - left + 1, height);
+  if (frame->height() < state.bar->geometry().bottom() + 1)
+    frame->resize(frame->width(), state.bar->geometry().bottom() + 1);
+  state.bar->show();
+}
+
+// Close greyed, Dismiss offered, after every showing (the showing enables
+// the buttons again).
+void boxButtonsForRun() {
+  InterruptBox& state = interruptBox();
+  if (QWidget* control = WiItemControl(state.close)) {
+    control->setEnabled(false);
+    control->setToolTip(QStringLiteral("The box closes when the run ends; Abort stops the run."));
+  }
+  if (QWidget* control = WiItemControl(state.abort))
+    control->setToolTip(QStringLiteral("Stop the run (Esc)"));
+  if (QWidget* control = WiItemControl(state.dismiss)) {
+    control->setEnabled(state.offered);
+    control->setToolTip(QStringLiteral("Show no interrupt box for later runs"));
+  }
 }
 
 MenuItem* boxButtonNew(MenuItem* box, const char* label, float column) {
@@ -177,7 +274,7 @@ QObject* mouseTarget(QObject* watched, const QMouseEvent* mouse) {
 
 // Input while a computation runs. The interrupt box's window gets its input
 // as usual, but a left-button press on one of its buttons is taken here, as
-// is Escape (Close), and answered by the poll. Input for every other window
+// is Escape (Abort), and answered by the poll. Input for every other window
 // waits: it is kept and posted again when the computation is over, so that
 // nothing the user did is lost. Everything else (painting, moves, resizes)
 // goes on, so the windows repaint while the computation runs.
@@ -202,7 +299,7 @@ class PollFilter : public QObject {
           }
       }
       if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        if (pressed == nullptr) pressed = state.close;
+        if (pressed == nullptr) pressed = state.abort;
         return true;
       }
       return QObject::eventFilter(watched, event);
@@ -310,6 +407,13 @@ int WiInterruptShow(std::string_view text) {
     WiOpenDialogSet(state.box, true);
   }
   WiDialogShow(state.box);
+  boxButtonsForRun();
+  clearRunProgress();
+  state.firstDone = -1;
+  placeProgress();
+  showProgress();
+  // The keyboard goes to the box, so that Escape stops the run at once.
+  if (QWidget* frame = WiDialogFrame(state.box)) frame->activateWindow();
   state.shown = true;
   pollNow();
   TsClearInterrupted();
@@ -326,8 +430,12 @@ int WiInterruptPoll() {
   if (QApplication::instance() == nullptr || !pollDue()) return 0;
   if (state.shown && state.box != nullptr) {
     const QWidget* frame = WiDialogFrame(state.box);
-    // Closed by its window's close box: as Close.
-    if (frame == nullptr || !frame->isVisible()) closeBox();
+    // Closed by its window's close box (or anything else but Abort): the
+    // run cannot be stopped without it, so it is taken as Abort.
+    if (frame == nullptr || !frame->isVisible()) {
+      boxButton(state.abort);
+      return 1;
+    }
   }
   if (!state.shown) {
     // Without the box the windows still repaint; the user's input stays
@@ -338,6 +446,7 @@ int WiInterruptPoll() {
   static bool polling = false;
   if (polling) return 0;
   polling = true;
+  showProgress();
   PollFilter filter;
   filter.kept = &keptInput();
   qApp->installEventFilter(&filter);

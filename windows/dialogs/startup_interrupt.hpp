@@ -17,9 +17,10 @@ namespace kestra {
 int TsCreateJnlDbs(std::string_view identification);
 
 // The interrupt box: shown before a callback of an item with Interrupt (only
-// while offered: Dismiss withdraws the offer for the run), polled by the
-// computations, closed after the callback. The poll answers 1 when Abort was
-// pressed.
+// while offered: Dismiss withdraws the offer for later runs), polled by the
+// computations, closed after the callback. The poll answers 1 when Abort,
+// Escape or the window's close box was pressed: nothing else hides the box
+// while the run goes on, so the run can always be stopped.
 int WiInterruptShow(std::string_view text);
 int WiInterruptPoll();
 void WiInterruptClose();

@@ -21,6 +21,13 @@ std::string& printerFile() {
   return path;
 }
 
+// Whether a job has written the chosen file itself: the jobs after it take
+// numbered names beside it, so that none overwrites another.
+bool& printerFileUsed() {
+  static bool used = false;
+  return used;
+}
+
 QString localText(std::string_view s) {
   return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -130,7 +137,10 @@ bool WiPrinterSetupDlg(QWidget* owner) {
   return true;
 }
 
-void WiSetPrinterFile(std::string_view path) { printerFile() = std::string(path); }
+void WiSetPrinterFile(std::string_view path) {
+  printerFile() = std::string(path);
+  printerFileUsed() = false;
+}
 
 const std::string& WiPrinterFile() { return printerFile(); }
 
@@ -145,9 +155,24 @@ std::string WiPrintNumberSuffix(int number) {
   return suffix;
 }
 
+std::string WiNextChosenPrintFile() {
+  const std::string& chosen = printerFile();
+  if (chosen.empty()) return {};
+  const int number = WiNextPrintNumber();
+  if (!printerFileUsed()) {
+    printerFileUsed() = true;
+    return chosen;
+  }
+  std::string stem = chosen;
+  if (stem.size() > 4 &&
+      QString::fromLocal8Bit(stem.substr(stem.size() - 4)).toLower() == QLatin1String(".pdf"))
+    stem.resize(stem.size() - 4);
+  return stem + WiPrintNumberSuffix(number);
+}
+
 std::string WiNextPrintFile(std::string_view documentName) {
   // A file the user chose in the printer dialog is the one printed to.
-  if (!printerFile().empty()) return printerFile();
+  if (std::string chosen = WiNextChosenPrintFile(); !chosen.empty()) return chosen;
   std::string stem = WiPrintFilePath(documentName);
   stem.resize(stem.size() - 4);  // ".pdf"
   return stem + WiPrintNumberSuffix(WiNextPrintNumber());

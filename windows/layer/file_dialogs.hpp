@@ -47,8 +47,14 @@ std::string WiPrintFilePath(std::string_view documentName);
 // one sequence so that none overwrites another: the next number (1, 2, ...,
 // 999, then 0 again).
 int WiNextPrintNumber();
-// The file of the next report print: the printer setting, else the document's
-// name in the model's folder with the job's number, <name>-NNN.pdf.
+// The file of the next print job, picture or report, when the printer
+// setting names one: the first job after the choice writes the chosen file,
+// the later ones <chosen>-NNN.pdf with their job number; "" without a
+// setting.
+std::string WiNextChosenPrintFile();
+// The file of the next report print: the chosen file as above, else the
+// document's name in the model's folder with the job's number,
+// <name>-NNN.pdf.
 std::string WiNextPrintFile(std::string_view documentName);
 // "-NNN.pdf" for the job number.
 std::string WiPrintNumberSuffix(int number);

@@ -127,8 +127,13 @@ std::string_view withoutTrailingSpace(std::string_view text) {
 }
 
 void showBox(QMessageBox::Icon icon, const QString& caption, std::string_view text, QWidget* owner) {
-  QMessageBox box(icon, caption, QString::fromStdString(std::string(withoutTrailingSpace(text))),
-                  QMessageBox::Ok, owner);
+  // A box without an owner still stands over the window the user works in
+  // (or the main window), so that it is seen where the user looks; it is
+  // titled with the program's name where its class gives no caption.
+  QWidget* over = owner != nullptr ? owner : QApplication::activeWindow();
+  if (over == nullptr) over = WiMainWidget();
+  QMessageBox box(icon, caption.isEmpty() ? QStringLiteral("KESTRA") : caption,
+                  QString::fromStdString(std::string(withoutTrailingSpace(text))), QMessageBox::Ok, over);
   box.setObjectName(QStringLiteral("MessageBox"));
   // Task-modal where it has no owner: the whole program waits for it.
   if (owner == nullptr) box.setWindowModality(Qt::ApplicationModal);
@@ -188,8 +193,13 @@ void geometryFromScreen(QMainWindow* window) {
     left = 104;
     width = std::min(screen.width() - 104, 600);
     height = 300;
-  } else if (screen.width() < 1024) {
-    left = 154;
+  } else {
+    if (screen.width() < 1024) left = 154;
+    // A useful share of the screen for the console and the pictures, never
+    // less than the classic 600 x 350, and wholly on the screen.
+    width = std::max(width, screen.width() * 3 / 5);
+    height = std::max(height, screen.height() * 3 / 5);
+    left = std::max(0, std::min(left, screen.width() - width));
   }
   // The frame, title bar included, at the top of the screen: the window
   // manager's frame must not be pushed above it, or the window cannot be

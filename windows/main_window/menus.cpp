@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/callbacks/session_end.hpp"
@@ -93,19 +94,53 @@ std::size_t mnemonicIn(const std::string& text, std::set<char>& taken) {
   return std::string::npos;
 }
 
+// The letter desktop users expect for an entry wherever it stands (E&xit,
+// &Display rather than Delete, &All rather than Analysis Settings), 0 for the
+// rest. The label is compared without case and without its trailing "...".
+char conventionalLetter(const std::string& label) {
+  std::string bare = label;
+  while (!bare.empty() && (bare.back() == '.' || bare.back() == ' ')) bare.pop_back();
+  for (char& c : bare) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (bare == "exit") return 'X';
+  if (bare == "display") return 'D';
+  if (bare == "all") return 'A';
+  return 0;
+}
+
+// The place of the letter in the text (either case), npos without it.
+std::size_t letterIn(const std::string& text, char letter) {
+  for (std::size_t k = 0; k < text.size(); ++k)
+    if (std::toupper(static_cast<unsigned char>(text[k])) == letter) return k;
+  return std::string::npos;
+}
+
 // A menu text's "&" marks the mnemonic; the description's own are plain.
-// Every menu and entry gets one, the first letter of its label that no
-// earlier shown entry of the same menu took (the line mode's menus share the
-// description's tree but never show here), so that Alt+letter opens a menu
-// and a letter picks an entry.
+// Every menu and entry gets one, unique in its menu: the entries with a
+// conventional letter take it first, then every other entry, in order, the
+// first letter of its label that no shown entry of the same menu took (the
+// line mode's menus share the description's tree but never show here), so
+// that Alt+letter opens a menu and a letter picks an entry.
 QString labelText(const MenuItem* item) {
   std::set<char> taken;
+  std::vector<const MenuItem*> rest;
   std::size_t at = std::string::npos;
   const MenuItem* first = item->parent != nullptr ? item->parent->firstChild : item;
   for (const MenuItem* sibling = first; sibling != nullptr; sibling = sibling->next) {
     if (!labelled(sibling) || (sibling != item && TsMenuItemShown(sibling) == 0)) continue;
-    at = mnemonicIn(shownLabel(sibling), taken);
-    if (sibling == item) break;
+    const std::string label = shownLabel(sibling);
+    const char letter = conventionalLetter(label);
+    if (letter != 0 && letterIn(label, letter) != std::string::npos && taken.insert(letter).second) {
+      if (sibling == item) at = letterIn(label, letter);
+    } else {
+      rest.push_back(sibling);
+    }
+  }
+  for (const MenuItem* sibling : rest) {
+    const std::size_t place = mnemonicIn(shownLabel(sibling), taken);
+    if (sibling == item) {
+      at = place;
+      break;
+    }
   }
   const std::string text = shownLabel(item);
   std::string marked;

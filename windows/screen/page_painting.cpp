@@ -220,7 +220,9 @@ bool pageOpen() {
   if (p.output) return true;
   if (!p.failure.empty()) return false;
   ensurePrintingApplication();
-  p.file = p.stem + WiPrintNumberSuffix(WiNextPrintNumber());
+  // The file chosen in the printer dialog wins over the plot name.
+  p.file = WiNextChosenPrintFile();
+  if (p.file.empty()) p.file = p.stem + WiPrintNumberSuffix(WiNextPrintNumber());
   p.output = std::make_unique<WiPdfOutput>(p.file);
   p.writer = p.output->begin();
   if (p.writer == nullptr) {

@@ -2,6 +2,7 @@
 // samplers, the search range and value of a sample's line, and the run with
 // its stop rules, summary and stored result.
 #include "analysis/simulation/sampling/axis_orthogonal.hpp"
+#include "base/run_progress.hpp"
 #include "analysis/run/dispatcher.hpp"
 
 #include <algorithm>
@@ -753,6 +754,7 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
       sims[pos(i - 1)] = value;
       DSUMVA(i, value, mean, variance);
       made = i;
+      reportRunProgress(i, total);
       if ((i - start) % every == 0) {
         MSGPUT("$$$$$$$$ simulations completed.");
         MSGFLDINT(i - start);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "work_areas/analysis_options.hpp"
+#include "base/run_progress.hpp"
 #include "analysis/evaluation/event_values.hpp"
 #include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/evaluation/sample_blocks.hpp"
@@ -460,6 +461,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
       }
     }
     made = i;
+    reportRunProgress(i, total);
 
     if (i == nextRecord) {
       nextRecord += step;

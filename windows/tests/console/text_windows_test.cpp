@@ -284,6 +284,14 @@ TEST_F(PrintWindowTest, PrintAllWritesAPdfThatHoldsTheLines) {
   ASSERT_GE(b.first, 0);
   EXPECT_LT(b.last, second.height() * 8 / 10);
   first.save(wcontest::shotPath("print_window_pdf_page1.png"));
+  // Print All again: a file of its own beside the first, which stays.
+  const auto before = std::filesystem::last_write_time(pdf);
+  buttonOf(WiPrintWindow(), " Print All ")->click();
+  std::vector<std::string> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    if (entry.path().filename().string().rfind("report", 0) == 0) reports.push_back(entry.path().string());
+  EXPECT_EQ(reports.size(), 2u);
+  EXPECT_EQ(std::filesystem::last_write_time(pdf), before);
 }
 
 TEST_F(PrintWindowTest, PrintSelectedPrintsTheSelection) {

@@ -8,11 +8,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -36,6 +39,7 @@
 #include "windows/dialogs/dialog_controls.hpp"
 #include "windows/dialogs/dialogs_install.hpp"
 #include "windows/dialogs/event_hooks.hpp"
+#include "base/run_progress.hpp"
 #include "windows/dialogs/startup_interrupt.hpp"
 #include "windows/layer/controls.hpp"
 #include "windows/layer/text_windows.hpp"
@@ -356,15 +360,77 @@ TEST_F(DialogBehaviourTest, InterruptBoxAbortIsSeenByThePoll) {
   EXPECT_EQ(pollDuring(std::chrono::milliseconds(500)), 1);
   EXPECT_FALSE(frame->isVisible());
   TsClearInterrupted();
-  // Dismiss withdraws the box for the rest of the run.
+  // Dismiss withdraws the box from later runs, but this run keeps it: Abort
+  // is still there. Close has nothing to do while the run goes on.
   ASSERT_EQ(WiInterruptShow("Again"), 1);
+  auto* close = frame->findChild<QPushButton*>(" Close ");
+  ASSERT_NE(close, nullptr);
+  EXPECT_FALSE(close->isEnabled());
   auto* dismiss = frame->findChild<QPushButton*>(" Dismiss ");
   ASSERT_NE(dismiss, nullptr);
+  EXPECT_TRUE(dismiss->isEnabled());
   postPress(dismiss, QPointF(5, 5), dismiss->mapToGlobal(QPointF(5, 5)));
   EXPECT_EQ(pollDuring(std::chrono::milliseconds(200)), 0);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_FALSE(dismiss->isEnabled());
+  postPress(abort, QPointF(5, 5), abort->mapToGlobal(QPointF(5, 5)));
+  EXPECT_EQ(pollDuring(std::chrono::milliseconds(500)), 1);
   EXPECT_FALSE(frame->isVisible());
+  TsClearInterrupted();
+  WiInterruptClose();
   EXPECT_EQ(WiInterruptShow("Once more"), 0);
   WiInterruptClose();
+}
+
+// The box shows how far the run has come, updated by the poll: the share
+// done in the bar and the count in its text.
+TEST_F(DialogBehaviourTest, InterruptBoxShowsTheProgressOfTheRun) {
+  WiInterruptOffer(true);
+  TsSetInterruptPoll(WiInterruptPoll);
+  ASSERT_EQ(WiInterruptShow("Running"), 1);
+  QWidget* frame = WiDialogFrame(WiInterruptBox());
+  ASSERT_NE(frame, nullptr);
+  auto* bar = frame->findChild<QProgressBar*>("Progress");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  // Between the message and the buttons, inside the box.
+  auto* abort = frame->findChild<QPushButton*>(" Abort ");
+  ASSERT_NE(abort, nullptr);
+  EXPECT_LE(bar->geometry().bottom(), abort->geometry().top());
+  EXPECT_TRUE(frame->rect().contains(bar->geometry()));
+  int last = -1;
+  for (const long long done : {0LL, 250'000LL, 500'000LL}) {
+    reportRunProgress(done, 1'000'000);
+    pollDuring(std::chrono::milliseconds(150));
+    EXPECT_GT(bar->value(), last) << done;
+    EXPECT_EQ(bar->value(), static_cast<int>(done / 1000)) << done;
+    last = bar->value();
+  }
+  EXPECT_TRUE(bar->text().contains(QStringLiteral("500 000 of 1 000 000"))) << bar->text().toStdString();
+  WiInterruptClose();
+  clearRunProgress();
+}
+
+// Escape in the box and its window's close box stop the run, as Abort does:
+// the box never goes while the run can still be stopped only through it.
+TEST_F(DialogBehaviourTest, InterruptBoxEscapeAndCloseBoxAbort) {
+  WiInterruptOffer(true);
+  TsSetInterruptPoll(WiInterruptPoll);
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "close box");
+    ASSERT_EQ(WiInterruptShow("Running"), 1);
+    QWidget* frame = WiDialogFrame(WiInterruptBox());
+    ASSERT_TRUE(frame != nullptr && frame->isVisible());
+    EXPECT_EQ(pollDuring(std::chrono::milliseconds(100)), 0);
+    if (escape)
+      QApplication::postEvent(frame, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    else
+      QApplication::postEvent(frame, new QCloseEvent);
+    EXPECT_EQ(pollDuring(std::chrono::milliseconds(500)), 1);
+    EXPECT_FALSE(frame->isVisible());
+    WiInterruptClose();
+    TsClearInterrupted();
+  }
 }
 
 // Under X11 a press reaches the box's window before the button: it still

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -44,12 +45,19 @@ TEST(MainWindowEntries, FollowTheConditionsAndTheDescription) {
     ASSERT_NE(window, nullptr);
 
     // The window's place follows the screen's width; its frame, title bar
-    // included, lies on the screen.
+    // included, lies on the screen. On a screen of 800 or more it takes
+    // three fifths of the screen each way, at least 600 x 350.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int left = screen.width() >= 1024 ? 204 : screen.width() >= 800 ? 154 : 104;
+    const bool wide = screen.width() >= 800;
+    const int width = wide ? std::max(600, screen.width() * 3 / 5) : std::min(screen.width() - 104, 600);
+    const int left = wide ? std::min(screen.width() >= 1024 ? 204 : 154, screen.width() - width) : 104;
     EXPECT_EQ(window->frameGeometry().left(), screen.left() + left);
     EXPECT_GE(window->frameGeometry().top(), QGuiApplication::primaryScreen()->availableGeometry().top());
-    EXPECT_EQ(window->geometry().width(), screen.width() >= 800 ? 600 : std::min(screen.width() - 104, 600));
+    EXPECT_EQ(window->geometry().width(), width);
+    if (wide) {
+      EXPECT_EQ(window->geometry().height(), std::max(350, screen.height() * 3 / 5));
+    }
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->frameGeometry().width();
 
     // An entry whose application state comes and goes: inserted after the
     // earlier entries of the description, with a new number each time.
@@ -92,7 +100,8 @@ TEST(MainWindowEntries, FollowTheConditionsAndTheDescription) {
     TsSetSessionEnvironment(kept);
 
     // With an output hook, a message without an owner goes to it only; a box
-    // class with an owner also shows a box with an empty caption.
+    // class with an owner also shows a box titled with the program's name,
+    // over the main window.
     std::string console;
     WiSetOutputHook([&console](std::string_view text) { console += text; });
     TsOutAdd("A note for the console\n");
@@ -102,18 +111,21 @@ TEST(MainWindowEntries, FollowTheConditionsAndTheDescription) {
     QString boxText;
     QString boxCaption = "unset";
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    QWidget* boxOver = nullptr;
     wintest::onNextModal([&](QWidget* modal) {
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         boxText = box->text();
         boxCaption = box->windowTitle();
         boxIcon = box->icon();
+        boxOver = box->parentWidget();
         box->accept();
       }
     });
     TsOutAdd("Check the bounds   \n");
     TsOutWrite(OUT_BOX_WARNING, OUT_UNOWNED_BOX);
     EXPECT_EQ(boxText, "Check the bounds");
-    EXPECT_EQ(boxCaption, "");
+    EXPECT_EQ(boxCaption, "KESTRA");
+    EXPECT_EQ(boxOver, window);
     EXPECT_EQ(boxIcon, QMessageBox::Warning);
     EXPECT_NE(console.find("Check the bounds"), std::string::npos);
     WiSetOutputHook(nullptr);

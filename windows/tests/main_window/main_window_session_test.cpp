@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QMap>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,15 +36,23 @@ QChar mnemonicOf(const QString& text) {
   return QChar();
 }
 
-// Every entry of the menu has a mnemonic of its own (the faults, else "").
-QString mnemonicFaults(const QList<QAction*>& actions) {
+// Every entry of the menu and of the menus below it has a mnemonic of its
+// own in its menu, greyed ones too (the faults, else ""); the letters go
+// into `letters` by their path ("File/Exit...").
+QString mnemonicFaults(const QList<QAction*>& actions, const QString& path, QMap<QString, QChar>& letters) {
   QString faults;
   QString taken;
   for (QAction* action : actions) {
-    if (action->isSeparator()) continue;
+    if (action->isSeparator() || !action->isVisible()) continue;
     const QChar letter = mnemonicOf(action->text());
-    if (letter.isNull() || taken.contains(letter)) faults += action->text() + QStringLiteral(" ");
+    const QString entry = path + wintest::shownText(action).trimmed();
+    if (letter.isNull() || taken.contains(letter)) faults += entry + QStringLiteral(" ");
     taken += letter;
+    letters[entry] = letter;
+    if (QMenu* menu = action->menu()) {
+      Q_EMIT menu->aboutToShow();
+      faults += mnemonicFaults(menu->actions(), entry + QLatin1Char('/'), letters);
+    }
   }
   return faults;
 }
@@ -64,6 +73,7 @@ TEST(MainWindowSession, OpensWithTheMenusOfTheDescriptionAndClosesWithTheModelSa
   QString title;
   QStringList fileEntries;
   QString mnemonicProblems;
+  QMap<QString, QChar> letters;
   double inked = 0.0;
   bool visible = false;
   const int code = wintest::runProgram({"/PREFIX=" + folder + "/", "/NAME=win1", "/STATUS=NEW"}, [&] {
@@ -73,13 +83,9 @@ TEST(MainWindowSession, OpensWithTheMenusOfTheDescriptionAndClosesWithTheModelSa
     title = window->windowTitle();
     for (QAction* action : window->menuBar()->actions()) barTitles << wintest::shownText(action);
     itemTitles = shownPullDownTitles();
-    // Alt+letter opens each menu, a letter picks each entry.
-    mnemonicProblems += mnemonicFaults(window->menuBar()->actions());
-    for (QAction* bar : window->menuBar()->actions())
-      if (bar->menu() != nullptr && bar->isEnabled()) {
-        Q_EMIT bar->menu()->aboutToShow();
-        mnemonicProblems += mnemonicFaults(bar->menu()->actions());
-      }
+    // Alt+letter opens each menu, a letter picks each entry, in the whole
+    // tree of menus.
+    mnemonicProblems += mnemonicFaults(window->menuBar()->actions(), QString(), letters);
     if (QMenu* file = wintest::openMenu("File")) {
       for (QAction* action : file->actions())
         if (!action->isSeparator()) fileEntries << wintest::shownText(action).trimmed();
@@ -102,6 +108,24 @@ TEST(MainWindowSession, OpensWithTheMenusOfTheDescriptionAndClosesWithTheModelSa
   EXPECT_GT(inked, 0.01);
   EXPECT_TRUE(mnemonicProblems.isEmpty())
       << "without a mnemonic of their own: " << mnemonicProblems.toStdString();
+  // The letters desktop users expect, not the first free one: E-x-it,
+  // Display before Delete, All before Analysis Settings.
+  const struct {
+    const char* entry;
+    char letter;
+  } expected[] = {
+      {"File/Exit...", 'X'}, {"Variable/Display", 'D'}, {"Result/Display", 'D'}, {"Result/Print/All", 'A'}};
+  for (const auto& [entry, letter] : expected) {
+    bool found = false;
+    for (auto it = letters.cbegin(); it != letters.cend(); ++it) {
+      // A pull-down's title may end in "..." as an entry does.
+      if (it.key() != entry && it.key() != QString(entry) + QStringLiteral("...")) continue;
+      found = true;
+      EXPECT_EQ(it.value(), QChar(letter)) << entry;
+    }
+    EXPECT_TRUE(found) << entry
+                       << " not in the menus: " << QStringList(letters.keys()).join("|").toStdString();
+  }
 
   int lineCode = -1;
   const std::string reopened =

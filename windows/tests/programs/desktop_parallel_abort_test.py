@@ -107,7 +107,7 @@ try:
     check(len(run) == 2 and "** Terminated" in run[1], f"the run was not terminated:\n{desk.output()[-600:]}")
     check(job.poll() is None and all(alive(r) for r in ranks.values()), "the job did not go on after Abort")
     # File > Exit; Return presses the question's OK.
-    by_mnemonics(desk, main, ["alt+f", "e"], "^KESTRA$|^Exit$")
+    by_mnemonics(desk, main, ["alt+f", "x"], "^KESTRA$|^Exit$")
     desk.key("Return")
     try:
         code = job.wait(30)

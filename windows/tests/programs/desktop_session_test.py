@@ -12,7 +12,8 @@ mouse through xdotool.
   (what it costs beside a command-file run is measured by
   windows/bench/dialog_run_cost.py, not here).
 - Abort in the interrupt box ends a long run, the box is painted while the
-  run goes on, and the session goes on afterwards.
+  run goes on, its progress bar moves, and the session goes on afterwards;
+  Escape in the box ends a run as Abort does.
 - A print job sent to the PDF printer is a complete file while the program
   still runs.
 
@@ -58,7 +59,7 @@ def frames_on_screen(desk, windows):
         check(desk.on_screen(window), f"{name}: frame {frame} not wholly on the {desk.width}x{desk.height} screen")
 
 
-def exit_by_keyboard(desk, process, keys=("alt+f", "e")):
+def exit_by_keyboard(desk, process, keys=("alt+f", "x")):
     """File > Exit by its mnemonics; Return presses the question's OK."""
     question = by_mnemonics(desk, desk.main_window(), list(keys), "^KESTRA$|^Exit$")
     frames_on_screen(desk, {"Exit question": question})
@@ -155,6 +156,14 @@ try:
     shot = desk.screenshot("desktop_interrupt_box")
     check(shot.dark(left, top, width, height) > 0.01, "the interrupt box is not painted during the run")
     check(process.poll() is None and desk.cpu() > 0, "the run ended before Abort")
+    # The progress bar moves while the run goes on: its count (and the time
+    # left) change between two looks at the box's inside.
+    time.sleep(1.5)
+    later = desk.screenshot("desktop_interrupt_box_later")
+    bx, by, bw, bh = desk.inside(box)
+    changed = sum(1 for yy in range(by, by + bh) for xx in range(bx, bx + bw)
+                  if shot.pixel(xx, yy) != later.pixel(xx, yy))
+    check(changed > 20, f"the interrupt box shows no progress: {changed} pixels changed in 1.5 s")
     # Abort is the box's first button, at the left of its bottom row: its
     # word is the ink in the left third of the lower half of the box.
     x, y, w, h = desk.inside(box)
@@ -168,9 +177,28 @@ try:
     # A billion samples take minutes; a run that stopped within seconds was
     # stopped by Abort (how quickly is for the eye, not for a busy machine).
     check(process.poll() is None and stopped < 30, f"Abort took {stopped:.2f} s to stop the run")
+    # Escape in the box stops a run as Abort does: the box shows with the
+    # keyboard, and nothing leaves a run that cannot be stopped.
+    desk.settle()
+    dialog = by_mnemonics(desk, main, ["alt+a", "r", "p"], "^Probability Analysis$|^Run Probability Analysis$")
+    desk.activate(dialog)
+    desk.key("Return")
+    box = desk.window("^Interrupt$", 10)
+    time.sleep(0.5)
+    check(process.poll() is None and desk.cpu() > 0, "the second run ended before Escape")
+    desk.key("Escape")
+    pressed = time.monotonic()
+    desk.settle(quiet=0.3, seconds=60)
+    stopped = time.monotonic() - pressed - 0.3
+    print(f"Escape stopped the run after {stopped:.2f} s")
+    check(process.poll() is None and stopped < 30, f"Escape took {stopped:.2f} s to stop the run")
+    try:
+        desk.gone(box)
+    except RuntimeError:
+        check(False, "the interrupt box stays after Escape")
     # Alt alone puts the keyboard into the menu bar and shows it: its first
     # menu, File, is lit in the highlight's blue (none before); Return then
-    # opens it and E picks Exit.
+    # opens it and X picks Exit.
     desk.activate(main)
     x, y, w, h = desk.inside(main)
 
@@ -185,7 +213,7 @@ try:
     except RuntimeError as e:
         check(False, f"Alt alone: {e}")
     desk.key("Escape")
-    code = exit_by_keyboard(desk, process, ("alt", "Return", "e"))
+    code = exit_by_keyboard(desk, process, ("alt", "Return", "x"))
     check(code == 0, f"exit after Abort: code {code}")
     reopened = subprocess.run([program, "/INTERFACE=LINE", "/NAME=d", "/STATUS=OLD"], input="exit\n",
                               capture_output=True, text=True, cwd=desk.folder, env=desk.env, timeout=60)

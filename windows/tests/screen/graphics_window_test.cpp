@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <numbers>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "graphics/core/pictures.hpp"
 #include "graphics/geometry/lines.hpp"
 #include "testsupport/temp_folder.hpp"
+#include "windows/layer/file_dialogs.hpp"
 #include "windows/screen/screen_layer.hpp"
 #include "windows/tests/program_harness.hpp"
 
@@ -169,6 +172,32 @@ TEST_F(ScreenDeviceTest, ThePrinterWritesAPdfPageWithThePicture) {
   EXPECT_FALSE(at(20.0, 100.0));
   const std::string shots = "/work/wt/shots";
   if (std::filesystem::is_directory(shots)) page.save(QString::fromStdString(shots + "/printer_density.png"));
+}
+
+// A file chosen in the printer dialog is the one the picture goes to, not
+// the plot name's numbered file; the next picture does not overwrite it but
+// takes the chosen name with its job number.
+TEST_F(ScreenDeviceTest, ThePrinterWritesTheChosenFileAndNumbersTheNext) {
+  testsupport::TempFolder folder{"chosen"};
+  WiSetPrinterFileStem((folder / "m").string());
+  const std::string chosen = (folder / "imp.pdf").string();
+  WiSetPrinterFile(chosen);
+  std::vector<std::string> written;
+  for (int job = 0; job < 2; ++job) {
+    NITDEV(kPrinter);
+    SELDEV(kPrinter);
+    drawDensity();
+    CLRDEV(kPrinter, 255);
+    RLSDEV(kPrinter);
+    written.push_back(WiLastPrinterFile());
+  }
+  WiSetPrinterFile("");
+  EXPECT_EQ(written[0], chosen);
+  ASSERT_EQ(written[1].rfind((folder / "imp-").string(), 0), 0u) << written[1];
+  EXPECT_EQ(written[1].substr(written[1].size() - 4), ".pdf");
+  for (const std::string& file : written) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_NE(entry.path().filename().string().rfind("m-", 0), 0u) << entry.path();
 }
 
 }  // namespace
