@@ -33,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kUnit = 42;
+constexpr int kBannerUnit = 42;
 const std::string kDesc200 = [] {
   std::string s;
   for (int i = 0; i < 8; ++i) s += "1234567890";
@@ -86,9 +86,9 @@ class BannerTest : public ::testing::Test {
   std::vector<std::string> banner(std::string_view style, std::string_view description = "Reliable",
                                   std::string_view remark = "", std::string_view name = "KESTRA") {
     const fs::path file = dir_ / "banner.txt";
-    EXPECT_EQ(testsupport::connectUnit(kUnit, file), platform::IOS_OK);
-    UTBANNER(kUnit, name, description, "1.0-01     ", "GCC-13", remark, "2026-12-13", style);
-    platform::unitClose(kUnit);
+    EXPECT_EQ(testsupport::connectUnit(kBannerUnit, file), platform::IOS_OK);
+    UTBANNER(kBannerUnit, name, description, "1.0-01     ", "GCC-13", remark, "2026-12-13", style);
+    platform::unitClose(kBannerUnit);
     return testsupport::readLines(file);
   }
 

@@ -50,6 +50,12 @@ def bench_cpu(core, program, pattern, aggregate):
     return found[0]["cpu_time"]
 
 
+def regex_literal(text):
+    """text as a regular expression that matches it alone (the benchmark
+    library's regular expressions refuse Python's escapes of '-' and '=')."""
+    return re.sub(r"([.^$*+?()\[\]{}|\\])", r"\\\1", text)
+
+
 def transform_round(core, build):
     program = os.path.join(build, "distributions", "kestra_distributions_bench_transform_bench")
     here = bench_cpu(core, program, "^ZtoV/Gumbel$",
@@ -62,7 +68,7 @@ def transform_round(core, build):
 def fit_round(core, build, law):
     program = os.path.join(build, "distributions", "fitting", "kestra_fitting_bench_likelihood_fit_bench")
     name = FIT_LAWS[law]
-    here = bench_cpu(core, program, "^MaximumLikelihood/" + re.escape(name) + "/1000000$", [])
+    here = bench_cpu(core, program, "^MaximumLikelihood/" + regex_literal(name) + "/1000000$", [])
     script = os.path.join(HERE, "..", "fitting", "bench", "scipy_likelihood_fit_speed.py")
     out = run(pinned(core, [PYTHON, script, name]))
     line = [l for l in out.splitlines() if "/1000000" in l][0]
@@ -71,11 +77,10 @@ def fit_round(core, build, law):
 
 
 def versions():
-    import numpy
-    import scipy
+    libraries = run([PYTHON, "-c", "import numpy, platform, scipy; print('NumPy %s, SciPy %s, Python %s' % "
+                     "(numpy.__version__, scipy.__version__, platform.python_version()))"]).strip()
     gxx = run(["g++", "--version"]).splitlines()[0]
-    return "NumPy %s, SciPy %s, %s, Python %s" % (numpy.__version__, scipy.__version__, gxx,
-                                                  platform.python_version())
+    return "%s, %s" % (libraries, gxx)
 
 
 def processor():
@@ -100,6 +105,7 @@ def main():
     parser.add_argument("--laws", nargs="*", default=list(FIT_LAWS))
     args = parser.parse_args()
 
+    names = versions()
     rows = [("Gumbel x -> u, ns a value", lambda: transform_round(args.core, args.build))]
     for law in args.laws:
         rows.append(("%s fit of 10^6, ms" % law, lambda law=law: fit_round(args.core, args.build, law)))
@@ -112,7 +118,7 @@ def main():
 
     print("processor time, median (range) of %d rounds, both sides on %s" %
           (args.rounds, "core %d" % args.core if args.core is not None else "any core"))
-    print("%s; %s; load average %.1f at the end" % (processor(), versions(), os.getloadavg()[0]))
+    print("%s; %s; load average %.1f at the end" % (processor(), names, os.getloadavg()[0]))
     print("%-28s %-28s %-28s %s" % ("", "KESTRA", "SciPy", "SciPy / KESTRA"))
     for name, _ in rows:
         here, scipy_side = results[name]
