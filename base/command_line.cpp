@@ -107,15 +107,24 @@ struct CmdArgState {
 
   std::vector<GivenArg> given;
   std::string commandLine;
-  int plainWords = 0;       // never reset while the program runs
-  int replace = 1;          // 0 while the argument file is read
-  int level = LEVEL_ERROR;  // 0 NONE, 1 ERROR, 2 ALL (-1: unknown ARGINFO value)
-  std::string pending;      // at most CMD_MSG_LENGTH characters
+  int plainWords = 0;               // never reset while the program runs
+  int replace = 1;                  // 0 while the argument file is read
+  int level = LEVEL_ERROR;          // 0 NONE, 1 ERROR, 2 ALL (-1: unknown ARGINFO value)
+  std::string pending;              // at most CMD_MSG_LENGTH characters
+  std::vector<CmdArgStray> strays;  // of the command line, see CmdArgStrays
 };
 
 CmdArgState& cmdState() {
   static CmdArgState s;
   return s;
+}
+
+// Notes an item of the command line that names no option (items of the
+// argument file, read with the replace switch off, are another program's
+// as much as this one's).
+void noteStray(CmdArgStray::Kind kind, std::string_view text) {
+  CmdArgState& s = cmdState();
+  if (s.replace == 1) s.strays.push_back({kind, std::string(text)});
 }
 
 bool cmdIsWhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -351,9 +360,11 @@ int CmdArgInterpret(SkText value, SkText name) {
   if (index == -99) return -99;
   if (index == -1) {
     setPending(cmdFill("Ambiguous match: /%s has been ignored.", {name.view()}));
+    noteStray(CmdArgStray::AmbiguousOption, name.view());
     return -1;
   }
   if (index >= 0) return SetKnownArg(index, negated, value);
+  noteStray(CmdArgStray::UnknownOption, name.view());
   const int stored = CmdArgStore(ARG_TEXT, 0, 0.0, name, value);
   return stored < 0 ? stored : 0;
 }
@@ -432,6 +443,7 @@ int CmdArgParseText(SkText text) {
       const std::string word(t.substr(pos, end - pos));
       pos = end;
       ++s.plainWords;
+      noteStray(CmdArgStray::PlainWord, word);
       if (s.plainWords <= 3) {
         CmdArgStore(ARG_TEXT, 0, 0.0, "ARG" + std::to_string(s.plainWords), word);
       }
@@ -625,6 +637,8 @@ void UTCMDLINE(std::string& text) { IvkCToF(cmdState().commandLine, static_cast<
 
 std::span<const GivenArg> CmdArgGivenArgs() { return cmdState().given; }
 
+std::span<const CmdArgStray> CmdArgStrays() { return cmdState().strays; }
+
 std::string_view CmdArgPendingMsg() { return cmdState().pending; }
 
 void CmdArgReset() {
@@ -635,6 +649,7 @@ void CmdArgReset() {
   s.replace = 1;
   s.level = LEVEL_ERROR;
   s.pending.clear();
+  s.strays.clear();
 }
 
 }  // namespace kestra

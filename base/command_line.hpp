@@ -115,6 +115,16 @@ void UTCMDLINE(std::string& text);
 
 // The given arguments, in the order they were first stored (read-only view).
 std::span<const GivenArg> CmdArgGivenArgs();
+
+// An item of the command line (not of the argument file) that names no
+// option of the table: an option name not in it (kept as a text argument
+// all the same), an ambiguous one (dropped), or a plain word (the first
+// three kept as ARG1..ARG3). The program refuses a command line with any.
+struct CmdArgStray {
+  enum Kind { UnknownOption, AmbiguousOption, PlainWord } kind = PlainWord;
+  std::string text;  // the name as typed (without "/"), or the word
+};
+std::span<const CmdArgStray> CmdArgStrays();
 // The pending message ("" when none).
 std::string_view CmdArgPendingMsg();
 // Puts the parser into its start state: no given arguments, no command line,

@@ -416,7 +416,10 @@ void DSERRMSG(int IERR, std::string_view NAME, std::span<const int> IVALS, std::
   }
   const bool fatal = cls >= 4;
   const std::vector<std::string> lines = g_errors.buffer;
-  if (fatal && !g_errors.fatalStarted) DSDUMPOP(IC(kIDUNI), 0);
+  // The dump is for the developer of a program that erred; a damaged file
+  // is the user's to restore, and its dump would only be litter in the
+  // user's folder.
+  if (fatal && cls != 6 && !g_errors.fatalStarted) DSDUMPOP(IC(kIDUNI), 0);
   DSERRO(fatal, nlines, lines);
 }
 

@@ -1,10 +1,10 @@
 // Error messages of the paged database and its fatal stop. Every failure of
 // the layer is reported here under a negative error number with the raising
 // routine's name and up to twelve integer values; information and
-// description errors return to the caller; programming and internal errors,
-// a damaged file and too small a page area dump the page area, close the
-// database files without a save (each keeps its last completed save) and
-// stop the program.
+// description errors return to the caller; programming and internal errors
+// and too small a page area dump the page area, and these and a damaged
+// file close the database files without a save (each keeps its last
+// completed save) and stop the program.
 #pragma once
 
 #include <span>

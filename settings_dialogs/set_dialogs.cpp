@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,45 @@ struct AxisKeys {
   const char* axis;  // "X", "Y", "Z"
 };
 
+// The value a dialog's double item holds, or the setting's where the item is
+// absent.
+double itemOrSetting(std::string_view ident, const std::string& key) {
+  double value = 0.0;
+  DAGEDC(key, value);
+  if (hasItem(ident)) {
+    int xs = 0;
+    double given = 0.0;
+    XSGDBL(ident, given, xs);
+    if (xs == 0) value = given;
+  }
+  return value;
+}
+
+// Fixed axis limits are refused where they are set when the minimum would
+// lie above the maximum, unless the bound left alone is still its
+// default: a minimum set first, above the default maximum, waits for its
+// maximum. Said with the two values (severity 2).
+bool limitsInOrder(const AxisKeys& k, const std::string& p) {
+  double oldMin = 0.0, oldMax = 0.0;
+  DAGEDC(p + "MIN", oldMin);
+  DAGEDC(p + "MAX", oldMax);
+  const double min = itemOrSetting(k.minIdent, p + "MIN");
+  const double max = itemOrSetting(k.maxIdent, p + "MAX");
+  // Equal limits are the display's to refuse ("the same point").
+  if (min <= max) return true;
+  const bool minSet = min != oldMin;
+  const bool maxSet = max != oldMax;
+  if (!minSet && !maxSet) return true;
+  if (minSet && !maxSet && daDoubleAtDefault(p + "MAX")) return true;
+  if (maxSet && !minSet && daDoubleAtDefault(p + "MIN")) return true;
+  std::array<char, 160> text{};
+  std::snprintf(text.data(), text.size(), "%s min = %.6g is above %s max = %.6g:", k.axis, min, k.axis, max);
+  MSGPUT(text.data());
+  MSGPUT(std::string("the fixed limits of the ") + k.axis + " axis are not changed.");
+  MSGUSE(2);
+  return false;
+}
+
 void axisDialog(const AxisKeys& k, std::string_view action, int& answer) {
   const std::string p = std::string("GRA ") + k.axis + " ";
   const std::string limits = alternativesList({"Free", "Fixed"}, 20);
@@ -175,6 +215,7 @@ void axisDialog(const AxisKeys& k, std::string_view action, int& answer) {
     DADLGA("Limit", p + "FIX/FR", 1, 2, limits, chosen, s);
     if (!a.take(s)) return;
     if (s == 0 && chosen == 2) {
+      if (!limitsInOrder(k, p)) return a.fail();
       storeWithRealCopy(k.minIdent, p + "MIN", a);
       if (!a.ok()) return;
       storeWithRealCopy(k.maxIdent, p + "MAX", a);

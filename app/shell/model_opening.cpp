@@ -22,6 +22,7 @@
 #include "database/constants.hpp"
 #include "database/paged_file/database_file.hpp"
 #include "database/errors.hpp"
+#include "database/paged_file/directories.hpp"
 #include "database/paged_file/page_area.hpp"
 #include "database/records/records.hpp"
 #include "database/settings/settings_scalar.hpp"
@@ -52,6 +53,10 @@ struct OpeningState {
   bool firstCall = true;  // the database package is initialised once per process
   bool open = false;
   bool openedInRun = false;
+  // What the opening of an old model changed in memory (a library brought
+  // up to date, a damaged record put right) has been noted: it is not the
+  // user's work (dsNoteUnsaved).
+  bool openingNoted = false;
 };
 OpeningState g_opening;
 
@@ -327,6 +332,8 @@ int openFromDialog() {
     XSPTVC("SetAppFlag", flags, stored, status);
     if (status != 0) return 1;
   }
+  dsNoteUnsaved(kModelUnit);
+  g_opening.openingNoted = true;
   return 0;
 }
 
@@ -405,7 +412,12 @@ void PRGOPN(std::string_view PREFIX, std::string_view MODEL, bool NEW, std::stri
     MSGUSE(0);
   }
   g_opening.openedInRun = true;
+  g_opening.openingNoted = false;
   STATUS = 0;
+}
+
+bool modelUnchangedSinceOpening(int unit) {
+  return g_opening.open && g_opening.openingNoted && dsNothingNewSinceNoted(unit);
 }
 
 void CBMPRB(std::string_view ACTION, int& STATUS) {

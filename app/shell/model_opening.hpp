@@ -29,6 +29,9 @@ bool modelDatabaseOpen();
 bool modelOpenedInRun();
 // Marks it closed (the exit has closed it).
 void modelDatabaseClosed();
+// True while an old model is open on UNIT and nothing has been changed in
+// it since its opening ended.
+bool modelUnchangedSinceOpening(int unit);
 // Sets every setting that lasts one run only (the print file's state, the
 // print destination, ...) back to its default, as each opening does.
 void resetRunSettings();

@@ -304,9 +304,17 @@ void PRGEXI() {
     // The settings of this run only are stored as the next opening sets
     // them, so that a run that printed to a file, say, leaves a model that
     // the next opening does not have to change and write.
+    // A run that changed nothing writes nothing, not even what its opening
+    // put right in memory (a damaged record of the function library, a
+    // header that says the file was not closed): the file is closed as the
+    // run found it.
     resetRunSettings();
+    const bool unchanged = modelUnchangedSinceOpening(unit);
     int ierr = 0;
-    DSDBFS(unit, 1, ierr);
+    if (unchanged)
+      dsAbandonFile(unit, false, ierr);
+    else
+      DSDBFS(unit, 1, ierr);
     if (ierr != 0) status = ierr;
     modelDatabaseClosed();
     MSGPUT(" ");

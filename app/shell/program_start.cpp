@@ -1,6 +1,9 @@
 // The program's start-up before the user-interface environment takes over.
 #include "app/shell/program_start.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +11,7 @@
 #include "app/menu/builtin_menu.hpp"
 #include "app/shell/model_opening.hpp"
 #include "app/shell/program_frame.hpp"
+#include "app/shell/usage.hpp"
 #include "base/command_line.hpp"
 #include "base/messages/abort.hpp"
 #include "base/registry.hpp"
@@ -44,7 +48,11 @@ void KestraPrepareRun(int argc, char** argv) {
     args.push_back(program.c_str());
   else
     args[0] = program.c_str();
-  CmdArgParse(program, args);
+  // The command line first, its words checked before the argument file
+  // (whose sections may hold other programs' options) is read.
+  CmdArgParse(std::nullopt, args);
+  if (const auto code = KestraRefusedWords(stderr)) std::exit(*code);
+  CmdArgReadFile(program);
 
   // Every analysis and every model check needs the distribution registry; a
   // registry that cannot be built has been reported and ends the run.

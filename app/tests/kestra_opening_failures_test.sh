@@ -10,6 +10,9 @@
 # opening while the disk is still full writes nothing and does not end 0; a
 # new model built until the disk is full is left byte for byte by runs that
 # only list the commands, on the full disk and after room is made.
+# A damaged byte (one that made a programming error once, and a seeded walk
+# over a model's bytes): never a programming error, never a dump in the
+# folder, and a run that only lists the commands leaves the file unchanged.
 # Usage: kestra_opening_failures_test.sh <program>
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start opening "$@"
@@ -47,6 +50,89 @@ cp base.mod header.mod
 damage header.mod 40 16
 case_run header 'DATABASE file is damaged'
 expect_in header.out 'Damaged header' "header"
+
+# One damaged byte in a model of 100 variables with 40-character
+# descriptions: the last word of a record (which repeats its address) of the
+# dictionary the opening reads. In this build that word is at byte 347 564;
+# it is found again by what it holds (a record's address followed by the
+# next record's header naming it as the previous one), so that a change of
+# the layout does not move the test off it. The opening says the file is
+# damaged, never that the program erred, leaves no dump in the folder and
+# the file as it was.
+python3 - <<'END'
+with open('hundred.cmd', 'w') as f:
+    for i in range(100): f.write(f"create variable v{i} 'the description of forty characters here' distribution normal mean-std {i + 1} 1\n")
+    f.write('exit\n')
+END
+"$program" /INTERFACE=LINE /PREFIX=./ /NAME=hundred /STATUS=NEW /COMMAND-FILE=hundred.cmd </dev/null >hundred.out 2>&1 ||
+  fail "hundred variables: exit code $?"
+cp hundred.mod hundred.good
+python3 - <<'END' || fail "record tail: not found"
+import struct
+data = bytearray(open('hundred.mod', 'rb').read())
+w = lambda i: struct.unpack_from('<i', data, 4 * i)[0]
+def tail(i):
+    # A, then the next record's header: B, previous A, next, table, length.
+    return w(i) > 0 and w(i + 2) == w(i) and w(i + 1) > w(i) and 1 <= w(i + 4) <= 64 and 6 <= w(i + 5) <= 64
+at = 347564 // 4
+if not tail(at):
+    print("record tail: not at byte 347564 in this build, searched for")
+    at = next(i for i in range(16384 // 4 * 3, len(data) // 4 - 6) if tail(i))
+data[4 * at + 2] = 0x08
+open('hundred.mod', 'wb').write(data)
+END
+rm -f dsdump.dmp
+before=$(sum hundred.mod)
+printf '?\n' | "$program" /INTERFACE=LINE /PREFIX=./ /NAME=hundred /STATUS=OLD >tail.out 2>&1
+rc=$?
+[ $rc -eq 1 ] || fail "record tail: exit code $rc"
+expect_in tail.out 'DAMAGED DATABASE FILE' "record tail"
+expect_in tail.out 'The DATABASE file is damaged' "record tail"
+expect_not_in tail.out 'PROGRAMMING ERROR' "record tail"
+[ ! -e dsdump.dmp ] || fail "record tail: a dump was left in the folder"
+[ "$(sum hundred.mod)" = "$before" ] || fail "record tail: the file changed"
+
+# A seeded walk over the model's bytes: one byte changed per round (the
+# header's counters at bytes 16 to 23 every time, then bytes drawn at
+# random), the model opened by a run that only lists the commands. Whatever
+# the run finds, it never reports a programming or internal error, leaves
+# no dump, journal or exit code above 1, and writes nothing: the damaged file
+# stays byte for byte. KESTRA_DAMAGE_SEED and KESTRA_DAMAGE_ROUNDS explore
+# further.
+KESTRA_PROGRAM=$program python3 - <<'END' || fail "damaged bytes: the walk"
+import os, random, subprocess
+program = os.environ['KESTRA_PROGRAM']
+good = open('hundred.good', 'rb').read()
+rng = random.Random(int(os.environ.get('KESTRA_DAMAGE_SEED', '624')))
+rounds = int(os.environ.get('KESTRA_DAMAGE_ROUNDS', '40'))
+places = [(k, rng.randrange(1, 256)) for k in range(16, 24)]
+places += [(rng.randrange(len(good)), rng.randrange(256)) for _ in range(rounds)]
+os.makedirs('walk', exist_ok=True)
+bad = 0
+for at, value in places:
+    if good[at] == value:
+        continue
+    damaged = bytearray(good)
+    damaged[at] = value
+    open('walk/w.mod', 'wb').write(damaged)
+    for left in ('walk/dsdump.dmp', 'walk/w.mod-journal'):
+        if os.path.exists(left): os.remove(left)
+    run = subprocess.run([program, '/INTERFACE=LINE', '/PREFIX=./', '/NAME=w', '/STATUS=OLD'], input=b'?\n',
+                         cwd='walk', capture_output=True, timeout=120)
+    out = (run.stdout + run.stderr).decode('latin-1')
+    problems = []
+    if 'PROGRAMMING ERROR' in out or 'INTERNAL DS ERROR' in out: problems.append('a programming error')
+    if os.path.exists('walk/dsdump.dmp'): problems.append('a dump')
+    if os.path.exists('walk/w.mod-journal'): problems.append('a journal')
+    if run.returncode not in (0, 1): problems.append(f'exit code {run.returncode}')
+    if open('walk/w.mod', 'rb').read() != bytes(damaged): problems.append('the file written')
+    if problems:
+        bad += 1
+        print(f'FAILED: damaged byte {at} = {value:#04x}:', ', '.join(problems))
+        print('\n'.join(l for l in out.splitlines() if 'FATAL' in l or 'ERROR' in l)[:600])
+print(f'damaged bytes: {len(places)} rounds, {bad} failed')
+raise SystemExit(1 if bad else 0)
+END
 
 # gated <file>: standard input that gives "exit" once <file> exists, so that
 # a run holds its model open until the script lets it go, however slowly the

@@ -241,6 +241,36 @@ TEST_F(CommandLineTest, PlainWords) {
   EXPECT_EQ(CmdArgGivenArgs().size(), 4U);
 }
 
+// Every item of the command line that names no option is noted, the kept
+// and the dropped alike; the argument file's are not (its sections may
+// hold other programs' options).
+TEST_F(CommandLineTest, StraysOfTheCommandLineAreNoted) {
+  const fs::path file = writeFile("strays.arg", "[kestra]\n/FROM-FILE=1 word\n");
+  const std::string argfile = argFileOption(file);
+  const char* args[] = {"kestra", "model.db /COMAND-FILE=x.jnl /A /STATUS=OLD", "a b c", argfile.c_str()};
+  CaptureStdout();
+  CmdArgParse("KESTRA", args);
+  GetCapturedStdout();
+  struct Expected {
+    CmdArgStray::Kind kind;
+    const char* text;
+  };
+  const Expected expected[] = {
+      {CmdArgStray::PlainWord, "model.db"}, {CmdArgStray::UnknownOption, "COMAND-FILE"},
+      {CmdArgStray::AmbiguousOption, "A"},  {CmdArgStray::PlainWord, "a"},
+      {CmdArgStray::PlainWord, "b"},        {CmdArgStray::PlainWord, "c"}};
+  const std::span<const CmdArgStray> strays = CmdArgStrays();
+  ASSERT_EQ(strays.size(), std::size(expected));
+  for (std::size_t k = 0; k < strays.size(); ++k) {
+    EXPECT_EQ(strays[k].kind, expected[k].kind) << k;
+    EXPECT_EQ(strays[k].text, expected[k].text) << k;
+  }
+  int status = 0;
+  EXPECT_EQ(CmdArgGetText("FROM-FILE", status), "1");
+  CmdArgReset();
+  EXPECT_TRUE(CmdArgStrays().empty());
+}
+
 TEST_F(CommandLineTest, WholeCommandLine) {
   const char* args[] = {"/opt/kestra/bin/kestra", "model.db /HEADER=SHORT /A"};
   CaptureStdout();

@@ -29,9 +29,8 @@ struct FileLayerState {
   std::array<int, JLNPAG> writeScratch{};
   // Header words of opened files whose raised opening count (and repair)
   // are not written yet: until then the header reads as if they had been.
-  // A repair is written when the file is claimed for writing; the opening
-  // count only with the run's first change, so that a run that changes
-  // nothing leaves the file as it found it.
+  // Both are written with the run's first change, so that a run that
+  // changes nothing leaves the file as it found it.
   struct PendingHeader {
     std::array<int, kHdrWords> words{};
     bool repair = false;
@@ -347,13 +346,10 @@ void dsClaimForWriting(int DBUNI, int& IERR) {
       return;
     }
   }
-  // A repair reaches the file now; until it has, the claim is tried again
-  // by the next opening for writing. The raised opening count alone waits
-  // for the first change (writePendingHeader).
-  auto it = g_file.pendingHeader.find(DBUNI);
-  if (it == g_file.pendingHeader.end() || !it->second.repair) return;
-  IERR = writePendingHeader(DBUNI);
-  if (IERR != 0) dsReportWriteFailed(DBUNI, IERR, "DSDIRO");
+  // The raised opening count and a repair wait for the first change
+  // (writePendingHeader): a run that changes nothing writes nothing, also
+  // to a file that was not closed properly, which then says so again at
+  // its next opening.
 }
 
 int dsWritePendingHeader(int DBUNI) { return writePendingHeader(DBUNI); }
@@ -497,9 +493,9 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   }
   h[kHdrOpenCount] = h[kHdrOpenCount] >= INT_MAX - 1 ? 1 : h[kHdrOpenCount] + 1;
   if (h[kHdrOpenCount] == 1) h[kHdrCloseCount] = 0;
-  // The raised opening count reaches the file with the run's first change,
-  // the repair when a directory is opened for writing: an opening that only
-  // reads, or that changes nothing, leaves the file as it was.
+  // The raised opening count and the repair reach the file with the run's
+  // first change: an opening that only reads, or that changes nothing,
+  // leaves the file as it was.
   g_file.pendingHeader[DBUNI] = {h, repair};
   MXDIR = mxdir;
   IERR = 0;

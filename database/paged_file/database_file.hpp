@@ -58,8 +58,8 @@ void DSPARQ(int& JDSVNO_, int& JNBYIN_, int& JNBYRE_, int& JNBYDP_, int& N80, in
 // backup; JSCR: removed at close) the database file NAME on unit DBUNI (> 0,
 // not open). MXDIR in (JNEW, JSCR): directories the file can hold, 1 to
 // (INT_MAX - 27) / 23; out (JOLD): the file's. An old file's header is
-// checked; one that was not closed properly is repaired when it is claimed
-// for writing (kDsNotClosed said), a journal left by a crash is reported
+// checked; one that was not closed properly is repaired with the first
+// change of a run that claimed it for writing (kDsNotClosed said), a journal left by a crash is reported
 // (kDsUnfinishedSave) and used; one that was not closed properly, has no
 // journal beside this name and has other names (hard links) is refused. An
 // opening of an old file writes nothing. IERR: 0; kDsOpenFailed (cannot
@@ -137,10 +137,10 @@ void dsAbandonFile(int DBUNI, bool REMOVE, int& IERR);
 
 // Claims the file on DBUNI for writing when a directory of it is opened for
 // writing and has passed every check: the file is locked against every
-// other opening, a journal left by a crash is played back, and a repair of
-// the header is written. The raised opening count is written with the
-// first change of the file (before any page of it is changed), so a run
-// that changes nothing writes nothing. IERR 0, or the status of the refusal
+// other opening and a journal left by a crash is played back. A repair of
+// the header and the raised opening count are written with the first
+// change of the file (before any page of it is changed), so a run that
+// changes nothing writes nothing. IERR 0, or the status of the refusal
 // (already reported, naming the file): IOS_FILE_LOCKED,
 // IOS_ACCESS_NOT_ALLOWED (the file has several names: hard links, or its
 // folder is not writable, so no journal can be made) or the file layer's

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <climits>
+#include <map>
 #include <vector>
 
 #include "base/text/dates.hpp"
@@ -34,13 +35,15 @@ void stampNow(int dctWord) {
 // on the file, the control area as on the file but for what only reading
 // changes (its save and opening times and each table's count of record
 // accesses), the directory's entry and the file's last page the same.
-bool savedAsItIs(int slot, int DBUNI, int IDDIR, long long k) {
-  if (dsJournalHoldsChanges(DBUNI) || !dsDirtyBlocksMatchFile(slot)) return false;
+// The control area of the directory in SLOT (current) as a save would
+// write it, with the words that only reading changes taken from the file,
+// and whether it differs from the file. False when the file cannot be read.
+bool controlAreaAsSaved(int slot, int DBUNI, long long k, std::vector<int>& words, bool& differs) {
   const long long cm = CMDIR(slot);
-  const long long words = SZDDT(slot) + k + 1;
-  std::vector<int> onFile(static_cast<std::size_t>(words));
+  const long long n = SZDDT(slot) + k + 1;
+  words.assign(static_cast<std::size_t>(n), 0);
   int ierr = 0;
-  DSIFRA(DBUNI, JLNPAG, DBDIR(slot), cm, cm, cm + words - 1, onFile, ierr);
+  DSIFRA(DBUNI, JLNPAG, DBDIR(slot), cm, cm, cm + n - 1, words, ierr);
   if (ierr != 0) return false;
   const long long dct = IC(kOFDCT);
   const long long rca = IC(kOFRCA);
@@ -51,21 +54,69 @@ bool savedAsItIs(int slot, int DBUNI, int IDDIR, long long k) {
     const long long r = at - rca;
     return r >= 10 && r < 10 * (mxtab + 1) && r % 10 == kNAREC;
   };
-  for (long long w = 0; w < words; ++w) {
+  differs = false;
+  for (long long w = 0; w < n; ++w) {
     const long long at = cm + w;
-    if (onFile[static_cast<std::size_t>(w)] != IC(at) && !readingOnly(at)) return false;
+    int& word = words[static_cast<std::size_t>(w)];
+    if (word != IC(at) && !readingOnly(at)) {
+      word = IC(at);
+      differs = true;
+    }
   }
+  return true;
+}
+
+// Whether the directory's entry on the file names the directory in SLOT as
+// it is.
+bool entryAsSaved(int slot, int DBUNI, int IDDIR) {
   std::string title;
   int e1 = 0;
   int e2 = 0;
   int e3 = 0;
+  int ierr = 0;
   DSIFDE(1, DBUNI, IDDIR, title, e1, e2, e3, ierr);
-  if (ierr != 0 || e1 != DBDIR(slot) || e2 != SZDDT(slot) || e3 != MSDIR(slot) ||
-      dsTrim(title) != dsTrim(icUnpackText(TXDIRBASE(slot) + 1, 20)))
-    return false;
+  return ierr == 0 && e1 == DBDIR(slot) && e2 == SZDDT(slot) && e3 == MSDIR(slot) &&
+         dsTrim(title) == dsTrim(icUnpackText(TXDIRBASE(slot) + 1, 20));
+}
+
+bool savedAsItIs(int slot, int DBUNI, int IDDIR, long long k) {
+  if (dsJournalHoldsChanges(DBUNI) || !dsDirtyBlocksMatchFile(slot)) return false;
+  std::vector<int> control;
+  bool differs = false;
+  if (!controlAreaAsSaved(slot, DBUNI, k, control, differs) || differs) return false;
+  if (!entryAsSaved(slot, DBUNI, IDDIR)) return false;
   std::array<int, kHdrWords> h{};
   return dsReadHeader(DBUNI, h) == 0 && h[kHdrLastPage] == LSTRC(slot);
 }
+
+// What a save of the directory in SLOT (current) would write that the file
+// does not hold: each data page by file page, the control area under page
+// 0 and the last page under page -1. False when that cannot be told (pages
+// written since the last commit, a block without a page, a read failure,
+// a changed directory entry).
+bool unsavedContent(int slot, int DBUNI, int IDDIR, std::map<int, std::vector<int>>& content) {
+  content.clear();
+  const long long k = (static_cast<long long>(MSDIR(slot)) - 1) / JLNPAG;
+  if (dsJournalHoldsChanges(DBUNI) || !dsDirtyPagesUnlikeFile(slot, content)) return false;
+  std::vector<int> control;
+  bool differs = false;
+  if (!controlAreaAsSaved(slot, DBUNI, k, control, differs) || !entryAsSaved(slot, DBUNI, IDDIR))
+    return false;
+  if (differs) content[0] = std::move(control);
+  std::array<int, kHdrWords> h{};
+  if (dsReadHeader(DBUNI, h) != 0) return false;
+  if (h[kHdrLastPage] != LSTRC(slot)) content[-1] = {LSTRC(slot)};
+  return true;
+}
+
+// The unsaved content noted by dsNoteUnsaved, by slot, with the directory
+// epoch it belongs to.
+struct NotedContent {
+  long long epoch = -1;
+  bool known = false;
+  std::map<int, std::vector<int>> content;
+};
+std::map<int, NotedContent> g_noted;
 
 void directoryReportDamaged(int DBUNI, int IDDIR, std::string_view what) {
   dsReportDamaged(DBUNI, "DSDIRO", "Directory " + std::to_string(IDDIR) + ": " + std::string(what));
@@ -569,6 +620,40 @@ void DSDIRS(int DBUNI, int IDDIR, int CODE, int& IERR) {
     }
   }
   if (previous > 0 && previous <= IC(kMCDIR) && IDDIRS(previous) != 0) DSICUR(previous);
+}
+
+void dsNoteUnsaved(int DBUNI) {
+  const int previous = IC(kCCDIR);
+  for (int s = 1; s <= IC(kMCDIR); ++s) {
+    if (IDDIRS(s) == 0 || UNDIR(s) != DBUNI || DOSTA(s) == JOLDR) continue;
+    DSICUR(s);
+    NotedContent& noted = g_noted[s];
+    noted.epoch = dsDirectoryEpoch();
+    noted.known = unsavedContent(s, DBUNI, IDDIRS(s), noted.content);
+  }
+  if (previous > 0 && previous <= IC(kMCDIR) && IDDIRS(previous) != 0) DSICUR(previous);
+}
+
+bool dsNothingNewSinceNoted(int DBUNI) {
+  const int previous = IC(kCCDIR);
+  bool same = true;
+  for (int s = 1; s <= IC(kMCDIR) && same; ++s) {
+    if (IDDIRS(s) == 0 || UNDIR(s) != DBUNI || DOSTA(s) == JOLDR) continue;
+    const auto it = g_noted.find(s);
+    if (it == g_noted.end() || !it->second.known || it->second.epoch != dsDirectoryEpoch()) {
+      same = false;
+      break;
+    }
+    DSICUR(s);
+    std::map<int, std::vector<int>> now;
+    same = unsavedContent(s, DBUNI, IDDIRS(s), now);
+    for (const auto& [page, words] : now) {
+      const auto was = it->second.content.find(page);
+      if (was == it->second.content.end() || was->second != words) same = false;
+    }
+  }
+  if (previous > 0 && previous <= IC(kMCDIR) && IDDIRS(previous) != 0) DSICUR(previous);
+  return same;
 }
 
 bool dsFileChanged(int DBUNI) {

@@ -64,6 +64,15 @@ void DSDIRS(int DBUNI, int IDDIR, int CODE, int& IERR);
 // as it was.
 bool dsFileChanged(int DBUNI);
 
+// Notes what the directories of the file on DBUNI opened for writing hold
+// that the file does not (what their opening put right or brought up to
+// date in memory), for dsNothingNewSinceNoted.
+void dsNoteUnsaved(int DBUNI);
+// True when everything those directories now hold that the file does not
+// was held, word for word, when dsNoteUnsaved was called in the same
+// opening: nothing has been changed since. False when that cannot be told.
+bool dsNothingNewSinceNoted(int DBUNI);
+
 // Ends the definition phase of directory IDDIR on DBUNI (CODE must be 0,
 // else kDsBadStatus stops; TEXT is not used). IERR: 0; kDsDescriptionErrors
 // when description errors were counted: the directory is then closed

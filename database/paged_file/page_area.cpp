@@ -555,6 +555,20 @@ bool dsDirtyBlocksMatchFile(int slot) {
   return true;
 }
 
+bool dsDirtyPagesUnlikeFile(int slot, std::map<int, std::vector<int>>& pages) {
+  std::vector<std::pair<int, long long>> found;
+  if (UNDIR(slot) <= 0 || !dirtyPages(slot, found)) return false;
+  std::vector<int> onFile(JLNPAG);
+  for (const auto& [page, base] : found) {
+    int ierr = 0;
+    DSIFRA(UNDIR(slot), JLNPAG, page, 1, 1, JLNPAG, onFile, ierr);
+    if (ierr != 0) return false;
+    const std::vector<int> held(&IC(base), &IC(base) + JLNPAG);
+    if (held != onFile) pages[page] = held;
+  }
+  return true;
+}
+
 int dsWriteDirtyBlocks(int slot) {
   const long long np = IC(kMXPAG);
   int first = 0;

@@ -4,6 +4,7 @@
 // marking, and the release of frames.
 #pragma once
 
+#include <map>
 #include <vector>
 
 namespace kestra {
@@ -56,6 +57,11 @@ long long dsPresentIndex(int IAREC);
 
 // Appends the file pages that dsWriteDirtyBlocks(SLOT) would write.
 void dsDirtyBlockPages(int slot, std::vector<int>& pages);
+
+// The pages dsWriteDirtyBlocks(SLOT) would write whose words differ from
+// the file, with the words it would write, by file page. False when a
+// dirty block has no page on the file or a page cannot be read.
+bool dsDirtyPagesUnlikeFile(int slot, std::map<int, std::vector<int>>& pages);
 
 // Writes every dirty block of the directory in SLOT back to its file pages
 // (the frames stay dirty until dsMarkBlocksClean). Returns 0 or the first

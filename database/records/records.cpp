@@ -325,6 +325,13 @@ void DSICAD(int IDTAB, int IAREC, int& IERR) {
     dsRaise(kDsDeletedRecord, "DSICAD", {IDTAB, IAREC});
   }
   if (!liveHeader(c, IAREC)) {
+    // A block that names itself IAREC is the record asked for: a length,
+    // table or last word that does not agree with it was changed in the
+    // file, not by the caller.
+    if (IC(c) == IAREC) {
+      IERR = kDsDamagedFile;
+      dsRaise(kDsDamagedFile, "DSICAD", {IAREC, IDTAB});
+    }
     IERR = kDsNoRecord;
     dsRaise(kDsNoRecord, "DSICAD", {IDTAB, IAREC});
   }

@@ -287,6 +287,17 @@ void DADFTC(std::string_view KEY, std::string_view VALUE, std::string_view MODE,
 void DAGEIC(std::string_view KEY, int& VALUE) { getValue(KEY, VALUE); }
 void DAGERC(std::string_view KEY, float& VALUE) { getValue(KEY, VALUE); }
 void DAGEDC(std::string_view KEY, double& VALUE) { getValue(KEY, VALUE); }
+
+bool daDoubleAtDefault(std::string_view KEY) {
+  DaSwitch sw;
+  const DaTableNumbers* n = nullptr;
+  const int rec = findValue<double>(KEY, n);
+  if (rec == JNOADR) return false;
+  double def = 0.0, cur = 0.0;
+  fieldGet(n->tab, rec, n->def, def);
+  fieldGet(n->tab, rec, n->cur, cur);
+  return cur == def;
+}
 void DAGETC(std::string_view KEY, std::string& VALUE) {
   std::string stored;
   if (!getValue(KEY, stored)) return;

@@ -41,6 +41,10 @@ void DACHRC(std::string_view KEY, float VALUE);
 void DACHDC(std::string_view KEY, double VALUE);
 void DACHTC(std::string_view KEY, std::string_view VALUE);
 
+// True when the double key exists and its current value is its default
+// (no message for a missing key).
+bool daDoubleAtDefault(std::string_view KEY);
+
 // Set the current value back to the default; the key "**** RESET ****" sets
 // back every key of the table whose reset flag is 1, without a message.
 void DARSIC(std::string_view KEY);

@@ -150,6 +150,8 @@ TEST_F(DsTest, FatalStopLeavesTheFileAtItsLastSaveMarkedUnclean) {
   int n = 0;
   DSNREC(t, n);
   EXPECT_EQ(n, 1);
+  // The repair is written with the first change of a run.
+  dsPutInt(t, a, f, 28);
   closeFile();
   clearLines();
   reopen();

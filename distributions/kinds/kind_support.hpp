@@ -132,13 +132,17 @@ inline void outside(int opt, bool above, double& dens, double& prob, int& ierr) 
 
 // Density from its logarithm L: option 6 keeps L; otherwise L outside the
 // exponent limits is status 2 (density 0). Returns true when the caller goes
-// on to the distribution value.
+// on to the distribution value. A density is a result, not a number worked
+// on further: it is given down to the smallest normal double (e^-708.4),
+// below the library's safe tiny number (e^-673) that guards intermediate
+// values.
 inline bool densityFromLog(int opt, double L, double& dens, int& ierr) {
   if (opt == 6) {
     dens = L;
     return false;
   }
-  if (!(L >= K().DISLNTINY && L <= K().DISLNBIG)) {
+  static const double lnSmallestNormal = std::log(std::numeric_limits<double>::min());
+  if (!(L >= lnSmallestNormal && L <= K().DISLNBIG)) {
     dens = 0.0;
     ierr = 2;
     return false;

@@ -82,6 +82,35 @@ TEST_F(DistributionTableTest, OperationsAnswerFromTheRow) {
 
 // A registry built afresh is read afresh: after a reset and a new DISINI the
 // rows are found by the numbers of the new registry.
+// A density is given down to the smallest normal double, below the
+// library's safe tiny number: the Gumbel of example 06 (Alpha 0.7292,
+// B 9.743) far below and far above its mode. The references are
+// alpha exp(-u - e^-u), u = alpha (x - B), by mpmath at 30 digits; the
+// density's logarithm carries the rounding of u (about 700 units), so the
+// relative tolerance is 1e-12. Past e^-708.4 the density is refused.
+TEST_F(DistributionTableTest, DensitiesReachTheSmallestNormalDouble) {
+  const std::vector<double> cpar = {0.7292, 9.743};
+  Attributes a;
+  const struct {
+    double x;
+    double density;
+  } cases[] = {
+      {0.7952, 3.9328121980398327e-294}, {934.0, 1.4526952310567472e-293}, {980.0, 3.9314055411033707e-308}};
+  for (const auto& c : cases) {
+    double dens = 0.0, prob = 0.0;
+    int e = -9;
+    DISDDI(DISDST.Gumbel, 4, cpar, a.i, a.r, std::span<const double>(&c.x, 1), dens, prob, e);
+    EXPECT_EQ(e, 0) << c.x;
+    EXPECT_NEAR(dens / c.density, 1.0, 1e-12) << c.x;
+  }
+  double dens = 1.0, prob = 0.0;
+  int e = 0;
+  const double beyond = 982.0;
+  DISDDI(DISDST.Gumbel, -4, cpar, a.i, a.r, std::span<const double>(&beyond, 1), dens, prob, e);
+  EXPECT_EQ(e, 2);
+  EXPECT_EQ(dens, 0.0);
+}
+
 TEST_F(DistributionTableTest, RowsFollowARebuiltRegistry) {
   const DistributionRow* before = distributionRow(DISDST.Weibull);
   ASSERT_NE(before, nullptr);

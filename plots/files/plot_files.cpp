@@ -1,6 +1,7 @@
 // DWOFIL.
 #include "plots/files/plot_files.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -63,8 +64,9 @@ void namePrintFiles(const std::string& stem) {
   if (layer.fileStem) layer.fileStem(stem);
 }
 
-// Closes the open plot file; STATUS -4 when it cannot be closed.
-void closePlotFile(int& STATUS) {
+// Closes the open plot file; STATUS -4 when it cannot be closed. ANNOUNCE:
+// "Closed plot file:" is said for a file closed.
+void closePlotFile(int& STATUS, bool announce = true) {
   PICTORSTATE& p = pictorState();
   int remembered = 0;
   DWWCDV(remembered);
@@ -105,9 +107,11 @@ void closePlotFile(int& STATUS) {
       STATUS = -4;
       return;
     }
-    MSGPUT("Closed plot file:");
-    MSGADDTXT(1, g_plotFile.OPNNAM);
-    MSGUSE(0);
+    if (announce) {
+      MSGPUT("Closed plot file:");
+      MSGADDTXT(1, g_plotFile.OPNNAM);
+      MSGUSE(0);
+    }
   } else {
     int finished = 0;
     pictorFinishPrintJob();
@@ -173,12 +177,17 @@ void DWOFIL(std::string_view OPTION, int& STATUS) {
     }
     p.devices.PLTFD = p.devices.PLTUNI;
   } else if (kind->way == GripFileWay::ByteWriter) {
+    // The system's reason is the one of the open that failed: nothing
+    // between it and the return of NITTTY calls the system.
+    errno = 0;
     const int descriptor = NITTTY(p.devices.DEVCOD % 100, name);
     if (descriptor < 0) {
+      const int reason = errno;
       MSGPUT("Pictor error: Cannot open plot file");
+      // The name as given, whole: it is no template whose "$" runs take
+      // numbers.
       MSGPUT(name);
-      MSGPUT("Error from GRIP:NITTTY = $$$$$$$");
-      MSGFLDINT(descriptor);
+      MSGPUT(reason != 0 ? std::strerror(reason) : "The name cannot be a file's name");
       MSGUSE(2);
       STATUS = -3;
       return;
@@ -263,6 +272,27 @@ bool pictorGiveUpDrawing() {
   MSGADDTXT(1, file.OPNNAM);
   MSGPUT(std::strerror(error));
   if (std::remove(file.OPNNAM.c_str()) == 0) MSGPUT("The unfinished plot file has been removed.");
+  MSGUSE(2);
+  return true;
+}
+
+bool pictorRemoveRefusedPlotFile() {
+  if (g_plotFile.OPNNAM.empty() || !g_plotFile.OPNFIL) return false;
+  const std::string name = g_plotFile.OPNNAM;
+  int status = 0;
+  closePlotFile(status, false);
+  if (status != 0) return false;
+  // A page with only the frame of a display that was refused is no
+  // picture: it would be taken for one.
+  if (std::remove(name.c_str()) != 0) {
+    MSGPUT("Closed plot file:");
+    MSGADDTXT(1, name);
+    MSGUSE(0);
+    return false;
+  }
+  // Said with the refusal, which the graph routines let through.
+  MSGPUT("The plot file holds no picture and has been removed:");
+  MSGADDTXT(1, name);
   MSGUSE(2);
   return true;
 }

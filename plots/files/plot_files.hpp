@@ -27,8 +27,9 @@ namespace kestra {
 //       device could not finish it (said and removed as by
 //       pictorGiveUpDrawing; nothing stays recorded)
 // Every failure is reported ("Pictor error: Cannot open plot file" / "Cannot
-// close plot file", severity 2); "Opened plot file:" and "Closed plot file:"
-// (severity 0) are written only for a file that was.
+// close plot file", severity 2, with the file's whole name and the system's
+// reason); "Opened plot file:" and "Closed plot file:" (severity 0) are
+// written only for a file that was.
 void DWOFIL(std::string_view OPTION, int& STATUS);
 
 // The end of a drawing on the printer (DWEDRW): the job's page is written
@@ -47,6 +48,13 @@ void pictorTellPrintJob(int& STATUS);
 // system's reason, severity 2) and removed, and the answer is true; any
 // other is closed as it is ("Closed plot file:").
 bool pictorGiveUpDrawing();
+
+// After a display was refused that the open plot file was opened for (so
+// that the file holds its frame and nothing else): closes the file and
+// removes it, said with its name (severity 2, as the refusal). False when no file is open
+// (or the printer connection is), or it could not be closed or removed (then
+// said as at any close).
+bool pictorRemoveRefusedPlotFile();
 
 // The full name of the open plot file; empty when none is open.
 const std::string& pictorOpenPlotFile();

@@ -377,6 +377,14 @@ void TsNoteUnfinishedCommand() {
 }
 
 void TsEndOfInputBanner() {
+  // Input that ended without EXIT, where nothing was refused (a refusal
+  // ends its command file before the file's own EXIT), may have forgotten
+  // it.
+  if (TsExitCode() == 0) {
+    TsOutAdd("Forgot Exit at end of input file or\n");
+    TsOutAdd("FORCED-EXIT on command line?");
+    TsOutFlush(OUT_ERROR);
+  }
   TsOutAdd("\n\n");
   TsOutAdd(" ***************************************************\n");
   TsOutAdd(" *     END OF INPUT  --  FORCED EXIT OF PROGRAM    *\n");

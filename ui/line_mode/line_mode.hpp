@@ -144,7 +144,8 @@ void TsErrorLine(std::string_view text, std::optional<std::string_view> detail);
 // of the command still to answer): the command is refused, with a message
 // and exit code 1. Nothing at the top level or at a loop point.
 void TsNoteUnfinishedCommand();
-// The END OF INPUT banner as an error.
+// The END OF INPUT banner as an error, after the advice about a forgotten
+// EXIT when no command of the session was refused.
 void TsEndOfInputBanner();
 // Receives a command through the environment (the default reader without
 // one).

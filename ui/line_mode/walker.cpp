@@ -128,9 +128,9 @@ void refusedToken() {
     return;
   }
   if (!windowed) {
-    TsOutAdd("Input file error. Please correct command.\n");
-    TsOutAdd("Forgot Exit at end of input file or\n");
-    TsOutAdd("FORCED-EXIT on command line?");
+    // The advice about a missing Exit belongs to input that ended without
+    // one (TsEndOfInputBanner), not to a word refused.
+    TsOutAdd("Input file error. Please correct command.");
     TsOutFlush(OUT_ERROR);
     TsOutAdd("\n\n");
     TsOutAdd(" ***************************************************\n");

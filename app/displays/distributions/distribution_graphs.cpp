@@ -6,13 +6,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs/dialog_helpers.hpp"
 #include "app/displays/distributions/distribution_graphs.hpp"
+
+#include <limits>
+
+#include <cstdio>
 #include "app/displays/distributions/distribution_points.hpp"
+#include "distributions/distribution_densities.hpp"
 #include "app/displays/frame/axis_scales.hpp"
 #include "app/displays/frame/display_frame.hpp"
 #include "app/displays/frame/graph_setup.hpp"
@@ -229,6 +238,36 @@ bool distributionCurve(displays::VariableDistribution& d, int beta, int kind,
   return p.count > 0;
 }
 
+// Why the density of variable NAME cannot be drawn when its peak exceeds
+// the largest double (its logarithm at the median tells); empty when it
+// does not.
+std::string densityBeyondDouble(displays::VariableDistribution& d, const std::string& name) {
+  double median = 0.0;
+  double lnDensity = 0.0;
+  double prob = 0.0;
+  int status = 0;
+  if (d.valueAt(0.0, median) > 0) return {};
+  // Option 6: the logarithm of the density.
+  DISDDI(d.idist, 6, d.computation(), d.iatr, d.ratr, std::span<const double>(&median, 1), lnDensity, prob,
+         status);
+  if (status != 0 || !(lnDensity > std::log(std::numeric_limits<double>::max()))) return {};
+  std::array<char, 200> text{};
+  std::snprintf(text.data(), text.size(),
+                "The density of %s exceeds the largest double (about 1E+%.0f at its median).", name.c_str(),
+                std::floor(lnDensity / std::log(10.0)));
+  return text.data();
+}
+
+// Why no point of the curve (KIND 1 density, 2 distribution function, 3 its
+// complement) of variable NAME could be calculated.
+std::string whyNoCurve(int kind, const std::string& name) {
+  const char* what = kind == 1   ? "density"
+                     : kind == 2 ? "distribution function"
+                                 : "1 - distribution function";
+  return "The " + std::string(what) + " of " + name +
+         " cannot be drawn: none of its points could be calculated.";
+}
+
 // The distribution fitted to the coordinate's moments.
 bool fitDistribution(const DistributionGraph& g, Entry e, displays::VariableDistribution& d) {
   const bool normal = e == Entry::NormalFit;
@@ -409,6 +448,9 @@ void drawDistributions(DistributionGraph& g, int& status) {
   MSGLVL("OFF", 4);
   displays::putPlotTexts();
   GraphPointStore& p = graphPoints();
+  // Why each variable asked for has no curve, said once the points'
+  // notices are on again.
+  std::vector<std::string> withoutCurve;
   int variables = 0;
   int discreteVariables = 0;
   for (std::size_t i = 0; i < g.entries.size(); ++i) {
@@ -462,7 +504,17 @@ void drawDistributions(DistributionGraph& g, int& status) {
       const bool discrete = DISCLS(d.idist, "DISCRETE");
       ++variables;
       if (discrete) ++discreteVariables;
-      if (!distributionCurve(d, beta, g.kind, limits)) continue;
+      if (g.kind == 1) {
+        std::string why = densityBeyondDouble(d, entry);
+        if (!why.empty()) {
+          withoutCurve.push_back(std::move(why));
+          continue;
+        }
+      }
+      if (!distributionCurve(d, beta, g.kind, limits)) {
+        withoutCurve.push_back(whyNoCurve(g.kind, entry));
+        continue;
+      }
       if (displays::storeCurve(entry, "Points") == 0) continue;
       if (!g.coordinates) {
         putLegendTitle("Variable");
@@ -488,6 +540,11 @@ void drawDistributions(DistributionGraph& g, int& status) {
   // The points' notices stay quiet, but why the graph itself cannot be
   // drawn (an axis refused, no curve drawn) reaches the user.
   MSGLVL("ON", 4);
+  for (const std::string& why : withoutCurve) {
+    MSGPUT(why);
+    MSGUSE(2);
+    status = 1;
+  }
   MSGLVL("OFF", 1);
   const int drawn = display.drawAndClose();
   MSGLVL("ON", 1);

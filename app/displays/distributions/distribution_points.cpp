@@ -164,6 +164,8 @@ int distributionPoints(VariableDistribution& d, int beta, int kind, const CurveL
     if (n == room) break;
     double value = 0.0;
     if (d.function(kind, at, value) > 1) continue;
+    // A density beyond the largest double is no point of the curve.
+    if (!std::isfinite(value)) continue;
     x[n] = static_cast<float>(at * limits.xscale);
     y[n] = static_cast<float>(value * limits.yscale);
     ++n;

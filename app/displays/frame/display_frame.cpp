@@ -11,6 +11,7 @@
 #include "plots/displays/displays.hpp"
 #include "plots/displays/drawing_options.hpp"
 #include "plots/displays/drawings.hpp"
+#include "plots/files/plot_files.hpp"
 #include "plots/graphs/graph_drawing.hpp"
 #include "plots/settings/settings_reader.hpp"
 #include "plots/state/options.hpp"
@@ -72,8 +73,10 @@ void DISPCLOS() {
 }
 
 DisplayScope::DisplayScope(int& STATUS) : exceptionsAtOpen_(std::uncaught_exceptions()) {
+  const std::string before = pictorOpenPlotFile();
   DISPOPEN(STATUS);
   open_ = STATUS == 0;
+  fileOpened_ = open_ && !pictorOpenPlotFile().empty() && pictorOpenPlotFile() != before;
 }
 
 DisplayScope::~DisplayScope() noexcept(false) {
@@ -85,6 +88,7 @@ int DisplayScope::drawAndClose() {
   int status = 0;
   DWDGRA(status);
   close();
+  if (status != 0 && fileOpened_) pictorRemoveRefusedPlotFile();
   return status == 0 ? 0 : -1;
 }
 

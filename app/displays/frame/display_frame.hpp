@@ -38,7 +38,8 @@ class DisplayScope {
   DisplayScope& operator=(const DisplayScope&) = delete;
 
   // Draws the defined graph and closes the display: 0 drawn, -1 when the
-  // graph could not be drawn (the drawing library said why).
+  // graph could not be drawn (the drawing library said why). A plot file
+  // opened for this display then holds only its frame: it is removed.
   int drawAndClose();
   // Closes the display now (nothing when it is not open).
   void close();
@@ -46,6 +47,7 @@ class DisplayScope {
  private:
   bool open_ = false;
   int exceptionsAtOpen_ = 0;
+  bool fileOpened_ = false;  // the display opened the plot file
 };
 
 }  // namespace kestra

@@ -133,7 +133,8 @@ void DISPLPS1(std::string_view KIND, int NSTEPS, std::span<const std::string> NA
     else
       drawable.push_back(i);
   }
-  if (drawable.empty()) return;
+  // Nothing to draw is a refused display.
+  if (drawable.empty()) return void(STATUS = 1);
   int status = 0;
   DisplayScope display(status);
   if (status != 0) return void(STATUS = status);
@@ -211,7 +212,7 @@ void DISPLPS2(std::string_view KIND, std::string_view NAME, int, std::span<const
   // Nothing to draw opens no display.
   if (resampleStudy(a, b, r, present).z.empty()) {
     cannotDisplay(kind, NAME, 0);
-    return;
+    return void(STATUS = 1);
   }
   std::vector<double> shown;
   for (std::size_t k = 0; k < r.size(); ++k) {

@@ -339,8 +339,19 @@ TEST_F(DsTest, DatabaseOnlyAChangedFileIsWrittenAndAnUnclosedOneIsReported) {
   a = -1;
   DSADAD(t, JALLNX, a);
   EXPECT_EQ(dsGetInt(t, a, f), 8);
-  // The repair is written by the opening for writing; an orderly close then
-  // leaves equal counters.
+  // A run that changes nothing writes nothing, its repair neither: the file
+  // stays as it was and says so again at the next opening.
+  closeFile();
+  EXPECT_TRUE(fileWords(name) == w);
+  clearLines();
+  reopen();
+  EXPECT_NE(messages().find("No. times opened =      2 and closed =      1"), std::string::npos)
+      << messages();
+  // The repair goes with the first change; an orderly close then leaves
+  // equal counters.
+  a = -1;
+  DSADAD(t, JALLNX, a);
+  dsPutInt(t, a, f, 9);
   closeFile();
   w = fileWords(name);
   EXPECT_EQ(w[4], 3);

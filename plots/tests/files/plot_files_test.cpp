@@ -142,9 +142,10 @@ TEST_F(PlotFileTest, FileThatCannotBeOpenedIsReportedAndNothingIsRecorded) {
     EXPECT_TRUE(said("missing/plot"));
     EXPECT_FALSE(said("Opened plot file"));
     EXPECT_EQ(pictorOpenPlotFile(), "");
-    if (c.status == -3) {
-      EXPECT_TRUE(said("Error from GRIP:NITTTY =      -1")) << messages();
-    }
+    // The reason: the system's for the byte writer, the unit layer's for a
+    // unit.
+    EXPECT_TRUE(said(c.status == -3 ? "No such file or directory" : "FILE NOT FOUND")) << messages();
+    EXPECT_FALSE(said("NITTTY")) << messages();
   }
 }
 

@@ -112,8 +112,8 @@ TEST_F(WalkerTest, RefusedTokenEndsTheProgramWithTheBanner) {
   type({"cre nope more"});
   EXPECT_EQ(forcedExits, 1);
   EXPECT_NE(shown.find("Input: nope does not match alternative list\n"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("Forgot Exit at end of input file or\nFORCED-EXIT on command line?"),
-            std::string::npos);
+  // A word refused is no forgotten Exit.
+  EXPECT_EQ(shown.find("Forgot Exit"), std::string::npos) << shown;
   EXPECT_NE(shown.find(" *     INPUT FILE ERROR -- FORCED EXIT OF PROGRAM  *\n"), std::string::npos);
   EXPECT_EQ(TsQueuedTokens(), 0U);
   EXPECT_TRUE(TsWalkerAborted());
@@ -341,6 +341,10 @@ TEST_F(WalkerTest, CommandLoopEndsAtTheEndOfInputWithTheBanner) {
   EXPECT_NE(shown.find("\n\n ***************************************************\n"
                        " *     END OF INPUT  --  FORCED EXIT OF PROGRAM    *\n"),
             std::string::npos);
+  // Input that ended without Exit may have forgotten it.
+  EXPECT_NE(shown.find("Forgot Exit at end of input file or\nFORCED-EXIT on command line?"),
+            std::string::npos)
+      << shown;
   EXPECT_EQ(journalLines(), (std::vector<std::string>{"CREATE EVENT X8 1 n"}));
 }
 

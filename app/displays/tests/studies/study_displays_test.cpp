@@ -89,7 +89,8 @@ TEST_F(StudyDisplaysTest, NothingDrawableOpensNoDisplay) {
   const std::vector<std::string> names = {"BETA"};
   int status = -9;
   DISPLPS1("Imp", 2, names, std::vector<double>{1.0, 2.0}, std::vector<int>{0, 0}, status);
-  EXPECT_EQ(status, 0);
+  // A display with nothing to draw is refused.
+  EXPECT_EQ(status, 1);
   EXPECT_EQ(curvesDefined(), 0);
   EXPECT_NE(messages().find("because no results exist"), std::string::npos) << messages();
   EXPECT_FALSE(std::filesystem::exists(closedPlotFile()));
