@@ -2,14 +2,16 @@
 // DISZTV), one benchmark pair per distribution, over a fixed sweep of V in
 // [-6, 6] (and the values Z it maps to). Reports calls per second.
 //
-// The Gumbel's Z -> V (x -> u), measured on 16 December 2026 on a shared
-// 8-core AMD EPYC (load average 20 to 28), in turn with
-// scipy_transform_speed.py three times within six minutes, each pinned to a
-// core of its own with taskset: 36 to 62 ns of processor time a call here
-// (median of three repetitions), against 169 to 228 ns a value for SciPy's
-// ndtri(gumbel_r.cdf(z)) over a million values (4.4 to 5.9 million a second).
-// A loaded machine slows SciPy's passes over arrays of a million more than
-// these calls, so that on a quiet one the two lie closer.
+// The Gumbel's Z -> V (x -> u) beside SciPy's ndtri(gumbel_r.cdf(z)) over a
+// million values: distributions/bench/scipy_comparison.py times the two in
+// turn on one core and prints processor time a value, each side's median and
+// range and their ratio, with the processor and the versions. On 17 December
+// 2026 (AMD EPYC, 8 cores shared with builds, load average 18; three rounds
+// on core 7; NumPy 1.24.2, SciPy 1.10.1, g++ 12.2 -O2): 37 ns a value here
+// (34 - 63), 188 ns for SciPy (109 - 284), SciPy / here 5.1. The ratio moves
+// with the load, SciPy's passes over arrays of a million suffering more from
+// a busy machine than these calls (SciPy took 62 to 97 ns a value on a
+// quieter machine of another kind): compare only figures of one run.
 
 #include <benchmark/benchmark.h>
 

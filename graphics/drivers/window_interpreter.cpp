@@ -307,8 +307,13 @@ std::array<int, 2> GripPixelInterpreter::text(std::string_view characters, doubl
     startX = truncToWindowInt(lastX_ + bx / length * shift);
     startY = truncToWindowInt(lastY_ + by / length * shift);
   }
-  const GripTextRecord record{
-      startX, startY, colour_, font_, truncToWindowInt(height), style, truncToWindowInt(1000.0 * justification_)};
+  const GripTextRecord record{startX,
+                              startY,
+                              colour_,
+                              font_,
+                              truncToWindowInt(height),
+                              style,
+                              truncToWindowInt(1000.0 * justification_)};
   const int tenths = 10 * truncToWindowInt(angle);
   const std::array<int, 2> size = drawText(nationalText(characters, variant_), record, tenths, draw);
   if (draw) {

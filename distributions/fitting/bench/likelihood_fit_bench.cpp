@@ -7,18 +7,19 @@
 // fits with SciPy's fit, to be read beside these times from the same machine.
 // The fitted parameters are reported as counters p1, p2, p3.
 //
-// Measured on 16 December 2026 on a shared 8-core AMD EPYC (load average 20
-// to 28), this benchmark and the script run in turn within twenty minutes
-// (all five laws three times, the Normal and the Gamma six times), each
-// pinned to a core of its own with taskset; processor time per fit of
-// 1 000 000 observations, the range over the runs (this benchmark the
-// median of three repetitions, SciPy one fit a run):
-//   law (lower bound)       here, ms      SciPy, ms
-//   Normal                  1.8 - 2.8     6.5 - 13.6
-//   Gamma (0)               2.3 - 3.5     4.2 - 10.6
-//   Gumbel                  30 - 48       128 - 210
-//   Weibull (0)             150 - 270     3 570 - 5 520
-//   Generalised Pareto (0)  154 - 256     18 500 - 21 100
+// distributions/bench/scipy_comparison.py times this benchmark and SciPy's
+// fit in turn on one core for the Normal and the Generalised Pareto (or the
+// laws it is given) and prints processor time a fit of 1 000 000
+// observations, each side's median and range and their ratio, with the
+// processor and the versions. On 17 December 2026 (AMD EPYC, 8 cores shared
+// with builds, load average 18; three rounds on core 7; NumPy 1.24.2, SciPy
+// 1.10.1, g++ 12.2 -O2), median (range), ms:
+//   law (lower bound)       here                SciPy                  SciPy / here
+//   Normal                  1.9 (1.6 - 2.1)     5.2 (4.7 - 13.9)       2.7
+//   Generalised Pareto (0)  191 (165 - 238)     13 400 (11 000 - 23 600)  70
+// SciPy's times vary most with the load (its Generalised Pareto fit took
+// 2 600 to 4 200 ms on a quieter machine of another kind): compare only
+// figures of one run.
 // The fitted parameters agree with SciPy's to four digits or more.
 
 #include <benchmark/benchmark.h>

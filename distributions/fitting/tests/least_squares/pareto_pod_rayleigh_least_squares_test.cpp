@@ -22,8 +22,9 @@ const std::vector<double> kLawV{-1.6448536269514729, -1.0364333894937898, -0.524
                                 0.5244005127080407,  1.0364333894937898,  1.6448536269514729};
 const double kLawPi = 3.141592653589793;
 
-using LeastSquaresFit = void (*)(int, int, std::span<const int>, std::span<const double>, std::span<const double>,
-                     std::span<const double>, int, std::span<double>, int&);
+using LeastSquaresFit = void (*)(int, int, std::span<const int>, std::span<const double>,
+                                 std::span<const double>, std::span<const double>, int, std::span<double>,
+                                 int&);
 
 struct LawCase {
   const char* what;

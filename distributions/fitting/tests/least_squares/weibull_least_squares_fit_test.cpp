@@ -26,17 +26,17 @@ TEST_F(WeibullLeastSquaresTest, ExactFractilesGiveBackTheirLaw) {
   const double g1 = std::tgamma(1.0 + 1.0 / kWeibullBeta), g2 = std::tgamma(1.0 + 2.0 / kWeibullBeta);
   const double delta = std::pow(kWeibullAlpha, -kWeibullBeta), mean = kWeibullLow + kWeibullAlpha * g1,
                sd = kWeibullAlpha * std::sqrt(g2 - g1 * g1), cov = sd / mean;
-  const std::vector<double> x =
-      fittest::fractilesAt([](double p) { return kWeibullLow + kWeibullAlpha * std::pow(-std::log1p(-p), 1.0 / kWeibullBeta); });
+  const std::vector<double> x = fittest::fractilesAt(
+      [](double p) { return kWeibullLow + kWeibullAlpha * std::pow(-std::log1p(-p), 1.0 / kWeibullBeta); });
   // The same law without a lower bound, for the coefficient of variation
   // tied to the shape alone, and one with a negative bound for a negative mean.
-  const std::vector<double> x0 =
-      fittest::fractilesAt([](double p) { return kWeibullAlpha * std::pow(-std::log1p(-p), 1.0 / kWeibullBeta); });
-  const std::vector<double> xn =
-      fittest::fractilesAt([](double p) { return -9.0 + kWeibullAlpha * std::pow(-std::log1p(-p), 1.0 / kWeibullBeta); });
+  const std::vector<double> x0 = fittest::fractilesAt(
+      [](double p) { return kWeibullAlpha * std::pow(-std::log1p(-p), 1.0 / kWeibullBeta); });
+  const std::vector<double> xn = fittest::fractilesAt(
+      [](double p) { return -9.0 + kWeibullAlpha * std::pow(-std::log1p(-p), 1.0 / kWeibullBeta); });
   const double meanN = -9.0 + kWeibullAlpha * g1;
-  const std::vector<double> ab{kWeibullAlpha, kWeibullBeta, kWeibullLow}, db{delta, kWeibullBeta, kWeibullLow}, ms{mean, sd, kWeibullLow},
-      mc{mean, cov, kWeibullLow};
+  const std::vector<double> ab{kWeibullAlpha, kWeibullBeta, kWeibullLow},
+      db{delta, kWeibullBeta, kWeibullLow}, ms{mean, sd, kWeibullLow}, mc{mean, cov, kWeibullLow};
   struct Row {
     ExactCase c;
     const std::vector<double>* x;
