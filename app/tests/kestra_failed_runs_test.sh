@@ -55,7 +55,7 @@ for method in monte-carlo-simulation latin-hypercube-simulation; do
   expect_in "$name.out" 'Analysis of y aborted' "$name"
   reopen "$name" "print result all"
   grep -q '^ *Number of results *: *0 *$' "$name-check.out" || fail "$name: a result was kept"
-  expect_in "$name-check.out" 'result does not match alternative list' "$name: print result all"
+  expect_in "$name-check.out" 'There is no result yet' "$name: print result all"
 done
 
 # ---- A parameter study with a failed point ----------------------------------------------

@@ -53,7 +53,7 @@ no_result() {
       "$program" /INTERFACE=LINE "/NAME=$1" /STATUS=OLD >"$1-check.out" 2>&1
     expect_in "$1-check.out" 'resistance' "$2: the session's variables"
     grep -q '^ *Number of results *: *0 *$' "$1-check.out" || fail "$2: results counted at the opening"
-    expect_in "$1-check.out" 'result does not match alternative list' "$2: $command"
+    expect_in "$1-check.out" 'There is no result yet' "$2: $command"
     expect_not_in "$1-check.out" '# ##' "$2: $command: a result of the running analysis's name"
     expect_not_in "$1-check.out" 'NOT BEEN CLOSED' "$2: the model was not closed"
   done

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -421,11 +422,9 @@ TEST_F(GetResultTest, GetDesignPointOfAVariable) {
   struct Case {
     const char* variable;
     const char* space;
-    const char* answer;
+    double answer;
   };
-  for (const Case& c : {Case{"R", "X-space", "  DesignPoint :\n      160\n"},
-                        Case{"s", "V-space", "  DesignPoint :\n      1\n"},
-                        Case{"R", "V-space", "  DesignPoint :\n      -2\n"}}) {
+  for (const Case& c : {Case{"R", "X-space", 160.0}, Case{"s", "V-space", 1.0}, Case{"R", "V-space", -2.0}}) {
     SCOPED_TRACE(std::string(c.variable) + " " + c.space);
     XSCBUF();
     choose("Eve", "E");
@@ -433,7 +432,14 @@ TEST_F(GetResultTest, GetDesignPointOfAVariable) {
     choose("Space", c.space);
     const std::string out = get("Get+Res+DsP+Acc", status);
     EXPECT_EQ(status, 0) << flatMessages();
-    EXPECT_NE(out.find(c.answer), std::string::npos) << out;
+    // The buffer gives the double as it is, every digit that tells it
+    // apart: the design point found by the search is within rounding of
+    // the closed form.
+    const std::string key = "  DesignPoint :\n";
+    const std::size_t at = out.find(key);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_NEAR(std::strtod(out.c_str() + at + key.size(), nullptr), c.answer, 1e-12 * std::abs(c.answer))
+        << out;
     // An ordinary result has no intersection to name.
     EXPECT_EQ(out.find("Intersection"), std::string::npos) << out;
   }
