@@ -156,7 +156,8 @@ EOF
     # lintian: no error, no warning (information tags such as the spelling of
     # the program's own message texts are not asked about).
     if command -v lintian >/dev/null 2>&1; then
-      lintian "$deb" >lintian.out 2>&1
+      # lintian leaves a cache file of its own in TMPDIR: give it the test's folder.
+      TMPDIR=$(pwd) lintian "$deb" >lintian.out 2>&1
       grep -v "^running with root privileges" lintian.out >lintian.tags
       [ ! -s lintian.tags ] || fail "lintian: $(cat lintian.tags)"
     fi
