@@ -21,6 +21,12 @@ trap 'rm -rf "$long_root"' EXIT
 long_tmp=$long_root/a-temporary-folder-whose-name-is-long-as-the-home-and-project-folders-of-many-users-are-so-that-no-path-is-cut-to-a-field
 mkdir "$long_tmp"
 TMPDIR=$long_tmp ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
+# Every test cleans up after itself: nothing is left in the temporary folder.
+left=$(ls -A "$long_tmp")
+if [ -n "$left" ]; then
+  echo "Left in TMPDIR by the tests: $left"
+  exit 1
+fi
 rm -rf "$long_root"
 # Line tables are enough for the sanitizers' reports and cost less than -g.
 # The libraries at -O1 run the sanitized tests twice as fast for a tenth
