@@ -345,7 +345,10 @@ void expectExponentThatFits(const std::string& shown, const std::string& field, 
   if (allStars(number)) {
     // Only when not even one decimal fits: "d.dE+xx", a sign, a third
     // exponent digit.
-    const int exponent = value == 0.0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    // A value beyond a double (an overflowed sum) has no exponent to count.
+    const int exponent = value == 0.0 || !std::isfinite(value)
+                             ? 0
+                             : static_cast<int>(std::floor(std::log10(std::fabs(value))));
     const std::size_t shortest = 7 + (value < 0 ? 1 : 0) + (std::abs(exponent) >= 99 ? 1 : 0);
     EXPECT_LT(number.size(), shortest) << row << " shown " << shown;
     return;
