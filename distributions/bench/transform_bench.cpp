@@ -10,8 +10,7 @@
 // on core 7; NumPy 1.24.2, SciPy 1.10.1, g++ 12.2 -O2): 37 ns a value here
 // (34 - 63), 188 ns for SciPy (109 - 284), SciPy / here 5.1. The ratio moves
 // with the load, SciPy's passes over arrays of a million suffering more from
-// a busy machine than these calls (SciPy took 62 to 97 ns a value on a
-// quieter machine of another kind): compare only figures of one run.
+// a busy machine than these calls: compare only figures of one run.
 
 #include <benchmark/benchmark.h>
 

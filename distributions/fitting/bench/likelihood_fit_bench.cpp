@@ -17,9 +17,7 @@
 //   law (lower bound)       here                SciPy                  SciPy / here
 //   Normal                  1.9 (1.6 - 2.1)     5.2 (4.7 - 13.9)       2.7
 //   Generalised Pareto (0)  191 (165 - 238)     13 400 (11 000 - 23 600)  70
-// SciPy's times vary most with the load (its Generalised Pareto fit took
-// 2 600 to 4 200 ms on a quieter machine of another kind): compare only
-// figures of one run.
+// SciPy's times vary most with the load: compare only figures of one run.
 // The fitted parameters agree with SciPy's to four digits or more.
 
 #include <benchmark/benchmark.h>
