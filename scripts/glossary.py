@@ -8,7 +8,9 @@ benchmarks and build/ left out) for declarations of such names, groups them by
 their two-letter prefix and finds the folders where each family is declared.
 A prefix with at least FAMILY routines is a family; its one-line meaning comes
 from MEANINGS below, kept by hand. Smaller prefixes are mostly whole words
-(SCAL, GLYPH, WINDUP) and are counted; those given a meaning are shown too.
+(SCAL, GLYPH, WINDUP): they are listed in a second table with their names and
+folders, so that every prefix in use is named; those given a meaning join the
+families.
 
   glossary.py [root]           rewrite the section between the markers
   glossary.py [root] --check   exit 1 when a family has no meaning here or the
@@ -122,7 +124,7 @@ def section(root):
              f'prefixes; the {len(families)} prefixes with at least {FAMILY} routines or a meaning kept are the families below '
              f'({sum(len(names[p]) for p in families)} names). The other {len(others)} prefixes '
              f'({sum(len(names[p]) for p in others)} names) are mostly whole words (`SCAL`, `GLYPH`, '
-             '`WINDUP`); their declarations say what they do.', '',
+             '`WINDUP`), listed after the families with their folders; their declarations say what they do.', '',
              '| Prefix | Routines | Declared in | Meaning |', '|---|---|---|---|']
     missing = []
     for p in families:
@@ -133,6 +135,12 @@ def section(root):
             missing.append(p)
             meaning = '?'
         lines.append(f'| `{p}` | {len(names[p])} | {shown} | {meaning} |')
+    lines += ['', 'The smaller prefixes, each with its routines:', '',
+              '| Prefix | Routines | Declared in |', '|---|---|---|']
+    for p in sorted(others):
+        routines = ', '.join(f'`{n}`' for n in sorted(names[p]))
+        folders = ', '.join(f'`{f}/`' for f in sorted(where[p]))
+        lines.append(f'| `{p}` | {routines} | {folders} |')
     lines += ['', END]
     return '\n'.join(lines), missing
 

@@ -32,6 +32,14 @@ grep -qF '| `DS` | 2 | `database/` 2 |' "$tree/docs/architecture.md" || {
   echo "FAIL: the DS row does not count DSRECN and DSFIND alone"; cat "$tree/docs/architecture.md"; exit 1; }
 expect 0 "" "section as written"
 
+# A small prefix is no family but is named, with its routine and folder.
+printf '// Glyphs.\n#pragma once\nvoid GLYPH(int n);\n' > "$tree/database/glyphs.hpp"
+expect 1 "the glossary is out of date" "a new small prefix"
+python3 "$script" "$tree"
+grep -qF '| `GL` | `GLYPH` | `database/` |' "$tree/docs/architecture.md" || {
+  echo "FAIL: the small prefix GL is not named"; cat "$tree/docs/architecture.md"; exit 1; }
+expect 0 "" "small prefix written"
+
 sed -i 's/| `DS` | 2 |/| `DS` | 3 |/' "$tree/docs/architecture.md"
 expect 1 "the glossary is out of date" "section edited by hand"
 python3 "$script" "$tree"
