@@ -1175,4 +1175,6 @@ void cgmDriverReset() {
 
 void DRVCGM(int operation) { g_cgmDriver.call(operation); }
 
+GripVectorDriver& cgmVectorDriver() { return g_cgmDriver; }
+
 }  // namespace kestra

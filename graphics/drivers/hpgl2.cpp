@@ -1012,6 +1012,8 @@ std::string hp2RelativeText(long long value) {
 
 void DRVHP2(int operation) { g_hp2Driver.call(operation); }
 
+GripVectorDriver& hp2VectorDriver() { return g_hp2Driver; }
+
 void VRGRIPDRV(std::string& name, std::string& description, std::string& version, std::string& compilerTag,
                std::string& remark, std::string& date) {
   VrsWrite(VRSREC{"GRIPDRV", "GRIP driver library", "1.3-02", " ", " ", " 8-NOV-2010"}, name, description,

@@ -1347,6 +1347,26 @@ void psPoint(int cls, float itemX, float itemY) {
 }
 
 // The driver's operations on the items and requests that the base takes apart.
+// The PostScript page taken back (PsDriver::discardPage).
+bool psDiscardPage() {
+  PSCSTATE& s = g_ps;
+  if (s.pageStartAt < 0 || s.writeFailed) return false;
+  // What the page left in the buffer goes with it.
+  s.fill = 0;
+  if (GripFileCut(s.descriptor, s.pageStartAt) != 0) return false;
+  s.page = s.pageBefore;
+  s.xmin = s.extentsBefore[0];
+  s.xmax = s.extentsBefore[1];
+  s.ymin = s.extentsBefore[2];
+  s.ymax = s.extentsBefore[3];
+  s.lineLength = s.lineLengthBefore;
+  // The state that names what the page set up is forgotten: the next page
+  // sets it up afresh.
+  psForgetPageStyle(s);
+  s.pageStartAt = -1;
+  return true;
+}
+
 class PsDriver final : public GripVectorDriver {
  protected:
   void justification(float horizontal) override { g_ps.justify = horizontal; }
@@ -1459,30 +1479,14 @@ class PsDriver final : public GripVectorDriver {
     psFlush();
   }
   void passThrough(GripControlArea& /*c*/) override { psEscape(); }
+  bool discardPage() override { return psDiscardPage(); }
 };
 
 PsDriver g_psDriver;
 
 }  // namespace
 
-bool psDiscardPage() {
-  PSCSTATE& s = g_ps;
-  if (s.pageStartAt < 0 || s.writeFailed) return false;
-  // What the page left in the buffer goes with it.
-  s.fill = 0;
-  if (GripFileCut(s.descriptor, s.pageStartAt) != 0) return false;
-  s.page = s.pageBefore;
-  s.xmin = s.extentsBefore[0];
-  s.xmax = s.extentsBefore[1];
-  s.ymin = s.extentsBefore[2];
-  s.ymax = s.extentsBefore[3];
-  s.lineLength = s.lineLengthBefore;
-  // The state that names what the page set up is forgotten: the next page
-  // sets it up afresh.
-  psForgetPageStyle(s);
-  s.pageStartAt = -1;
-  return true;
-}
+GripVectorDriver& psVectorDriver() { return g_psDriver; }
 
 void DRVPSC(int operation) { g_psDriver.call(operation); }
 

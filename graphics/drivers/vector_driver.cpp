@@ -4,7 +4,15 @@
 
 #include <algorithm>
 
+#include "graphics/core/device_table.hpp"
+#include "graphics/core/devices.hpp"
+
 namespace kestra {
+
+bool gripDiscardPage(int code) {
+  const GripDeviceRow* row = gripDeviceRow(gripDeviceNumber(code % 100));
+  return row != nullptr && row->vectorDriver != nullptr && row->vectorDriver().discardPage();
+}
 
 void GripVectorDriver::call(int operation) {
   GRIPSTATE& g = gripState();

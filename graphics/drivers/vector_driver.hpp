@@ -20,6 +20,12 @@ class GripVectorDriver {
   // GRIP_CLOSE the close; GRIP_OPEN needs no work.
   void call(int operation);
 
+  // Takes back the page begun last, when it is not the file's first: the
+  // file goes on as if that page had never been begun. For a display
+  // refused after its page was begun. A format that cannot take a page back
+  // leaves the file as it is and answers false.
+  virtual bool discardPage() { return false; }
+
  protected:
   // The item being taken: its data words (0..119) for the formats that check
   // an item's length before reading it.
@@ -97,5 +103,9 @@ class GripVectorDriver {
 
   const GripItemArea* item_ = nullptr;
 };
+
+// The discardPage of the plot-file driver that serves device CODE (the
+// type code mod 100); false for a device served by no such driver.
+bool gripDiscardPage(int code);
 
 }  // namespace kestra
