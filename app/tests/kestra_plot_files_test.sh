@@ -73,6 +73,13 @@ expect_in pages.out "The refused display's page has been taken out of the plot f
 grep -q '^%%Pages: 1 *$' pages.PS || fail "refused after a picture: the trailer does not count one page"
 [ "$(grep -c '^PgEnd' pages.PS)" = 1 ] || fail "refused after a picture: not one page ended"
 tail -n 1 pages.PS | grep -q '^%%Pages: 1' || fail "refused after a picture: the file does not end with its trailer"
+# A format that cannot take a page back (CGM) keeps it and says so.
+plot cgmpages "set plot format cgm-binary" "set plot name 'cgmpages'" 'display distribution x density' \
+  'set graph xaxis-attributes limit fixed' 'set graph xaxis-attributes x-max 1e300'
+[ $rc -eq 1 ] || fail "CGM refused after a picture: exit code $rc"
+expect_in cgmpages.out "The plot file keeps a page with the refused display's frame only:" \
+  "CGM refused after a picture"
+[ -s cgmpages.CGM ] || fail "CGM refused after a picture: the file with the earlier picture is gone"
 plot drawn "set plot name 'drawn'"
 [ $rc -eq 0 ] || fail "drawn display: exit code $rc"
 [ -s drawn.PS ] || fail "drawn display: no file"

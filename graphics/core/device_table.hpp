@@ -74,6 +74,8 @@ struct GripPageLayout {
   bool whole = false;
 };
 
+class GripVectorDriver;
+
 struct GripDeviceRow {
   int number = 0;                        // device number 1..64; its type is GRIP_DEVICE_TYPES[number - 1]
   GripDriver driver = nullptr;           // the driver; null: the dummy under `tag`, or nothing when no tag
@@ -82,6 +84,9 @@ struct GripDeviceRow {
   std::span<const GripPlotFile> files;   // its plot files; none: a screen
   std::span<const GripOpenOption> openOptions;  // what the plot presentation passes it
   GripPageLayout page;                          // where a drawing stands on it
+  // The plot-file driver's object, for what it does beyond the driver call
+  // (graphics/drivers/vector_driver.hpp); null for the other devices.
+  GripVectorDriver& (*vectorDriver)() = nullptr;
 };
 
 // The rows, by device number (graphics/drivers/device_table.cpp).

@@ -1134,34 +1134,18 @@ class CgmDriver final : public GripVectorDriver {
     g_cgm.patternBank = value / 4;
   }
   void fillLineWidth(int value) override { g_cgm.lineWidth = std::max(value * 0.1, 0.1); }
-  void afterItem(GripItemArea& item) override {
-    CgmWriter& w = cgmWriter();
-    if (w.failureUnreported) {
-      w.failureUnreported = false;
-      item.status = -1;
-    }
-  }
+  void afterItem(GripItemArea& item) override { cgmWriter().failure.tellItem(item); }
   void open(GripControlArea& c) override { cgmOpen(c); }
   void deviceData(GripControlArea& /*c*/) override { cgmDeviceData(gripState()); }
   void status(GripControlArea& c) override {
-    CgmWriter& w = cgmWriter();
     c.datum(1) = g_cgm.errorWord;
-    if (w.failureUnreported) {
-      w.failureUnreported = false;
-      c.datum(1) = kCgmWriteFailed;
-    }
+    cgmWriter().failure.tellStatus(c, kCgmWriteFailed);
     g_cgm.errorWord = 0;
   }
   void update() override { cgmWriteOutPoints(); }
   // A metafile cut short is reported before anybody takes it for written; a
   // failure reported before is not reported again.
-  void close() override {
-    CgmWriter& w = cgmWriter();
-    if (w.failureUnreported) {
-      w.failureUnreported = false;
-      ERRREP(kCgmWriteFailed, -1);
-    }
-  }
+  void close() override { cgmWriter().failure.tellClose(kCgmWriteFailed); }
 };
 
 CgmDriver g_cgmDriver;
@@ -1174,5 +1158,7 @@ void cgmDriverReset() {
 }
 
 void DRVCGM(int operation) { g_cgmDriver.call(operation); }
+
+GripVectorDriver& cgmVectorDriver() { return g_cgmDriver; }
 
 }  // namespace kestra

@@ -85,11 +85,10 @@ std::string cgmRightAligned(long long value, int width) {
 
 void cgmHandOut(std::span<const int> bytes) {
   CgmWriter& w = g_cgmWriter;
-  if (bytes.empty() || w.failed) return;
+  if (bytes.empty() || w.failure.failed()) return;
   const int written = GripWriteChars(w.channel, bytes);
   if (written != static_cast<int>(bytes.size())) {
-    w.failed = true;
-    w.failureUnreported = true;
+    w.failure.fail();
   }
 }
 
@@ -119,10 +118,9 @@ void cgmFlushOverThreshold() {
 
 void cgmWriteLine(std::string_view line) {
   CgmWriter& w = g_cgmWriter;
-  if (w.failed) return;
+  if (w.failure.failed()) return;
   if (platform::unitWriteLine(w.channel, line) != platform::IOS_OK) {
-    w.failed = true;
-    w.failureUnreported = true;
+    w.failure.fail();
   }
 }
 

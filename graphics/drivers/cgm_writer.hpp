@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/drivers/vector_driver.hpp"
+
 namespace kestra {
 
 inline constexpr int CGM_CHARACTER = 2;
@@ -37,8 +39,7 @@ struct CgmWriter {
   int savedParameterStart = 0;
   // A write that did not reach the file: nothing more is written, and the
   // driver reports it once.
-  bool failed = false;
-  bool failureUnreported = false;
+  GripWriteFailure failure;
 
   int fill() const { return static_cast<int>(buffer.size()); }
 };

@@ -8,6 +8,10 @@
 // answer as their dummies (WSCR, WPRN) themselves while the window system
 // has installed no layer for them.
 //
+// The HP-GL pen plotters' driver serves five devices, each with a state of
+// its own that the driver call selects: their rows name no driver object,
+// and take no page back.
+//
 // A new output format: its driver file, and its row here.
 #include <array>
 
@@ -79,72 +83,73 @@ constexpr GripPageLayout kScreenPage{0.94F, 0.03F, 0.0F, true};
 constexpr GripPageLayout kPloPage{1.0F, 0.0F, 1.3F, false};
 constexpr GripPageLayout kHpgl2Page{0.86F, 0.0F, 0.0F, false};
 
-// Number, driver, dummy tag, lists, plot files, open options, page layout.
+// Number, driver, dummy tag, lists, plot files, open options, page layout and
+// the plot-file driver's object.
 constexpr std::array<GripDeviceRow, GRIP_DEVICES> kRows{{
-    {1, DRVDEF, "", {}, {}, {}, {}},                                         // type 0
-    {2, nullptr, "", kDummyDisplay, {}, {}, {}},                             // type 1
-    {3, nullptr, "SNAP", {}, {}, {}, {}},                                    // type 2
-    {4, nullptr, "META", {}, {}, {}, {}},                                    // type 3
-    {5, DRVHPG, "", {}, {}, {}, {}},                                         // type 4
-    {6, nullptr, "HP20", {}, {}, {}, {}},                                    // type 5
-    {7, DRVPRT, "", kWindowsPrinter, kPrinterFile, {}, {}},                  // type 6
-    {8, nullptr, "NA68", {}, {}, {}, {}},                                    // type 7
-    {9, DRVCMD, "", {}, {}, {}, {}},                                         // type 8
-    {10, DRVHPG, "", {}, kHp74File, kPenPlotterOptions, {}},                 // type 9
-    {11, nullptr, "TX63", {}, {}, {}, {}},                                   // type 10
-    {12, nullptr, "HP21", {}, {}, {}, {}},                                   // type 11
-    {13, nullptr, "TX62", {}, {}, {}, {}},                                   // type 12
-    {14, nullptr, "CALC", {}, kPloFile, kPloOptions, kPloPage},              // type 13
-    {15, nullptr, "KING", {}, {}, {}, {}},                                   // type 14
-    {16, nullptr, "VERS", {}, {}, {}, {}},                                   // type 15
-    {17, nullptr, "PRIN", {}, {}, {}, {}},                                   // type 16
-    {18, DRVHPG, "", {}, {}, {}, {}},                                        // type 18
-    {19, nullptr, "CC81", {}, {}, {}, {}},                                   // type 19
-    {20, nullptr, "TX14", {}, {}, {}, {}},                                   // type 20
-    {21, nullptr, "TX14", {}, {}, {}, {}},                                   // type 21
-    {22, nullptr, "TX44", {}, {}, {}, {}},                                   // type 22
-    {23, nullptr, "IWS1", {}, {}, {}, {}},                                   // type 31
-    {24, nullptr, "APOL", {}, {}, {}, {}},                                   // type 33
-    {25, nullptr, "C600", {}, {}, {}, {}},                                   // type 40
-    {26, nullptr, "ALTK", {}, {}, {}, {}},                                   // type 41
-    {27, nullptr, "HP48", {}, {}, {}, {}},                                   // type 51
-    {28, nullptr, "RAMT", {}, {}, {}, {}},                                   // type 52
-    {29, nullptr, "TX27", {}, {}, {}, {}},                                   // type 53
-    {30, nullptr, "TX25", {}, {}, {}, {}},                                   // type 54
-    {31, nullptr, "TD22", {}, {}, {}, {}},                                   // type 55
-    {32, nullptr, "REGI", {}, {}, {}, {}},                                   // type 57
-    {33, nullptr, "TX42", {}, {}, {}, {}},                                   // type 58
-    {34, nullptr, "TX43", {}, {}, {}, {}},                                   // type 59
-    {35, nullptr, "IRGW", {}, {}, {}, {}},                                   // type 61
-    {36, nullptr, "TX05", {}, {}, {}, {}},                                   // type 62
-    {37, nullptr, "TDGO", {}, {}, {}, {}},                                   // type 63
-    {38, nullptr, "REGI", {}, {}, {}, {}},                                   // type 64
-    {39, nullptr, "WW32", {}, {}, {}, {}},                                   // type 65
-    {40, nullptr, "WW32", {}, {}, {}, {}},                                   // type 66
-    {41, nullptr, "TX29", {}, {}, {}, {}},                                   // type 67
-    {42, nullptr, "TPAZ", {}, {}, {}, {}},                                   // type 68
-    {43, nullptr, "WWGM", {}, {}, {}, {}},                                   // type 69
-    {44, DRVHPG, "", kHpgl7550, kHp70File, kHp7550Options, {}},              // type 80
-    {45, nullptr, "CPCI", {}, {}, {}, {}},                                   // type 81
-    {46, nullptr, "CNA2", {}, {}, {}, {}},                                   // type 82
-    {47, DRVHPG, "", {}, {}, {}, {}},                                        // type 83
-    {48, nullptr, "TA10", {}, {}, {}, {}},                                   // type 84
-    {49, nullptr, "VCOL", {}, {}, {}, {}},                                   // type 85
-    {50, nullptr, "CC81", {}, {}, {}, {}},                                   // type 86
-    {51, nullptr, "LASR", {}, kLn03File, kPenPlotterOptions, {}},            // type 87
-    {52, nullptr, "TPAZ", {}, {}, {}, {}},                                   // type 70
-    {53, nullptr, "CCOL", {}, {}, {}, {}},                                   // type 88
-    {54, nullptr, "RUBY", {}, {}, {}, {}},                                   // type 71
-    {55, nullptr, "TX45", {}, {}, {}, {}},                                   // type 89
-    {56, DRVCGM, "", kCgmBinary, kCgmFiles, kCgmOptions, {}},                // type 35
-    {57, DRVWIN, "", kWindowsScreen, {}, kScreenOptions, kScreenPage},       // type 72
-    {58, DRVPSC, "", kPostScript, kPostScriptFile, kPostScriptOptions, {}},  // type 90
-    {59, nullptr, "REGI", {}, {}, {}, {}},                                   // type 74
-    {60, nullptr, "GTEC", {}, {}, {}, {}},                                   // type 92
-    {61, nullptr, "NDLA", {}, {}, {}, {}},                                   // type 91
-    {62, nullptr, "UISD", {}, {}, {}, {}},                                   // type 34
-    {63, DRVHP2, "", kHpgl2, kHpgl2File, kHpgl2Options, kHpgl2Page},         // type 93
-    {64, nullptr, "IBGD", {}, {}, {}, {}},                                   // type 46
+    {1, DRVDEF, "", {}, {}, {}, {}},                                                         // type 0
+    {2, nullptr, "", kDummyDisplay, {}, {}, {}},                                             // type 1
+    {3, nullptr, "SNAP", {}, {}, {}, {}},                                                    // type 2
+    {4, nullptr, "META", {}, {}, {}, {}},                                                    // type 3
+    {5, DRVHPG, "", {}, {}, {}, {}},                                                         // type 4
+    {6, nullptr, "HP20", {}, {}, {}, {}},                                                    // type 5
+    {7, DRVPRT, "", kWindowsPrinter, kPrinterFile, {}, {}},                                  // type 6
+    {8, nullptr, "NA68", {}, {}, {}, {}},                                                    // type 7
+    {9, DRVCMD, "", {}, {}, {}, {}},                                                         // type 8
+    {10, DRVHPG, "", {}, kHp74File, kPenPlotterOptions, {}},                                 // type 9
+    {11, nullptr, "TX63", {}, {}, {}, {}},                                                   // type 10
+    {12, nullptr, "HP21", {}, {}, {}, {}},                                                   // type 11
+    {13, nullptr, "TX62", {}, {}, {}, {}},                                                   // type 12
+    {14, nullptr, "CALC", {}, kPloFile, kPloOptions, kPloPage},                              // type 13
+    {15, nullptr, "KING", {}, {}, {}, {}},                                                   // type 14
+    {16, nullptr, "VERS", {}, {}, {}, {}},                                                   // type 15
+    {17, nullptr, "PRIN", {}, {}, {}, {}},                                                   // type 16
+    {18, DRVHPG, "", {}, {}, {}, {}},                                                        // type 18
+    {19, nullptr, "CC81", {}, {}, {}, {}},                                                   // type 19
+    {20, nullptr, "TX14", {}, {}, {}, {}},                                                   // type 20
+    {21, nullptr, "TX14", {}, {}, {}, {}},                                                   // type 21
+    {22, nullptr, "TX44", {}, {}, {}, {}},                                                   // type 22
+    {23, nullptr, "IWS1", {}, {}, {}, {}},                                                   // type 31
+    {24, nullptr, "APOL", {}, {}, {}, {}},                                                   // type 33
+    {25, nullptr, "C600", {}, {}, {}, {}},                                                   // type 40
+    {26, nullptr, "ALTK", {}, {}, {}, {}},                                                   // type 41
+    {27, nullptr, "HP48", {}, {}, {}, {}},                                                   // type 51
+    {28, nullptr, "RAMT", {}, {}, {}, {}},                                                   // type 52
+    {29, nullptr, "TX27", {}, {}, {}, {}},                                                   // type 53
+    {30, nullptr, "TX25", {}, {}, {}, {}},                                                   // type 54
+    {31, nullptr, "TD22", {}, {}, {}, {}},                                                   // type 55
+    {32, nullptr, "REGI", {}, {}, {}, {}},                                                   // type 57
+    {33, nullptr, "TX42", {}, {}, {}, {}},                                                   // type 58
+    {34, nullptr, "TX43", {}, {}, {}, {}},                                                   // type 59
+    {35, nullptr, "IRGW", {}, {}, {}, {}},                                                   // type 61
+    {36, nullptr, "TX05", {}, {}, {}, {}},                                                   // type 62
+    {37, nullptr, "TDGO", {}, {}, {}, {}},                                                   // type 63
+    {38, nullptr, "REGI", {}, {}, {}, {}},                                                   // type 64
+    {39, nullptr, "WW32", {}, {}, {}, {}},                                                   // type 65
+    {40, nullptr, "WW32", {}, {}, {}, {}},                                                   // type 66
+    {41, nullptr, "TX29", {}, {}, {}, {}},                                                   // type 67
+    {42, nullptr, "TPAZ", {}, {}, {}, {}},                                                   // type 68
+    {43, nullptr, "WWGM", {}, {}, {}, {}},                                                   // type 69
+    {44, DRVHPG, "", kHpgl7550, kHp70File, kHp7550Options, {}},                              // type 80
+    {45, nullptr, "CPCI", {}, {}, {}, {}},                                                   // type 81
+    {46, nullptr, "CNA2", {}, {}, {}, {}},                                                   // type 82
+    {47, DRVHPG, "", {}, {}, {}, {}},                                                        // type 83
+    {48, nullptr, "TA10", {}, {}, {}, {}},                                                   // type 84
+    {49, nullptr, "VCOL", {}, {}, {}, {}},                                                   // type 85
+    {50, nullptr, "CC81", {}, {}, {}, {}},                                                   // type 86
+    {51, nullptr, "LASR", {}, kLn03File, kPenPlotterOptions, {}},                            // type 87
+    {52, nullptr, "TPAZ", {}, {}, {}, {}},                                                   // type 70
+    {53, nullptr, "CCOL", {}, {}, {}, {}},                                                   // type 88
+    {54, nullptr, "RUBY", {}, {}, {}, {}},                                                   // type 71
+    {55, nullptr, "TX45", {}, {}, {}, {}},                                                   // type 89
+    {56, DRVCGM, "", kCgmBinary, kCgmFiles, kCgmOptions, {}, cgmVectorDriver},               // type 35
+    {57, DRVWIN, "", kWindowsScreen, {}, kScreenOptions, kScreenPage},                       // type 72
+    {58, DRVPSC, "", kPostScript, kPostScriptFile, kPostScriptOptions, {}, psVectorDriver},  // type 90
+    {59, nullptr, "REGI", {}, {}, {}, {}},                                                   // type 74
+    {60, nullptr, "GTEC", {}, {}, {}, {}},                                                   // type 92
+    {61, nullptr, "NDLA", {}, {}, {}, {}},                                                   // type 91
+    {62, nullptr, "UISD", {}, {}, {}, {}},                                                   // type 34
+    {63, DRVHP2, "", kHpgl2, kHpgl2File, kHpgl2Options, kHpgl2Page, hp2VectorDriver},        // type 93
+    {64, nullptr, "IBGD", {}, {}, {}, {}},                                                   // type 46
 }};
 
 }  // namespace

@@ -70,6 +70,10 @@ void DRVCMD(int operation);
 //     POLYLINE written out; others nothing.
 void DRVCGM(int operation);
 
+class GripVectorDriver;
+// The CGM driver's object (graphics/drivers/vector_driver.hpp).
+GripVectorDriver& cgmVectorDriver();
+
 // The version record of the dummy library GRIPDUM, in the form of every
 // version-record routine.
 void VRGRIPDUM(std::string& name, std::string& description, std::string& version, std::string& compilerTag,

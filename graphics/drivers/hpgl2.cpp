@@ -154,10 +154,8 @@ struct HP2STATE {
   bool patternContinued = false;
   std::array<int, kHp2BufferRoom> buffer{};
   int count = 0;
-  // A write to the file failed (nothing more is written), and whether the
-  // package has been told.
-  bool writeFailed = false;
-  bool failureReported = false;
+  // A write to the file that failed: nothing more is written.
+  GripWriteFailure failure;
 };
 
 HP2STATE g_hp2;
@@ -167,10 +165,10 @@ HP2STATE g_hp2;
 void hp2Flush() {
   HP2STATE& s = g_hp2;
   if (s.count == 0) return;
-  if (!s.writeFailed) {
+  if (!s.failure.failed()) {
     const int put = GripWriteChars(s.descriptor,
                                    std::span<const int>(s.buffer.data(), static_cast<std::size_t>(s.count)));
-    if (put != s.count) s.writeFailed = true;
+    if (put != s.count) s.failure.fail();
   }
   s.count = 0;
 }
@@ -947,31 +945,18 @@ class Hp2Driver final : public GripVectorDriver {
   }
   // A file cut short answers an error on every item from the failed write
   // on: the package then reports error 23.
-  void afterItem(GripItemArea& item) override {
-    if (g_hp2.writeFailed) {
-      item.status = -1;
-      g_hp2.failureReported = true;
-    }
-  }
+  void afterItem(GripItemArea& item) override { g_hp2.failure.tellItem(item, true); }
   void open(GripControlArea& /*c*/) override { hp2Open(); }
   void deviceData(GripControlArea& /*c*/) override { hp2DeviceData(); }
   void status(GripControlArea& c) override {
     // The open's beginning of the file did not reach it.
-    if (g_hp2.writeFailed && !g_hp2.failureReported) {
-      c.datum(1) = kHp2WriteFailed;
-      g_hp2.failureReported = true;
-    }
+    g_hp2.failure.tellStatus(c, kHp2WriteFailed);
   }
   void update() override { hp2Flush(); }
   void passThrough(GripControlArea& /*c*/) override { hp2PassThrough(); }
   // A failure that no item could report yet is reported before anybody
   // takes the file for written.
-  void close() override {
-    if (g_hp2.writeFailed && !g_hp2.failureReported) {
-      g_hp2.failureReported = true;
-      ERRREP(kHp2WriteFailed, -1);
-    }
-  }
+  void close() override { g_hp2.failure.tellClose(kHp2WriteFailed); }
 };
 
 Hp2Driver g_hp2Driver;
@@ -1011,6 +996,8 @@ std::string hp2RelativeText(long long value) {
 }
 
 void DRVHP2(int operation) { g_hp2Driver.call(operation); }
+
+GripVectorDriver& hp2VectorDriver() { return g_hp2Driver; }
 
 void VRGRIPDRV(std::string& name, std::string& description, std::string& version, std::string& compilerTag,
                std::string& remark, std::string& date) {

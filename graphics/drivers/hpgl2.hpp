@@ -32,6 +32,10 @@ namespace kestra {
 // The driver entry: the operation code of the driver call protocol.
 void DRVHP2(int operation);
 
+class GripVectorDriver;
+// The driver's object (graphics/drivers/vector_driver.hpp).
+GripVectorDriver& hp2VectorDriver();
+
 // The number writers of the file, for the tests: an integer whole, a
 // decimal with one to three decimals ("0.2" -> ".2", "5.0" -> "5.0"), and a
 // relative coordinate of PE in 7-bit mode (0 -> "_", 16 -> "?`").

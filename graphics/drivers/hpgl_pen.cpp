@@ -146,10 +146,9 @@ struct HPGSTATE {
   int status = 0;  // the last status reply
   bool pictureOpen = false;
   std::string buffer;
-  // The first failure: 0 none, else the item status that tells it; whether
-  // it was told; whether the plotter fell silent.
-  int failure = 0;
-  bool failureTold = false;
+  // The first failure (its status the item status that tells it), and
+  // whether the plotter fell silent.
+  GripWriteFailure failure;
   bool silent = false;
 };
 
@@ -174,16 +173,14 @@ int g_replyWaitMs = HPG_REPLY_WAIT_MS;
 
 bool interactive() { return !hpg().fileMode; }
 
-void hpgFail(int status) {
-  if (hpg().failure == 0) hpg().failure = status;
-}
+void hpgFail(int status) { hpg().failure.fail(status); }
 
 // Writes the buffer out. A write that does not reach the descriptor is
 // remembered as the failure; nothing after it is written.
 void hpgFlush() {
   HPGSTATE& s = hpg();
   if (s.buffer.empty()) return;
-  if (s.failure == HPG_STATUS_WRITE_FAILED) {
+  if (s.failure.status == HPG_STATUS_WRITE_FAILED) {
     s.buffer.clear();
     return;
   }
@@ -195,7 +192,7 @@ void hpgFlush() {
     const int done = GripWriteChars(s.descriptor, std::span<const int>(chars.data(), n));
     if (done != static_cast<int>(n)) {
       hpgFail(HPG_STATUS_WRITE_FAILED);
-      s.failure = HPG_STATUS_WRITE_FAILED;
+      s.failure.status = HPG_STATUS_WRITE_FAILED;
       break;
     }
     start += n;
@@ -286,7 +283,7 @@ int hpgReadLine(std::array<int, kReplyChars>& chars) {
 int hpgReply(std::array<int, kReplyChars>* line = nullptr) {
   HPGSTATE& s = hpg();
   hpgFlush();
-  if (s.silent || s.failure != 0) return -1;
+  if (s.silent || s.failure.failed()) return -1;
   std::array<int, kReplyChars> chars{};
   const int n = hpgReadLine(chars);
   if (n < 0) {
@@ -338,7 +335,7 @@ int hpgReply(std::array<int, kReplyChars>* line = nullptr) {
 // keeps saying "not yet" for five minutes.
 template <typename Done>
 void hpgWaitStatus(std::string_view request, Done done) {
-  if (hpg().silent || hpg().failure != 0) return;
+  if (hpg().silent || hpg().failure.failed()) return;
   for (int k = 0; k < kStatusPolls; ++k) {
     GripSleep(500);
     put(request);
@@ -604,7 +601,7 @@ void hpgDigitise() {
   }
   foreign("DP");
   hpgWaitStatus("OS", [](int status) { return (status & 4) != 0; });
-  if (s.failure != 0) return;
+  if (s.failure.failed()) return;
   put("OD");
   if (hpgReply() == 3) s.penState = s.digitisedPen != 0 ? 1 : 0;
   s.coordMode = 1;
@@ -635,11 +632,10 @@ void hpgReset() {
 
 void hpgOpen(GripControlArea& c) {
   HPGSTATE& s = hpg();
-  const int failure = s.failure;
-  const bool told = s.failureTold;
+  const GripWriteFailure failure = s.failure;
   s = HPGSTATE{};
   // A failure of an earlier device stays until it is told.
-  if (!told) s.failure = failure;
+  if (!failure.told) s.failure.status = failure.status;
   auto option = [&](int k) { return c.datum(6 + k); };
   c.datum(4) = 0;
   c.datum(5) = 1;
@@ -1121,20 +1117,14 @@ class HpgDriver final : public GripVectorDriver {
   // The first failure not yet told answers the item status.
   void afterItem(GripItemArea& item) override {
     HPGSTATE& s = hpg();
-    if (s.failure != 0 && !s.failureTold) {
-      item.status = s.failure;
-      s.failureTold = true;
-    }
+    s.failure.tellItem(item);
   }
   void open(GripControlArea& c) override { hpgOpen(c); }
   void deviceData(GripControlArea& c) override { hpgInquiry(c); }
   void status(GripControlArea& c) override {
     // The driver's only own answer: a failure not yet told.
     HPGSTATE& s = hpg();
-    if (s.failure != 0 && !s.failureTold) {
-      c.datum(1) = kDriverError;
-      s.failureTold = true;
-    }
+    s.failure.tellStatus(c, kDriverError);
   }
   void locate(GripControlArea& c) override { hpgLocate(c); }
   void update() override {
@@ -1150,10 +1140,7 @@ class HpgDriver final : public GripVectorDriver {
     HPGSTATE& s = hpg();
     hpgClose();
     // Told here at the latest, before anybody takes the file for written.
-    if (s.failure != 0 && !s.failureTold) {
-      s.failureTold = true;
-      ERRREP(kDriverError, s.failure);
-    }
+    s.failure.tellClose(kDriverError);
   }
 };
 

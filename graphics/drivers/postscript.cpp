@@ -126,9 +126,8 @@ struct PSCSTATE {
   int fill = 0;
   int lineLength = 0;
   int descriptor = 1;
-  bool writeFailed = false;      // a write did not reach the file: nothing more is written
-  bool failureReported = false;  // and the package has been told
-  long long headerBoxAt = -1;    // file position of the header's box, when it can be written again
+  GripWriteFailure failure;    // a write did not reach the file
+  long long headerBoxAt = -1;  // file position of the header's box, when it can be written again
   // switches
   bool colour = false;
   bool eject = true;
@@ -225,9 +224,9 @@ PSCSTATE g_ps;
 void psFlush() {
   PSCSTATE& s = g_ps;
   if (s.fill == 0) return;
-  if (!s.writeFailed) {
+  if (!s.failure.failed()) {
     const std::span<const int> chars(s.buffer.data(), static_cast<std::size_t>(s.fill));
-    if (GripWriteChars(s.descriptor, chars) != s.fill) s.writeFailed = true;
+    if (GripWriteChars(s.descriptor, chars) != s.fill) s.failure.fail();
   }
   s.fill = 0;
 }
@@ -543,14 +542,14 @@ std::array<long long, 4> psBoundingBox() {
 // leaves "(atend)", which the trailer answers.
 void psRewriteHeaderBox(const std::array<long long, 4>& box) {
   PSCSTATE& s = g_ps;
-  if (s.headerBoxAt < 0 || s.writeFailed) return;
+  if (s.headerBoxAt < 0 || s.failure.failed()) return;
   std::string text;
   for (const long long v : box) text += std::to_string(v) + ' ';
   if (text.size() > kPsHeaderBoxWidth) return;
   text.resize(kPsHeaderBoxWidth, ' ');
   const std::vector<int> chars(text.begin(), text.end());
   if (GripRewriteChars(s.descriptor, s.headerBoxAt, chars) != static_cast<int>(chars.size()))
-    s.writeFailed = true;
+    s.failure.fail();
 }
 
 void psTrailer() {
@@ -579,7 +578,7 @@ void psPage(int mode) {
   s.pageStartAt = -1;
   if (mode >= 0 && mode != 255) {
     psFlush();
-    s.pageStartAt = s.writeFailed ? -1 : GripFilePosition(s.descriptor);
+    s.pageStartAt = s.failure.failed() ? -1 : GripFilePosition(s.descriptor);
     s.pageBefore = s.page;
     s.extentsBefore = {s.xmin, s.xmax, s.ymin, s.ymax};
     s.lineLengthBefore = s.lineLength;
@@ -789,10 +788,7 @@ void psStatus(GripControlArea& c) {
   // The status: a write that failed since the last answer is reported.
   c.datum(1) = s.errorWord;
   s.errorWord = 0;
-  if (s.writeFailed && !s.failureReported) {
-    c.datum(1) = kPsWriteFailed;
-    s.failureReported = true;
-  }
+  s.failure.tellStatus(c, kPsWriteFailed);
 }
 
 // ---- Fills, patterns and raster rows ---------------------------------------------
@@ -1347,6 +1343,26 @@ void psPoint(int cls, float itemX, float itemY) {
 }
 
 // The driver's operations on the items and requests that the base takes apart.
+// The PostScript page taken back (PsDriver::discardPage).
+bool psDiscardPage() {
+  PSCSTATE& s = g_ps;
+  if (s.pageStartAt < 0 || s.failure.failed()) return false;
+  // What the page left in the buffer goes with it.
+  s.fill = 0;
+  if (GripFileCut(s.descriptor, s.pageStartAt) != 0) return false;
+  s.page = s.pageBefore;
+  s.xmin = s.extentsBefore[0];
+  s.xmax = s.extentsBefore[1];
+  s.ymin = s.extentsBefore[2];
+  s.ymax = s.extentsBefore[3];
+  s.lineLength = s.lineLengthBefore;
+  // The state that names what the page set up is forgotten: the next page
+  // sets it up afresh.
+  psForgetPageStyle(s);
+  s.pageStartAt = -1;
+  return true;
+}
+
 class PsDriver final : public GripVectorDriver {
  protected:
   void justification(float horizontal) override { g_ps.justify = horizontal; }
@@ -1443,13 +1459,7 @@ class PsDriver final : public GripVectorDriver {
       psAttribute(2);
     }
   }
-  void afterItem(GripItemArea& item) override {
-    PSCSTATE& s = g_ps;
-    if (s.writeFailed && !s.failureReported) {
-      s.failureReported = true;
-      item.status = -1;
-    }
-  }
+  void afterItem(GripItemArea& item) override { g_ps.failure.tellItem(item); }
   void open(GripControlArea& /*c*/) override { psOpen(); }
   void deviceData(GripControlArea& /*c*/) override { psDeviceData(); }
   void status(GripControlArea& c) override { psStatus(c); }
@@ -1459,30 +1469,14 @@ class PsDriver final : public GripVectorDriver {
     psFlush();
   }
   void passThrough(GripControlArea& /*c*/) override { psEscape(); }
+  bool discardPage() override { return psDiscardPage(); }
 };
 
 PsDriver g_psDriver;
 
 }  // namespace
 
-bool psDiscardPage() {
-  PSCSTATE& s = g_ps;
-  if (s.pageStartAt < 0 || s.writeFailed) return false;
-  // What the page left in the buffer goes with it.
-  s.fill = 0;
-  if (GripFileCut(s.descriptor, s.pageStartAt) != 0) return false;
-  s.page = s.pageBefore;
-  s.xmin = s.extentsBefore[0];
-  s.xmax = s.extentsBefore[1];
-  s.ymin = s.extentsBefore[2];
-  s.ymax = s.extentsBefore[3];
-  s.lineLength = s.lineLengthBefore;
-  // The state that names what the page set up is forgotten: the next page
-  // sets it up afresh.
-  psForgetPageStyle(s);
-  s.pageStartAt = -1;
-  return true;
-}
+GripVectorDriver& psVectorDriver() { return g_psDriver; }
 
 void DRVPSC(int operation) { g_psDriver.call(operation); }
 

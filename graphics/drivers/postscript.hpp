@@ -32,15 +32,16 @@ namespace kestra {
 // GRIP_CONTROL of the driver protocol (graphics/core/driver_call.hpp).
 void DRVPSC(int operation);
 
-// Takes back the page begun last, when it is not the file's first: the file
-// is cut to where that page's beginning (and the end of the page before it)
-// was written, and the driver goes on as if it had never been begun, so the
-// next page or the trailer follows the page before. For a display refused
-// after its page was begun in a file that holds earlier pages. False (and
-// nothing changed) when there is no such page: the first page, a file that
-// cannot be cut (a pipe), a file whose writing failed, a page taken back
-// already, or no PostScript file open.
-bool psDiscardPage();
+class GripVectorDriver;
+
+// The driver's object. Its discardPage takes back the page begun last, when
+// it is not the file's first: the file is cut to where that page's
+// beginning (and the end of the page before it) was written, and the driver
+// goes on as if it had never been begun, so the next page or the trailer
+// follows the page before. False (and nothing changed) when there is no such
+// page: the first page, a file that cannot be cut (a pipe), a file whose
+// writing failed, a page taken back already, or no PostScript file open.
+GripVectorDriver& psVectorDriver();
 
 // The prolog's fixed lines: part 0 the encoding, font, text, line, path and
 // marker procedures and the pattern dictionary's opening; part 1 from the

@@ -24,7 +24,6 @@ class PrinterDriver final : public GripPixelInterpreter {
   double unit = 1.0;
   bool pageEmpty = false;  // not reset by the open: the first clear begins a new document
   int patternBase = 0;
-  std::array<float, 6> reals{1.0F, 1.0F, 10000.0F, 0.0F, 1.0F, 0.1F};
 
   void open() override;
   void deviceData() override;
@@ -78,8 +77,8 @@ void PrinterDriver::open() {
   unit = std::max(1, std::min(xmax, ymax));
   colourLimit_ = answers[3];
   metresPerUnit_ = xmax > 0 ? answers[2] * unit / xmax / 1000.0 : 0.0;
-  reals = {static_cast<float>(xmax / unit),    static_cast<float>(ymax / unit), 10000.0F,
-           static_cast<float>(metresPerUnit_), static_cast<float>(1.0 / unit),  0.1F};
+  deviceReals_ = {static_cast<float>(xmax / unit),    static_cast<float>(ymax / unit), 10000.0F,
+                  static_cast<float>(metresPerUnit_), static_cast<float>(1.0 / unit),  0.1F};
   viewport_ = {1.0, 0.5, 1.0, 0.5};
   window_ = {1.0, 0.5, 1.0, 0.5};
   unit_ = unit;
@@ -101,27 +100,8 @@ void PrinterDriver::open() {
 }
 
 void PrinterDriver::deviceData() {
-  GRIPSTATE& g = gripState();
-  const int m = std::clamp(g.control.datum(3), 0, 6);
-  const bool twoColours = colourLimit_ == 1;
-  gripAnswerDeviceIntegers({.answer3 = 10,
-                            .answer8 = 4,
-                            .answer9 = 1,
-                            .answer10 = 1,
-                            .answer11 = 1,
-                            .answer13 = 33,
-                            .answer14 = 16,
-                            .answer15 = 1,
-                            .answer16 = 3,
-                            .twoColours = twoColours ? 1 : 0,
-                            .highestColour = colourLimit_,
-                            .answer19 = twoColours ? 0 : 2,
-                            .answer20 = 2,
-                            .answer23 = 1,
-                            .answer24 = 4095,
-                            .answer25 = 1},
-                           g.control.datum(1), 25);
-  for (int i = 1; i <= m; ++i) g.item.setReal(i, reals[static_cast<std::size_t>(i - 1)]);
+  answerDeviceData({.answer11 = 1, .answer16 = 3, .twoColours = colourLimit_ == 1 ? 1 : 0, .answer25 = 1},
+                   25);
 }
 
 void PrinterDriver::pictureBegin() {

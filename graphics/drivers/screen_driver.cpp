@@ -44,7 +44,6 @@ class ScreenDriver final : public GripPixelInterpreter {
   std::array<ScreenWindow, kGripWindows + 1> windows{};
   int current = 0;
   int prepared = 0;
-  std::array<float, 6> reals{1.0F, 1.0F, 10000.0F, 0.0F, 1.0F, 0.1F};
   std::array<int, 16> options{};
 
   void open() override;
@@ -197,41 +196,26 @@ void ScreenDriver::prepareCurrent() {
   const double u = std::max(1, std::min(win.xmax, win.ymax));
   computeTransformation(u);
   metresPerUnit_ = screenXmax > 0 ? screenMm * u / screenXmax / 1000.0 : 0.0;
-  reals[0] = static_cast<float>(win.xmax / u);
-  reals[1] = static_cast<float>(win.ymax / u);
-  reals[3] = static_cast<float>(metresPerUnit_);
-  reals[4] = static_cast<float>(1.0 / (u + 0.1));
+  deviceReals_[0] = static_cast<float>(win.xmax / u);
+  deviceReals_[1] = static_cast<float>(win.ymax / u);
+  deviceReals_[3] = static_cast<float>(metresPerUnit_);
+  deviceReals_[4] = static_cast<float>(1.0 / (u + 0.1));
   prepared = current;
   windowLayer().select(current);
 }
 
 void ScreenDriver::deviceData() {
-  GRIPSTATE& g = gripState();
-  const int m = std::clamp(g.control.datum(3), 0, 6);
-  const bool twoColours = colourLimit_ <= 1;
-  gripAnswerDeviceIntegers({.answer2 = 1,
-                            .answer3 = 10,
-                            .answer5 = 1,
-                            .answer7 = 12,
-                            .answer8 = 4,
-                            .answer9 = 1,
-                            .answer10 = 1,
-                            .answer12 = 1,
-                            .answer13 = 33,
-                            .answer14 = 16,
-                            .answer15 = 1,
-                            .answer16 = 2,
-                            .twoColours = twoColours ? 1 : 0,
-                            .highestColour = colourLimit_,
-                            .answer19 = twoColours ? 0 : 2,
-                            .answer20 = 2,
-                            .answer23 = 1,
-                            .answer24 = 4095,
-                            .windows = kGripWindows,
-                            .answer27 = 235},
-                           g.control.datum(1), 27);
+  // The window's size answers as the reals, read again where it changed.
   if (current != prepared || windows[static_cast<std::size_t>(current)].blank) prepareCurrent();
-  for (int i = 1; i <= m; ++i) g.item.setReal(i, reals[static_cast<std::size_t>(i - 1)]);
+  answerDeviceData({.answer2 = 1,
+                    .answer5 = 1,
+                    .answer7 = 12,
+                    .answer12 = 1,
+                    .answer16 = 2,
+                    .twoColours = colourLimit_ <= 1 ? 1 : 0,
+                    .windows = kGripWindows,
+                    .answer27 = 235},
+                   27);
 }
 
 void ScreenDriver::pictureBegin() {

@@ -4,7 +4,34 @@
 
 #include <algorithm>
 
+#include "graphics/core/device_table.hpp"
+#include "graphics/core/devices.hpp"
+#include "graphics/core/grip_errors.hpp"
+
 namespace kestra {
+
+void GripWriteFailure::tellItem(GripItemArea& item, bool everyItem) {
+  if (!failed() || (told && !everyItem)) return;
+  item.status = status;
+  told = true;
+}
+
+void GripWriteFailure::tellStatus(GripControlArea& c, int code) {
+  if (!failed() || told) return;
+  c.datum(1) = code;
+  told = true;
+}
+
+void GripWriteFailure::tellClose(int code) {
+  if (!failed() || told) return;
+  told = true;
+  ERRREP(code, status);
+}
+
+bool gripDiscardPage(int code) {
+  const GripDeviceRow* row = gripDeviceRow(gripDeviceNumber(code % 100));
+  return row != nullptr && row->vectorDriver != nullptr && row->vectorDriver().discardPage();
+}
 
 void GripVectorDriver::call(int operation) {
   GRIPSTATE& g = gripState();

@@ -11,6 +11,28 @@
 
 namespace kestra {
 
+// A failure of a plot file's writing (a full disk, a closed descriptor):
+// nothing more is written, and the package is told once, by the first of the
+// item after it (whose status it answers), the next status request and the
+// close, so that a cut file is never taken for written.
+struct GripWriteFailure {
+  int status = 0;  // the item status that tells it (-1: a write that did not reach the file); 0 none
+  bool told = false;
+
+  bool failed() const { return status != 0; }
+  // The first failure is the one told.
+  void fail(int itemStatus = -1) {
+    if (status == 0) status = itemStatus;
+  }
+  // The item's status while the failure is untold; with EVERYITEM, of every
+  // item from the failure on.
+  void tellItem(GripItemArea& item, bool everyItem = false);
+  // Data 1 of the status request := CODE while the failure is untold.
+  void tellStatus(GripControlArea& c, int code);
+  // Error CODE with the failure's status reported while it is untold.
+  void tellClose(int code);
+};
+
 class GripVectorDriver {
  public:
   virtual ~GripVectorDriver() = default;
@@ -19,6 +41,12 @@ class GripVectorDriver {
   // item word 0, is left as it is), GRIP_CONTROL the request in GRIPCTL,
   // GRIP_CLOSE the close; GRIP_OPEN needs no work.
   void call(int operation);
+
+  // Takes back the page begun last, when it is not the file's first: the
+  // file goes on as if that page had never been begun. For a display
+  // refused after its page was begun. A format that cannot take a page back
+  // leaves the file as it is and answers false.
+  virtual bool discardPage() { return false; }
 
  protected:
   // The item being taken: its data words (0..119) for the formats that check
@@ -97,5 +125,9 @@ class GripVectorDriver {
 
   const GripItemArea* item_ = nullptr;
 };
+
+// The discardPage of the plot-file driver that serves device CODE (the
+// type code mod 100); false for a device served by no such driver.
+bool gripDiscardPage(int code);
 
 }  // namespace kestra

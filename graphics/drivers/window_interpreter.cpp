@@ -51,6 +51,25 @@ int truncToWindowInt(double v) {
 
 }  // namespace
 
+void GripPixelInterpreter::answerDeviceData(GripDeviceIntegers answers, int given) {
+  GRIPSTATE& g = gripState();
+  answers.answer3 = 10;
+  answers.answer8 = 4;
+  answers.answer9 = 1;
+  answers.answer10 = 1;
+  answers.answer13 = 33;
+  answers.answer14 = 16;
+  answers.answer15 = 1;
+  answers.highestColour = colourLimit_;
+  answers.answer19 = answers.twoColours != 0 ? 0 : 2;
+  answers.answer20 = 2;
+  answers.answer23 = 1;
+  answers.answer24 = 4095;
+  gripAnswerDeviceIntegers(answers, g.control.datum(1), given);
+  const int m = std::clamp(g.control.datum(3), 0, 6);
+  for (int i = 1; i <= m; ++i) g.item.setReal(i, deviceReals_[static_cast<std::size_t>(i - 1)]);
+}
+
 void GripPixelInterpreter::control() {
   GripControlArea& c = gripState().control;
   switch (gripControlCode(c.controlWord)) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "graphics/core/device_data.hpp"
 #include "graphics/core/driver_call.hpp"
 #include "graphics/drivers/window_layer.hpp"
 
@@ -83,6 +84,9 @@ class GripPixelInterpreter {
   int picture_ = 0;
   int colourLimit_ = 1;
   int status_ = 0;  // the driver's status until the next status request
+  // The reals of the device-data answer: the drawing area's width and height
+  // in units, 10000, metres per unit, a pixel in units, 0.1.
+  std::array<float, 6> deviceReals_{1.0F, 1.0F, 10000.0F, 0.0F, 1.0F, 0.1F};
   struct Saved {
     double lastX = 0, lastY = 0, p2 = 0;
     int lineType = 1, width = 0, colour = 1, markerHalf = 0, font = 0, variant = 2;
@@ -92,6 +96,10 @@ class GripPixelInterpreter {
   // The device's own answers to the open and the device-data requests.
   virtual void open() = 0;
   virtual void deviceData() = 0;
+  // The device-data answer: the integers the screen and the printer share
+  // and the device's own in ANSWERS (whether it has two colours among them),
+  // GIVEN of them, then the reals.
+  void answerDeviceData(GripDeviceIntegers answers, int given);
   // The character advance: the pixels of the unit it is measured in; whether
   // it answers the height as well (else 0); what the device brings up to
   // date before measuring.

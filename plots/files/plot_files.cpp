@@ -15,7 +15,7 @@
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/core/device_services.hpp"
-#include "graphics/drivers/postscript.hpp"
+#include "graphics/drivers/vector_driver.hpp"
 #include "graphics/drivers/window_layer.hpp"
 #include "graphs/frame/graph_state.hpp"
 #include "plots/devices/device_list.hpp"
@@ -300,9 +300,9 @@ bool pictorRemoveRefusedPlotFile() {
 
 bool pictorDiscardRefusedPage() {
   if (g_plotFile.OPNNAM.empty() || !g_plotFile.OPNFIL) return false;
-  // Only the PostScript driver keeps where its page began; it answers false
-  // for a file it does not hold.
-  if (psDiscardPage()) {
+  // A format that keeps where its page began takes the page back; the
+  // others answer false.
+  if (gripDiscardPage(g_plotFile.OPNDEV)) {
     MSGPUT("The refused display's page has been taken out of the plot file:");
     MSGADDTXT(1, g_plotFile.OPNNAM);
     MSGUSE(2);

@@ -88,44 +88,50 @@ void pieOption(std::string_view key, int value, float real = 0.0F) {
 constexpr std::array<PieHatch, 6> kPieHatchCycle{
     {{45, false}, {0, true}, {135, false}, {90, false}, {45, true}, {0, false}}};
 
-// The first of the N choices CHOICE(0), CHOICE(1), ... that differs from
-// both BEFORE and FIRST (a neighbour on each side); CHOICE(0) when none does.
-template <typename Choice, typename Value>
-int pieApartFrom(int n, Choice choice, const Value& before, const Value& first) {
-  for (int c = 0; c < n; ++c) {
-    if (!(choice(c) == before) && !(choice(c) == first)) return c;
+// The choices of the N segments of a pie, segment 1 first, as numbers of
+// choices whose look LOOK(c) gives: segment k takes choice k - 1, but the
+// last, where it would look like the first (its neighbour round the pie),
+// takes the first of the SPARES choices from SPARE on that looks like
+// neither of its neighbours (the first of them when none does).
+template <typename Look>
+std::vector<int> pieNeighbourChoices(int N, int spare, int spares, Look look) {
+  std::vector<int> out;
+  for (int k = 0; k < N; ++k) out.push_back(k);
+  if (N > 2 && look(out.back()) == look(out.front())) {
+    const auto before = look(out[static_cast<std::size_t>(N - 2)]);
+    const auto first = look(out.front());
+    out.back() = spare;
+    for (int c = spare; c < spare + spares; ++c) {
+      if (!(look(c) == before) && !(look(c) == first)) {
+        out.back() = c;
+        break;
+      }
+    }
   }
-  return 0;
+  return out;
 }
 
 }  // namespace
 
 std::vector<PieHatch> pieHatches(int N) {
-  std::vector<PieHatch> out;
   const auto cycle = [](int k) {
     return kPieHatchCycle[static_cast<std::size_t>(k) % kPieHatchCycle.size()];
   };
-  for (int k = 0; k < N; ++k) out.push_back(cycle(k));
-  // The last segment touches the first: it must differ from both of its
-  // neighbours, which the cycle gives it only when N is not one past a
-  // multiple of its length.
-  if (N > 2 && out.back() == out.front()) {
-    const PieHatch before = out[static_cast<std::size_t>(N - 2)];
-    out.back() = cycle(pieApartFrom(static_cast<int>(kPieHatchCycle.size()), cycle, before, out.front()));
-  }
+  // The cycle gives the last segment a hatching apart from the first's
+  // unless N is one past a multiple of its length; then another of the
+  // cycle's.
+  std::vector<PieHatch> out;
+  for (int k : pieNeighbourChoices(N, 0, static_cast<int>(kPieHatchCycle.size()), cycle))
+    out.push_back(cycle(k));
   return out;
 }
 
 std::vector<int> pieColourCurves(int N) {
-  std::vector<int> out;
-  for (int k = 1; k <= N; ++k) out.push_back(k);
-  const auto colour = [](int curve) { return DWWGCO(-curve, PICTOR_DEFAULT_COLOUR); };
-  if (N > 2 && colour(out.back()) == colour(out.front())) {
-    const int before = colour(out[static_cast<std::size_t>(N - 2)]);
-    // Curves N + 1, N + 2, ...: the cycle of default colours goes on there.
-    const auto later = [&](int c) { return colour(N + 1 + c); };
-    out.back() = N + 1 + pieApartFrom(N, later, before, colour(out.front()));
-  }
+  // Choice k is curve k + 1; the spares are curves N + 1, N + 2, ..., where
+  // the cycle of default colours goes on.
+  const auto colour = [](int k) { return DWWGCO(-(k + 1), PICTOR_DEFAULT_COLOUR); };
+  std::vector<int> out = pieNeighbourChoices(N, N, N, colour);
+  for (int& k : out) ++k;
   return out;
 }
 

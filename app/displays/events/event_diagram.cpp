@@ -50,27 +50,6 @@ constexpr std::size_t kRelationWidth = 2;
 // pitches: the boxes lie symmetrically about the centre.
 float firstOffset(int m) { return static_cast<float>(m - 1) / 2.0f; }
 
-// How the boxes of a union or an intersection are grouped: in lines of a
-// union, in columns of an intersection.
-struct Placement {
-  int groups;    // lines or columns
-  int perGroup;  // boxes in every group but the last
-  int last;      // boxes in the last group
-};
-
-// N boxes in groups of at most PER, at most MAXGROUPS groups. Without the
-// one-layer limits (LIMITED false) one group holds all.
-Placement place(int n, bool limited, int per, int maxGroups, bool& cutShort) {
-  cutShort = false;
-  if (!limited || n <= per) return {1, n, n};
-  Placement p{(n + per - 1) / per, per, n % per == 0 ? per : n % per};
-  if (p.groups > maxGroups) {
-    cutShort = true;
-    p = {maxGroups, per, per};
-  }
-  return p;
-}
-
 // The message of a union or an intersection with more subevents than the
 // one-layer layout shows: HEADING, at most PER in a group (PERTEXT), GROUPS
 // groups (GROUPTEXT), then the event's size and how many are shown.
@@ -215,6 +194,17 @@ bool detailTexts(std::string_view name, bool single, std::array<std::string, 3>&
 
 }  // namespace event_diagram
 namespace evd = event_diagram;
+
+event_layout::Placement event_layout::place(int n, bool limited, int per, int maxGroups, bool& cutShort) {
+  cutShort = false;
+  if (!limited || n <= per) return {1, n, n};
+  Placement p{(n + per - 1) / per, per, n % per == 0 ? per : n % per};
+  if (p.groups > maxGroups) {
+    cutShort = true;
+    p = {maxGroups, per, per};
+  }
+  return p;
+}
 
 std::string event_layout::cut(std::string_view text, std::size_t width) {
   text = trimBlanks(text);

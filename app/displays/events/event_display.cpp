@@ -118,14 +118,13 @@ float diagramScale(std::string_view name, std::string_view type) {
   int status = 0;
   PIGENE(name, n, status);
   if (status != 0 || n < 1) return 1.0f;
-  const auto groups = [n](int per, int most) {
-    return static_cast<float>(std::min((n + per - 1) / per, most));
-  };
-  const float scale =
-      type == "UNION"
-          ? layoutScale(static_cast<float>(std::min(n, kUnionPerLine)), groups(kUnionPerLine, kUnionLines))
-          : layoutScale(groups(kIntersectionPerColumn, kIntersectionColumns) * kColumnUnits,
-                        static_cast<float>(std::min(n, kIntersectionPerColumn)));
+  bool cutShort = false;
+  const bool isUnion = type == "UNION";
+  const Placement p = isUnion ? place(n, true, kUnionPerLine, kUnionLines, cutShort)
+                              : place(n, true, kIntersectionPerColumn, kIntersectionColumns, cutShort);
+  const auto groups = static_cast<float>(p.groups);
+  const auto perGroup = static_cast<float>(p.perGroup);
+  const float scale = isUnion ? layoutScale(perGroup, groups) : layoutScale(groups * kColumnUnits, perGroup);
   return std::max(scale, 1.0f);
 }
 

@@ -34,6 +34,19 @@ inline constexpr int kIntersectionPerColumn = 10;
 inline constexpr int kIntersectionColumns = 4;
 inline constexpr float kColumnPitch = 0.2717f;
 
+// How the boxes of a union or an intersection are grouped: in lines of a
+// union, in columns of an intersection.
+struct Placement {
+  int groups;    // lines or columns
+  int perGroup;  // boxes in every group but the last
+  int last;      // boxes in the last group
+};
+
+// N boxes in groups of at most PER, at most MAXGROUPS groups; CUTSHORT when
+// they do not all fit. Without the one-layer limits (LIMITED false) one
+// group holds all.
+Placement place(int n, bool limited, int per, int maxGroups, bool& cutShort);
+
 // The first WIDTH characters of TEXT without leading or trailing blanks.
 std::string cut(std::string_view text, std::size_t width);
 }  // namespace event_layout

@@ -457,7 +457,7 @@ TEST_F(CgmTest, AFailedWriteIsReportedOnceAndNothingMoreIsWritten) {
   EXPECT_EQ(c.datum(1), 0);
   item(GRIP_ITEM_SETTING, 4, 255);
   EXPECT_EQ(gripState().item.status, 0);
-  EXPECT_TRUE(cgmWriter().failed);
+  EXPECT_TRUE(cgmWriter().failure.failed());
 }
 
 TEST_F(CgmTest, AWriteThatFailsLaterAnswersTheItemStatus) {

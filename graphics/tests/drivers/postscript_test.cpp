@@ -17,6 +17,7 @@
 #include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/core/inquiries.hpp"
+#include "graphics/drivers/vector_driver.hpp"
 #include "graphics/core/pictures.hpp"
 #include "graphics/core/device_services.hpp"
 #include "graphics/drivers/postscript.hpp"
@@ -118,7 +119,7 @@ TEST_F(PostScriptTest, DefaultHeaderPageSetUpAndEmptyTrailer) {
 TEST_F(PostScriptTest, APageTakenBackLeavesNoTrace) {
   std::vector<bool> taken;
   const std::string file = draw([&] {
-    taken.push_back(psDiscardPage());  // the first page: no
+    taken.push_back(gripDiscardPage(90));  // the first page: no
     deviceUnits();
     textAt("one");
     ENDPIC();
@@ -126,8 +127,8 @@ TEST_F(PostScriptTest, APageTakenBackLeavesNoTrace) {
     deviceUnits();
     textAt("refused");
     ENDPIC();
-    taken.push_back(psDiscardPage());
-    taken.push_back(psDiscardPage());  // already taken back
+    taken.push_back(gripDiscardPage(90));
+    taken.push_back(gripDiscardPage(90));  // already taken back
     CLRCUR(0);
     deviceUnits();
     textAt("two");

@@ -329,6 +329,49 @@ TEST_F(WindowDriverTest, ThePrinterStartsANewPageOnlyAfterOutput) {
   EXPECT_EQ(rec().drawn[0].x.back(), 1200);
 }
 
+// The device-data request: the integers and reals of each device, from
+// the layers' answers (the screen: 1024 x 768 pixels of 320 mm and 255
+// colours, a window of 400 x 300; the printer: a page of 1200 x 1700 dots
+// of 208 mm and 255 colours).
+TEST_F(WindowDriverTest, TheDeviceDataAnswerTheDevicesSizesAndColours) {
+  struct Case {
+    void (*driver)(int);
+    int given;
+    std::array<int, 27> integers;
+    std::array<double, 6> reals;
+  };
+  const double screenUnit = 300.0;
+  const std::array<Case, 2> cases{{
+      {&DRVWIN,
+       27,
+       {0, 1, 10, 0, 1,    0, 12,           4,  1, 1, 0, 1, 33, 16, 1, 2, 0, 255, 2,
+        2, 0, 0,  1, 4095, 0, kGripWindows, 235},
+       {400.0 / screenUnit, 1.0, 10000.0, 320.0 * screenUnit / 1023.0 / 1000.0, 1.0 / (screenUnit + 0.1),
+        0.1}},
+      {&DRVPRT,
+       25,
+       {0, 0, 10, 0, 0, 0, 0, 4, 1, 1, 1, 0, 33, 16, 1, 3, 0, 255, 2, 2, 0, 0, 1, 4095, 1, -7, -7},
+       {1.0, 1700.0 / 1200.0, 10000.0, 0.208, 1.0 / 1200.0, 0.1}},
+  }};
+  for (const Case& c : cases) {
+    driver_ = c.driver;
+    open();
+    GripItemArea& it = gripState().item;
+    for (int i = 1; i <= 27; ++i) it.word(i) = -7;
+    GripControlArea& control = gripState().control;
+    control.datum(1) = 27;
+    control.datum(3) = 6;
+    this->control(GRIP_CTL_DEVICE_DATA);
+    for (int i = 1; i <= 27; ++i)
+      EXPECT_EQ(it.word(i), c.integers[static_cast<std::size_t>(i - 1)])
+          << "answer " << i << " of " << c.given;
+    for (int i = 1; i <= 6; ++i)
+      EXPECT_NEAR(it.real(i), c.reals[static_cast<std::size_t>(i - 1)],
+                  1e-6 * c.reals[static_cast<std::size_t>(i - 1)])
+          << "real " << i << " of " << c.given;
+  }
+}
+
 TEST_F(WindowDriverTest, WithoutALayerTheDevicesAnswerAsDummies) {
   gripSetWindowLayer({});
   gripSetPrinterLayer({});

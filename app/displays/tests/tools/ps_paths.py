@@ -112,6 +112,28 @@ class AxisFrame:
         return x0 + u * (x1 - x0), y0 + w * (y1 - y0)
 
 
+def box_groups(boxes, gap):
+    """The boxes (x0, x1, y0, y1) joined into groups of those at most GAP
+    apart either way, each a list of the boxes' indices, in the order of
+    their first members."""
+    parent = list(range(len(boxes)))
+
+    def root(i):
+        while parent[i] != i:
+            parent[i] = parent[parent[i]]
+            i = parent[i]
+        return i
+    for i, a in enumerate(boxes):
+        for j in range(i + 1, len(boxes)):
+            b = boxes[j]
+            if max(a[0] - b[1], b[0] - a[1]) <= gap and max(a[2] - b[3], b[2] - a[3]) <= gap:
+                parent[root(i)] = root(j)
+    groups = {}
+    for i in range(len(boxes)):
+        groups.setdefault(root(i), []).append(i)
+    return list(groups.values())
+
+
 def text_groups(ps, small=7.0, gap=2.2, with_dots=False):
     """The small strokes of the file (a character's, a marker's, a tick's:
     less than SMALL points either way) joined into groups of those at most
@@ -125,23 +147,8 @@ def text_groups(ps, small=7.0, gap=2.2, with_dots=False):
     parts = [np.array(line) for _, line in strokes(ps)]
     parts = [p for p in parts if np.ptp(p[:, 0]) < small and np.ptp(p[:, 1]) < small]
     boxes = [(p[:, 0].min(), p[:, 0].max(), p[:, 1].min(), p[:, 1].max()) for p in parts]
-    parent = list(range(len(parts)))
-
-    def root(i):
-        while parent[i] != i:
-            parent[i] = parent[parent[i]]
-            i = parent[i]
-        return i
-    for i, a in enumerate(boxes):
-        for j in range(i + 1, len(boxes)):
-            b = boxes[j]
-            if max(a[0] - b[1], b[0] - a[1]) <= gap and max(a[2] - b[3], b[2] - a[3]) <= gap:
-                parent[root(i)] = root(j)
-    groups = {}
-    for i, p in enumerate(parts):
-        groups.setdefault(root(i), []).append(p)
     found = []
-    for members in groups.values():
+    for members in ([parts[i] for i in group] for group in box_groups(boxes, gap)):
         points = np.vstack(members)
         centred = points - points.mean(axis=0)
         _, _, directions = np.linalg.svd(centred, full_matrices=False)
