@@ -240,6 +240,7 @@ bool chainGradient(int event, int nu, std::span<const double> u, std::span<doubl
       !IVEC(std::max(size, 1), plist, "CHAIN GRADIENT 2"))
     return false;
   const std::span<double> dz = RWS(pdz, std::max(static_cast<int>(z.size()), 1)).first(z.size());
+  std::ranges::fill(dz, 0.0);
   std::vector<double> exact(pos(nu), 0.0);
   const CommonWithList inNeeded(needed);
   for (const int variable : needed) {
@@ -254,9 +255,10 @@ bool chainGradient(int event, int nu, std::span<const double> u, std::span<doubl
       const int k = GTVVIX(variable, c);
       if (k < 1 || k > nu) continue;
       int st = 0;
-      SYDZVA(0, list, k, u.first(pos(nu)), z, dz, st);
+      SYDZVA(0, list, k, u.first(pos(nu)), z, dz, st, ZeroedColumn{});
       if (st != 0) return false;
       exact[pos(k - 1)] = t.sign * dz[pos(t.zIndex - 1)];
+      clearWalkedColumn(list, dz);
     }
   }
   if (!std::ranges::all_of(exact, [](double g) { return std::isfinite(g); })) return false;
@@ -341,8 +343,8 @@ void YBINCR(int nu, std::span<double> u, int n, std::span<const int> list, doubl
   // Each point walks the list from its variable on: by the list's positions
   // a walk costs its variable's dependants, not the rest of the list.
   const SequencePositions positions(list.first(pos(n)));
+  // COPY holds the context's values when a point is evaluated.
   auto own = [&](std::size_t j) {
-    std::ranges::copy(current, copy.begin());
     const auto [i, k] = points[j];
     return incrementedValues(u, list.subspan(pos(i), pos(n - i)), k, h, copy.subspan(0, pos(nz)), &positions);
   };
@@ -350,6 +352,7 @@ void YBINCR(int nu, std::span<double> u, int n, std::span<const int> list, doubl
   if (incrementedPointsDealable(points.size())) {
     const std::size_t width = kIncrementedHeadWords + pos(n) + pos(nu) + pos(nz);
     block = PointBlock(PointKind::kIncrementedValues, width, pos(nz), [&](std::size_t j) {
+      std::ranges::copy(current, copy.begin());
       const int st = own(j);
       std::ranges::copy(copy.subspan(0, pos(nz)), block.output(j).begin());
       return st;
@@ -367,28 +370,62 @@ void YBINCR(int nu, std::span<double> u, int n, std::span<const int> list, doubl
                         in.begin() + static_cast<std::ptrdiff_t>(kIncrementedHeadWords + pos(n + nu)));
     }
   }
+  // A point evaluated here walks a copy of the context's values kept for
+  // all of them: a walk sets only the Z values of its variable's dependants,
+  // so those are compared and put back, not the whole vector. A value that
+  // is NaN never equals itself and is part of every record, as a comparison
+  // of the whole vector would find it.
+  std::vector<double> kept;
+  std::vector<int> unequal;
+  for (int q = 0; q < nz; ++q)
+    if (!(current[pos(q)] == current[pos(q)])) unequal.push_back(q);
+  std::vector<int> places;
   for (std::size_t j = 0; j < points.size(); ++j) {
     const int k = points[j].second;
     int pz = 0;
     int pi = 0;
-    if (!RVEC(std::max(nz, 1), pz, "YBINCR 2") || !IVEC(std::max(nz, 1), pi, "YBINCR 3")) {
-      status = 2;
-      return;
-    }
-    copy = RWS(pz, std::max(nz, 1));
     int st = 0;
+    int m = 0;
     if (j < block.size()) {
+      if (!RVEC(std::max(nz, 1), pz, "YBINCR 2") || !IVEC(std::max(nz, 1), pi, "YBINCR 3")) {
+        status = 2;
+        return;
+      }
+      copy = RWS(pz, std::max(nz, 1));
       st = block.answer(j);
       std::ranges::copy(block.output(j), copy.begin());
+      for (int q = 0; q < nz; ++q) {
+        if (copy[pos(q)] == current[pos(q)]) continue;
+        copy[pos(m)] = copy[pos(q)];
+        IW(pi + m) = q + 1;
+        ++m;
+      }
     } else {
+      if (kept.empty()) kept.assign(current.begin(), current.end());
+      copy = std::span<double>(kept);
       st = own(j);
-    }
-    int m = 0;
-    for (int q = 0; q < nz; ++q) {
-      if (copy[pos(q)] == current[pos(q)]) continue;
-      copy[pos(m)] = copy[pos(q)];
-      IW(pi + m) = q + 1;
-      ++m;
+      places = unequal;
+      const int variable = list[pos(points[j].first)];
+      for (const int dependant : IWS(GTVSCP(variable), GTVNSC(variable) + 1))
+        for (int c = 1; c <= GTVDIM(dependant); ++c) {
+          const int q = GTVZIX(dependant, c) - 1;
+          if (q >= 0 && q < nz) places.push_back(q);
+        }
+      std::ranges::sort(places);
+      places.erase(std::unique(places.begin(), places.end()), places.end());
+      if (!RVEC(std::max(static_cast<int>(places.size()), 1), pz, "YBINCR 2") ||
+          !IVEC(std::max(static_cast<int>(places.size()), 1), pi, "YBINCR 3")) {
+        status = 2;
+        return;
+      }
+      for (const int q : places) {
+        if (kept[pos(q)] != current[pos(q)]) {
+          RW(pz + m) = kept[pos(q)];
+          IW(pi + m) = q + 1;
+          ++m;
+        }
+        kept[pos(q)] = current[pos(q)];
+      }
     }
     IW(table + 3 * (k - 1)) = m;
     IW(table + 3 * (k - 1) + 1) = pi;
