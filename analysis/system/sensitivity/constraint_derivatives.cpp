@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "work_areas/analysis_options.hpp"
@@ -189,36 +188,6 @@ bool exactDerivatives(int n) {
   PIFLIB("FUNCGRAD", sublib, funcno, grad, st);
   return st == 0 && grad >= 1;
 }
-
-// LSTCMN against one long list B for many short lists A: B's entries
-// counted once, so that each A costs its own length instead of B's.
-class CommonWithList {
- public:
-  explicit CommonWithList(std::span<const int> b) : size_(static_cast<int>(b.size())) {
-    for (const int y : b) ++times_[y];
-  }
-  // C(1..NC) := the entries of A found in B, as LSTCMN(A, B, C, NC) gives
-  // them (each as often as B holds it, up to C's room and the shorter
-  // list's length).
-  void common(std::span<const int> a, std::span<int> c, int& nc) const {
-    nc = 0;
-    const int na = static_cast<int>(a.size());
-    if (na <= 0 || size_ <= 0) return;
-    for (const int x : a) {
-      const auto it = times_.find(x);
-      for (int r = 0; it != times_.end() && r < it->second; ++r) {
-        if (nc >= static_cast<int>(c.size())) return;
-        c[pos(nc)] = x;
-        ++nc;
-        if (nc >= na || nc >= size_) return;
-      }
-    }
-  }
-
- private:
-  int size_;
-  std::unordered_map<int, int> times_;
-};
 
 // GRADIENT (NU) := the gradient of EVENT's limit state at U, the context
 // holding its Z point, by the chain rule through the derivatives of the
@@ -561,9 +530,24 @@ void D2CDV(int event, int nu, int nz, std::span<double> u, std::span<const doubl
         return st;
       };
       const double h2 = h * h;
+      const CommonWithList inPreds(preds);
+      // keptWith[j]: the variables that a moved point of A and B changes,
+      // in sequence order: the dependants of either that the event needs.
+      std::vector<std::vector<int> > keptWith;
+      std::vector<int> common;
       for (std::size_t i = 0; i < preds.size() && status == 0; ++i) {
         const int a = preds[i];
         if (!isRandomVariable(a)) continue;
+        keptWith.assign(i + 1, {});
+        for (std::size_t j = 0; j <= i; ++j) {
+          const int b = preds[j];
+          if (!isRandomVariable(b)) continue;
+          const std::vector<int> merged = mergeInSequence(dependantsOf(a), dependantsOf(b), sequence);
+          common.assign(merged.size(), 0);
+          int nc = 0;
+          inPreds.common(merged, common, nc);
+          keptWith[j].assign(common.begin(), common.begin() + nc);
+        }
         for (int ca = 1; ca <= GTVDIM(a) && status == 0; ++ca) {
           const int ka = GTVVIX(a, ca);
           if (ka < 1 || ka > nu) continue;
@@ -572,14 +556,7 @@ void D2CDV(int event, int nu, int nz, std::span<double> u, std::span<const doubl
           for (std::size_t j = 0; j <= i && status == 0; ++j) {
             const int b = preds[j];
             if (!isRandomVariable(b)) continue;
-            std::vector<int> kept;
-            {
-              const std::vector<int> merged = mergeInSequence(dependantsOf(a), dependantsOf(b), sequence);
-              std::vector<int> common(merged.size());
-              int nc = 0;
-              LSTCMN(merged, preds, common, nc);
-              kept.assign(common.begin(), common.begin() + nc);
-            }
+            const std::span<const int> kept = keptWith[j];
             for (int cb = 1; cb <= GTVDIM(b) && status == 0; ++cb) {
               if (a == b && cb < ca) continue;
               const int kb = GTVVIX(b, cb);
