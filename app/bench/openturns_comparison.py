@@ -328,7 +328,8 @@ def load_average():
 
 def form_table(programs, sizes, runs, timeout, tolerance, openturns=True, count_calls=True):
     print("FORM on g = 3 sqrt(N) - sum X_i, N independent standard normals (beta 3), tolerance %g;"
-          " CPU times, the median of %d runs, the program's and OpenTURNS's alternated" % (tolerance, runs))
+          " CPU times, the median of %d runs, %s alternated"
+          % (tolerance, runs, "the programs' and OpenTURNS's" if openturns else "the programs'"))
     head = "%7s" % "N"
     for p in programs:
         head += " | %-36s" % (p.label + ": ms, MB, calls, beta")
