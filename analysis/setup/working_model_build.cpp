@@ -83,15 +83,6 @@ bool canPlace(int v, int j, int L, bool continuous) {
   return true;
 }
 
-// A list of COUNT + 1 words and a zeroed mark vector over a context of COUNT
-// variables.
-bool takeListAndMarks(int count, std::string_view listLabel, std::string_view markLabel, int& plist,
-                      int& pmark) {
-  if (!IVEC(count + 1, plist, listLabel) || !IVEC(count, pmark, markLabel)) return false;
-  std::ranges::fill(IWS(pmark, count), 0);
-  return true;
-}
-
 }  // namespace
 
 int ContextSlotCount() { return 3 + GTNGDS(); }
@@ -282,26 +273,28 @@ void DRPRED(int& status) {
     ContextSlotRange(j, first, last, count);
     if (count <= 0) continue;
     const SlotSequence seq = slotSequence(j, first, last, count);
+    // The marks of variable v's walk are the variables stamped v: no walk
+    // clears the marks of the one before, so a walk costs what it reaches.
+    std::vector<int> stamp(static_cast<std::size_t>(count), first - 1);
+    auto marked = [&](int r, int v) { return stamp[static_cast<std::size_t>(r - first)] == v; };
     for (int v = first; v <= last; ++v) {
       int plist = 0;
-      int pmark = 0;
-      if (!takeListAndMarks(count, "DRPRED 1", "DRPRED 2", plist, pmark)) {
+      if (!IVEC(count + 1, plist, "DRPRED 1")) {
         status = 2;
         return;
       }
-      auto mk = [&](int r) -> int& { return IW(pmark + r - first); };
       // Every input value refers to a lower level, so the predecessors are
       // the variables reachable from v through the references; they are
       // listed level by level, within a level by index: in sequence order.
-      mk(v) = 1;
+      stamp[static_cast<std::size_t>(v - first)] = v;
       stack.assign(1, v);
       found.assign(1, v);
       while (!stack.empty()) {
         const int u = stack.back();
         stack.pop_back();
         for (const int r : seq.referencesOf(u, first)) {
-          if (mk(r) == 0) {
-            mk(r) = 1;
+          if (!marked(r, v)) {
+            stamp[static_cast<std::size_t>(r - first)] = v;
             stack.push_back(r);
             found.push_back(r);
           }
@@ -341,21 +334,14 @@ void DRPOSD(int& status) {
     for (int h = levels; h >= 0; --h)
       above[static_cast<std::size_t>(h)] =
           std::min(above[static_cast<std::size_t>(h)], above[static_cast<std::size_t>(h) + 1]);
-    // The variables that refer to each one (the references turned round),
-    // and whether every reference goes to an earlier place of the sequence,
-    // as the levels make it: then the pass below marks exactly the
-    // variables reached from v through those that refer to them at places
-    // from its start on, which a walk from v finds at the cost of what it
-    // reaches instead of the whole sequence's.
+    // The variables that refer to each one (the references turned round):
+    // every reference goes to a lower level, an earlier place of the
+    // sequence, so the dependants of v are the variables reached from v
+    // through those that refer to them, which a walk from v finds at the
+    // cost of what it reaches instead of the whole sequence's.
     std::vector<int> userStart(static_cast<std::size_t>(count) + 1, 0);
-    bool forward = true;
-    for (int u = first; u <= last; ++u) {
-      for (const int r : seq.referencesOf(u, first)) {
-        ++userStart[static_cast<std::size_t>(r - first) + 1];
-        if (seq.place[static_cast<std::size_t>(r - first)] >= seq.place[static_cast<std::size_t>(u - first)])
-          forward = false;
-      }
-    }
+    for (int u = first; u <= last; ++u)
+      for (const int r : seq.referencesOf(u, first)) ++userStart[static_cast<std::size_t>(r - first) + 1];
     for (std::size_t i = 1; i < userStart.size(); ++i) userStart[i] += userStart[i - 1];
     std::vector<int> users(static_cast<std::size_t>(userStart.back()));
     {
@@ -364,7 +350,7 @@ void DRPOSD(int& status) {
         for (const int r : seq.referencesOf(u, first))
           users[static_cast<std::size_t>(next[static_cast<std::size_t>(r - first)]++)] = u;
     }
-    // The marks of variable v's pass are the variables stamped v: no pass
+    // The marks of variable v's walk are the variables stamped v: no walk
     // clears the marks of the one before.
     std::vector<int> stamp(static_cast<std::size_t>(count), first - 1);
     std::vector<int> reached;
@@ -372,49 +358,33 @@ void DRPOSD(int& status) {
     auto placeOf = [&](int u) { return seq.place[static_cast<std::size_t>(u - first)]; };
     for (int v = first; v <= last; ++v) {
       int plist = 0;
-      int pmark = 0;
-      // The marks' room is taken as before, so that the pass needs the same
-      // work space; the marks themselves are the stamps.
-      if (!IVEC(count + 1, plist, "DRPOSD 1") || !IVEC(count, pmark, "DRPOSD 2")) {
+      if (!IVEC(count + 1, plist, "DRPOSD 1")) {
         status = 2;
         return;
       }
       auto marked = [&](int r) { return stamp[static_cast<std::size_t>(r - first)] == v; };
       IW(plist) = v;
       stamp[static_cast<std::size_t>(v - first)] = v;
-      // Levels level(v) + 1 .. PMAXLE in order: a variable's references are
-      // all on lower levels, so one pass in sequence order marks every
-      // dependant after everything it depends on, and lists them as wanted.
+      // Only levels level(v) + 1 .. PMAXLE hold dependants; they are listed
+      // in sequence order, each after everything it depends on.
       const int from = above[static_cast<std::size_t>(std::clamp(level(v), 0, levels + 1))];
       int n = 1;
-      if (forward) {
-        reached.clear();
-        stack.assign(1, v);
-        while (!stack.empty()) {
-          const int w = stack.back();
-          stack.pop_back();
-          const auto i = static_cast<std::size_t>(w - first);
-          for (int k = userStart[i]; k < userStart[i + 1]; ++k) {
-            const int u = users[static_cast<std::size_t>(k)];
-            if (marked(u) || placeOf(u) < from) continue;
-            stamp[static_cast<std::size_t>(u - first)] = v;
-            reached.push_back(u);
-            stack.push_back(u);
-          }
-        }
-        std::ranges::sort(reached, {}, placeOf);
-        for (const int u : reached) IW(plist + n++) = u;
-      } else {
-        for (int p = from; p < count; ++p) {
-          const int u = seq.order[static_cast<std::size_t>(p)];
-          if (marked(u)) continue;
-          const std::span<const int> refs = seq.referencesOf(u, first);
-          if (std::ranges::any_of(refs, marked)) {
-            stamp[static_cast<std::size_t>(u - first)] = v;
-            IW(plist + n++) = u;
-          }
+      reached.clear();
+      stack.assign(1, v);
+      while (!stack.empty()) {
+        const int w = stack.back();
+        stack.pop_back();
+        const auto i = static_cast<std::size_t>(w - first);
+        for (int k = userStart[i]; k < userStart[i + 1]; ++k) {
+          const int u = users[static_cast<std::size_t>(k)];
+          if (marked(u) || placeOf(u) < from) continue;
+          stamp[static_cast<std::size_t>(u - first)] = v;
+          reached.push_back(u);
+          stack.push_back(u);
         }
       }
+      std::ranges::sort(reached, {}, placeOf);
+      for (const int u : reached) IW(plist + n++) = u;
       VDW(v, VARDSC::NDEP) = n - 1;
       VDW(v, VARDSC::PDEP) = plist;
       STFRIV(plist + n, "DRPOSD 3");

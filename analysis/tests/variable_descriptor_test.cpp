@@ -210,7 +210,19 @@ TEST_F(VariableDescriptorTest, ListSearchAndCommonEntries) {
     LSTCMN(c.a, c.b, out, nc);
     ASSERT_EQ(nc, static_cast<int>(c.c.size()));
     EXPECT_EQ(std::vector<int>(out.begin(), out.begin() + nc), c.c);
+    // The long list counted once gives the same entries.
+    std::vector<int> counted(10, -1);
+    int ncCounted = -1;
+    CommonWithList(c.b).common(c.a, counted, ncCounted);
+    ASSERT_EQ(ncCounted, static_cast<int>(c.c.size()));
+    EXPECT_EQ(std::vector<int>(counted.begin(), counted.begin() + ncCounted), c.c);
   }
+  // C's room bounds the copies.
+  std::vector<int> room(1, -1);
+  int nc = -1;
+  CommonWithList(std::vector<int>{5, 5, 3}).common(std::vector<int>{3, 5, 7}, room, nc);
+  EXPECT_EQ(nc, 1);
+  EXPECT_EQ(room[0], 3);
 }
 
 TEST_F(VariableDescriptorTest, DescriptorWordSetters) {

@@ -7,8 +7,9 @@ exactly) at N = 50, 200, 1 000, 5 000. The program's model is built from a
 generated command file (blocks of 50 variables summed by one formula, the
 block sums in groups of 10 by another); its FORM time is the CPU time of a run that opens
 the model, runs FORM (1000 / N times, at least once) and closes it, less that
-of a run that only opens and closes it (the least of --runs runs each), per
-FORM run, and its memory the peak resident size of the FORM run (of one run
+of a run that only opens and closes it, per FORM run (the median of --runs
+such pairs, each followed by an OpenTURNS run, so that the two sides
+alternate and share the machine's load), and its memory the peak resident size of the FORM run (of one run
 of FORM over the opened model). Its limit-state calls are counted
 with gdb breakpoints: the full evaluations (SYVZEV) and the one-variable
 difference steps of the gradients (DZDPFU); "-" without gdb. OpenTURNS: FORM
@@ -17,7 +18,7 @@ gradient is taken by forward differences (NonCenteredFiniteDifferenceGradient,
 N + 1 evaluations, as the program's one-way differences take); calls are the
 function's evaluations, with the whole gradients they make up (one gradient
 a run here: a second would show); its time
-is the CPU time of FORM.run() and its memory the peak resident size of its
+is the CPU time of FORM.run() (the median of its --runs runs) and its memory the peak resident size of its
 process, in a process of its own stopped after --timeout seconds. Both stop
 at the same tolerance (--tolerance, the program's default convergence
 criterion unless given): the program's SQP criterion, and each of
@@ -38,8 +39,10 @@ each program's FORM time from one size to the next (from 1 000 variables
 on, where the opening no longer hides the search), which stays near 1 while
 the cost of a variable does not grow with the model.
 
-One thread everywhere (OpenTURNS's TBB and OpenMP set to 1). Run it on an
-idle core: taskset -c 7 /usr/bin/python3 app/bench/openturns_comparison.py
+The first line says how the figures were measured: the date, the
+programs, OpenTURNS's version, the cores this process may use and the load
+average; each FORM row ends with the load average after it. One thread
+everywhere (OpenTURNS's TBB and OpenMP set to 1). Run it on an idle core: taskset -c 7 /usr/bin/python3 app/bench/openturns_comparison.py
 Arguments: --program [LABEL=]PATH (repeatable; default build/release/kestra,
 as scripts/bench.sh builds it), --sizes (default 50, 200, 1 000, 5 000,
 10 000), --samples, --runs, --timeout, --tolerance, --no-openturns (the
@@ -293,8 +296,40 @@ def growth_exponents(programs, sizes, times):
         print(row)
 
 
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else 0.5 * (ordered[middle - 1] + ordered[middle])
+
+
+def openturns_version():
+    try:
+        done = subprocess.run([sys.executable, "-c", "import openturns; print(openturns.__version__)"],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=120)
+    except subprocess.TimeoutExpired:
+        return "unknown"
+    return done.stdout.strip() or "not installed"
+
+
+def conditions(programs, openturns):
+    """Prints how the figures below are measured: the programs, OpenTURNS's
+    version, the cores this process may use and the machine's load."""
+    print("Measured %s: %s; %s; cores: %d of %d (%s); load average %s"
+          % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()),
+             ", ".join("%s %s" % (p.label, p.path) for p in programs),
+             "OpenTURNS %s" % openturns_version() if openturns else "no OpenTURNS",
+             len(os.sched_getaffinity(0)), os.cpu_count(),
+             ",".join(str(c) for c in sorted(os.sched_getaffinity(0))), load_average()))
+
+
+def load_average():
+    return " ".join("%.1f" % x for x in os.getloadavg())
+
+
 def form_table(programs, sizes, runs, timeout, tolerance, openturns=True, count_calls=True):
-    print("FORM on g = 3 sqrt(N) - sum X_i, N independent standard normals (beta 3), tolerance %g" % tolerance)
+    print("FORM on g = 3 sqrt(N) - sum X_i, N independent standard normals (beta 3), tolerance %g;"
+          " CPU times, the median of %d runs, %s alternated"
+          % (tolerance, runs, "the programs' and OpenTURNS's" if openturns else "the programs'"))
     head = "%7s" % "N"
     for p in programs:
         head += " | %-36s" % (p.label + ": ms, MB, calls, beta")
@@ -306,45 +341,68 @@ def form_table(programs, sizes, runs, timeout, tolerance, openturns=True, count_
         row = "%7d" % n
         fastest = None
         calls = None
-        for p in programs:
-            folder = tempfile.mkdtemp(prefix="kestra_form_%d_" % n)
-            try:
-                failed = p.build(folder, form_commands(n))
+        folders, measured, failures, otRuns, why = {}, {}, {}, [], None
+        try:
+            for p in programs:
+                folders[p.label] = tempfile.mkdtemp(prefix="kestra_form_%d_" % n)
+                failures[p.label] = p.build(folders[p.label], form_commands(n))
+                measured[p.label] = []
+            # Small models run FORM several times in one process, so that its
+            # time stands out of the opening's.
+            repeat = max(1, 1000 // n)
+            out = {}
+            for _ in range(runs):
+                for p in programs:
+                    if failures[p.label] is not None:
+                        continue
+                    _, empty, _, _, _ = p.on_copy(folders[p.label], setting + "exit\n")
+                    _, cpu, out[p.label], _, _ = p.on_copy(
+                        folders[p.label],
+                        setting + "run probability-analysis named-event fail\n" * repeat + "exit\n")
+                    measured[p.label].append(1000.0 * (cpu - empty) / repeat)
+                # A size OpenTURNS could not run is not tried again.
+                if openturns and otRuns is not None:
+                    ot, why = ot_child(["form", str(n), repr(tolerance)], timeout)
+                    if ot is None:
+                        otRuns = None
+                    elif otRuns is not None:
+                        otRuns.append(ot)
+            for p in programs:
+                failed = failures[p.label]
+                beta = None
                 if failed is None:
-                    # Small models run FORM several times in one process, so
-                    # that its time stands out of the opening's.
-                    repeat = max(1, 1000 // n)
-                    _, empty, _, _ = p.least(folder, setting + "exit\n", runs)
-                    _, cpu, out, _ = p.least(
-                        folder, setting + "run probability-analysis named-event fail\n" * repeat + "exit\n", runs)
-                    _, _, _, mb = p.least(folder, setting + "run probability-analysis named-event fail\nexit\n", 1)
-                    beta = re.search(r"FORM  Reliability index:\s*(\S+)", out)
-                    failed = None if beta else (failure_line(out) or "no FORM result")
+                    _, _, _, _, mb = p.on_copy(folders[p.label],
+                                               setting + "run probability-analysis named-event fail\nexit\n")
+                    beta = re.search(r"FORM  Reliability index:\s*(\S+)", out.get(p.label, ""))
+                    failed = None if beta else (failure_line(out.get(p.label, "")) or "no FORM result")
                 if failed is not None:
                     row += " | %-36s" % ("not run: " + failed)[:36]
                     print("    %s at N = %d: %s" % (p.label, n, failed), file=sys.stderr)
                     continue
                 if calls is None and count_calls:
-                    calls = counted_calls(p, folder)
-                ms = 1000.0 * (cpu - empty) / repeat
+                    calls = counted_calls(p, folders[p.label])
+                ms = median(measured[p.label])
                 times[(p.label, n)] = ms
                 fastest = ms if fastest is None else min(fastest, ms)
                 row += " | %9.1f %7.0f %9s %8s" % (ms, mb, calls if calls is not None else "-", beta.group(1))
-            finally:
+        finally:
+            for folder in folders.values():
                 shutil.rmtree(folder, ignore_errors=True)
         if not openturns:
-            print(row, flush=True)
+            print(row + "   [load %s]" % load_average(), flush=True)
             continue
-        ot, why = ot_child(["form", str(n), repr(tolerance)], timeout)
-        if ot is None:
+        if not otRuns:
+            why = why or "not run"
             row += " | %-44s | " % why[:44]
             print("    OpenTURNS at N = %d: %s" % (n, why), file=sys.stderr)
         else:
-            ms = 1000.0 * float(ot[0])
-            row += " | %9.1f %7.0f %9s (%s) %10.6f | " % (ms, float(ot[4]), ot[1], ot[3], float(ot[2]))
+            ms = 1000.0 * median([float(ot[0]) for ot in otRuns])
+            ot = otRuns[-1]
+            row += " | %9.1f %7.0f %9s (%s) %10.6f | " % (ms, max(float(o[4]) for o in otRuns), ot[1], ot[3],
+                                                          float(ot[2]))
             if fastest:
                 row += "%.1f" % (ms / fastest)
-        print(row, flush=True)
+        print(row + "   [load %s]" % load_average(), flush=True)
     print("(ms: CPU time of the program's FORM run less its opening and closing, and of OpenTURNS's FORM.run();"
           " MB: peak resident size of the process that ran FORM; ratio: OpenTURNS's time over the fastest"
           " program's)")
@@ -415,6 +473,7 @@ def main():
     for p in programs:
         if not os.access(p.path, os.X_OK):
             sys.exit("no program %s: build it first (scripts/bench.sh)" % p.path)
+    conditions(programs, not args.no_openturns)
     form_table(programs, [int(s) for s in args.sizes.split(",")], args.runs, args.timeout, args.tolerance,
                not args.no_openturns, not args.no_calls)
     if not args.form_only:

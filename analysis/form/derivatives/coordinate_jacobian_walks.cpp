@@ -82,8 +82,10 @@ void column(WalkKind kind, int n, int kc, int& d, std::span<const double> vn, st
   finish(derivativeStatus(st));
 }
 
+// ZEROED: DZ is 0 on entry, so that the walk neither clears it nor keeps
+// flags (an entry the walk has not set stays 0, which no reference follows).
 void jacobianWalk(WalkKind kind, int sub, std::span<const int> list, int kv, std::span<const double> v,
-                  std::span<const double> z, std::span<double> dz, int& status) {
+                  std::span<const double> z, std::span<double> dz, int& status, bool zeroed = false) {
   status = 0;
   const std::string name =
       kind == WalkKind::Single ? "GBDZVA" : (kind == WalkKind::Generated ? "GDDZVA" : "SYDZVA");
@@ -103,14 +105,17 @@ void jacobianWalk(WalkKind kind, int sub, std::span<const int> list, int kv, std
   const std::string end = name + " END";
   ScopedAreaMarks marks(end);
   const std::size_t nz = std::min(z.size(), dz.size());
-  std::fill_n(dz.begin(), nz, 0.0);
+  if (!zeroed) std::fill_n(dz.begin(), nz, 0.0);
   const int nzi = static_cast<int>(nz);
   auto finish = [&](int st) { status = st; };
   if (list.empty() || nzi < 1) return finish(1);
-  int pflags = 0;
-  if (!IVEC(nzi, pflags, name + " 1")) return finish(2);
-  std::span<int> flags = IWS(pflags, nzi);
-  std::fill(flags.begin(), flags.end(), 0);
+  std::span<int> flags;
+  if (!zeroed) {
+    int pflags = 0;
+    if (!IVEC(nzi, pflags, name + " 1")) return finish(2);
+    flags = IWS(pflags, nzi);
+    std::fill(flags.begin(), flags.end(), 0);
+  }
   const int owner = list[0];
   const int i0 = GTVVIX(owner, 1);
   const int j0 = GTVZIX(owner, 1);
@@ -143,7 +148,7 @@ void jacobianWalk(WalkKind kind, int sub, std::span<const int> list, int kv, std
     }
     for (int c = 1; c <= d; ++c) {
       dz[static_cast<std::size_t>(j0 + c - 2)] = col[static_cast<std::size_t>(c - 1)];
-      flags[static_cast<std::size_t>(j0 + c - 2)] = 1;
+      if (!flags.empty()) flags[static_cast<std::size_t>(j0 + c - 2)] = 1;
     }
   }
   finish(propagateDependants(w, list, v, z, dz.first(nz), flags));
@@ -165,6 +170,23 @@ void GDDZVA(int n, std::span<const int> list, int kv, std::span<const double> v,
 void SYDZVA(int state, std::span<const int> list, int kv, std::span<const double> v,
             std::span<const double> z, std::span<double> dz, int& status) {
   jacwalk::jacobianWalk(jacwalk::WalkKind::System, state, list, kv, v, z, dz, status);
+}
+
+void SYDZVA(int state, std::span<const int> list, int kv, std::span<const double> v,
+            std::span<const double> z, std::span<double> dz, int& status, ZeroedColumn) {
+  jacwalk::jacobianWalk(jacwalk::WalkKind::System, state, list, kv, v, z, dz, status, true);
+}
+
+void clearWalkedColumn(std::span<const int> list, std::span<double> dz) {
+  auto clear = [&](int k) {
+    if (k >= 1 && static_cast<std::size_t>(k) <= dz.size()) dz[static_cast<std::size_t>(k - 1)] = 0.0;
+  };
+  if (list.empty()) return;
+  // The owner's column goes from its first Z index on, as the walk puts it.
+  const int j0 = GTVZIX(list[0], 1);
+  for (int c = 0; c < GTVDIM(list[0]); ++c) clear(j0 + c);
+  for (const int m : list.subspan(1))
+    for (int c = 1; c <= GTVDIM(m); ++c) clear(GTVZIX(m, c));
 }
 
 void GBDZVO(int n, int kc, int& d, std::span<const double> vn, std::span<const double> zn,

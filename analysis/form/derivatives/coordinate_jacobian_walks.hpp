@@ -40,6 +40,17 @@ void GDDZVA(int n, std::span<const int> list, int kv, std::span<const double> v,
 void SYDZVA(int state, std::span<const int> list, int kv, std::span<const double> v,
             std::span<const double> z, std::span<double> dz, int& status);
 
+// The system walk for a caller that walks many coordinates of a long Z: DZ
+// must be 0 on entry (all of its first Z.size() elements); the walk sets only
+// the coordinates of LIST's variables, as the walk above, and
+// clearWalkedColumn(LIST, DZ) puts them back to 0 after the column has been
+// read (also after a failed walk), so that a column costs its dependants
+// rather than the length of Z.
+struct ZeroedColumn {};
+void SYDZVA(int state, std::span<const int> list, int kv, std::span<const double> v,
+            std::span<const double> z, std::span<double> dz, int& status, ZeroedColumn);
+void clearWalkedColumn(std::span<const int> list, std::span<double> dz);
+
 // DZV (D values) := dZ_i/dV_KC of the coordinates of random variable N (KC
 // 1-based); VN and ZN its D V and Z coordinates. D: in, the dimension;
 // distribution variables write it from the descriptor. Distribution kinds

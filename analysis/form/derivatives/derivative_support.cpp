@@ -83,7 +83,8 @@ int storedInputBlock(const DependantWalk& w, int var, int q, int d, std::span<co
 
 int propagateDependants(const DependantWalk& w, std::span<const int> list, std::span<const double> v,
                         std::span<const double> z, std::span<double> dz, std::span<int> flags) {
-  const int nz = static_cast<int>(std::min(dz.size(), flags.size()));
+  // Without flags DZ itself marks what is set: the caller gave it zero.
+  const int nz = static_cast<int>(flags.empty() ? dz.size() : std::min(dz.size(), flags.size()));
   auto inside = [&](int k) { return k >= 1 && k <= nz; };
   auto at = [](int k) { return static_cast<std::size_t>(k - 1); };
   for (std::size_t e = 1; e < list.size(); ++e) {
@@ -104,7 +105,7 @@ int propagateDependants(const DependantWalk& w, std::span<const int> list, std::
       if (!GTVPRF(m, q, r, rc) || r <= 0) continue;
       if (w.level > 0 && GTVLEV(r) != w.level) continue;
       const int kr = GTVZIX(r, std::max(rc, 1));
-      if (!inside(kr) || flags[at(kr)] == 0) continue;
+      if (!inside(kr) || (!flags.empty() && flags[at(kr)] == 0)) continue;
       const double factor = dz[at(kr)];
       if (factor == 0.0) continue;
       result = storedInputBlock(w, m, q, dm, v, z, idx, block);
@@ -113,7 +114,7 @@ int propagateDependants(const DependantWalk& w, std::span<const int> list, std::
         const int kz = GTVZIX(m, k);
         if (!inside(kz)) continue;
         dz[at(kz)] += factor * block[static_cast<std::size_t>(k - 1)];
-        flags[at(kz)] = 1;
+        if (!flags.empty()) flags[at(kz)] = 1;
       }
     }
     if (result != 0) return result;

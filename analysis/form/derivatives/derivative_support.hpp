@@ -66,6 +66,8 @@ int storedInputBlock(const DependantWalk& w, int var, int q, int d, std::span<co
 // q referring to a coordinate r that is flagged in FLAGS with DZ(r) not 0 (NaN
 // counts as not 0), DZ(r) times dZ_M/dP_q to its coordinates, which are then
 // flagged. DZ and FLAGS have the layout of Z (FLAGS bounds the indices).
+// Empty FLAGS: DZ was 0 on entry outside what the walk set, so an entry not
+// 0 is one the walk set, and DZ bounds the indices.
 // Status 0, or the first failure (1 or 2), which ends the walk.
 int propagateDependants(const DependantWalk& w, std::span<const int> list, std::span<const double> v,
                         std::span<const double> z, std::span<double> dz, std::span<int> flags);

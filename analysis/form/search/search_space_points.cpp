@@ -206,6 +206,9 @@ void YGRADU(int ne, std::span<const int> events, int state, int nvar, std::span<
       index[static_cast<std::size_t>(j)] = sspoints::quantityIndex(var, coord);
     }
     const std::span<double> dz = RWS(pz, nz);
+    // Each column sets only its dependants' entries and clears them after
+    // it is read, so the vector is zeroed once here.
+    std::ranges::fill(dz, 0.0);
     // With several components (or a continuous process) only the dependants
     // inside the component's own sequence are walked.
     const bool restricted = Anptrb().CUT.KALL != 1 || continuous;
@@ -227,11 +230,12 @@ void YGRADU(int ne, std::span<const int> events, int state, int nvar, std::span<
         list = IWS(pr, size).subspan(0, static_cast<std::size_t>(nc));
       }
       for (int k = k0; k < k0 + GTVDIM(w) && status == 0; ++k) {
-        SYDZVA(state, list, k, v.subspan(0, static_cast<std::size_t>(nu)), z, dz, status);
+        SYDZVA(state, list, k, v.subspan(0, static_cast<std::size_t>(nu)), z, dz, status, ZeroedColumn{});
         if (status > 0) break;
         for (int j = 0; j < ne; ++j)
           grad[static_cast<std::size_t>(j) * static_cast<std::size_t>(nu) + static_cast<std::size_t>(k - 1)] =
               dz[static_cast<std::size_t>(index[static_cast<std::size_t>(j)] - 1)];
+        clearWalkedColumn(list, dz);
       }
     }
     if (status == 0) {

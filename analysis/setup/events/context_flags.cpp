@@ -141,6 +141,25 @@ void LSTCMN(std::span<const int> a, std::span<const int> b, std::span<int> c, in
   }
 }
 
+CommonWithList::CommonWithList(std::span<const int> b) : size_(static_cast<int>(b.size())) {
+  for (const int y : b) ++times_[y];
+}
+
+void CommonWithList::common(std::span<const int> a, std::span<int> c, int& nc) const {
+  nc = 0;
+  const int na = static_cast<int>(a.size());
+  if (na <= 0 || size_ <= 0) return;
+  for (const int x : a) {
+    const auto it = times_.find(x);
+    for (int r = 0; it != times_.end() && r < it->second; ++r) {
+      if (nc >= static_cast<int>(c.size())) return;
+      c[static_cast<std::size_t>(nc)] = x;
+      ++nc;
+      if (nc >= na || nc >= size_) return;
+    }
+  }
+}
+
 int GTVRNK(int n) { return VDW(n, VARDSC::RANK); }
 void STVEVM(int n) { VDW(n, VARDSC::COMPARED) = 1; }
 void STVSNM(int n, int p) { VDW(n, VARDSC::PASSIGN) = p; }

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace kestra {
 
@@ -61,6 +62,21 @@ int GTLSTP(int x, int n, std::span<const int> list);
 // soon as NC reaches NA or NB (the sizes of A and B); NC 0 when either is
 // empty. C's size bounds the copies.
 void LSTCMN(std::span<const int> a, std::span<const int> b, std::span<int> c, int& nc);
+
+// LSTCMN against one long list B for many short lists A: B's entries
+// counted once, so that each A costs its own length instead of B's.
+class CommonWithList {
+ public:
+  explicit CommonWithList(std::span<const int> b);
+  // C(1..NC) := the entries of A found in B, as LSTCMN(A, B, C, NC) gives
+  // them (each as often as B holds it, up to C's room and the shorter
+  // list's length).
+  void common(std::span<const int> a, std::span<int> c, int& nc) const;
+
+ private:
+  int size_;
+  std::unordered_map<int, int> times_;
+};
 
 // Single words of descriptor N.
 int GTVRNK(int n);                       // word 2

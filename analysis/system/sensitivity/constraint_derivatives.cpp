@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "work_areas/analysis_options.hpp"
@@ -190,36 +189,6 @@ bool exactDerivatives(int n) {
   return st == 0 && grad >= 1;
 }
 
-// LSTCMN against one long list B for many short lists A: B's entries
-// counted once, so that each A costs its own length instead of B's.
-class CommonWithList {
- public:
-  explicit CommonWithList(std::span<const int> b) : size_(static_cast<int>(b.size())) {
-    for (const int y : b) ++times_[y];
-  }
-  // C(1..NC) := the entries of A found in B, as LSTCMN(A, B, C, NC) gives
-  // them (each as often as B holds it, up to C's room and the shorter
-  // list's length).
-  void common(std::span<const int> a, std::span<int> c, int& nc) const {
-    nc = 0;
-    const int na = static_cast<int>(a.size());
-    if (na <= 0 || size_ <= 0) return;
-    for (const int x : a) {
-      const auto it = times_.find(x);
-      for (int r = 0; it != times_.end() && r < it->second; ++r) {
-        if (nc >= static_cast<int>(c.size())) return;
-        c[pos(nc)] = x;
-        ++nc;
-        if (nc >= na || nc >= size_) return;
-      }
-    }
-  }
-
- private:
-  int size_;
-  std::unordered_map<int, int> times_;
-};
-
 // GRADIENT (NU) := the gradient of EVENT's limit state at U, the context
 // holding its Z point, by the chain rule through the derivatives of the
 // variables it is computed from, where all of them are exact: a forward
@@ -240,6 +209,7 @@ bool chainGradient(int event, int nu, std::span<const double> u, std::span<doubl
       !IVEC(std::max(size, 1), plist, "CHAIN GRADIENT 2"))
     return false;
   const std::span<double> dz = RWS(pdz, std::max(static_cast<int>(z.size()), 1)).first(z.size());
+  std::ranges::fill(dz, 0.0);
   std::vector<double> exact(pos(nu), 0.0);
   const CommonWithList inNeeded(needed);
   for (const int variable : needed) {
@@ -254,9 +224,10 @@ bool chainGradient(int event, int nu, std::span<const double> u, std::span<doubl
       const int k = GTVVIX(variable, c);
       if (k < 1 || k > nu) continue;
       int st = 0;
-      SYDZVA(0, list, k, u.first(pos(nu)), z, dz, st);
+      SYDZVA(0, list, k, u.first(pos(nu)), z, dz, st, ZeroedColumn{});
       if (st != 0) return false;
       exact[pos(k - 1)] = t.sign * dz[pos(t.zIndex - 1)];
+      clearWalkedColumn(list, dz);
     }
   }
   if (!std::ranges::all_of(exact, [](double g) { return std::isfinite(g); })) return false;
@@ -341,8 +312,8 @@ void YBINCR(int nu, std::span<double> u, int n, std::span<const int> list, doubl
   // Each point walks the list from its variable on: by the list's positions
   // a walk costs its variable's dependants, not the rest of the list.
   const SequencePositions positions(list.first(pos(n)));
+  // COPY holds the context's values when a point is evaluated.
   auto own = [&](std::size_t j) {
-    std::ranges::copy(current, copy.begin());
     const auto [i, k] = points[j];
     return incrementedValues(u, list.subspan(pos(i), pos(n - i)), k, h, copy.subspan(0, pos(nz)), &positions);
   };
@@ -350,6 +321,7 @@ void YBINCR(int nu, std::span<double> u, int n, std::span<const int> list, doubl
   if (incrementedPointsDealable(points.size())) {
     const std::size_t width = kIncrementedHeadWords + pos(n) + pos(nu) + pos(nz);
     block = PointBlock(PointKind::kIncrementedValues, width, pos(nz), [&](std::size_t j) {
+      std::ranges::copy(current, copy.begin());
       const int st = own(j);
       std::ranges::copy(copy.subspan(0, pos(nz)), block.output(j).begin());
       return st;
@@ -367,28 +339,62 @@ void YBINCR(int nu, std::span<double> u, int n, std::span<const int> list, doubl
                         in.begin() + static_cast<std::ptrdiff_t>(kIncrementedHeadWords + pos(n + nu)));
     }
   }
+  // A point evaluated here walks a copy of the context's values kept for
+  // all of them: a walk sets only the Z values of its variable's dependants,
+  // so those are compared and put back, not the whole vector. A value that
+  // is NaN never equals itself and is part of every record, as a comparison
+  // of the whole vector would find it.
+  std::vector<double> kept;
+  std::vector<int> unequal;
+  for (int q = 0; q < nz; ++q)
+    if (!(current[pos(q)] == current[pos(q)])) unequal.push_back(q);
+  std::vector<int> places;
   for (std::size_t j = 0; j < points.size(); ++j) {
     const int k = points[j].second;
     int pz = 0;
     int pi = 0;
-    if (!RVEC(std::max(nz, 1), pz, "YBINCR 2") || !IVEC(std::max(nz, 1), pi, "YBINCR 3")) {
-      status = 2;
-      return;
-    }
-    copy = RWS(pz, std::max(nz, 1));
     int st = 0;
+    int m = 0;
     if (j < block.size()) {
+      if (!RVEC(std::max(nz, 1), pz, "YBINCR 2") || !IVEC(std::max(nz, 1), pi, "YBINCR 3")) {
+        status = 2;
+        return;
+      }
+      copy = RWS(pz, std::max(nz, 1));
       st = block.answer(j);
       std::ranges::copy(block.output(j), copy.begin());
+      for (int q = 0; q < nz; ++q) {
+        if (copy[pos(q)] == current[pos(q)]) continue;
+        copy[pos(m)] = copy[pos(q)];
+        IW(pi + m) = q + 1;
+        ++m;
+      }
     } else {
+      if (kept.empty()) kept.assign(current.begin(), current.end());
+      copy = std::span<double>(kept);
       st = own(j);
-    }
-    int m = 0;
-    for (int q = 0; q < nz; ++q) {
-      if (copy[pos(q)] == current[pos(q)]) continue;
-      copy[pos(m)] = copy[pos(q)];
-      IW(pi + m) = q + 1;
-      ++m;
+      places = unequal;
+      const int variable = list[pos(points[j].first)];
+      for (const int dependant : IWS(GTVSCP(variable), GTVNSC(variable) + 1))
+        for (int c = 1; c <= GTVDIM(dependant); ++c) {
+          const int q = GTVZIX(dependant, c) - 1;
+          if (q >= 0 && q < nz) places.push_back(q);
+        }
+      std::ranges::sort(places);
+      places.erase(std::unique(places.begin(), places.end()), places.end());
+      if (!RVEC(std::max(static_cast<int>(places.size()), 1), pz, "YBINCR 2") ||
+          !IVEC(std::max(static_cast<int>(places.size()), 1), pi, "YBINCR 3")) {
+        status = 2;
+        return;
+      }
+      for (const int q : places) {
+        if (kept[pos(q)] != current[pos(q)]) {
+          RW(pz + m) = kept[pos(q)];
+          IW(pi + m) = q + 1;
+          ++m;
+        }
+        kept[pos(q)] = current[pos(q)];
+      }
     }
     IW(table + 3 * (k - 1)) = m;
     IW(table + 3 * (k - 1) + 1) = pi;
@@ -524,9 +530,24 @@ void D2CDV(int event, int nu, int nz, std::span<double> u, std::span<const doubl
         return st;
       };
       const double h2 = h * h;
+      const CommonWithList inPreds(preds);
+      // keptWith[j]: the variables that a moved point of A and B changes,
+      // in sequence order: the dependants of either that the event needs.
+      std::vector<std::vector<int> > keptWith;
+      std::vector<int> common;
       for (std::size_t i = 0; i < preds.size() && status == 0; ++i) {
         const int a = preds[i];
         if (!isRandomVariable(a)) continue;
+        keptWith.assign(i + 1, {});
+        for (std::size_t j = 0; j <= i; ++j) {
+          const int b = preds[j];
+          if (!isRandomVariable(b)) continue;
+          const std::vector<int> merged = mergeInSequence(dependantsOf(a), dependantsOf(b), sequence);
+          common.assign(merged.size(), 0);
+          int nc = 0;
+          inPreds.common(merged, common, nc);
+          keptWith[j].assign(common.begin(), common.begin() + nc);
+        }
         for (int ca = 1; ca <= GTVDIM(a) && status == 0; ++ca) {
           const int ka = GTVVIX(a, ca);
           if (ka < 1 || ka > nu) continue;
@@ -535,14 +556,7 @@ void D2CDV(int event, int nu, int nz, std::span<double> u, std::span<const doubl
           for (std::size_t j = 0; j <= i && status == 0; ++j) {
             const int b = preds[j];
             if (!isRandomVariable(b)) continue;
-            std::vector<int> kept;
-            {
-              const std::vector<int> merged = mergeInSequence(dependantsOf(a), dependantsOf(b), sequence);
-              std::vector<int> common(merged.size());
-              int nc = 0;
-              LSTCMN(merged, preds, common, nc);
-              kept.assign(common.begin(), common.begin() + nc);
-            }
+            const std::span<const int> kept = keptWith[j];
             for (int cb = 1; cb <= GTVDIM(b) && status == 0; ++cb) {
               if (a == b && cb < ca) continue;
               const int kb = GTVVIX(b, cb);

@@ -126,6 +126,22 @@ TEST_F(JacobianWalksTest, JacobianWalksSystemStoreIsReusedWithinAPoint) {
   EXPECT_NEAR(at(dz, "W"), 0.3, kJacExact);
 }
 
+TEST_F(JacobianWalksTest, JacobianWalksIntoAKeptZeroColumnGiveTheSameColumns) {
+  // One vector for every column, as a gradient walks them: each column equals
+  // the one walked into a fresh vector, and clearing it leaves only zeros.
+  std::vector<double> dz(contextZ().size(), 0.0);
+  for (const char* name : {"X", "W", "L", "M", "X"}) {
+    int status = -1;
+    const std::vector<double> expected = column(Walk::System, name, status);
+    ASSERT_EQ(status, 0) << name;
+    SYDZVA(1, dependants(name), GTVVIX(var(name), 1), contextV(), contextZ(), dz, status, ZeroedColumn{});
+    ASSERT_EQ(status, 0) << name;
+    EXPECT_EQ(dz, expected) << name;
+    clearWalkedColumn(dependants(name), dz);
+    EXPECT_EQ(dz, std::vector<double>(dz.size(), 0.0)) << name;
+  }
+}
+
 TEST_F(JacobianWalksTest, JacobianWalksZeroDerivativeStopsTheChain) {
   // W's mean is X: with a flat X (its V column zeroed in the store) nothing
   // reaches Y, W or F; the flag of X's own coordinate is still set.

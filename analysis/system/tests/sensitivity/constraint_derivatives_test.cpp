@@ -121,6 +121,14 @@ TEST_F(ConstraintDerivativesTest, ConstraintDerivativesIncrementRecordKeepsOnlyC
   EXPECT_NEAR(zx1, 1.0 + 2.0 * (u_[0] + kH), 1e-12);
   EXPECT_EQ(zx2, zOf("X2"));
   EXPECT_NEAR(zg, gOf(step(u_, 0, kH)), 1e-12);
+  // The point of X2, walked after that of X1, starts from the context's
+  // values again: X1 is unchanged there and G has only X2 moved.
+  const int k2 = GTVVIX(var("X2"), 1);
+  EXPECT_EQ(IW(table + 3 * (k2 - 1)), 2);
+  YZINVL(var("X1"), 1, k2, zx1);
+  YZINVL(var("G"), 1, k2, zg);
+  EXPECT_EQ(zx1, zOf("X1"));
+  EXPECT_NEAR(zg, gOf(step(u_, 1, kH)), 1e-12);
   EXPECT_EQ(u, uVector());
 }
 
