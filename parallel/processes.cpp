@@ -316,34 +316,15 @@ bool evaluatedAlsoHere(PointKind kind) {
 }
 bool lastPointLeftHere(PointKind kind) { return kind == PointKind::kIncrementedValues; }
 
-// Runs EVALUATE with the messages it issues held back; true when it issued
-// any.
-bool issuedMessages(const std::function<void()>& evaluate) {
-  const AppHooks hooks = AppHooksInstalled();
-  bool told = false;
-  AppHooks telling = hooks;
-  telling.msgLine = [&told](int, int, std::string_view) { told = true; };
-  setAppHooks(telling);
-  evaluate();
-  setAppHooks(hooks);
-  return told;
-}
-
 // Point IN evaluated for the program, by process 0 while it waits or by
 // another process, silently: an evaluation that issued a message (a
 // warning of an inner search or of a plug-in function) or left an error
 // pending is left to the method's own evaluation (status 1), which shows it
 // where one process does.
 int evaluateSilently(PointKind kind, std::span<const double> in, std::span<double> out) {
+  // Process 0 deals only with nothing pending (see dealPoints).
   int status = 1;
-  bool told = issuedMessages([&] { evaluatePointOfKind(kind, in, out, status); });
-  if (Errtrf().pending) {
-    // Process 0 deals only with nothing pending (see dealPoints); the
-    // pending error of another process's point would meet its next one.
-    ERRINI();
-    told = true;
-  }
-  return told ? 1 : status;
+  return evaluatedWithWords([&] { evaluatePointOfKind(kind, in, out, status); }) ? 1 : status;
 }
 
 int dealPoints(PointKind kind, std::size_t inWidth, std::span<const double> inputs, std::size_t outWidth,

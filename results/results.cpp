@@ -55,6 +55,14 @@ HistoryReadState g_historyRead;
 
 }  // namespace
 
+bool discardRunningResult() {
+  int ierr = 0;
+  const int record = PDFIRE("RESULT", pdFixed(RUNNING_RESULT, 12), ierr);
+  if (ierr != 0 || record == -1) return false;
+  PDDERS(record);
+  return true;
+}
+
 void PDCRRS(std::string_view NAME, int& IERR) {
   IERR = 0;
   const int old = findResult(NAME);

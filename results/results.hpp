@@ -20,9 +20,17 @@ inline constexpr std::string_view RESPARTS[15] = {
     "DIR SIM", "AXO SIM",       "MCS PROB",        "MCS DIST",      "LHS DIST",
     "MV FORM", "DPC DIST",      "CRACK DET",       "DETERM",        "DPS SIM"};
 
+// The name of the RESULT record of the run in progress.
+inline constexpr std::string_view RUNNING_RESULT = "# ## ## ## #";
+
 // Creates an empty result named NAME (an existing one of that name goes
 // first). IERR 0, or -1 when the record cannot be made.
 void PDCRRS(std::string_view NAME, int& IERR);
+
+// Deletes the result record of the run in progress (RUNNING_RESULT) with its
+// parts, when the model holds one: the run failed, or was cut short by an
+// older program. True when there was one.
+bool discardRunningResult();
 
 // Stores a finished run's keyed values and vectors in the result NAME and
 // gives it the default result name (the previous unsaved result goes). Keys

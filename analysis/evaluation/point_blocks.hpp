@@ -113,6 +113,12 @@ using PointDealer =
 void setPointDealer(PointDealer dealer);
 bool pointDealerInstalled();
 
+// Runs EVALUATE with the messages it issues held back and an error it leaves
+// pending cleared (the pending error of one point would meet the next):
+// true when it issued a message or left an error pending, which the point's
+// own evaluation is then to show where one process shows it.
+bool evaluatedWithWords(const std::function<void()>& evaluate);
+
 // The number of the working model, counted up by every initialisation of a
 // run, so that a dealer knows when the model it handed out has been replaced.
 int workingModelGeneration();
@@ -133,8 +139,10 @@ class PointBlock {
     // point before the block's first evaluated here by the method: a point
     // evaluated here after the one before it was evaluated elsewhere has
     // that one evaluated here first (its answer kept), so that what the
-    // point's failure reports of the model is what one process reports; and
-    // finish() evaluates the last point here when it was evaluated elsewhere.
+    // point's failure reports of the model is what one process reports. The
+    // last point is never dealt but evaluated here once: where the one
+    // before it was evaluated elsewhere, without a word first, and only
+    // when that fails or speaks, after the one before it.
     kPointAfterPoint,
   };
 
@@ -154,14 +162,16 @@ class PointBlock {
   // True when a dealer evaluates the block's points (the method's own
   // evaluation then runs only for points that failed elsewhere).
   bool dealt() const { return dealt_; }
-  // After the last answer of a block in the order kPointAfterPoint: the last
-  // point evaluated here when it was evaluated elsewhere, its answer kept;
+  // After the answers of a block in the order kPointAfterPoint: the last
+  // point evaluated here when its answer was not asked for, its answer kept;
   // the status of that evaluation (0 when none was needed).
   int finish();
 
  private:
   // The method's own evaluation of point J, its answer in output(j) kept.
   int ownKeeping(std::size_t j);
+  // The last point J of a block in the order kPointAfterPoint.
+  int ownLast(std::size_t j);
 
   PointKind kind_;
   std::size_t inWidth_;

@@ -396,11 +396,7 @@ void RSHEAD(std::string_view option, std::string_view type, float cpu, int nsens
     return;
   }
   if (op == "STORE") storeHeader(type, cpu, nsens, importance, failedPoints, status);
-  if (op == "DISCARD") {
-    int ierr = 0;
-    const int record = PDFIRE("RESULT", pdFixed(RUNNING_RESULT, 12), ierr);
-    if (ierr == 0 && record != -1) PDDERS(record);
-  }
+  if (op == "DISCARD") discardRunningResult();
 }
 
 void RSCONA(int N, int Q, std::string& TEXT) {

@@ -19,6 +19,9 @@
 #include <string>
 #include <string_view>
 
+// RUNNING_RESULT, the name of the run's RESULT record, is the results'.
+#include "results/results.hpp"
+
 namespace kestra {
 
 // The marker of a value that was not computed. Writers do not store a value
@@ -27,9 +30,6 @@ inline constexpr double UNDEFI = -738530410000.0;
 
 // True when VALUE equals UNDEFI exactly.
 bool ISUNDF(double VALUE);
-
-// The name of the RESULT record of the run in progress.
-inline constexpr std::string_view RUNNING_RESULT = "# ## ## ## #";
 
 // The ID text of number N: "#" and N right-justified in five columns (42 gives
 // "#   42", -9999 gives "#-9999"). N must lie in -9999 .. 99999.

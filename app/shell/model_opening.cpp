@@ -235,11 +235,8 @@ namespace {
 // result record of the run in progress, RUNNING_RESULT, in the model: a
 // nameless, empty result that no command can name. It is no result of the
 // user's and goes at the opening, with its parts; every other record stays.
-void discardRunningResult() {
-  int ierr = 0;
-  const int record = PDFIRE("RESULT", pdFixed(RUNNING_RESULT, 12), ierr);
-  if (ierr != 0 || record == -1) return;
-  PDDERS(record);
+void removeRunningResult() {
+  if (!discardRunningResult()) return;
   g_opening.runningResultRemoved = true;
   MSGPUT("The model held the result of an analysis that was cut short, with no");
   MSGPUT("name and no values (\"" + std::string(RUNNING_RESULT) + "\"): it has been removed.");
@@ -261,7 +258,7 @@ int prepareModel(std::string_view prefix, std::string_view model, bool isNew, st
     for (std::string_view key : kValidSetDialogs) DACHIC(key, -1);
   } else {
     resetRunSettings();
-    discardRunningResult();
+    removeRunningResult();
     databaseContents();
     const std::string result(trimBlanks(daTextValue("RESULT NAME")));
     if (!result.empty() && result != trimBlanks(RUNNING_RESULT)) {

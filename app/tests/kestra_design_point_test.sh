@@ -4,7 +4,8 @@
 # every value of the table, the function's row included, belongs to that
 # point (not to the last point the search evaluated, which may be a step of
 # a gradient's differences). References: design_point_references.py beside
-# this script (closed forms, SciPy on the optimality conditions).
+# this script (closed forms, SciPy on the optimality conditions); the members
+# of a union of intersections asked for their points by intersection.
 # Usage: kestra_design_point_test.sh <program> <data folder>
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start design-point "$@"
@@ -56,6 +57,30 @@ mv run.out nonnormal.out
 # gradient there: Breitung's probability to its printed digits.
 run_command_file design_point_sorm.jnl
 near run.out 1 '^                 SORM Probability:' 3 4.444129e-03 1e-8 "shifted cubic: SORM Breitung"
+
+# A union of two intersections that share a member: the Get command names
+# the intersection, and every member's point is its intersection's joint
+# point. Two active linear limit states with unit normals a1, a2 (scalar
+# product r) and indices b1, b2 meet nearest the origin at
+# u* = c1 a1 + c2 a2, c1 = (b1 - r b2) / (1 - r^2), c2 = (b2 - r b1) / (1 - r^2):
+# (3, 0.875) for e1 and e2, (3, -0.25) for e1 and e3.
+run_command_file design_point_union.jnl
+# got <command>: the first value of that Get command's answer.
+got() {
+  awk -v c="$1" '$0 == c { on = 1; next } on && /^  DesignPoint :$/ { getline; print $1; exit }' run.out
+}
+for answer in "get result design-point 1 e1 u1 u-space|3" "get result design-point 1 e1 u2 u-space|0.875" \
+  "get result design-point 1 e2 u2 x-space|0.875" "get result design-point 2 e1 u1 u-space|3" \
+  "get result design-point 2 e1 u2 u-space|-0.25" "get result design-point 2 e3 u2 x-space|-0.25"; do
+  command=${answer%|*} reference=${answer#*|}
+  value=$(got "$command")
+  awk -v v="$value" -v r="$reference" 'BEGIN { d = v - r; if (d < 0) d = -d; exit !(v != "" && d <= 1e-6) }' ||
+    fail "union: $command: [$value] not within 1e-6 of $reference"
+done
+# The report's point of each intersection is the same.
+near run.out 1 '^          u2           Normal' 3 0.875 1e-6 "union: printed point of intersection 1"
+near run.out 2 '^          u2           Normal' 3 -0.25 1e-6 "union: printed point of intersection 2"
+mv run.out union.out
 
 [ "$failures" -eq 0 ] && echo "design point: all checks passed"
 exit "$failures"

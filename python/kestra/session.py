@@ -180,6 +180,7 @@ class Session:
         self._top_prompt = ""
         self._methods: Dict[str, str] = {}
         self._analysed: Optional[str] = None
+        self._analysed_values: Optional[Dict[str, str]] = None
 
     # ---- life ------------------------------------------------------------------
 
@@ -243,19 +244,18 @@ class Session:
             raise ValueError("one command a call: the line holds a line end")
         if line.rstrip().endswith("\\"):
             raise ValueError("one command a call: a line that ends with \\ goes on in the next")
-        words = line.lower().split()
-        # A run or a result selected makes another result current; the run
-        # names its event again.
-        if words and (words[0].startswith("ru") or
-                      (words[0].startswith("sel") and len(words) > 1 and words[1].startswith("res"))):
-            self._analysed = None
         output, event, prompt = self._checked_exchange(line)
         if prompt != self._top_prompt:
             self._back_to_top()
             raise CommandError(line, output, asked=prompt.strip().rstrip("?").strip() or prompt)
         if event != 0:
             raise CommandError(line, output)
-        self._note_method(output)
+        if self._note_method(output):
+            # Which result is current is the program's to say: the values
+            # it holds now stand for the run just announced, and a later
+            # result (a command file's, a selection however abbreviated)
+            # answers other values.
+            self._analysed_values = self._main_values()
         return output
 
     def run_file(self, path: PathLike) -> str:
@@ -289,15 +289,13 @@ class Session:
         """The current result (of EVENT, when named), fetched through the
         program's Get commands at full precision. Raises NoResultError when
         there is none; the session stays open."""
-        if "GET" not in self._listing("") or "RESULT" not in self._listing("get"):
+        values = self._main_values()
+        if values is None:
             raise NoResultError("the model holds no result: run an analysis first")
+        if values != self._analysed_values:
+            self._analysed = None
         offered = self._listing("get result")
-        main: Dict[str, float] = {}
-        keys = self._listing("get result main-result") if "MAIN-RESULT" in offered else []
-        for key in (k for k in keys if not k.startswith("Conf-")):
-            values = self._get("get result main-result " + key).get("ResultValue")
-            if values:
-                main[key] = float(values[0])
+        main = {key: float(value) for key, value in values.items()}
         # The result's single events: the analysed event itself, or the
         # members of a union or an intersection.
         events = self._listing("get result design-point") if "DESIGN-POINT" in offered else []
@@ -311,7 +309,7 @@ class Session:
         points_u: Dict[str, Dict[str, float]] = {}
         # A design point is stored where FORM ran (alone, before SORM, or as
         # the start of a design-point simulation).
-        if any(k.endswith("-FORM") for k in keys):
+        if any(k.endswith("-FORM") for k in main):
             for member in events:
                 point_x = points_x.setdefault(member, {})
                 point_u = points_u.setdefault(member, {})
@@ -350,6 +348,20 @@ class Session:
                       sensitivities=sensitivities, main=main)
 
     # ---- queries ---------------------------------------------------------------
+
+    def _main_values(self) -> Optional[Dict[str, str]]:
+        """The current result's main values as the program writes them (None
+        when the model holds no result)."""
+        if "GET" not in self._listing("") or "RESULT" not in self._listing("get"):
+            return None
+        offered = self._listing("get result")
+        keys = self._listing("get result main-result") if "MAIN-RESULT" in offered else []
+        values: Dict[str, str] = {}
+        for key in (k for k in keys if not k.startswith("Conf-")):
+            got = self._get("get result main-result " + key).get("ResultValue")
+            if got:
+                values[key] = got[0]
+        return values
 
     def _get(self, line: str) -> Dict[str, List[str]]:
         """The entries a Get command put into the buffer; empty when the
@@ -402,19 +414,23 @@ class Session:
         except CommandError:
             return None
 
-    def _note_method(self, output: str) -> None:
-        """Keeps the method a run announced for the event it ran."""
+    def _note_method(self, output: str) -> bool:
+        """Keeps the method a run announced for the event it ran; answers
+        whether the output announced a run."""
+        announced = False
         event = None
         for line in output.split("\n"):
             analysed = re.match(r"^\s*Starting Probability Analysis of:\s*(\S+)", line)
             if analysed:
                 event = analysed.group(1).lower()
                 self._analysed = analysed.group(1)
+                announced = True
                 continue
             started = _STARTING.match(line)
             if started and event is not None and "linearization" not in line:
                 self._methods[event] = started.group(1)
                 event = None
+        return announced
 
     # ---- the channel -----------------------------------------------------------
 

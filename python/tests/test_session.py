@@ -263,6 +263,31 @@ def test_a_command_file_and_its_result(tmp_path):
         assert session.result().beta == pytest.approx(BETA, rel=FULL)
 
 
+@pytest.mark.parametrize("how", ["command file", "abbreviated words"])
+def test_the_program_says_which_result_is_current(tmp_path, how):
+    # The result of "fail" is kept as "keep"; "safe" (m > 150, beta
+    # 50 / sqrt(1300)) is run last; then "keep" is made current again by
+    # commands whose words do not name a selection of a result.
+    selecting = tmp_path / "select.jnl"
+    selecting.write_text("select result keep\n")
+    with kestra.Session("m1", folder=tmp_path, new=True) as session:
+        model_01(session)
+        session.command("create event safe 'margin above 150' single m > 150")
+        session.command("run probability-analysis named-event fail")
+        session.command("save result keep 'fail kept'")
+        assert session.run("safe").beta == pytest.approx(50.0 / math.sqrt(1300.0), rel=FULL)
+        if how == "command file":
+            session.run_file(selecting)
+        else:
+            session.command("sel r keep")
+        result = session.result()
+        assert (result.event, result.beta) == ("fail", pytest.approx(BETA, rel=FULL))
+        assert session.result(event="fail") == result
+        with pytest.raises(kestra.NoResultError):
+            session.result(event="safe")
+    assert session.exit_code == 0
+
+
 def test_a_failed_command_raises_and_the_session_goes_on(tmp_path):
     with kestra.Session("m1", folder=tmp_path, new=True) as session:
         session.command(EXAMPLE_01[0])

@@ -340,6 +340,30 @@ double SamplePlan::compoundValue(const CompoundEvent& c) const {
   return result;
 }
 
+// The compound events' values from the single events' values of a point, in
+// the order their members need them: the analysed event's value.
+double SamplePlan::compoundValues() {
+  // A fresh block of compound values at every point, as CSVALU has, where it
+  // matters.
+  if (freshBlock_) std::fill(compoundValues_.begin(), compoundValues_.end(), 0.0);
+  // The last value written, held for the analysed event that is usually it.
+  std::size_t lastCompound = compounds_.size();
+  double lastCompoundValue = 0.0;
+  for (const std::size_t c : order_) {
+    // A compound event of one member (an analysed single event) has its value.
+    const CompoundEvent& e = compounds_[c];
+    if (e.endMember == e.firstMember + 1) {
+      const Member& m = members_[e.firstMember];
+      lastCompoundValue = m.single ? singleValues_[m.number] : compoundValues_[m.number];
+    } else {
+      lastCompoundValue = compoundValue(e);
+    }
+    compoundValues_[c] = lastCompoundValue;
+    lastCompound = c;
+  }
+  return output_ == lastCompound ? lastCompoundValue : compoundValues_[output_];
+}
+
 // The single event of least absolute value, the first of equal ones (0 when
 // none), among those the walk's choice considers.
 int SamplePlan::nearestSingle() const {
@@ -426,15 +450,9 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
         break;
     }
   }
-  // The last single event's value, held likewise for its compound event.
-  std::size_t lastSingle = singles_.size();
-  double lastSingleValue = 0.0;
   for (std::size_t i = 0; i < singles_.size(); ++i) {
     const SingleEvent& e = singles_[i];
-    if (!e.included) continue;
-    lastSingleValue = e.sign * ((e.z == lastZ ? lastY : z_[e.z]) - e.threshold);
-    singleValues_[i] = lastSingleValue;
-    lastSingle = i;
+    if (e.included) singleValues_[i] = e.sign * ((e.z == lastZ ? lastY : z_[e.z]) - e.threshold);
   }
   if (nearest != nullptr) *nearest = nearestSingle();
   if (variable_) {
@@ -443,26 +461,7 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
     value3 = 0.0;
     return Outcome::kDone;
   }
-  // A fresh block of compound values at every point, as CSVALU has, where it
-  // matters.
-  if (freshBlock_) std::fill(compoundValues_.begin(), compoundValues_.end(), 0.0);
-  std::size_t lastCompound = compounds_.size();
-  double lastCompoundValue = 0.0;
-  for (const std::size_t c : order_) {
-    // A compound event of one member (an analysed single event) has its value.
-    const CompoundEvent& e = compounds_[c];
-    if (e.endMember == e.firstMember + 1) {
-      const Member& m = members_[e.firstMember];
-      lastCompoundValue = !m.single                ? compoundValues_[m.number]
-                          : m.number == lastSingle ? lastSingleValue
-                                                   : singleValues_[m.number];
-    } else {
-      lastCompoundValue = compoundValue(e);
-    }
-    compoundValues_[c] = lastCompoundValue;
-    lastCompound = c;
-  }
-  value = output_ == lastCompound ? lastCompoundValue : compoundValues_[output_];
+  value = compoundValues();
   if (conditioned_) {
     value2 = compoundValue(compounds_[1]);
     value3 = compoundValue(compounds_[2]);
@@ -558,21 +557,7 @@ std::size_t SamplePlan::evaluateBlock(std::span<const double> v, std::size_t cou
       const SingleEvent& e = singles_[k];
       if (e.included) singleValues_[k] = e.sign * (sourceValue(blockSingles_[k], i) - e.threshold);
     }
-    if (variable_) {
-      values[i] = sourceValue(blockVariable_, i);
-      continue;
-    }
-    if (freshBlock_) std::fill(compoundValues_.begin(), compoundValues_.end(), 0.0);
-    for (const std::size_t c : order_) {
-      const CompoundEvent& e = compounds_[c];
-      if (e.endMember == e.firstMember + 1) {
-        const Member& m = members_[e.firstMember];
-        compoundValues_[c] = m.single ? singleValues_[m.number] : compoundValues_[m.number];
-      } else {
-        compoundValues_[c] = compoundValue(e);
-      }
-    }
-    values[i] = compoundValues_[output_];
+    values[i] = variable_ ? sourceValue(blockVariable_, i) : compoundValues();
   }
   return n;
 }

@@ -130,6 +130,7 @@ class SamplePlan {
   static ConversionRoutine* directConversion(const Step& s);
   bool buildEvents();
   double compoundValue(const CompoundEvent& c) const;
+  double compoundValues();
   int nearestSingle() const;
 
   Outcome walkFailure(std::size_t k) const;

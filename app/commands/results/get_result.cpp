@@ -19,6 +19,7 @@
 #include "base/text/blank_text.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
+#include "reports/report_support.hpp"
 #include "results/design_point_readers.hpp"
 #include "results/list_reading.hpp"
 #include "results/main_result_items.hpp"
@@ -247,15 +248,7 @@ void sensitivity(std::string_view action, int type, bool accept, bool fill, int&
 // whose shares are reported together ("ImpGroup-1", or the name of a variable
 // with several coordinates).
 std::vector<std::string> importanceNames() {
-  std::string common(6, ' ');
-  PIFIRI(resultlists::currentName(), "COMMON", 0, "", 0, 0, 0, common);
-  const int n = PIGEAL("TXT", common, "Importance");
-  std::vector<std::string> names(static_cast<std::size_t>(std::max(n, 0)), std::string(25, ' '));
-  int got = n;
-  int st = 0;
-  if (n > 0) DAGETA(resultListKey(common, "Importance"), 1, got, names, 25, st);
-  names.resize(static_cast<std::size_t>(st == 0 ? std::clamp(got, 0, n) : 0));
-  return names;
+  return resultTexts(resultlists::commonKey(resultlists::currentName()), "Importance", 25);
 }
 
 void importance(std::string_view action, bool accept, bool fill, int& status, bool& answered) {
@@ -281,14 +274,12 @@ void importance(std::string_view action, bool accept, bool fill, int& status, bo
     status = 1;
     return;
   }
-  std::vector<double> factors(static_cast<std::size_t>(stored), 0.0);
-  int got = stored;
-  int st = 0;
-  DAGEDA(resultListKey(where.key, where.list), 1, got, factors, st);
-  if (st != 0 || got < position) return noResultValue("importance factor", status);
+  double factor = 0.0;
+  if (!resultlists::readDouble(where.key, where.list, position, factor))
+    return noResultValue("importance factor", status);
   startAnswer();
   BFPTXT("ImportanceName", trimBlanks(*it));
-  BfPutDbl("ImportancePercent", factors[static_cast<std::size_t>(position - 1)]);
+  BfPutDbl("ImportancePercent", factor);
   endAnswer();
   answered = true;
 }
@@ -298,11 +289,7 @@ void importance(std::string_view action, bool accept, bool fill, int& status, bo
 void designPoint(std::string_view action, std::string_view resultName, bool accept, bool fill, bool update,
                  int& status, bool& answered) {
   std::string id(15, ' ');
-  const std::string common = [&] {
-    std::string key(6, ' ');
-    PIFIRI(resultName, "COMMON", 0, "", 0, 0, 0, key);
-    return key;
-  }();
+  const std::string common = resultlists::commonKey(resultName);
   if (update && !fill && !accept) {
     PIGEMT("ID", 0, 0, id);
     g_get.unionResult = trimBlanks(id) == "FORM/SORM UNION";
@@ -310,32 +297,20 @@ void designPoint(std::string_view action, std::string_view resultName, bool acce
     XSPVLD("Int", g_get.unionResult ? -1 : 0, st);
     return;
   }
-  auto textList = [&](std::string_view list) {
-    const int n = PIGEAL("TXT", common, list);
-    std::vector<std::string> texts(static_cast<std::size_t>(std::max(n, 0)), std::string(80, ' '));
-    int got = n;
-    int st = 0;
-    if (n > 0) DAGETA(resultListKey(common, list), 1, got, texts, 80, st);
-    texts.resize(static_cast<std::size_t>(st == 0 ? std::clamp(got, 0, n) : 0));
-    return texts;
-  };
   if (fill) {
     if (contains(action, "+Eve")) {
-      putList("Eve", textList("Single Event Name"),
+      putList("Eve", resultTexts(common, "Single Event Name", 80),
               "Number of single events available is  :", "Number of single events transferred is:", status);
     } else if (contains(action, "+Var")) {
-      putList("Var", textList("Variable Name"),
+      putList("Var", resultTexts(common, "Variable Name", 80),
               "Number of variables available is  :", "Number of variables transferred is:", status);
     } else if (g_get.unionResult) {
       std::string part(6, ' ');
       PIFIRI(resultName, "FORM/SORM UNION", 2, "", 0, 0, 0, part);
-      const int n = PIGEAL("INT", part, "Cut numbers");
-      std::vector<int> cuts(static_cast<std::size_t>(std::max(n, 0)));
-      int got = n;
-      int st = 0;
-      if (n > 0) DAGEIA(resultListKey(part, "Cut numbers"), 1, got, cuts, st);
+      const std::vector<int> cuts = resultInts(part, "Cut numbers");
       int stored = 0;
-      if (st == 0 && n > 0) XSPIVC("Int", cuts, stored, st);
+      int st = 0;
+      if (!cuts.empty()) XSPIVC("Int", cuts, stored, st);
     }
     return;
   }

@@ -22,12 +22,12 @@ import os
 import random
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
-BAD = ('PROGRAMMING ERROR', 'INTERNAL DS ERROR', 'KESTRA:WINDUP', 'AddressSanitizer', 'runtime error:',
-       'LeakSanitizer', 'Segmentation fault', 'terminate called')
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from program_runs import faults_in, run_line_mode  # noqa: E402
+
 HOSTILE = ('0', '-0', '-1', '1e-320', '1e-45', '1e30', '-1e50', '1e300', '-1e300', '1e999', 'nan', 'inf', '3.4e38',
            '2147483648', '-2147483649', '0.5', '7', '1.0e', '.', '--1', '1e+')
 STRAY = ('?', '??', "'", '(', ')', '$', '%', '@', '!', ';', ':', '..', '#', '\\', '\t', "''", '*', '&')
@@ -113,13 +113,7 @@ def make_file(rng, corpus, words):
 
 
 def run(program, folder, args, timeout):
-    try:
-        done = subprocess.run([program, '/INTERFACE=LINE', '/PREFIX=./', '/NAME=m'] + args, cwd=folder,
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
-        return done.returncode, (done.stdout + done.stderr).decode('latin-1')
-    except subprocess.TimeoutExpired as ended:
-        out = (ended.stdout or b'') + (ended.stderr or b'')
-        return None, out.decode('latin-1')
+    return run_line_mode(program, folder, ['/PREFIX=./', '/NAME=m'] + args, timeout=timeout)
 
 
 def one_round(program, work, r, text, timeout):
@@ -130,7 +124,7 @@ def one_round(program, work, r, text, timeout):
     with open(os.path.join(folder, 'f.jnl'), 'w', encoding='latin-1') as f:
         f.write(text)
     code, out = run(program, folder, ['/STATUS=NEW', '/COMMAND-FILE=f.jnl'], timeout)
-    problems = [b for b in BAD if b in out]
+    problems = faults_in(out)
     if code is None:
         problems.append('no end within %g s' % timeout)
     elif code not in (0, 1):
@@ -139,9 +133,9 @@ def one_round(program, work, r, text, timeout):
         with open(os.path.join(folder, 'reopen.jnl'), 'w') as f:
             f.write('exit\n')
         again, out2 = run(program, folder, ['/STATUS=OLD', '/COMMAND-FILE=reopen.jnl'], timeout)
-        if again != 0 or any(b in out2 for b in BAD) or 'damaged' in out2.lower():
+        if again != 0 or faults_in(out2) or 'damaged' in out2.lower():
             problems.append('the model does not reopen (code %s): %s' % (again, out2.strip()[-300:]))
-    lines = '\n'.join(l for l in out.splitlines() if any(b in l for b in BAD))[:800]
+    lines = '\n'.join(l for l in out.splitlines() if faults_in(l))[:800]
     shutil.rmtree(folder, ignore_errors=True)
     return code, problems, lines
 

@@ -295,7 +295,8 @@ TEST_F(SormCurvatures, FailedAndInterruptedEvaluations) {
 // those of the points evaluated in order, a point failed elsewhere evaluated
 // here after the point before it (so that the model is the one that point
 // leaves), the same status when it fails here too, and the working model
-// left by the same last evaluation (the last point evaluated here again).
+// left by the same last evaluation (the last point evaluated here, once: it
+// is never dealt).
 TEST_F(SormCurvatures, DealtPointsGiveTheDifferencesOfPointsInOrder) {
   struct Case {
     std::size_t failElsewhere;  // the point (0-based, 0 none) failing elsewhere
@@ -355,7 +356,7 @@ TEST_F(SormCurvatures, DealtPointsGiveTheDifferencesOfPointsInOrder) {
       const Result elsewhere = run(c.statusHere == 0 ? 0 : c.interrupted || c.failElsewhere <= 1 ? 2 : 3);
       kestra::setPointDealer({});
       SCOPED_TRACE(testing::Message() << (inU ? "in U, " : "along T, ") << "failing " << c.failElsewhere);
-      EXPECT_EQ(dealt, inU ? 36u : 16u);
+      EXPECT_EQ(dealt, inU ? 35u : 15u);
       EXPECT_EQ(elsewhere.ier, c.ier);
       EXPECT_EQ(inOrder.ier, c.ier);
       EXPECT_EQ(elsewhere.fv, inOrder.fv);

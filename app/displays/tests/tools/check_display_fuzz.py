@@ -12,7 +12,6 @@ stop of the program, and the session always reaches the next command.
 import os
 import random
 import shutil
-import subprocess
 import sys
 import tempfile
 
@@ -30,7 +29,6 @@ MODEL = ["create variable r 'resistance' distribution normal mean-std 200 20",
          "create event u 'either' union ( e1 e2 )"]
 LIMITS = ('0', '1', '-1', '4', '20', '1e-320', '1e-45', '1e30', '-1e50', '1e100', '-1e300', '1e300', '3.4e38')
 MARKER = 'Created variable zzmarker'
-BAD = ('PROGRAMMING ERROR', 'KESTRA:WINDUP', 'AddressSanitizer', 'runtime error', 'LeakSanitizer')
 
 
 def picture_command(rng, folder, displayed, short):
@@ -76,21 +74,16 @@ def runs(program, folder, rng, short, faults):
         commands = os.path.join(sub, 'm-commands.jnl')
         with open(commands, 'w') as out:
             out.write('\n'.join(lines) + '\n')
-        env = dict(os.environ)
-        env.setdefault('KESTRA_INI_DIR', sub)
-        try:
-            result = subprocess.run(
-                [program, '/INTERFACE=LINE', '/NAME=m', '/STATUS=NEW', '/COMMAND-FILE=' + commands], cwd=sub,
-                input="create variable zzmarker 'm' distribution normal mean-std 1 1\nexit\n", capture_output=True,
-                text=True, env=env, timeout=120)
-        except subprocess.TimeoutExpired:
+        code, out = display_picture.run_line_mode(
+            program, sub, ['/NAME=m', '/STATUS=NEW', '/COMMAND-FILE=' + commands],
+            stdin_text="create variable zzmarker 'm' distribution normal mean-std 1 1\nexit\n", timeout=120)
+        if code is None:
             faults.append('run %d: no end within 120 s\n%s' % (run, '\n'.join(lines)))
             continue
-        out = result.stdout + result.stderr
-        said = [text for text in BAD if text in out]
-        if result.returncode not in (0, 1) or said or MARKER not in out:
+        said = display_picture.faults_in(out)
+        if code not in (0, 1) or said or MARKER not in out:
             faults.append('run %d: exit %d, %s, marker %s\n%s\n%s' % (
-                run, result.returncode, said, MARKER in out, '\n'.join(lines), out[-3000:]))
+                run, code, said, MARKER in out, '\n'.join(lines), out[-3000:]))
 
 
 def main():

@@ -31,8 +31,10 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', '..', 'graphs', 'tests',
                                 'tools'))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tests', 'tools'))
 import graph_picture  # noqa: E402
 import numpy as np  # noqa: E402
+from program_runs import faults_in, run_line_mode  # noqa: E402,F401
 
 # A line at least this part of the longest one is the page frame or the label
 # band, not an axis.
@@ -68,12 +70,8 @@ def run_program(program, folder, name, lines, new=True):
     commands = os.path.join(folder, name + '-commands.jnl')
     with open(commands, 'w') as out:
         out.write('\n'.join(list(lines) + ['exit']) + '\n')
-    env = dict(os.environ)
-    env.setdefault('KESTRA_INI_DIR', folder)
-    result = subprocess.run([program, '/INTERFACE=LINE', '/NAME=' + name, '/STATUS=' + ('NEW' if new else 'OLD'),
-                             '/COMMAND-FILE=' + commands], cwd=folder, stdin=subprocess.DEVNULL,
-                            capture_output=True, text=True, env=env)
-    return result.returncode, result.stdout + result.stderr
+    return run_line_mode(program, folder, ['/NAME=' + name, '/STATUS=' + ('NEW' if new else 'OLD'),
+                                           '/COMMAND-FILE=' + commands])
 
 
 def pages(ps):
