@@ -62,6 +62,8 @@ struct MainWindowState {
   WiMainWindowServices services;
   QPointer<QWidget> clipTarget;
   MenuItem* clipItem = nullptr;
+  // The last session ended with the window maximised: it opens so again.
+  bool openMaximised = false;
 };
 
 MainWindowState& mainState() {
@@ -219,6 +221,7 @@ void geometryFromScreen(QMainWindow* window) {
                                       framedSize(window) - window->size(), fallback);
   window->resize(place.size());
   WiFrameMove(window, place.topLeft());
+  mainState().openMaximised = WiReadWindowMaximised(WiWindowPlaceFile());
 }
 
 // The place kept for the next session: the frame's corner and the inside's
@@ -228,7 +231,8 @@ void keepWindowPlace() {
   if (window == nullptr || !window->isVisible() || window->isMinimized()) return;
   const QPoint frameOffset = window->geometry().topLeft() - window->frameGeometry().topLeft();
   const QRect normal = window->normalGeometry();
-  WiWriteWindowPlace(WiWindowPlaceFile(), QRect(normal.topLeft() - frameOffset, normal.size()));
+  WiWriteWindowPlace(WiWindowPlaceFile(), QRect(normal.topLeft() - frameOffset, normal.size()),
+                     window->isMaximized());
 }
 
 }  // namespace
@@ -298,7 +302,9 @@ void WiMainLoop() {
   WiCreateMenuBar();
   if (services.createConsole) services.createConsole();
   WiSetMainTitle("");
-  if (services.placeTextWindows) services.placeTextWindows();
+  if (services.placeTextWindows)
+    services.placeTextWindows(mainState().openMaximised ? WiAvailableArea(window)
+                                                        : QRect(window->pos(), framedSize(window)));
   TsMainWinShow();
 
   // The journal and database dialog; its accept opens the model.
@@ -400,7 +406,15 @@ void TsMainWinShow() {
   const MenuItem* root = TsRootItem();
   const MenuItem* main = TsMainWindowItem();
   if (root == nullptr || main == nullptr || main->control == nullptr) return;
-  if (QMainWindow* window = WiMainWidget()) window->showNormal();
+  QMainWindow* window = WiMainWidget();
+  if (window == nullptr) return;
+  // The first showing follows the last session: maximised if it ended so,
+  // its normal place kept for when the user restores it.
+  if (std::exchange(mainState().openMaximised, false)) {
+    window->showMaximized();
+  } else {
+    window->showNormal();
+  }
 }
 
 void WiWaitCursor() {

@@ -28,7 +28,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, by_mnemonics  # noqa: E402
+from desktop import Desktop, by_mnemonics, pdf_pages  # noqa: E402
 
 program = os.path.abspath(sys.argv[1])
 failures = []
@@ -50,14 +50,6 @@ set plot format windows-printer
 display distribution ( r s ) density
 """
 QUESTION = "^KESTRA$|^Exit$"
-
-
-def pdf_pages(path):
-    if not os.path.exists(path):
-        return None
-    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
-    found = re.search(r"Pages:\s+(\d+)", info.stdout)
-    return int(found.group(1)) if info.returncode == 0 and found else None
 
 
 def overlap(a, b):
