@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMoveEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -64,6 +65,13 @@ struct MainWindowState {
   MenuItem* clipItem = nullptr;
   // The last session ended with the window maximised: it opens so again.
   bool openMaximised = false;
+  // Where the window's frame stood while it was last normal (a maximised
+  // window's frame has other borders, and its normal corner cannot be
+  // told from them); none before it was shown normal and framed.
+  std::optional<QPoint> normalCorner;
+  // The corner the start-up read, kept for a session that never shows the
+  // window normal.
+  std::optional<QPoint> startCorner;
 };
 
 MainWindowState& mainState() {
@@ -104,9 +112,20 @@ class MainWindow : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override {
     QMainWindow::resizeEvent(event);
     layoutConsole();
+    noteNormalCorner();
+  }
+
+  void moveEvent(QMoveEvent* event) override {
+    QMainWindow::moveEvent(event);
+    noteNormalCorner();
   }
 
  private:
+  void noteNormalCorner() {
+    if (isVisible() && windowState() == Qt::WindowNoState && frameGeometry() != geometry())
+      mainState().normalCorner = frameGeometry().topLeft();
+  }
+
   static void layoutConsole() {
     const WiMainWindowServices& services = mainState().services;
     if (services.layoutConsole) services.layoutConsole();
@@ -222,17 +241,20 @@ void geometryFromScreen(QMainWindow* window) {
   window->resize(place.size());
   WiFrameMove(window, place.topLeft());
   mainState().openMaximised = WiReadWindowMaximised(WiWindowPlaceFile());
+  mainState().startCorner = window->pos();
 }
 
 // The place kept for the next session: the frame's corner and the inside's
-// size of the window as it stands when not maximised.
+// size of the window as it stands when not maximised (for a maximised one,
+// where it stood while last normal), and whether it is maximised.
 void keepWindowPlace() {
   QMainWindow* window = WiMainWidget();
   if (window == nullptr || !window->isVisible() || window->isMinimized()) return;
-  const QPoint frameOffset = window->geometry().topLeft() - window->frameGeometry().topLeft();
   const QRect normal = window->normalGeometry();
-  WiWriteWindowPlace(WiWindowPlaceFile(), QRect(normal.topLeft() - frameOffset, normal.size()),
-                     window->isMaximized());
+  QPoint corner = window->frameGeometry().topLeft();
+  if (window->isMaximized())
+    corner = mainState().normalCorner.value_or(mainState().startCorner.value_or(corner));
+  WiWriteWindowPlace(WiWindowPlaceFile(), QRect(corner, normal.size()), window->isMaximized());
 }
 
 }  // namespace
