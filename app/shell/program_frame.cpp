@@ -160,6 +160,11 @@ void PRGCBK() {
     static const std::pair<const char*, const char*> kAdvice[] = {
         {"ResAll", "There is no result yet: run an analysis first"},
         {"ResDis", "There is no distribution result yet: run a distribution analysis first"},
+        // A Monte Carlo result (or a distribution analysis's) has no importance
+        // factors, and it may have replaced the FORM result that had them.
+        {"ResImp",
+         "The current result has no importance factors: select or run a FORM, SORM, directional, axis "
+         "orthogonal or design point simulation result"},
         {"VarAll", "There are no variables yet: create a variable first"},
         {"VarCha", "There are no variables yet: create a variable first"},
         {"EveAll", "There are no events yet: create an event first"},

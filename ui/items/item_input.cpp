@@ -86,17 +86,8 @@ std::optional<std::string> unavailableWord(const MenuItem* container, const std:
   if (index < 0) return std::nullopt;
   const MenuItem* child = children[static_cast<std::size_t>(index)];
   std::string why = "Input: " + labels[static_cast<std::size_t>(index)] + " is not available now";
-  if (TsIfFlagOk(child) == 0) {
-    if (unavailableAdvice()) {
-      if (const std::optional<std::string> advice = unavailableAdvice()(child->ifFlag))
-        return why + ". " + *advice + "\n";
-    }
-    for (const std::string& flag : child->ifFlag) {
-      const MenuItem* list = ListFind(flag);
-      if (list != nullptr && !TsItemLabel(list).empty())
-        return why + ": the model has no " + TsItemLabel(list) + " yet\n";
-    }
-  }
+  if (const std::optional<UnavailableReason> reason = TsUnavailableReason(child))
+    return why + (reason->advice ? ". " : ": ") + reason->text + "\n";
   return why + " in the model's present state\n";
 }
 
@@ -603,6 +594,19 @@ void TsItemHelpRule() { TsOutAdd("\n     " + std::string(70, '-') + "\n"); }
 
 void TsSetUnavailableAdvice(std::function<std::optional<std::string>(const TextList& flags)> advice) {
   unavailableAdvice() = std::move(advice);
+}
+
+std::optional<UnavailableReason> TsUnavailableReason(const MenuItem* item) {
+  if (item == nullptr || TsIfFlagOk(item) != 0) return std::nullopt;
+  if (unavailableAdvice())
+    if (std::optional<std::string> advice = unavailableAdvice()(item->ifFlag))
+      return UnavailableReason{std::move(*advice), true};
+  for (const std::string& flag : item->ifFlag) {
+    const MenuItem* list = ListFind(flag);
+    if (list != nullptr && !TsItemLabel(list).empty())
+      return UnavailableReason{"the model has no " + TsItemLabel(list) + " yet", false};
+  }
+  return std::nullopt;
 }
 
 }  // namespace kestra

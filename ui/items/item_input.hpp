@@ -85,6 +85,15 @@ bool TsTtyLoopInEffect(const MenuItem* item);
 // analysis first"): given the IfFlag names, a sentence, or nothing to fall
 // back on "the model has no <list> yet".
 void TsSetUnavailableAdvice(std::function<std::optional<std::string>(const TextList& flags)> advice);
+// Why the item is not offered when its IfFlag lists or flags are empty: the
+// application's advice (a sentence, `advice` true) or else "the model has no
+// <list> yet"; nothing when its flags are not the reason. The line mode says
+// it for a word naming the item, the windowed menus in a greyed entry's tip.
+struct UnavailableReason {
+  std::string text;
+  bool advice = false;
+};
+std::optional<UnavailableReason> TsUnavailableReason(const MenuItem* item);
 
 // The count of nested input attempts (0 outside a call).
 int TsTtyNesting();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -73,6 +74,19 @@ double listHeight(const MenuItem* item, const ListData* data) {
 }
 
 double layoutChildren(MenuItem* container, double column, double row);
+
+bool beside(const MenuItem* item) {
+  return (item->type == ITEM_INPUTFIELD || item->type == ITEM_OPTIONMENU) && !item->label.empty();
+}
+
+bool inputPlaced(MenuItem* item) {
+  AttrValue given;
+  return TsMenuItemGetAttrib(item, ATTR_POSINP, given) == 1 && given.kind == ATTRKIND_POSITION;
+}
+
+// The dialog being laid out: the column its fields stand at, right of the
+// end of its longest field label, wherever that label stands.
+double dialogFieldColumn = 0.0;
 
 // A description that places none of a dialog's items leaves the layout to
 // the presentation; the item model's own start positions (1, 1) do not
@@ -151,7 +165,7 @@ double layoutItem(MenuItem* item, double column, double row) {
         const double extent = static_cast<double>(WiTextExtent(WiQ(text))) / std::max(m.charWidth, 1);
         widest = std::max(widest, std::max(extent, static_cast<double>(text.size())) + 3.0);
       }
-      const double beside = left + 2.0 + std::ceil(widest) + 1.0;
+      const double besideColumn = left + 2.0 + std::ceil(widest) + 1.0;
       double end = below;
       int rank = 0;
       for (MenuItem* child = item->firstChild; child != nullptr; child = child->next, ++rank) {
@@ -160,13 +174,20 @@ double layoutItem(MenuItem* item, double column, double row) {
           const double row = top + 0.95 + 0.95 * rank;
           AttrValue given;
           if (TsMenuItemGetAttrib(lender, ATTR_POSINP, given) != 1 || given.kind != ATTRKIND_POSITION)
-            TsMenuItemSetPos(lender, ATTR_POSINP, beside, row);
-          end = std::max(end, layoutItem(lender, beside, row));
+            TsMenuItemSetPos(lender, ATTR_POSINP, besideColumn, row);
+          end = std::max(end, layoutItem(lender, besideColumn, row));
           lender->posLab = MenuPos{static_cast<float>(left + 2.0), static_cast<float>(row)};
         }
-        for (MenuItem* sub = child->firstChild; sub != nullptr; sub = sub->next)
-          if (sub != lender && sub->type != ITEM_DIALOGBOX)
-            end = std::max(end, layoutItem(sub, left + 2.0, end));
+        // The button's own fields join the dialog's column of fields.
+        for (MenuItem* sub = child->firstChild; sub != nullptr; sub = sub->next) {
+          if (sub == lender || sub->type == ITEM_DIALOGBOX) continue;
+          if (beside(sub) && !inputPlaced(sub))
+            TsMenuItemSetPos(
+                sub, ATTR_POSINP,
+                std::max(dialogFieldColumn, left + 2.0 + static_cast<double>(TsItemLabel(sub).size()) + 3.0),
+                end);
+          end = std::max(end, layoutItem(sub, left + 2.0, end));
+        }
       }
       return end + ITEM_GAP;
     }
@@ -190,36 +211,34 @@ double layoutItem(MenuItem* item, double column, double row) {
   return std::max(below + ITEM_GAP, row);
 }
 
-bool beside(const MenuItem* item) {
-  return (item->type == ITEM_INPUTFIELD || item->type == ITEM_OPTIONMENU) && !item->label.empty();
-}
-
-bool inputPlaced(MenuItem* item) {
-  AttrValue given;
-  return TsMenuItemGetAttrib(item, ATTR_POSINP, given) == 1 && given.kind == ATTRKIND_POSITION;
-}
-
 // A push button with a text of its own, which can stand in a row of buttons.
 bool textButton(const MenuItem* item) {
   return item != nullptr && item->type == ITEM_PUSHBUTTON && item->bitmap.empty() &&
          !TsMenuLabelText(item).empty();
 }
 
-// The longest label of a field or option menu anywhere in the dialog (its
-// option pages and attached boxes included, not the dialogs it opens).
-std::size_t longestFieldLabel(const MenuItem* container) {
-  std::size_t longest = 0;
+// How far right the labels of the fields and option menus anywhere in the
+// dialog end, in columns from the dialog's label column (its option pages and
+// attached boxes included, not the dialogs it opens): the items of a radio
+// button and of a label that holds items stand two columns in.
+double labelsEnd(const MenuItem* container, double indent) {
+  double end = 0.0;
+  // A Transparent radio button shows its first labelled item's label as its
+  // own text, that item's field beside the buttons.
+  const MenuItem* lent = nullptr;
+  if (container->type == ITEM_RADIOBUTTON && TsItemTransparent(container) != 0)
+    for (MenuItem* sub = container->firstChild; sub != nullptr && lent == nullptr; sub = sub->next)
+      if (!TsItemLabel(sub).empty()) lent = sub;
   for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
-    if (isDialogBox(child)) continue;
-    if (beside(child) && !inputPlaced(child)) longest = std::max(longest, TsItemLabel(child).size());
-    longest = std::max(longest, longestFieldLabel(child));
+    if (isDialogBox(child) || child == lent) continue;
+    if (beside(child) && !inputPlaced(child))
+      end = std::max(end, indent + static_cast<double>(TsItemLabel(child).size()));
+    const bool indents =
+        child->type == ITEM_RADIOBUTTON || (child->type == ITEM_LABEL && child->firstChild != nullptr);
+    end = std::max(end, labelsEnd(child, indents ? indent + 2.0 : indent));
   }
-  return longest;
+  return end;
 }
-
-// The dialog being laid out: the labels its containers start at one column
-// stand in one grid, their fields where the longest label leaves room.
-std::size_t dialogLongestLabel = 0;
 
 // One grid per dialog: the labels of its fields and option menus in one
 // column, the fields themselves aligned in the next, where the dialog's
@@ -228,10 +247,10 @@ std::size_t dialogLongestLabel = 0;
 // that follow one another stand side by side in one row, as a question's OK
 // and Cancel do.
 double layoutChildren(MenuItem* container, double column, double row) {
-  std::size_t longest = dialogLongestLabel;
+  std::size_t longest = 0;
   for (MenuItem* child = container->firstChild; child != nullptr; child = child->next)
     if (beside(child) && !inputPlaced(child)) longest = std::max(longest, TsItemLabel(child).size());
-  const double fields = column + static_cast<double>(longest) + 3.0;
+  const double fields = std::max(dialogFieldColumn, column + static_cast<double>(longest) + 3.0);
   double buttonColumn = -1.0;  // the next button's column within a row of buttons
   double buttonsEnd = row;
   for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
@@ -282,8 +301,47 @@ void place(QWidget* control, QPoint at) {
   control->setProperty(PLACED_AT, at);
 }
 
-void closeEmptyRows(QWidget* frame) {
+// The controls of the choices of the dialog's shown option menus whose
+// choices add one row at most (a method's variant under the method):
+// their room is kept whichever choice is shown, so that choosing one does
+// not move the rows and buttons below, under the pointer. Larger pages (a
+// function's kind, a distribution's parameters) are the dialog's main
+// content and take the room they need, and kept empty they would leave a
+// gap that reads as a fault.
+void reservedControls(const MenuItem* container, std::unordered_set<const QWidget*>& reserved) {
+  for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
+    if (isDialogBox(child)) continue;
+    const QWidget* menu = WiItemControl(child);
+    if (child->type != ITEM_OPTIONMENU || menu == nullptr || menu->isHidden()) {
+      reservedControls(child, reserved);
+      continue;
+    }
+    std::vector<const QWidget*> pages;
+    const std::function<void(const MenuItem*)> collect = [&](const MenuItem* item) {
+      for (MenuItem* sub = item->firstChild; sub != nullptr; sub = sub->next) {
+        if (isDialogBox(sub)) continue;
+        for (const QWidget* control : {WiItemControl(sub), WiItemLabel(sub)})
+          if (control != nullptr && !control->isWindow()) pages.push_back(control);
+        collect(sub);
+      }
+    };
+    collect(child);
+    if (pages.empty()) continue;
+    int top = pages.front()->property(HOME_PLACE).toPoint().y();
+    int bottom = top;
+    for (const QWidget* control : pages) {
+      const int y = control->property(HOME_PLACE).toPoint().y();
+      top = std::min(top, y);
+      bottom = std::max(bottom, y + control->height());
+    }
+    if (bottom - top <= 3 * WiControlMetrics().lineHeight / 2) reserved.insert(pages.begin(), pages.end());
+  }
+}
+
+void closeEmptyRows(MenuItem* dialog, QWidget* frame) {
   std::vector<QWidget*> shown;
+  // The shown controls and the hidden ones whose room is kept.
+  std::vector<QWidget*> standing;
   for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (control->isWindow()) continue;
     // A control moved by its own item since the last closing-up has a new home.
@@ -295,11 +353,16 @@ void closeEmptyRows(QWidget* frame) {
     place(control, home);
     if (!control->isHidden()) shown.push_back(control);
   }
-  std::stable_sort(shown.begin(), shown.end(),
+  std::unordered_set<const QWidget*> reserved;
+  reservedControls(dialog, reserved);
+  for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!control->isWindow() && (!control->isHidden() || reserved.count(control) != 0))
+      standing.push_back(control);
+  std::stable_sort(standing.begin(), standing.end(),
                    [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
   // Rows of controls that overlap one another vertically.
   std::vector<Band> bands;
-  for (QWidget* control : shown) {
+  for (QWidget* control : standing) {
     const QRect r = control->geometry();
     if (bands.empty() || r.top() > bands.back().bottom)
       bands.push_back({{}, r.top(), r.bottom(), r.left(), r.right()});
@@ -362,15 +425,21 @@ void closeEmptyRows(QWidget* frame) {
   for (QWidget* control : shown) WiShowControl(control, control->isEnabledTo(frame));
 }
 
-// The window manager writes the caption in the title bar, in a bold face,
-// beside its icon and its buttons (iconify, maximise, close): a dialog is
-// wide enough for its caption not to be cut short.
-constexpr int CAPTION_BAR_ROOM = 110;
+// The window manager writes the caption in the title bar in a bold face of
+// its own, which may be larger than the dialog's (openbox's is the desktop's
+// sans at about the application's size), beside its icon and its buttons
+// (iconify, maximise, close) with their gaps and the caption's own margins:
+// a dialog is wide enough for its caption, in the larger of the two faces,
+// not to be cut short.
+constexpr int CAPTION_BAR_ROOM = 140;
 
 int captionWidth(const QWidget* frame) {
-  QFont bold = frame->font();
-  bold.setBold(true);
-  return QFontMetrics(bold).horizontalAdvance(frame->windowTitle()) + CAPTION_BAR_ROOM;
+  int widest = 0;
+  for (QFont face : {frame->font(), QApplication::font()}) {
+    face.setBold(true);
+    widest = std::max(widest, QFontMetrics(face).horizontalAdvance(frame->windowTitle()));
+  }
+  return widest + CAPTION_BAR_ROOM;
 }
 
 void setActiveDefault(MenuItem* dialog, MenuItem* button) {
@@ -635,9 +704,9 @@ void WiDialogCreate(MenuItem* dialog) {
   WiOpenDialogSet(dialog, true);
   WiAttachPresentation(dialog);
   if (!describedLayout(dialog)) {
-    dialogLongestLabel = longestFieldLabel(dialog);
+    dialogFieldColumn = 1.0 + labelsEnd(dialog, 0.0) + 3.0;
     layoutChildren(dialog, 1.0, 0.6);
-    dialogLongestLabel = 0;
+    dialogFieldColumn = 0.0;
     state.stacked.insert(dialog);
   }
   TsMenuItemCreateChildren(dialog);
@@ -658,7 +727,7 @@ void WiDialogShow(MenuItem* dialog) {
   QWidget* opener = opening ? QApplication::activeWindow() : nullptr;
   WiResetExtent();
   TsMenuItemUpdateChildren(dialog);
-  if (dialogs().stacked.count(dialog) != 0) closeEmptyRows(frame);
+  if (dialogs().stacked.count(dialog) != 0) closeEmptyRows(dialog, frame);
   WiDialogFit(dialog);
   if (opening) placeOpening(dialog, frame, opener);
   frame->setVisible(true);
@@ -709,7 +778,7 @@ void WiAttOpen(MenuItem* item) {
   // The attached box's controls came after its dialog closed up its rows.
   MenuItem* dialog = TsEnclosingDialog(item);
   if (dialog != nullptr && dialogs().stacked.count(dialog) != 0 && WiView(item).attachedOpen) {
-    closeEmptyRows(frameOf(dialog));
+    closeEmptyRows(dialog, frameOf(dialog));
     WiDialogFit(dialog);
   }
 }
@@ -736,6 +805,8 @@ void WiDialogFit(MenuItem* dialog) {
   const QPoint extent = WiExtent();
   const int width = std::max(extent.x() + m.spareWidth() + m.margin, captionWidth(frame));
   WiFrameResize(frame, QSize(width, extent.y() + m.spareHeight() + m.margin));
+  // Controls placed anew (a choice changed) take the width the frame has.
+  WiStretchFields(frame);
 }
 
 void WiDialogGrow(MenuItem* dialog, int right, int bottom) {

@@ -164,6 +164,10 @@ void fieldCreate(MenuItem* field) {
   QLineEdit* edit = WiEditNew(frame, WiControlRect(input, 2 * m.margin + width * m.charWidth, height),
                               upperCaseField(field));
   edit->setObjectName(WiQ(TsItemLabel(field)));
+  // A text (a description, a file name) may be longer than its box; names
+  // and numbers have their own lengths.
+  if (fieldType == FIELD_TEXT || fieldType == FIELD_FILENAME || fieldType == FIELD_DIRNAME)
+    WiLetStretch(edit);
   field->control = edit;
   // The text shown at first: the value the application gave or the last one
   // used, else the description's default.
@@ -360,6 +364,7 @@ void textEditCreate(MenuItem* item) {
       frame, WiControlRect(input, 2 * m.margin + WiScrollBarWidth() + width * m.charWidth,
                            static_cast<int>(height * m.lineHeight * m.rowFactor) + 2 * m.margin));
   edit->setObjectName(WiQ(TsItemLabel(item)));
+  WiLetStretch(edit);
   item->control = edit;
   if (TsTextEditLines(item).empty() && !item->defaultValue.empty())
     TsTextEditSetLines(item, item->defaultValue);

@@ -155,13 +155,17 @@ void showProgress() {
     state.firstDone = -1;
   }
   if (now.total <= 0) {
-    // The searches: a busy bar, and the points evaluated so far.
+    // The searches: a busy bar, and in words the iterations the search has
+    // made (what a FORM user counts) and the points evaluated so far.
     state.bar->setRange(0, 0);
     state.bar->setFormat(QString());
     if (state.words) {
-      state.words->setText(now.evaluations > 0
-                               ? method + grouped(now.evaluations) + QStringLiteral(" evaluations")
-                               : QString::fromStdString(now.what));
+      QString text = method;
+      if (now.done > 0) text += QStringLiteral("iteration ") + grouped(now.done);
+      if (now.evaluations > 0)
+        text += (now.done > 0 ? QStringLiteral(", ") : QString()) + grouped(now.evaluations) +
+                QStringLiteral(" evaluations");
+      state.words->setText(now.done > 0 || now.evaluations > 0 ? text : QString::fromStdString(now.what));
       state.words->setVisible(!state.words->text().isEmpty());
       fitProgressText(state.words->text());
     }

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -24,6 +25,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "ui/menu/item_activity.hpp"
 #include "windows/layer/qt_application.hpp"
@@ -66,6 +68,8 @@ Extent& extent() {
 }
 
 // The frame: its close box and Return key go to the dialog's own handlers.
+void stretchFields(QWidget* frame);
+
 class FrameWindow : public QWidget {
  public:
   FrameWindow(QWidget* owner, WiFrameHandlers handlers)
@@ -74,6 +78,10 @@ class FrameWindow : public QWidget {
         handlers_(std::move(handlers)) {}
 
  protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    stretchFields(this);
+  }
   void closeEvent(QCloseEvent* event) override {
     // The window is kept for the next opening: the dialog hides it itself.
     event->ignore();
@@ -162,6 +170,36 @@ QPoint clampedTopLeft(const QRect& rect, const QRect& area) {
   if (x + rect.width() > area.right() + 1) x = area.right() + 1 - rect.width();
   if (y + rect.height() > area.bottom() + 1) y = area.bottom() + 1 - rect.height();
   return {std::max(x, area.left()), std::max(y, area.top())};
+}
+
+// A text field that may stretch keeps its described width here; it is as
+// wide as the dialog lets it be and never narrower than that.
+constexpr const char* NATURAL_WIDTH = "kestraNaturalWidth";
+
+// A dialog made wider gives the room to its text fields: each field with no
+// control beside it in its row, nor in a further column, reaches to where
+// the dialog's fit leaves its widest control's edge (so that fitting the
+// dialog again keeps the width the user gave it).
+void stretchFields(QWidget* frame) {
+  const WiControlMeasures& m = measured();
+  std::vector<QWidget*> shown;
+  for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!control->isWindow() && !control->isHidden()) shown.push_back(control);
+  const int edge = frame->width() - m.spareWidth() - m.margin;
+  for (QWidget* field : shown) {
+    const QVariant natural = field->property(NATURAL_WIDTH);
+    if (!natural.isValid()) continue;
+    int limit = edge;
+    for (const QWidget* other : shown) {
+      if (other == field || other->x() <= field->x()) continue;
+      const bool sameRow =
+          other->y() <= field->geometry().bottom() && field->y() <= other->geometry().bottom();
+      if (sameRow || other->x() >= field->x() + natural.toInt())
+        limit = std::min(limit, other->x() - m.charWidth);
+    }
+    const int width = std::max(natural.toInt(), limit - field->x());
+    if (width != field->width()) field->resize(width, field->height());
+  }
 }
 
 }  // namespace
@@ -253,6 +291,14 @@ QPoint WiPlaceNear(const QRect& parent, const QSize& size, const QRect& area, bo
     return std::max(0, std::min(at.x() + size.width(), parent.right() + 1) - std::max(at.x(), parent.left()));
   };
   return covered(left) < covered(right) ? left : right;
+}
+
+void WiLetStretch(QWidget* field) {
+  if (field != nullptr) field->setProperty(NATURAL_WIDTH, field->width());
+}
+
+void WiStretchFields(QWidget* frame) {
+  if (frame != nullptr) stretchFields(frame);
 }
 
 void WiFrameResize(QWidget* frame, QSize size) {

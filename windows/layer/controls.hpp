@@ -84,6 +84,14 @@ QPoint WiPlaceNear(const QRect& parent, const QSize& size, const QRect& area, bo
 // Sets the frame's client size, keeping its position, pulled back into the
 // screen.
 void WiFrameResize(QWidget* frame, QSize size);
+// The text field (an input field or text edit, placed at its described
+// width) stretches with its dialog: whenever the frame is resized it takes
+// the width the dialog leaves it to the right, if no control stands beside
+// it, and never less than its described width.
+void WiLetStretch(QWidget* field);
+// Stretches the frame's stretching fields to its present width (after its
+// controls were placed anew).
+void WiStretchFields(QWidget* frame);
 
 // ---- The extent record --------------------------------------------------------
 

@@ -385,18 +385,74 @@ void WiTextWinRestore(WiTextWindow* record) {
   if (record->window->isMinimized()) record->window->showNormal();
 }
 
-void WiTextWinPlaceAll() {
-  const QRect desktop = WiDesktopRect();
-  int i = 0;
+std::vector<QRect> WiTextWindowPlaces(const QRect& mainFrame, const QRect& area,
+                                      const std::vector<QSize>& sizes, const QSize& least) {
+  struct Band {
+    QRect free;
+    bool side;  // left or right of the frame: windows stack downwards from its top
+  };
+  const QRect main = mainFrame.intersected(area);
+  std::vector<Band> bands = {
+      {QRect(QPoint(main.right() + 1, area.top()), area.bottomRight()), true},
+      {QRect(area.topLeft(), QPoint(main.left() - 1, area.bottom())), true},
+      {QRect(QPoint(area.left(), main.bottom() + 1), area.bottomRight()), false},
+      {QRect(area.topLeft(), QPoint(area.right(), main.top() - 1)), false},
+  };
+  std::vector<QRect> places;
+  int corner = area.top();  // the next window's top in the corner
+  for (const QSize& size : sizes) {
+    Band* best = nullptr;
+    long long shown = 0;
+    for (Band& band : bands) {
+      const int width = std::min(size.width(), band.free.width());
+      const int height = std::min(size.height(), band.free.height());
+      if (width < least.width() || height < least.height()) continue;
+      if (best == nullptr || 1LL * width * height > shown) {
+        best = &band;
+        shown = 1LL * width * height;
+      }
+    }
+    if (best == nullptr) {
+      const QSize cut = size.boundedTo(area.size());
+      const int top = std::min(corner, area.bottom() + 1 - cut.height());
+      places.emplace_back(QPoint(area.right() + 1 - cut.width(), top), cut);
+      corner = top + cut.height();
+      continue;
+    }
+    QRect& free = best->free;
+    const QSize cut = size.boundedTo(free.size());
+    // Beside the frame: against it; below or above: under its left edge.
+    int left = free.left();
+    if (best->side && free.right() < main.left()) left = free.right() + 1 - cut.width();
+    if (!best->side) left = std::clamp(main.left(), free.left(), free.right() + 1 - cut.width());
+    places.emplace_back(QPoint(left, free.top()), cut);
+    free.setTop(free.top() + cut.height());
+  }
+  return places;
+}
+
+void WiTextWinPlaceAll(const QRect& mainFrame) {
+  std::vector<WiTextWindow*> records;
+  std::vector<QSize> sizes;
   for (const auto& record : textWindows().records) {
     if (!record->window) continue;
-    ++i;
-    const QSize size = textWindowSize(*record);
-    record->window->resize(size);
-    // Stacked up from the screen's bottom, frames and all.
-    WiFrameMove(record->window,
-                QPoint(desktop.left(), desktop.bottom() + 1 - i * framedSize(record->window).height()));
-    record->window->update();
+    record->window->resize(textWindowSize(*record));
+    records.push_back(record.get());
+    sizes.push_back(framedSize(record->window));
+  }
+  if (records.empty()) return;
+  // A window cut to its band still shows a useful part of its text and its
+  // buttons: 30 columns and 6 lines.
+  const WiCharExtent ch = WiCharSize(WiSharedFixedFont());
+  const QSize frame = sizes.front() - records.front()->window->size();
+  const QSize least = QSize(30 * ch.width, 6 * ch.height + WiCharSize(WiSharedPropFont()).height + 8) + frame;
+  const std::vector<QRect> places =
+      WiTextWindowPlaces(mainFrame, WiAvailableArea(records.front()->window), sizes, least);
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    QWidget* window = records[k]->window;
+    window->resize(places[k].size() - frame);
+    WiFrameMove(window, places[k].topLeft());
+    window->update();
   }
 }
 

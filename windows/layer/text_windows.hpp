@@ -109,9 +109,18 @@ void WiTextAreaAppend(QPlainTextEdit* area, std::string& content, std::string_vi
                       bool trim);
 // Restores a minimised window.
 void WiTextWinRestore(WiTextWindow* record);
-// Sizes and places every existing text window above the desktop's bottom
-// edge, one above the other.
-void WiTextWinPlaceAll();
+// Where text windows of the framed sizes stand beside the main window's
+// frame so that none covers its console: each in the free band of the area
+// (right of, left of, below or above the frame) where most of it shows, at
+// the band's end nearest the frame and under the ones placed there before,
+// cut to the band where larger but never below `least`; where no band has
+// that room (a maximised main window), at the area's top right corner, over
+// the picture rather than the console's newest lines. Frame rectangles.
+std::vector<QRect> WiTextWindowPlaces(const QRect& mainFrame, const QRect& area,
+                                      const std::vector<QSize>& sizes, const QSize& least);
+// Sizes and places every existing text window beside the main window's
+// frame (the rule above).
+void WiTextWinPlaceAll(const QRect& mainFrame);
 
 // ---- The print window -------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMoveEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -62,6 +63,15 @@ struct MainWindowState {
   WiMainWindowServices services;
   QPointer<QWidget> clipTarget;
   MenuItem* clipItem = nullptr;
+  // The last session ended with the window maximised: it opens so again.
+  bool openMaximised = false;
+  // Where the window's frame stood while it was last normal (a maximised
+  // window's frame has other borders, and its normal corner cannot be
+  // told from them); none before it was shown normal and framed.
+  std::optional<QPoint> normalCorner;
+  // The corner the start-up read, kept for a session that never shows the
+  // window normal.
+  std::optional<QPoint> startCorner;
 };
 
 MainWindowState& mainState() {
@@ -102,9 +112,20 @@ class MainWindow : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override {
     QMainWindow::resizeEvent(event);
     layoutConsole();
+    noteNormalCorner();
+  }
+
+  void moveEvent(QMoveEvent* event) override {
+    QMainWindow::moveEvent(event);
+    noteNormalCorner();
   }
 
  private:
+  void noteNormalCorner() {
+    if (isVisible() && windowState() == Qt::WindowNoState && frameGeometry() != geometry())
+      mainState().normalCorner = frameGeometry().topLeft();
+  }
+
   static void layoutConsole() {
     const WiMainWindowServices& services = mainState().services;
     if (services.layoutConsole) services.layoutConsole();
@@ -219,16 +240,21 @@ void geometryFromScreen(QMainWindow* window) {
                                       framedSize(window) - window->size(), fallback);
   window->resize(place.size());
   WiFrameMove(window, place.topLeft());
+  mainState().openMaximised = WiReadWindowMaximised(WiWindowPlaceFile());
+  mainState().startCorner = window->pos();
 }
 
 // The place kept for the next session: the frame's corner and the inside's
-// size of the window as it stands when not maximised.
+// size of the window as it stands when not maximised (for a maximised one,
+// where it stood while last normal), and whether it is maximised.
 void keepWindowPlace() {
   QMainWindow* window = WiMainWidget();
   if (window == nullptr || !window->isVisible() || window->isMinimized()) return;
-  const QPoint frameOffset = window->geometry().topLeft() - window->frameGeometry().topLeft();
   const QRect normal = window->normalGeometry();
-  WiWriteWindowPlace(WiWindowPlaceFile(), QRect(normal.topLeft() - frameOffset, normal.size()));
+  QPoint corner = window->frameGeometry().topLeft();
+  if (window->isMaximized())
+    corner = mainState().normalCorner.value_or(mainState().startCorner.value_or(corner));
+  WiWriteWindowPlace(WiWindowPlaceFile(), QRect(corner, normal.size()), window->isMaximized());
 }
 
 }  // namespace
@@ -298,7 +324,9 @@ void WiMainLoop() {
   WiCreateMenuBar();
   if (services.createConsole) services.createConsole();
   WiSetMainTitle("");
-  if (services.placeTextWindows) services.placeTextWindows();
+  if (services.placeTextWindows)
+    services.placeTextWindows(mainState().openMaximised ? WiAvailableArea(window)
+                                                        : QRect(window->pos(), framedSize(window)));
   TsMainWinShow();
 
   // The journal and database dialog; its accept opens the model.
@@ -400,7 +428,15 @@ void TsMainWinShow() {
   const MenuItem* root = TsRootItem();
   const MenuItem* main = TsMainWindowItem();
   if (root == nullptr || main == nullptr || main->control == nullptr) return;
-  if (QMainWindow* window = WiMainWidget()) window->showNormal();
+  QMainWindow* window = WiMainWidget();
+  if (window == nullptr) return;
+  // The first showing follows the last session: maximised if it ended so,
+  // its normal place kept for when the user restores it.
+  if (std::exchange(mainState().openMaximised, false)) {
+    window->showMaximized();
+  } else {
+    window->showNormal();
+  }
 }
 
 void WiWaitCursor() {

@@ -12,6 +12,8 @@
 // analysis), the interrupt box asks instead.
 #pragma once
 
+#include <QRect>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,8 +53,9 @@ struct WiMainWindowServices {
   std::function<void()> layoutConsole;
   // Creates the print text window with the identification text.
   std::function<void(const std::string& identification)> createPrintWindow;
-  // Places the text windows beside the main window.
-  std::function<void()> placeTextWindows;
+  // Places the text windows beside the main window, whose frame will stand
+  // at the rectangle given.
+  std::function<void(const QRect& mainFrame)> placeTextWindows;
   // Runs the journal and database dialog (TsCreateJnlDbs): 1 accepted, 0 the
   // program is to end. Empty: the dialog runs in line mode, fed by the
   // options PREFIX, NAME and STATUS.

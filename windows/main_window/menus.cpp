@@ -10,12 +10,14 @@
 #include <QString>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/callbacks/session_end.hpp"
+#include "ui/items/item_input.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/session/session_environment.hpp"
 #include "ui/session/tessel_frame.hpp"
@@ -209,6 +211,17 @@ void entryShow(MenuItem* item) {
   if (item->type == ITEM_TOGGLEBUTTON) return;
   const bool enabled = TsMenuItemEnabled(item) != 0;
   action->setEnabled(enabled);
+  // A greyed entry says in its tip what it waits for (the importance factors
+  // for a result that has them), so that the user is not left guessing why.
+  QString why;
+  if (!enabled)
+    if (const std::optional<UnavailableReason> reason = TsUnavailableReason(item)) {
+      why = QString::fromStdString(reason->text);
+      if (!why.isEmpty()) why[0] = why[0].toUpper();
+    }
+  action->setToolTip(why);
+  action->setStatusTip(why);
+  if (auto* menu = qobject_cast<QMenu*>(menuWidget(item->parent))) menu->setToolTipsVisible(true);
   MenuItem* first = item->firstChild;
   if (!enabled && first != nullptr && first->winHide != nullptr) first->winHide(first);
 }

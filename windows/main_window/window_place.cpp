@@ -10,12 +10,29 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace kestra {
 namespace {
 
-// The one line the file holds, after a comment saying what it is for.
+// The line of the place, after a comment saying what it is for, and the
+// line written only for a maximised window (a file without it, as earlier
+// sessions wrote, opens the window normal).
 constexpr const char* KEY = "main-window";
+constexpr const char* MAXIMISED = "main-window-maximised";
+
+// The file's lines, split into words; none for a missing or foreign file.
+std::optional<std::vector<QStringList>> settingsLines(const QString& file) {
+  if (file.isEmpty()) return std::nullopt;
+  QFile in(file);
+  // A settings file is a few lines; anything large is not ours.
+  if (!in.open(QIODevice::ReadOnly | QIODevice::Text) || in.size() > 4096) return std::nullopt;
+  QTextStream text(&in);
+  std::vector<QStringList> lines;
+  while (!text.atEnd())
+    lines.push_back(text.readLine().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts));
+  return lines;
+}
 // Smaller than this is no window a user made by dragging: a damaged file.
 constexpr int SMALLEST_SIDE = 100;
 // Numbers beyond any screen are damage, not a place.
@@ -38,13 +55,9 @@ QString WiWindowPlaceFile() {
 }
 
 std::optional<QRect> WiReadWindowPlace(const QString& file) {
-  if (file.isEmpty()) return std::nullopt;
-  QFile in(file);
-  // A settings file is a few lines; anything large is not ours.
-  if (!in.open(QIODevice::ReadOnly | QIODevice::Text) || in.size() > 4096) return std::nullopt;
-  QTextStream text(&in);
-  while (!text.atEnd()) {
-    const QStringList words = text.readLine().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const std::optional<std::vector<QStringList>> lines = settingsLines(file);
+  if (!lines) return std::nullopt;
+  for (const QStringList& words : *lines) {
     if (words.size() != 5 || words[0] != QLatin1String(KEY)) continue;
     int value[4] = {};
     for (int k = 0; k < 4; ++k) {
@@ -57,16 +70,25 @@ std::optional<QRect> WiReadWindowPlace(const QString& file) {
   return std::nullopt;
 }
 
-bool WiWriteWindowPlace(const QString& file, const QRect& place) {
+bool WiReadWindowMaximised(const QString& file) {
+  const std::optional<std::vector<QStringList>> lines = settingsLines(file);
+  return lines && std::any_of(lines->begin(), lines->end(), [](const QStringList& words) {
+           return words.size() == 1 && words[0] == QLatin1String(MAXIMISED);
+         });
+}
+
+bool WiWriteWindowPlace(const QString& file, const QRect& place, bool maximised) {
   if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).absolutePath())) return false;
   // Written whole or not at all: a session cut short leaves the old file.
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
   QTextStream text(&out);
   text << "# KESTRA's main window at the end of the last session: the left and top\n"
-          "# of its frame on the screen, the width and height of its inside.\n"
+          "# of its frame on the screen, the width and height of its inside (when it\n"
+          "# is not maximised), and a line of its own when it was maximised.\n"
        << KEY << ' ' << place.x() << ' ' << place.y() << ' ' << place.width() << ' ' << place.height()
        << '\n';
+  if (maximised) text << MAXIMISED << '\n';
   text.flush();
   return out.commit();
 }
@@ -74,13 +96,11 @@ bool WiWriteWindowPlace(const QString& file, const QRect& place) {
 QRect WiRestoredPlace(const std::optional<QRect>& kept, const QRect& area, const QSize& frame,
                       const QRect& fallback) {
   if (!kept || kept->width() < SMALLEST_SIDE || kept->height() < SMALLEST_SIDE) return fallback;
+  // Only the size is fitted here: the move that follows pulls the frame
+  // onto the screen, as every window's move does.
   const int width = std::clamp(kept->width(), 1, std::max(area.width() - frame.width(), 1));
   const int height = std::clamp(kept->height(), 1, std::max(area.height() - frame.height(), 1));
-  const int outerWidth = width + frame.width();
-  const int outerHeight = height + frame.height();
-  const int left = std::max(area.left(), std::min(kept->x(), area.right() + 1 - outerWidth));
-  const int top = std::max(area.top(), std::min(kept->y(), area.bottom() + 1 - outerHeight));
-  return {left, top, width, height};
+  return {kept->topLeft(), QSize(width, height)};
 }
 
 }  // namespace kestra

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/run_progress.hpp"
 #include "work_areas/analysis_options.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/form/search/limit_state_constraints.hpp"
@@ -145,6 +146,11 @@ void GBFUGRCB(int mode, int& ncall, int /*m*/, int /*me*/, int mmax, int n, doub
   status = 0;
   const bool value = mode == kCallbackValues || mode == kCallbackBoth;
   const bool gradient = mode == kCallbackGradients || mode == kCallbackBoth;
+  // The optimisers ask for the gradient once per iteration, at the new
+  // iterate: the interrupt box counts the search's iterations by it (a
+  // search inside a simulation leaves the simulation's count alone).
+  if (gradient)
+    if (const RunProgress now = runProgress(); now.total <= 0) reportRunProgress(now.done + 1, 0);
   const int method = GTIOPT("GBOPMT");
   if (scallback::isLimitStateMethod(method)) {
     OBJSEL(1, value, gradient, u, n, f, df);

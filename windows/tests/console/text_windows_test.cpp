@@ -42,6 +42,45 @@ QPushButton* buttonOf(const WiTextWindow* record, const std::string& label) {
   return nullptr;
 }
 
+// The text windows stand beside the main window, never over it (where its
+// console is), cut to the free room where larger, and in the screen's top
+// right corner only when the main window leaves no room at all.
+TEST(TextWindowPlaces, BesideTheMainWindowAndNeverOverItsConsole) {
+  const QRect screen(0, 0, 1600, 1000);
+  const QSize least(230, 160);
+  const QSize print(666, 470);
+  const QSize message(666, 190);
+  const struct {
+    const char* what;
+    QRect main;
+    std::vector<QSize> sizes;
+    std::vector<QRect> expected;
+  } cases[] = {
+      // The first start on 1600 x 1000: below the window (375 pixels high)
+      // more of the print window shows than in the 434 pixels beside it.
+      {"below the window", QRect(204, 0, 962, 625), {print}, {QRect(204, 625, 666, 375)}},
+      // The message window goes where most of it shows next: beside.
+      {"two windows",
+       QRect(204, 0, 962, 625),
+       {print, message},
+       {QRect(204, 625, 666, 375), QRect(1166, 0, 434, 190)}},
+      // A window at the right edge: left of it, against its frame.
+      {"left of the window", QRect(800, 0, 800, 1000), {print}, {QRect(134, 0, 666, 470)}},
+      // A maximised window: the top right corner, stacked downwards.
+      {"no room", screen, {print, message}, {QRect(934, 0, 666, 470), QRect(934, 470, 666, 190)}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<QRect> places = WiTextWindowPlaces(c.main, screen, c.sizes, least);
+    EXPECT_EQ(places, c.expected) << c.what;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+      EXPECT_TRUE(screen.contains(places[k])) << c.what;
+      if (c.main != screen) {
+        EXPECT_FALSE(places[k].intersects(c.main)) << c.what;
+      }
+    }
+  }
+}
+
 TEST(TextWindowAppends, TrimmingKeepsTheNewestPartWithinTheLimit) {
   std::string kept;
   std::string all;

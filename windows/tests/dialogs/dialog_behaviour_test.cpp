@@ -420,17 +420,27 @@ TEST_F(DialogBehaviourTest, InterruptBoxShowsTheProgressOfTheRun) {
   EXPECT_LT(bar->fontMetrics().horizontalAdvance(bar->text()), bar->width()) << bar->text().toStdString();
   EXPECT_TRUE(frame->rect().contains(bar->geometry()));
   // A search, whose steps have no known number: a busy bar, and in words
-  // the points evaluated, which move.
+  // the points evaluated, which move, and once the search counts them its
+  // iterations first.
   startRunProgress("Design point search", 0, 0);
   auto* words = frame->findChild<QLabel*>("ProgressWords");
   ASSERT_NE(words, nullptr);
-  for (const int evaluations : {3, 1205}) {
-    while (runProgress().evaluations < evaluations) countRunEvaluation();
+  const struct {
+    int iterations;
+    int evaluations;
+    const char* shown;
+  } steps[] = {
+      {0, 3, "Design point search: 3 evaluations"},
+      {2, 1205, "Design point search: iteration 2, 1 205 evaluations"},
+      {12, 4321, "Design point search: iteration 12, 4 321 evaluations"},
+  };
+  for (const auto& step : steps) {
+    while (runProgress().evaluations < step.evaluations) countRunEvaluation();
+    if (step.iterations > 0) reportRunProgress(step.iterations, 0);
     pollDuring(std::chrono::milliseconds(150));
     EXPECT_EQ(bar->maximum(), 0);
     EXPECT_TRUE(words->isVisible());
-    EXPECT_EQ(words->text(),
-              QStringLiteral("Design point search: %1 evaluations").arg(evaluations == 3 ? "3" : "1 205"));
+    EXPECT_EQ(words->text(), QString::fromLatin1(step.shown));
   }
   WiInterruptClose();
   clearRunProgress();

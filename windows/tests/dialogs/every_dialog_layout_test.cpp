@@ -88,8 +88,21 @@ void shotOfChoice(QWidget* frame, const std::string& shot, int& choice) {
     wintest::screenshot(frame, shot + "_choice_" + std::to_string(choice) + ".png");
 }
 
-void checkEveryChoice(QWidget* frame, std::vector<std::string>& faults, const std::string& shot) {
+// The place of the dialog's first visible push button of that text (its
+// mnemonic's mark and blanks aside), (-1, -1) without one.
+QPoint buttonPlace(QWidget* frame, const QString& text) {
+  for (QPushButton* button : frame->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+    if (button->isVisible() && QString(button->text()).remove(QLatin1Char('&')).trimmed() == text)
+      return button->pos();
+  return {-1, -1};
+}
+
+// steady: the dialog's buttons stay where they are whatever is chosen (a
+// choice that adds a row does not move OK under the pointer).
+void checkEveryChoice(QWidget* frame, std::vector<std::string>& faults, const std::string& shot,
+                      bool steady) {
   int choice = 0;
+  const QPoint ok = buttonPlace(frame, QStringLiteral("OK"));
   for (QComboBox* menu : frame->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly)) {
     if (!menu->isVisible()) continue;
     const int first = menu->currentIndex();
@@ -98,6 +111,10 @@ void checkEveryChoice(QWidget* frame, std::vector<std::string>& faults, const st
       menu->setCurrentIndex(k);
       Q_EMIT menu->activated(k);
       shotOfChoice(frame, shot, choice);
+      if (steady && buttonPlace(frame, QStringLiteral("OK")) != ok)
+        faults.push_back("OK moves from y " + std::to_string(ok.y()) + " to y " +
+                         std::to_string(buttonPlace(frame, QStringLiteral("OK")).y()) + " with " +
+                         menu->objectName().toStdString() + " = " + menu->itemText(k).toStdString());
       checkLayout(
           frame, " (with " + menu->objectName().toStdString() + " = " + menu->itemText(k).toStdString() + ")",
           faults);
@@ -179,7 +196,10 @@ TEST(EveryDialogLayoutTest, EveryDialogOpensWithItsControlsApartAndInside) {
         // Variable and Create Function (the head's, the Value list's and the
         // argument list's), start at one x.
         const std::string registered = registeredName(dialog);
-        const std::set<std::string> kAlignedFields = {"DefMCSim", "SetDisp", "CreVar", "CreFun"};
+        // Create Event's and Change Event's fields, those of the Single
+        // button's page among them, stand in the column of the dialog's.
+        const std::set<std::string> kAlignedFields = {"DefMCSim", "SetDisp", "CreVar",
+                                                      "CreFun",   "CreEve",  "ChaEve"};
         if (kAlignedFields.count(registered) != 0) {
           std::set<int> lefts;
           for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -198,7 +218,32 @@ TEST(EveryDialogLayoutTest, EveryDialogOpensWithItsControlsApartAndInside) {
           if (rows.size() != 1)
             report.faults.push_back("buttons in " + std::to_string(rows.size()) + " rows");
         }
-        checkEveryChoice(frame, report.faults, shot);
+        // The analysis methods' variants (SORM's, Monte Carlo's) keep their row.
+        checkEveryChoice(frame, report.faults, shot, registered == "SelAnalMet");
+        // Widened by the user, a dialog gives the room to its text fields
+        // (the formula, the descriptions) and stays laid out; made narrow
+        // again, they take their widths back.
+        const QSize fitted = frame->size();
+        const auto widths = [frame] {
+          std::map<std::string, int> found;
+          for (const char* name : {"Formula", "Description"})
+            if (QWidget* field =
+                    frame->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+                field != nullptr && field->isVisible())
+              found[name] = field->width();
+          return found;
+        };
+        const std::map<std::string, int> before = widths();
+        frame->resize(fitted + QSize(160, 0));
+        checkLayout(frame, " (widened by 160 pixels)", report.faults);
+        const std::map<std::string, int> widened = widths();
+        if (registered == "CreFun" || registered == "CreEve")
+          for (const auto& [name, width] : before)
+            if (widened.at(name) != width + 160)
+              report.faults.push_back(name + " " + std::to_string(width) + " pixels wide, widened to " +
+                                      std::to_string(widened.at(name)) + " in a dialog 160 pixels wider");
+        frame->resize(fitted);
+        if (widths() != before) report.faults.push_back("text fields keep their widths when narrowed again");
         WiDialogClose(dialog);
         QTest::qWait(1);
         if (frame->isVisible()) report.faults.push_back("stays shown after closing");

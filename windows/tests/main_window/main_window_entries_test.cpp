@@ -2,7 +2,8 @@
 // go with the conditions (in the order of the description, with new command
 // numbers, the old number then doing nothing), a menu command that opens its
 // dialog, the window's place on the screen, the message boxes and the
-// console-only messages, and closing the window while an analysis runs.
+// console-only messages, closing the window while an analysis runs, and a
+// greyed entry's tip saying what it waits for.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include "ui/menu/item_activity.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/session/session_environment.hpp"
+#include "windows/console/console_window.hpp"
 #include "windows/layer/qt_application.hpp"
 #include "windows/main_window/main_window.hpp"
 #include "windows/main_window/menus.hpp"
@@ -141,6 +143,33 @@ TEST(MainWindowEntries, FollowTheConditionsAndTheDescription) {
     EXPECT_FALSE(offered.empty());
     EXPECT_FALSE(TsTerminated());
     EXPECT_TRUE(window->isVisible());
+
+    // The importance factors' display needs a result that has them: offered
+    // after FORM, greyed after a Monte Carlo run replaced that result, and
+    // then its tip says which result it needs.
+    for (const char* line :
+         {"create variable r 'resistance' distribution normal mean-std 200 20",
+          "create variable s 'load effect' distribution normal mean-std 100 30",
+          "create function margin 'R - S' formula ( include r 'r' s 's' ) 'r - s'",
+          "create variable m 'safety margin' function margin r s", "create event fail 'failure' single m < 0",
+          "run probability-analysis named-event fail"})
+      WiConsoleExecute(true, std::string(line) + "\r\n");
+    const QStringList importance = {"Result", "Display", "Importance Factors"};
+    QAction* entry = wintest::menuEntry(importance);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_TRUE(entry->toolTip().isEmpty() || entry->toolTip() == wintest::shownText(entry))
+        << entry->toolTip().toStdString();
+    for (const char* line :
+         {"define probability-simulation monte-carlo simulations 2000",
+          "select analysis-method probability-analysis monte-carlo-simulation central-normal",
+          "run probability-analysis named-event fail"})
+      WiConsoleExecute(true, std::string(line) + "\r\n");
+    entry = wintest::menuEntry(importance);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->isEnabled());
+    EXPECT_TRUE(entry->toolTip().contains("no importance factors") && entry->toolTip().contains("FORM"))
+        << entry->toolTip().toStdString();
   });
   // The script's end closes the window: a forced exit with the model saved.
   EXPECT_EQ(code, 0);

@@ -47,7 +47,7 @@ TEST(DialogPlace, CentredOnTheDialogItCameFromAndOnTheScreen) {
   EXPECT_EQ(WiPlaceNear(QRect(-50, -50, 100, 100), QSize(400, 300), kScreen, false), QPoint(0, 0));
 }
 
-TEST(MainWindowPlace, TheKeptPlaceOrTheStartRuleAndNeverOffTheScreen) {
+TEST(MainWindowPlace, TheKeptPlaceOrTheStartRuleAndNoLargerThanTheScreen) {
   const QSize frame(2, 25);
   const QRect fallback(204, 0, 960, 600);
   const struct {
@@ -57,9 +57,10 @@ TEST(MainWindowPlace, TheKeptPlaceOrTheStartRuleAndNeverOffTheScreen) {
   } cases[] = {
       {"none kept", std::nullopt, fallback},
       {"kept", QRect(300, 200, 800, 600), QRect(300, 200, 800, 600)},
-      {"beyond the right and bottom edges", QRect(1500, 900, 800, 600), QRect(798, 375, 800, 600)},
-      {"above and left of the screen", QRect(-400, -300, 800, 600), QRect(0, 0, 800, 600)},
-      {"larger than the screen", QRect(0, 0, 5000, 4000), QRect(0, 0, 1598, 975)},
+      // The corner stays: the window's move pulls the frame onto the screen
+      // (the desktop test opens a window kept beyond the screen).
+      {"beyond the right and bottom edges", QRect(1500, 900, 800, 600), QRect(1500, 900, 800, 600)},
+      {"larger than the screen", QRect(-10, 0, 5000, 4000), QRect(-10, 0, 1598, 975)},
       {"too small to be a window", QRect(10, 10, 20, 5000), fallback},
   };
   for (const auto& c : cases)
@@ -73,6 +74,11 @@ TEST(MainWindowPlace, TheSettingsFileIsWrittenAndReadAndDamageIsNoPlace) {
   EXPECT_EQ(WiReadWindowPlace(file), std::nullopt);
   ASSERT_TRUE(WiWriteWindowPlace(file, QRect(-5, 12, 801, 603)));
   EXPECT_EQ(WiReadWindowPlace(file), QRect(-5, 12, 801, 603));
+  EXPECT_FALSE(WiReadWindowMaximised(file));
+  // A maximised window keeps its normal place beside the mark.
+  ASSERT_TRUE(WiWriteWindowPlace(file, QRect(30, 40, 700, 500), true));
+  EXPECT_EQ(WiReadWindowPlace(file), QRect(30, 40, 700, 500));
+  EXPECT_TRUE(WiReadWindowMaximised(file));
   const char* damaged[] = {
       "",
       "main-window 1 2 3\n",
@@ -88,6 +94,7 @@ TEST(MainWindowPlace, TheSettingsFileIsWrittenAndReadAndDamageIsNoPlace) {
     out.write(text);
     out.close();
     EXPECT_EQ(WiReadWindowPlace(file), std::nullopt) << text;
+    EXPECT_FALSE(WiReadWindowMaximised(file)) << text;
   }
   // A settings folder that cannot be made: nothing is written, and nothing
   // fails beyond that.

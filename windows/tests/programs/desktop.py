@@ -4,6 +4,7 @@ the screen taken with scrot and read here (PNG, no imaging library needed).
 Shared by the tests that use the windowed interface from outside."""
 
 import os
+import re
 import shutil
 import signal
 import struct
@@ -314,6 +315,16 @@ class Picture:
                     + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
 
+def pdf_pages(path):
+    """The number of pages pdfinfo (poppler-utils) reads in the PDF file;
+    None for a missing file or one it cannot read."""
+    if not os.path.exists(path):
+        return None
+    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
+    found = re.search(r"Pages:\s+(\d+)", info.stdout)
+    return int(found.group(1)) if info.returncode == 0 and found else None
+
+
 def by_mnemonics(desk, window, keys, title, shot=None):
     """Opens a menu entry by its mnemonics (Alt+letter, then letters) and
     waits for the window it opens. A busy machine may take a letter before
@@ -341,4 +352,4 @@ def send(process, number):
     process.send_signal(number)
 
 
-__all__ = ["Desktop", "Picture", "by_mnemonics", "send", "signal"]
+__all__ = ["Desktop", "Picture", "by_mnemonics", "pdf_pages", "send", "signal"]

@@ -25,7 +25,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, by_mnemonics  # noqa: E402
+from desktop import Desktop, by_mnemonics, pdf_pages  # noqa: E402
 
 program = os.path.abspath(sys.argv[1])
 failures = []
@@ -78,9 +78,8 @@ def pdf_complete(desk, name):
         data = f.read()
     if not data.rstrip().endswith(b"%%EOF"):
         return f"{name}: {len(data)} bytes, no %%EOF"
-    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
-    if info.returncode != 0 or "Pages:" not in info.stdout:
-        return f"{name}: pdfinfo: {info.stderr.strip()}"
+    if not pdf_pages(path):
+        return f"{name}: pdfinfo reads no pages"
     render = subprocess.run(["pdftoppm", "-r", "20", "-singlefile", path, desk.path("page")],
                             capture_output=True, text=True)
     if render.returncode != 0 or render.stderr.strip():

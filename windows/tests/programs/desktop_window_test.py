@@ -18,6 +18,11 @@ through xdotool, the screen read with scrot.
   the Print window, and two Print All there give two files.
 - The title-bar close asks what File > Exit asks: Escape keeps the session,
   Return ends it with the model kept.
+- A session ended maximised opens maximised, and made normal the window
+  goes back to its kept place.
+- Delete Result's caption stands whole in its title bar; choosing Monte
+  Carlo in Select Analysis Method leaves OK where it was; the Print window
+  opens beside the main window, not over its console.
 
 Usage: desktop_window_test.py PROGRAM"""
 
@@ -28,7 +33,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, by_mnemonics  # noqa: E402
+from desktop import Desktop, by_mnemonics, pdf_pages  # noqa: E402
 
 program = os.path.abspath(sys.argv[1])
 failures = []
@@ -52,14 +57,6 @@ display distribution ( r s ) density
 QUESTION = "^KESTRA$|^Exit$"
 
 
-def pdf_pages(path):
-    if not os.path.exists(path):
-        return None
-    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
-    found = re.search(r"Pages:\s+(\d+)", info.stdout)
-    return int(found.group(1)) if info.returncode == 0 and found else None
-
-
 def overlap(a, b):
     """The area two rectangles (left, top, width, height) share."""
     width = min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0])
@@ -78,6 +75,52 @@ def typed_row(desk, dialog, text):
     rows = [yy for yy in range(y, y + h) if any(before.pixel(xx, yy) != after.pixel(xx, yy)
                                                    for xx in range(x, x + w, 2))]
     return (rows[0] + rows[-1]) // 2 if rows else None
+
+
+def caption_columns(shot, frame, inside):
+    """The caption's bright ink in the title bar, column by column: for each
+    column of the frame the rows (from the frame's top) of its bright
+    pixels."""
+    left, top, width, _ = frame
+    return [tuple(y - top for y in range(top + 2, inside[1] - 2) if sum(shot.pixel(x, y)) > 690)
+            for x in range(left, left + width)]
+
+
+def caption_whole(desk, window, name):
+    """Whether the window manager writes the window's caption whole: the
+    caption as it stands in the bar of the window made 300 pixels wider (the
+    ink around the bar's middle) is found, column for column, in its bar at
+    the window's own width; a caption cut short ("Delet...Result") is not."""
+    x, y, w, h = desk.inside(window)
+    narrow = caption_columns(desk.screenshot(name), desk.frame(window), desk.inside(window))
+    desk.run(["xdotool", "windowsize", "--sync", window, str(w + 300), str(h)], check=True)
+    time.sleep(0.5)
+    wide = caption_columns(desk.screenshot(name + "_wide"), desk.frame(window), desk.inside(window))
+    desk.run(["xdotool", "windowsize", "--sync", window, str(w), str(h)], check=True)
+    inked = [k for k, rows in enumerate(wide) if rows]
+    if not inked:
+        return False
+    middle = min(inked, key=lambda k: abs(k - len(wide) // 2))
+    first = last = middle
+    while any(wide[k] for k in range(max(first - 10, 0), first)):
+        first -= 1
+    while any(wide[k] for k in range(last + 1, min(last + 11, len(wide)))):
+        last += 1
+    caption = wide[first:last + 1]
+    return any(narrow[k:k + len(caption)] == caption for k in range(len(narrow) - len(caption) + 1))
+
+
+def double_click_title(desk, window):
+    """The window manager's title bar double-click: maximise or restore."""
+    left, top, width, _ = desk.frame(window)
+    desk.run(["xdotool", "mousemove", str(left + width // 3), str(top + 8), "click", "--repeat", "2",
+              "--delay", "80", "1"], check=True)
+    time.sleep(1.0)
+
+
+def maximised(desk, window):
+    state = desk.run(["xprop", "-id", window, "_NET_WM_STATE"])
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
 
 
 def kept_place(desk):
@@ -196,6 +239,35 @@ try:
         check(desk.on_screen(main), f"{line}: frame {desk.frame(main)} not on the screen")
         check(close_by_title_bar(desk, process, main) == 0, f"{line}: the session did not end")
 
+    # 4a. A session that ends maximised opens maximised at the next start,
+    # and made normal the window returns to the place it had before.
+    with open(desk.path(".config/kestra/window.conf"), "w") as f:
+        f.write("main-window 300 200 800 600\n")
+    process = desk.start("/NAME=d", "/STATUS=OLD")
+    main = desk.main_window()
+    desk.settle()
+    double_click_title(desk, main)
+    check(maximised(desk, main), "a double click on the title bar did not maximise the main window")
+    check(close_by_title_bar(desk, process, main) == 0, "maximised: the session did not end")
+    with open(desk.path(".config/kestra/window.conf")) as f:
+        kept_text = f.read()
+    check("main-window-maximised" in kept_text and kept_place(desk) == (300, 200, 800, 600),
+          f"the maximised window's settings: {kept_text!r}")
+    process = desk.start("/NAME=d", "/STATUS=OLD")
+    main = desk.main_window()
+    desk.settle()
+    time.sleep(0.5)
+    desk.screenshot("window_maximised_again")
+    _, _, width, height = desk.inside(main)
+    check(maximised(desk, main) and width >= desk.width - 10 and height >= desk.height - 60,
+          f"the next start: {width} x {height}, maximised {maximised(desk, main)}")
+    double_click_title(desk, main)
+    left, top, _, _ = desk.frame(main)
+    _, _, width, height = desk.inside(main)
+    check(not maximised(desk, main) and (left, top, width, height) == (300, 200, 800, 600),
+          f"made normal again: at {(left, top, width, height)}, not the kept (300, 200, 800, 600)")
+    check(close_by_title_bar(desk, process, main) == 0, "made normal: the session did not end")
+
     # 5. The conventional letters of the Variable menu, with variables to
     # act on.
     with open(desk.path("setup.jnl"), "w") as f:
@@ -210,6 +282,43 @@ try:
                            shot="window_variable_display")
     desk.key("Escape")
     desk.gone(display)
+
+    # 5a. A dialog's caption stands whole in its title bar (Delete Result's
+    # was cut to "Delet...Result"); Create Event's fields stand in one
+    # column (the dialog test measures it; here it is seen).
+    deleting = by_mnemonics(desk, main, ["alt+r", "l"], "^Delete Result$")
+    time.sleep(0.5)
+    check(caption_whole(desk, deleting, "window_delete_result"),
+          f"Delete Result {desk.frame(deleting)}: its caption is cut short in the title bar")
+    desk.activate(deleting)
+    desk.key("Escape")
+    desk.gone(deleting)
+    creating = by_mnemonics(desk, main, ["alt+e", "c"], "^Create Event$")
+    time.sleep(0.5)
+    desk.screenshot("window_create_event")
+    desk.key("Escape")
+    desk.gone(creating)
+
+    # 5b. Choosing Monte Carlo in Select Analysis Method adds its variant's
+    # row in room kept for it: OK stays where it was, under the pointer.
+    method = by_mnemonics(desk, main, ["alt+a", "s"], "^Select Analysis Method$")
+    time.sleep(0.5)
+    x, y, w, h = desk.inside(method)
+    before = desk.screenshot("window_method_before").lowest_words(x, y, w, h)
+    # The keyboard starts in the first drop-down (Distribution Analysis);
+    # Tab goes to Probability Analysis, whose M picks Monte Carlo.
+    desk.key("Tab")
+    time.sleep(0.2)
+    desk.run(["xdotool", "type", "--delay", "80", "M"], check=True)
+    time.sleep(0.8)
+    after_frame = desk.inside(method)
+    after = desk.screenshot("window_method_after").lowest_words(*after_frame)
+    check(before is not None and after is not None and abs(before[1] - after[1]) <= 1
+          and after_frame[:2] == (x, y),
+          f"choosing Monte Carlo moved the buttons' row from {before} to {after}")
+    desk.activate(method)
+    desk.key("Escape")
+    desk.gone(method)
 
     # 6. Printing to the chosen file: the picture the command file drew,
     # plotted twice after Select Printer chose the file.
@@ -241,6 +350,11 @@ try:
     desk.settle()
     time.sleep(0.5)
     shot = desk.screenshot("window_print_all")
+    # The Print window opens beside the main window, whose console (under
+    # the picture after a display) it leaves in view, and wholly on the
+    # screen.
+    check(overlap(desk.frame(printed), desk.frame(main)) == 0 and desk.on_screen(printed),
+          f"the Print window {desk.frame(printed)} covers the main window {desk.frame(main)} or leaves the screen")
     x, y, w, h = desk.inside(printed)
     # The window's buttons stand in its bottom row: the words of each are
     # a cluster of dark pixels; Print All is the third.
