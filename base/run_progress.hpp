@@ -21,8 +21,12 @@ struct RunProgress {
   std::string what;
 };
 
-// Reporting is two stores, cheap enough for every sample; the window reads
-// it when it polls for the user's interrupt.
+// Reporting is two stores; the window reads it when it polls for the
+// user's interrupt, on its own clock. The sampling methods (MCPRGO, AOSGO,
+// MCDGO, LHSGO, DSGO, DPSGO) report alike: the steps taken when a step ends
+// its block (the steps drawn and dealt out or evaluated together; a step
+// evaluated here on its own is a block of its own), and the steps taken where
+// the run stops or is interrupted.
 void reportRunProgress(long long done, long long total);
 // A method begins: its name, the steps done before (a continued run) and
 // the steps it will stop after; the evaluations count from 0.

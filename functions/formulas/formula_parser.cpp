@@ -346,22 +346,17 @@ std::string libraryNamesStarting(std::span<const std::string> funWork, std::stri
   return names;
 }
 
-}  // namespace
-
-void setFormulaCatalogue(FormulaCatalogue catalogue) { g_catalogue = std::move(catalogue); }
-const FormulaCatalogue& formulaCatalogue() { return g_catalogue; }
-
-void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
-               std::span<const std::string> funNames, std::vector<std::string>& funWork, FormulaTokens& t,
-               int cap, int& error) {
-  error = 1;
-  t = FormulaTokens{};
-  // 1. The working copy of the function names.
+// 1. The working copy of the function names: upper case, "-" read as "_".
+void workingFunctionNames(std::vector<std::string>& funWork) {
   for (std::string& f : funWork) {
     std::replace(f.begin(), f.end(), '-', '_');
     f = upperText(f);
   }
-  // 2. Argument names.
+}
+
+// 2. The argument names checked and stored upper case, left-aligned in 12
+// characters (a blank name stays blank); false once one was refused.
+bool checkArgumentNames(std::string_view text, std::vector<std::string>& argNames) {
   for (std::string& a : argNames) {
     std::string u = upperText(parserPadded(a, 12));
     const std::size_t first = u.find_first_not_of(' ');
@@ -372,7 +367,7 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
     if (!isLetter(u[first])) {
       report({"Illegal argument name:", trimBlanks(u), ". Argument names must start", "with a letter."}, text,
              0, 0);
-      return;
+      return false;
     }
     bool blank = false;
     for (std::size_t i = first; i < u.size(); ++i) {
@@ -383,485 +378,616 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
       }
       if (blank) {
         report({"Illegal argument name:", trimBlanks(u), ". Blanks are illegal in names."}, text, 0, 0);
-        return;
+        return false;
       }
       if (!(isLetter(c) || isDigit(c) || c == '_')) {
         report({"Error in argument name:", trimBlanks(u), ". Illegal character:", printable(c)}, text, 0, 0);
-        return;
+        return false;
       }
     }
     a = parserPadded(std::string_view(u).substr(first), 12);
   }
-  const int narg = static_cast<int>(argNames.size());
-  // A name of the formula is found among the arguments by a look-up, not by
-  // comparing it with each: a formula over thousands of arguments names
-  // each of them. The first argument of a name answers, as it always has.
+  return true;
+}
+
+// A name of the formula is found among the arguments by a look-up, not by
+// comparing it with each: a formula over thousands of arguments names each
+// of them. The first argument of a name answers, as it always has.
+std::unordered_map<std::string_view, int> argumentNumberTable(const std::vector<std::string>& argNames) {
   std::unordered_map<std::string_view, int> argumentNumbers;
   argumentNumbers.reserve(argNames.size());
-  for (int a = 0; a < narg; ++a)
-    argumentNumbers.emplace(trimBlanks(argNames[static_cast<std::size_t>(a)]), a + 1);
-  // 3. The parenthesis table: a depth can never exceed the text's length.
-  std::vector<std::pair<int, int>> depths(text.size() + 2, {0, 0});
+  for (std::size_t a = 0; a < argNames.size(); ++a)
+    argumentNumbers.emplace(trimBlanks(argNames[a]), static_cast<int>(a) + 1);
+  return argumentNumbers;
+}
+
+// One parse in progress: the text, the tokens built so far, the place read
+// next and the parenthesis table (for each depth the arguments counted so
+// far and the function-name token whose list is open there; a depth can
+// never exceed the text's length).
+struct FormulaScan {
+  FormulaScan(std::string_view formula, FormulaTokens& tokens, int capacity, int arguments)
+      : text(formula), t(tokens), cap(capacity), narg(arguments), depths(formula.size() + 2, {0, 0}) {}
+
+  std::string_view text;
+  FormulaTokens& t;
+  int cap;
+  int narg;
+  std::vector<std::pair<int, int>> depths;
   int depth = 0;
   int lefts = 0;
   int rights = 0;
-  const int nchar = static_cast<int>(text.size());
+  std::size_t i = 0;  // 0-based
 
-  auto add = [&](const std::string& cls, int p1, int p2) {
+  int add(const std::string& cls, int p1, int p2) {
     t.cls.push_back(cls);
     t.words.insert(t.words.end(), {p1, p2, 0, 0, 0});
     t.fnarg.push_back(0);
     return t.ntok();
-  };
-  auto last = [&]() -> const std::string& {
+  }
+  const std::string& last() const {
     static const std::string none;
     return t.cls.empty() ? none : t.cls.back();
-  };
-  auto capacityFull = [&](std::string_view what) {
-    report({what, "Split your formula into smaller ones."}, text, 0, 0, 2);
-  };
-
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    const int P = static_cast<int>(i) + 1;
-    if (c == ' ') {
-      ++i;
-      continue;
-    }
-    if (isDigit(c) || c == '.') {
-      const NumberRead r = SYMFNUMB(text.substr(i));
-      const int L = r.lastPos + 1;
-      if (r.tooLong) {
-        report({"Too long number: Maximum 16 characters."}, text, P, L);
-        return;
-      }
-      if (r.bad) {
-        report({"Syntax error: Illegal number", r.kept}, text, P, L, -1, r.detail);
-        return;
-      }
-      if (endsRight(last())) {
-        report({"Syntax error: A number cannot be", "preceded by a right parenthesis"}, text, P, L);
-        return;
-      }
-      if (last() == kAName) {
-        report({"Syntax error: A number cannot be ", "preceded by a name"}, text, P, L);
-        return;
-      }
-      if (last() == kNum) {
-        report({"Syntax error: A number cannot be", "preceded by a number"}, text, P, L);
-        return;
-      }
-      if (static_cast<int>(t.dblinf.size()) >= cap) {
-        capacityFull("Not enough memory on double precision vector DBLINF");
-        return;
-      }
-      const int k = add(kNum, P, P + r.lastPos);
-      ++t.nnum;
-      t.dblinf.push_back(r.value);
-      t.word(k, 3) = narg + t.nnum;
-      t.word(k, 4) = static_cast<int>(t.dblinf.size());
-      i += static_cast<std::size_t>(r.consumed);
-      continue;
-    }
-    if (isAlpha(c)) {
-      const NameRead r = SYMFNAME(text.substr(i));
-      const int L = r.lastPos + 1;
-      if (r.tooLong) {
-        report({"Error: Too long name. Maximum", "25", "characters."}, text, P, L);
-        return;
-      }
-      const std::size_t after = i + static_cast<std::size_t>(r.consumed);
-      const char next = after < text.size() ? text[after] : '\0';
-      if (next == '=') {
-        // An option setting of the function whose argument list is open.
-        const auto [count, fname] = depths[static_cast<std::size_t>(depth)];
-        if (count == 0) {
-          report({"Syntax error: Function option is not", "attached to a function"}, text,
-                 static_cast<int>(after) + 1, 1);
-          return;
-        }
-        const int sublib = t.word(fname, 3);
-        const int funcno = t.word(fname, 5);
-        int qerr = 0;
-        const int m = SYMFOPTN(r.name, sublib, funcno, qerr);
-        const std::string fn = functionName(sublib, funcno, r.name);
-        if (qerr != 0) {
-          report({"Programming error. Error return from", "attempted access to sublibray no.:",
-                  std::to_string(sublib), "function no.:", std::to_string(funcno)},
-                 text, 0, 0);
-          return;
-        }
-        if (m < 0) {
-          report({"Illegal function option: ", fn, "has no function options"}, text, P, L);
-          return;
-        }
-        if (m == 0 || fname + m > t.ntok() || t.cls[static_cast<std::size_t>(fname + m - 1)] != kFOptn) {
-          report({"Illegal Function option for function:", fn, ". Option is not recognised."}, text, P, L);
-          return;
-        }
-        const OptionValueRead v = SYMFOVAL(text.substr(after + 1));
-        const int vp = static_cast<int>(after) + 2 + v.first;
-        const int vl = std::max(1, v.last - v.first + 1);
-        if (v.tooLong) {
-          report({"Error: Too long function option text.", "Maximum length is", "80", "characters."}, text,
-                 vp, vl);
-          return;
-        }
-        if (v.runsToEnd) {
-          report({"Syntax error: A function option value", "cannot end a formula"}, text, vp, vl);
-          return;
-        }
-        if (v.value.empty()) {
-          report({"Syntax error: A function option must", "have a value"}, text, vp, vl);
-          return;
-        }
-        const int tok = fname + m;
-        const int kind = t.word(tok, 5);
-        const int place = t.word(tok, 4);
-        if (kind == -1) {
-          int items = 0;
-          std::string dummy(80, ' ');
-          FUNLIBASK("OPTINF", sublib, funcno, m, 1, items, dummy);
-          const std::string want = parserPadded(upperText(v.value), 80);
-          int chosen = 0;
-          for (int j = 1; j <= items && chosen == 0; ++j) {
-            std::string item(80, ' ');
-            int ians = 0;
-            FUNLIBASK("OPTMENU", sublib, funcno, m, j, ians, item);
-            if (parserPadded(upperText(item), 80) == want) chosen = j;
-          }
-          if (chosen == 0) {
-            report({"Illegal menu selection:", v.value}, text, vp, vl);
-            return;
-          }
-          t.intinf[static_cast<std::size_t>(place - 1)] = chosen;
-        } else if (kind == -2 || kind == -3) {
-          int status = 1;
-          if (plainNumber(v.value) && kind == -2) {
-            const double d = STRRDDBL(v.value, status);
-            if (status == 0 && !std::isfinite(d)) status = 1;
-            if (status == 0) t.dblinf[static_cast<std::size_t>(place - 1)] = d;
-          } else if (plainNumber(v.value)) {
-            const int n = STRRDINT(v.value, status);
-            if (status == 0) t.intinf[static_cast<std::size_t>(place - 1)] = n;
-          }
-          // A value that is not exactly the number written (not a plain
-          // number, too large, a fraction for an integer) is refused rather
-          // than changed.
-          if (status != 0) {
-            report({"Illegal real number:", v.value}, text, vp, vl);
-            return;
-          }
-        } else {
-          std::copy(v.value.begin(), v.value.end(),
-                    t.txtinf.begin() + static_cast<std::ptrdiff_t>(place - 1));
-          std::fill(
-              t.txtinf.begin() + static_cast<std::ptrdiff_t>(place - 1 + static_cast<int>(v.value.size())),
-              t.txtinf.begin() + static_cast<std::ptrdiff_t>(place - 1 + kOptionTextWidth), ' ');
-        }
-        i = after + 1 + static_cast<std::size_t>(v.consumed);
-        // A "," after an option that opens the argument list belongs to it;
-        // after an argument it separates the next argument.
-        std::size_t j = i;
-        while (j < text.size() && text[j] == ' ') ++j;
-        if (j < text.size() && text[j] == ',' && endsLeft(last())) i = j + 1;
-        continue;
-      }
-      if (endsRight(last())) {
-        report({"Syntax error: A name cannot be preceded", "by a right parenthesis"}, text, P, L);
-        return;
-      }
-      if (last() == kNum) {
-        report({"Syntax error: A name cannot be preceded", "by a number"}, text, P, L);
-        return;
-      }
-      if (last() == kAName) {
-        report({"Syntax error: A name cannot be preceded", "by a name"}, text, P, L);
-        return;
-      }
-      if (next == '(') {
-        int found = -1;
-        for (std::size_t f = 0; f < funWork.size(); ++f) {
-          if (trimBlanks(funWork[f]) == r.name) {
-            found = static_cast<int>(f);
-            break;
-          }
-        }
-        FormulaFunctionInfo info;
-        if (found < 0 || !g_catalogue.identify ||
-            !g_catalogue.identify(trimBlanks(funNames[static_cast<std::size_t>(found)]), info)) {
-          // A library name without its unit or variant ("sin" for
-          // sin_radians): name the functions that exist.
-          const std::string near = libraryNamesStarting(funWork, r.name + "_");
-          if (found < 0 && !near.empty()) {
-            report({"Error:", lowerText(r.name), "is not a function of the library; it has", near}, text, P,
-                   L);
-            return;
-          }
-          report({"Error: Not the name of an existing", "one dimensional function"}, text, P, L);
-          return;
-        }
-        if (info.dim > 1) {
-          report({"Illegal function:", r.name, ". Vector functions are not", "permitted in symbolic",
-                  "definition of functions"},
-                 text, P, L);
-          return;
-        }
-        const int k = add(kFName, P, P + r.lastPos);
-        t.word(k, 3) = info.sublib;
-        t.word(k, 5) = info.funcno;
-        t.fnarg.back() = info.narg;
-        depths[static_cast<std::size_t>(depth + 1)] = {1, k};
-        for (int o = 1; o <= info.nopt; ++o) {
-          int type = 0;
-          int ival = 0;
-          double dval = 0;
-          std::string otext(80, ' ');
-          if (!g_catalogue.option ||
-              !g_catalogue.option(trimBlanks(funNames[static_cast<std::size_t>(found)]), o, type, ival, dval,
-                                  otext)) {
-            report({"Programming error. Error return from", "attempted access to sublibray no.:",
-                    std::to_string(info.sublib), "function no.:", std::to_string(info.funcno)},
-                   text, 0, 0);
-            return;
-          }
-          const int ok = add(kFOptn, 0, 0);
-          t.word(ok, 3) = k;
-          if (type == -1 || type == -4) {
-            if (static_cast<int>(t.txtinf.size()) / kOptionTextWidth >= cap) {
-              capacityFull("Not enough memory on text vector TXTINF.");
-              return;
-            }
-            t.word(ok, 4) = static_cast<int>(t.txtinf.size()) + 1;
-            t.word(ok, 5) = kOptionTextWidth;
-            t.txtinf += parserPadded(otext, kOptionTextWidth);
-          } else if (type == -2) {
-            if (static_cast<int>(t.dblinf.size()) >= cap) {
-              capacityFull("Not enough memory on double precision vector DBLINF");
-              return;
-            }
-            t.dblinf.push_back(dval);
-            t.word(ok, 4) = static_cast<int>(t.dblinf.size());
-            t.word(ok, 5) = -2;
-          } else {
-            if (static_cast<int>(t.intinf.size()) >= cap) {
-              capacityFull("Not enough memory on integer vector INTINF.");
-              return;
-            }
-            t.intinf.push_back(ival);
-            t.word(ok, 4) = static_cast<int>(t.intinf.size());
-            t.word(ok, 5) = type >= 1 ? -1 : -3;
-          }
-        }
-        i = after;
-        continue;
-      }
-      const auto named = argumentNumbers.find(std::string_view(r.name));
-      const int number = named == argumentNumbers.end() ? 0 : named->second;
-      if (number == 0) {
-        // The menus spell library functions with hyphens (Sin-Radians); the
-        // formula language takes them with "_", as a hyphen is a minus.
-        if (next == '-' && after + 1 < text.size() && isAlpha(text[after + 1])) {
-          const NameRead rest = SYMFNAME(text.substr(after + 1));
-          const std::size_t end = after + 1 + static_cast<std::size_t>(rest.consumed);
-          const std::string joined = r.name + "_" + rest.name;
-          if (end < text.size() && text[end] == '(' && !libraryNamesStarting(funWork, joined, true).empty()) {
-            report({"Error: In a formula a library function is written with _ for -:", lowerText(joined)},
-                   text, P, L);
-            return;
-          }
-        }
-        if (static_cast<int>(r.name.size()) > kArgumentNameWidth) {
-          report({"Error: Unrecognised name: an argument name has at most",
-                  std::to_string(kArgumentNameWidth), "characters"},
-                 text, P, L);
-          return;
-        }
-        report({"Error: Unrecognised name"}, text, P, L);
-        return;
-      }
-      const int k = add(kAName, P, P + r.lastPos);
-      t.word(k, 3) = number;
-      i = after;
-      continue;
-    }
-    switch (c) {
-      case '(': {
-        if (last() == kAName) {
-          report({"Syntax error: A left parenthesis", "cannot be preceded by an argument"}, text, P, 1);
-          return;
-        }
-        if (last() == kNum) {
-          report({"Syntax error: A left parenthesis", "cannot be preceded by a number"}, text, P, 1);
-          return;
-        }
-        if (endsRight(last())) {
-          report({"Syntax error: A left parenthesis", "cannot be preceded by a right parenthesis"}, text, P,
-                 1);
-          return;
-        }
-        const bool call = last() == kFName || last() == kFOptn;
-        int fname = 0;
-        for (int k = t.ntok(); k >= 1 && call; --k) {
-          if (t.cls[static_cast<std::size_t>(k - 1)] == kFName) {
-            fname = k;
-            break;
-          }
-        }
-        ++depth;
-        ++lefts;
-        const int k = add(call ? kDeFuL : kDeFoL, P, P);
-        t.word(k, 3) = call ? fname : depth;
-        break;
-      }
-      case ')': {
-        ++rights;
-        if (rights > lefts) {
-          report({"Syntax error: Unmatched right parenthesis"}, text, P, 1);
-          return;
-        }
-        if (t.cls.empty()) {
-          report({"Syntax error: A right parenthesis cannot", "start a formula"}, text, P, 1);
-          return;
-        }
-        if (isOperator(last())) {
-          report({"Syntax error: A right parenthesis cannot", "be preceded by an operator"}, text, P, 1);
-          return;
-        }
-        if (last() == kSep) {
-          report({"Syntax error: A right parenthesis cannot", "be preceded by a separator"}, text, P, 1);
-          return;
-        }
-        if (last() == kDeFuL) {
-          const int fname = t.word(t.ntok(), 3);
-          const std::string fn =
-              functionName(t.word(fname, 3), t.word(fname, 5),
-                           text.substr(static_cast<std::size_t>(t.word(fname, 1) - 1),
-                                       static_cast<std::size_t>(t.word(fname, 2) - t.word(fname, 1) + 1)));
-          report(
-              {"Syntax error: Function", fn, "corresponding to", "right parenthesis is given no arguments"},
-              text, P, 1);
-          return;
-        }
-        if (last() == kDeFoL) {
-          report({"Syntax error: Empty expressions are not", "permitted"}, text, P, 1);
-          return;
-        }
-        auto& pair = depths[static_cast<std::size_t>(depth)];
-        if (pair.first > 0) {
-          const int k = add(kDeFuR, P, P);
-          t.word(k, 3) = pair.second;
-          t.word(pair.second, 4) = pair.first;
-          pair = {0, 0};
-        } else {
-          const int k = add(kDeFoR, P, P);
-          t.word(k, 3) = depth;
-        }
-        --depth;
-        break;
-      }
-      case ',': {
-        if (t.cls.empty()) {
-          report({"Syntax error: Cannot begin formula with ", "a separator"}, text, P, 1);
-          return;
-        }
-        if (isOperator(last())) {
-          report({"Syntax error: A separator cannot be", "preceded by an operator"}, text, P, 1);
-          return;
-        }
-        if (last() == kSep) {
-          report({"Syntax error: A separator cannot be", "preceded by a separator"}, text, P, 1);
-          return;
-        }
-        if (endsLeft(last())) {
-          report({"Syntax error : A separator cannot be", "preceded by a left parenthesis"}, text, P, 1);
-          return;
-        }
-        auto& pair = depths[static_cast<std::size_t>(depth)];
-        const int k = add(kSep, P, P);
-        if (pair.first == 0) {
-          report({"Syntax error: Separator does not", "separate function arguments"}, text, P, 1);
-          return;
-        }
-        t.word(k, 3) = pair.second;
-        ++pair.first;
-        break;
-      }
-      case '+':
-      case '-': {
-        const bool unary = t.cls.empty() || endsLeft(last()) || last() == kSep;
-        if (!unary && isOperator(last())) {
-          report({c == '+' ? "Syntax error: Operator + cannot be" : "Syntax error: Operator - cannot be",
-                  "preceded by an operator"},
-                 text, P, 1);
-          return;
-        }
-        const int k = add(unary ? (c == '+' ? kOUPlus : kOUMinus) : (c == '+' ? kOBPlus : kOBMinus), P, P);
-        t.word(k, 3) = unary ? (c == '+' ? -111 : -112) : (c == '+' ? -113 : -114);
-        break;
-      }
-      case '*':
-      case '/': {
-        const std::string op(1, c);
-        if (t.cls.empty()) {
-          report({"Syntax error: Operator " + op + " cannot begin a", "formula"}, text, P, 1);
-          return;
-        }
-        if (isOperator(last())) {
-          report({"Syntax error: Operator " + op + " cannot be", "preceded by an operator"}, text, P, 1);
-          return;
-        }
-        if (endsLeft(last())) {
-          report({"Syntax error: Operator " + op + " cannot be", "preceded by a left parenthesis"}, text, P,
-                 1);
-          return;
-        }
-        // Without this check "f(a, *b)" would read as a product with a missing operand.
-        if (last() == kSep) {
-          report({"Syntax error: Operator " + op + " cannot be", "preceded by a separator"}, text, P, 1);
-          return;
-        }
-        if (c == '*') {
-          std::size_t j = i + 1;
-          while (j < text.size() && text[j] == ' ') ++j;
-          if (j < text.size() && text[j] == '*') {
-            const int k = add(kOBPower, P, static_cast<int>(j) + 1);
-            t.word(k, 3) = -117;
-            i = j;
-            break;
-          }
-          const int k = add(kOBTimes, P, P);
-          t.word(k, 3) = -115;
-        } else {
-          const int k = add(kOBDivide, P, P);
-          t.word(k, 3) = -116;
-        }
-        break;
-      }
-      default:
-        report({"Illegal character:", printable(c)}, text, P, 1);
-        return;
-    }
-    ++i;
   }
-  // 5. End checks.
-  if (lefts > rights) {
-    report({"Syntax error: Unmatched left parenthesis"}, text, 0, 0);
-    return;
+  void capacityFull(std::string_view what) const {
+    report({what, "Split your formula into smaller ones."}, text, 0, 0, 2);
+  }
+};
+
+// A number token; false once refused.
+bool readFormulaNumber(FormulaScan& s) {
+  FormulaTokens& t = s.t;
+  const int P = static_cast<int>(s.i) + 1;
+  const NumberRead r = SYMFNUMB(s.text.substr(s.i));
+  const int L = r.lastPos + 1;
+  if (r.tooLong) {
+    report({"Too long number: Maximum 16 characters."}, s.text, P, L);
+    return false;
+  }
+  if (r.bad) {
+    report({"Syntax error: Illegal number", r.kept}, s.text, P, L, -1, r.detail);
+    return false;
+  }
+  if (endsRight(s.last())) {
+    report({"Syntax error: A number cannot be", "preceded by a right parenthesis"}, s.text, P, L);
+    return false;
+  }
+  if (s.last() == kAName) {
+    report({"Syntax error: A number cannot be ", "preceded by a name"}, s.text, P, L);
+    return false;
+  }
+  if (s.last() == kNum) {
+    report({"Syntax error: A number cannot be", "preceded by a number"}, s.text, P, L);
+    return false;
+  }
+  if (static_cast<int>(t.dblinf.size()) >= s.cap) {
+    s.capacityFull("Not enough memory on double precision vector DBLINF");
+    return false;
+  }
+  const int k = s.add(kNum, P, P + r.lastPos);
+  ++t.nnum;
+  t.dblinf.push_back(r.value);
+  t.word(k, 3) = s.narg + t.nnum;
+  t.word(k, 4) = static_cast<int>(t.dblinf.size());
+  s.i += static_cast<std::size_t>(r.consumed);
+  return true;
+}
+
+// The value of a menu option: the number of the menu item it names.
+bool setMenuOption(FormulaScan& s, const OptionValueRead& v, int sublib, int funcno, int m, int place, int vp,
+                   int vl) {
+  int items = 0;
+  std::string dummy(80, ' ');
+  FUNLIBASK("OPTINF", sublib, funcno, m, 1, items, dummy);
+  const std::string want = parserPadded(upperText(v.value), 80);
+  int chosen = 0;
+  for (int j = 1; j <= items && chosen == 0; ++j) {
+    std::string item(80, ' ');
+    int ians = 0;
+    FUNLIBASK("OPTMENU", sublib, funcno, m, j, ians, item);
+    if (parserPadded(upperText(item), 80) == want) chosen = j;
+  }
+  if (chosen == 0) {
+    report({"Illegal menu selection:", v.value}, s.text, vp, vl);
+    return false;
+  }
+  s.t.intinf[static_cast<std::size_t>(place - 1)] = chosen;
+  return true;
+}
+
+// NAME=value after the name R that ends before AFTER: an option setting of
+// the function whose argument list is open; false once refused.
+bool readOptionSetting(FormulaScan& s, const NameRead& r, std::size_t after) {
+  FormulaTokens& t = s.t;
+  const std::string_view text = s.text;
+  const int P = static_cast<int>(s.i) + 1;
+  const int L = r.lastPos + 1;
+  const auto [count, fname] = s.depths[static_cast<std::size_t>(s.depth)];
+  if (count == 0) {
+    report({"Syntax error: Function option is not", "attached to a function"}, text,
+           static_cast<int>(after) + 1, 1);
+    return false;
+  }
+  const int sublib = t.word(fname, 3);
+  const int funcno = t.word(fname, 5);
+  int qerr = 0;
+  const int m = SYMFOPTN(r.name, sublib, funcno, qerr);
+  const std::string fn = functionName(sublib, funcno, r.name);
+  if (qerr != 0) {
+    report({"Programming error. Error return from", "attempted access to sublibray no.:",
+            std::to_string(sublib), "function no.:", std::to_string(funcno)},
+           text, 0, 0);
+    return false;
+  }
+  if (m < 0) {
+    report({"Illegal function option: ", fn, "has no function options"}, text, P, L);
+    return false;
+  }
+  if (m == 0 || fname + m > t.ntok() || t.cls[static_cast<std::size_t>(fname + m - 1)] != kFOptn) {
+    report({"Illegal Function option for function:", fn, ". Option is not recognised."}, text, P, L);
+    return false;
+  }
+  const OptionValueRead v = SYMFOVAL(text.substr(after + 1));
+  const int vp = static_cast<int>(after) + 2 + v.first;
+  const int vl = std::max(1, v.last - v.first + 1);
+  if (v.tooLong) {
+    report({"Error: Too long function option text.", "Maximum length is", "80", "characters."}, text, vp, vl);
+    return false;
+  }
+  if (v.runsToEnd) {
+    report({"Syntax error: A function option value", "cannot end a formula"}, text, vp, vl);
+    return false;
+  }
+  if (v.value.empty()) {
+    report({"Syntax error: A function option must", "have a value"}, text, vp, vl);
+    return false;
+  }
+  const int tok = fname + m;
+  const int kind = t.word(tok, 5);
+  const int place = t.word(tok, 4);
+  if (kind == -1) {
+    if (!setMenuOption(s, v, sublib, funcno, m, place, vp, vl)) return false;
+  } else if (kind == -2 || kind == -3) {
+    int status = 1;
+    if (plainNumber(v.value) && kind == -2) {
+      const double d = STRRDDBL(v.value, status);
+      if (status == 0 && !std::isfinite(d)) status = 1;
+      if (status == 0) t.dblinf[static_cast<std::size_t>(place - 1)] = d;
+    } else if (plainNumber(v.value)) {
+      const int n = STRRDINT(v.value, status);
+      if (status == 0) t.intinf[static_cast<std::size_t>(place - 1)] = n;
+    }
+    // A value that is not exactly the number written (not a plain
+    // number, too large, a fraction for an integer) is refused rather
+    // than changed.
+    if (status != 0) {
+      report({"Illegal real number:", v.value}, text, vp, vl);
+      return false;
+    }
+  } else {
+    std::copy(v.value.begin(), v.value.end(), t.txtinf.begin() + static_cast<std::ptrdiff_t>(place - 1));
+    std::fill(t.txtinf.begin() + static_cast<std::ptrdiff_t>(place - 1 + static_cast<int>(v.value.size())),
+              t.txtinf.begin() + static_cast<std::ptrdiff_t>(place - 1 + kOptionTextWidth), ' ');
+  }
+  s.i = after + 1 + static_cast<std::size_t>(v.consumed);
+  // A "," after an option that opens the argument list belongs to it;
+  // after an argument it separates the next argument.
+  std::size_t j = s.i;
+  while (j < text.size() && text[j] == ' ') ++j;
+  if (j < text.size() && text[j] == ',' && endsLeft(s.last())) s.i = j + 1;
+  return true;
+}
+
+// The option tokens of function token K (FOUND in the lists of names), with
+// their default values in the value areas; false once refused.
+bool addFunctionOptions(FormulaScan& s, std::span<const std::string> funNames, std::size_t found,
+                        const FormulaFunctionInfo& info, int k) {
+  FormulaTokens& t = s.t;
+  for (int o = 1; o <= info.nopt; ++o) {
+    int type = 0;
+    int ival = 0;
+    double dval = 0;
+    std::string otext(80, ' ');
+    if (!g_catalogue.option || !g_catalogue.option(trimBlanks(funNames[found]), o, type, ival, dval, otext)) {
+      report({"Programming error. Error return from", "attempted access to sublibray no.:",
+              std::to_string(info.sublib), "function no.:", std::to_string(info.funcno)},
+             s.text, 0, 0);
+      return false;
+    }
+    const int ok = s.add(kFOptn, 0, 0);
+    t.word(ok, 3) = k;
+    if (type == -1 || type == -4) {
+      if (static_cast<int>(t.txtinf.size()) / kOptionTextWidth >= s.cap) {
+        s.capacityFull("Not enough memory on text vector TXTINF.");
+        return false;
+      }
+      t.word(ok, 4) = static_cast<int>(t.txtinf.size()) + 1;
+      t.word(ok, 5) = kOptionTextWidth;
+      t.txtinf += parserPadded(otext, kOptionTextWidth);
+    } else if (type == -2) {
+      if (static_cast<int>(t.dblinf.size()) >= s.cap) {
+        s.capacityFull("Not enough memory on double precision vector DBLINF");
+        return false;
+      }
+      t.dblinf.push_back(dval);
+      t.word(ok, 4) = static_cast<int>(t.dblinf.size());
+      t.word(ok, 5) = -2;
+    } else {
+      if (static_cast<int>(t.intinf.size()) >= s.cap) {
+        s.capacityFull("Not enough memory on integer vector INTINF.");
+        return false;
+      }
+      t.intinf.push_back(ival);
+      t.word(ok, 4) = static_cast<int>(t.intinf.size());
+      t.word(ok, 5) = type >= 1 ? -1 : -3;
+    }
+  }
+  return true;
+}
+
+// The name R followed by "(": a call of a one-dimensional library function
+// and its option tokens; false once refused.
+bool readFunctionCall(FormulaScan& s, const NameRead& r, std::size_t after,
+                      std::span<const std::string> funNames, std::span<const std::string> funWork) {
+  FormulaTokens& t = s.t;
+  const int P = static_cast<int>(s.i) + 1;
+  const int L = r.lastPos + 1;
+  int found = -1;
+  for (std::size_t f = 0; f < funWork.size(); ++f) {
+    if (trimBlanks(funWork[f]) == r.name) {
+      found = static_cast<int>(f);
+      break;
+    }
+  }
+  FormulaFunctionInfo info;
+  if (found < 0 || !g_catalogue.identify ||
+      !g_catalogue.identify(trimBlanks(funNames[static_cast<std::size_t>(found)]), info)) {
+    // A library name without its unit or variant ("sin" for sin_radians):
+    // name the functions that exist.
+    const std::string near = libraryNamesStarting(funWork, r.name + "_");
+    if (found < 0 && !near.empty()) {
+      report({"Error:", lowerText(r.name), "is not a function of the library; it has", near}, s.text, P, L);
+      return false;
+    }
+    report({"Error: Not the name of an existing", "one dimensional function"}, s.text, P, L);
+    return false;
+  }
+  if (info.dim > 1) {
+    report({"Illegal function:", r.name, ". Vector functions are not", "permitted in symbolic",
+            "definition of functions"},
+           s.text, P, L);
+    return false;
+  }
+  const int k = s.add(kFName, P, P + r.lastPos);
+  t.word(k, 3) = info.sublib;
+  t.word(k, 5) = info.funcno;
+  t.fnarg.back() = info.narg;
+  s.depths[static_cast<std::size_t>(s.depth + 1)] = {1, k};
+  if (!addFunctionOptions(s, funNames, static_cast<std::size_t>(found), info, k)) return false;
+  s.i = after;
+  return true;
+}
+
+// The name R as an argument of the formula; false once refused, with the
+// reason where a near miss shows one.
+bool readArgumentName(FormulaScan& s, const NameRead& r, std::size_t after,
+                      std::span<const std::string> funWork,
+                      const std::unordered_map<std::string_view, int>& argumentNumbers) {
+  const std::string_view text = s.text;
+  const int P = static_cast<int>(s.i) + 1;
+  const int L = r.lastPos + 1;
+  const char next = after < text.size() ? text[after] : '\0';
+  const auto named = argumentNumbers.find(std::string_view(r.name));
+  const int number = named == argumentNumbers.end() ? 0 : named->second;
+  if (number == 0) {
+    // The menus spell library functions with hyphens (Sin-Radians); the
+    // formula language takes them with "_", as a hyphen is a minus.
+    if (next == '-' && after + 1 < text.size() && isAlpha(text[after + 1])) {
+      const NameRead rest = SYMFNAME(text.substr(after + 1));
+      const std::size_t end = after + 1 + static_cast<std::size_t>(rest.consumed);
+      const std::string joined = r.name + "_" + rest.name;
+      if (end < text.size() && text[end] == '(' && !libraryNamesStarting(funWork, joined, true).empty()) {
+        report({"Error: In a formula a library function is written with _ for -:", lowerText(joined)}, text,
+               P, L);
+        return false;
+      }
+    }
+    if (static_cast<int>(r.name.size()) > kArgumentNameWidth) {
+      report({"Error: Unrecognised name: an argument name has at most", std::to_string(kArgumentNameWidth),
+              "characters"},
+             text, P, L);
+      return false;
+    }
+    report({"Error: Unrecognised name"}, text, P, L);
+    return false;
+  }
+  const int k = s.add(kAName, P, P + r.lastPos);
+  s.t.word(k, 3) = number;
+  s.i = after;
+  return true;
+}
+
+// A name: an option setting, a function call or an argument; false once
+// refused.
+bool readFormulaName(FormulaScan& s, std::span<const std::string> funNames,
+                     std::span<const std::string> funWork,
+                     const std::unordered_map<std::string_view, int>& argumentNumbers) {
+  const std::string_view text = s.text;
+  const int P = static_cast<int>(s.i) + 1;
+  const NameRead r = SYMFNAME(text.substr(s.i));
+  const int L = r.lastPos + 1;
+  if (r.tooLong) {
+    report({"Error: Too long name. Maximum", "25", "characters."}, text, P, L);
+    return false;
+  }
+  const std::size_t after = s.i + static_cast<std::size_t>(r.consumed);
+  const char next = after < text.size() ? text[after] : '\0';
+  if (next == '=') return readOptionSetting(s, r, after);
+  if (endsRight(s.last())) {
+    report({"Syntax error: A name cannot be preceded", "by a right parenthesis"}, text, P, L);
+    return false;
+  }
+  if (s.last() == kNum) {
+    report({"Syntax error: A name cannot be preceded", "by a number"}, text, P, L);
+    return false;
+  }
+  if (s.last() == kAName) {
+    report({"Syntax error: A name cannot be preceded", "by a name"}, text, P, L);
+    return false;
+  }
+  if (next == '(') return readFunctionCall(s, r, after, funNames, funWork);
+  return readArgumentName(s, r, after, funWork, argumentNumbers);
+}
+
+bool readLeftParenthesis(FormulaScan& s) {
+  FormulaTokens& t = s.t;
+  const int P = static_cast<int>(s.i) + 1;
+  if (s.last() == kAName) {
+    report({"Syntax error: A left parenthesis", "cannot be preceded by an argument"}, s.text, P, 1);
+    return false;
+  }
+  if (s.last() == kNum) {
+    report({"Syntax error: A left parenthesis", "cannot be preceded by a number"}, s.text, P, 1);
+    return false;
+  }
+  if (endsRight(s.last())) {
+    report({"Syntax error: A left parenthesis", "cannot be preceded by a right parenthesis"}, s.text, P, 1);
+    return false;
+  }
+  const bool call = s.last() == kFName || s.last() == kFOptn;
+  int fname = 0;
+  for (int k = t.ntok(); k >= 1 && call; --k) {
+    if (t.cls[static_cast<std::size_t>(k - 1)] == kFName) {
+      fname = k;
+      break;
+    }
+  }
+  ++s.depth;
+  ++s.lefts;
+  const int k = s.add(call ? kDeFuL : kDeFoL, P, P);
+  t.word(k, 3) = call ? fname : s.depth;
+  return true;
+}
+
+bool readRightParenthesis(FormulaScan& s) {
+  FormulaTokens& t = s.t;
+  const std::string_view text = s.text;
+  const int P = static_cast<int>(s.i) + 1;
+  ++s.rights;
+  if (s.rights > s.lefts) {
+    report({"Syntax error: Unmatched right parenthesis"}, text, P, 1);
+    return false;
   }
   if (t.cls.empty()) {
-    report({"Blank string: No formula defined"}, text, 0, 0);
-    return;
+    report({"Syntax error: A right parenthesis cannot", "start a formula"}, text, P, 1);
+    return false;
   }
-  if (t.ntok() == 1 && last() != kAName && last() != kNum) {
-    report({"Syntax error: Operator has no operand"}, text, std::max(1, nchar), 1);
-    return;
+  if (isOperator(s.last())) {
+    report({"Syntax error: A right parenthesis cannot", "be preceded by an operator"}, text, P, 1);
+    return false;
   }
-  if (isOperator(last())) {
-    report({"Syntax error: Cannot end a formula with an ", "operator"}, text, 0, 0);
-    return;
+  if (s.last() == kSep) {
+    report({"Syntax error: A right parenthesis cannot", "be preceded by a separator"}, text, P, 1);
+    return false;
   }
+  if (s.last() == kDeFuL) {
+    const int fname = t.word(t.ntok(), 3);
+    const std::string fn =
+        functionName(t.word(fname, 3), t.word(fname, 5),
+                     text.substr(static_cast<std::size_t>(t.word(fname, 1) - 1),
+                                 static_cast<std::size_t>(t.word(fname, 2) - t.word(fname, 1) + 1)));
+    report({"Syntax error: Function", fn, "corresponding to", "right parenthesis is given no arguments"},
+           text, P, 1);
+    return false;
+  }
+  if (s.last() == kDeFoL) {
+    report({"Syntax error: Empty expressions are not", "permitted"}, text, P, 1);
+    return false;
+  }
+  auto& pair = s.depths[static_cast<std::size_t>(s.depth)];
+  if (pair.first > 0) {
+    const int k = s.add(kDeFuR, P, P);
+    t.word(k, 3) = pair.second;
+    t.word(pair.second, 4) = pair.first;
+    pair = {0, 0};
+  } else {
+    const int k = s.add(kDeFoR, P, P);
+    t.word(k, 3) = s.depth;
+  }
+  --s.depth;
+  return true;
+}
+
+bool readSeparator(FormulaScan& s) {
+  const std::string_view text = s.text;
+  const int P = static_cast<int>(s.i) + 1;
+  if (s.t.cls.empty()) {
+    report({"Syntax error: Cannot begin formula with ", "a separator"}, text, P, 1);
+    return false;
+  }
+  if (isOperator(s.last())) {
+    report({"Syntax error: A separator cannot be", "preceded by an operator"}, text, P, 1);
+    return false;
+  }
+  if (s.last() == kSep) {
+    report({"Syntax error: A separator cannot be", "preceded by a separator"}, text, P, 1);
+    return false;
+  }
+  if (endsLeft(s.last())) {
+    report({"Syntax error : A separator cannot be", "preceded by a left parenthesis"}, text, P, 1);
+    return false;
+  }
+  auto& pair = s.depths[static_cast<std::size_t>(s.depth)];
+  const int k = s.add(kSep, P, P);
+  if (pair.first == 0) {
+    report({"Syntax error: Separator does not", "separate function arguments"}, text, P, 1);
+    return false;
+  }
+  s.t.word(k, 3) = pair.second;
+  ++pair.first;
+  return true;
+}
+
+// "+" or "-": unary at the start, after a left parenthesis or a separator.
+bool readPlusMinus(FormulaScan& s, char c) {
+  const int P = static_cast<int>(s.i) + 1;
+  const bool unary = s.t.cls.empty() || endsLeft(s.last()) || s.last() == kSep;
+  if (!unary && isOperator(s.last())) {
+    report({c == '+' ? "Syntax error: Operator + cannot be" : "Syntax error: Operator - cannot be",
+            "preceded by an operator"},
+           s.text, P, 1);
+    return false;
+  }
+  const int k = s.add(unary ? (c == '+' ? kOUPlus : kOUMinus) : (c == '+' ? kOBPlus : kOBMinus), P, P);
+  s.t.word(k, 3) = unary ? (c == '+' ? -111 : -112) : (c == '+' ? -113 : -114);
+  return true;
+}
+
+// "*", "/" or "**" (blanks allowed between the stars, the place read
+// left on the second).
+bool readTimesDivide(FormulaScan& s, char c) {
+  const std::string_view text = s.text;
+  const int P = static_cast<int>(s.i) + 1;
+  const std::string op(1, c);
+  if (s.t.cls.empty()) {
+    report({"Syntax error: Operator " + op + " cannot begin a", "formula"}, text, P, 1);
+    return false;
+  }
+  if (isOperator(s.last())) {
+    report({"Syntax error: Operator " + op + " cannot be", "preceded by an operator"}, text, P, 1);
+    return false;
+  }
+  if (endsLeft(s.last())) {
+    report({"Syntax error: Operator " + op + " cannot be", "preceded by a left parenthesis"}, text, P, 1);
+    return false;
+  }
+  // Without this check "f(a, *b)" would read as a product with a missing operand.
+  if (s.last() == kSep) {
+    report({"Syntax error: Operator " + op + " cannot be", "preceded by a separator"}, text, P, 1);
+    return false;
+  }
+  if (c == '*') {
+    std::size_t j = s.i + 1;
+    while (j < text.size() && text[j] == ' ') ++j;
+    if (j < text.size() && text[j] == '*') {
+      const int k = s.add(kOBPower, P, static_cast<int>(j) + 1);
+      s.t.word(k, 3) = -117;
+      s.i = j;
+      return true;
+    }
+    const int k = s.add(kOBTimes, P, P);
+    s.t.word(k, 3) = -115;
+  } else {
+    const int k = s.add(kOBDivide, P, P);
+    s.t.word(k, 3) = -116;
+  }
+  return true;
+}
+
+// A one-character token (or "**"), the place read moved past it; false
+// once refused.
+bool readFormulaSign(FormulaScan& s) {
+  const char c = s.text[s.i];
+  bool read = false;
+  switch (c) {
+    case '(':
+      read = readLeftParenthesis(s);
+      break;
+    case ')':
+      read = readRightParenthesis(s);
+      break;
+    case ',':
+      read = readSeparator(s);
+      break;
+    case '+':
+    case '-':
+      read = readPlusMinus(s, c);
+      break;
+    case '*':
+    case '/':
+      read = readTimesDivide(s, c);
+      break;
+    default:
+      report({"Illegal character:", printable(c)}, s.text, static_cast<int>(s.i) + 1, 1);
+      return false;
+  }
+  if (read) ++s.i;
+  return read;
+}
+
+// 5. The checks of the whole formula once it is read; false once refused.
+bool checkFormulaEnd(const FormulaScan& s) {
+  if (s.lefts > s.rights) {
+    report({"Syntax error: Unmatched left parenthesis"}, s.text, 0, 0);
+    return false;
+  }
+  if (s.t.cls.empty()) {
+    report({"Blank string: No formula defined"}, s.text, 0, 0);
+    return false;
+  }
+  if (s.t.ntok() == 1 && s.last() != kAName && s.last() != kNum) {
+    report({"Syntax error: Operator has no operand"}, s.text, std::max(1, static_cast<int>(s.text.size())),
+           1);
+    return false;
+  }
+  if (isOperator(s.last())) {
+    report({"Syntax error: Cannot end a formula with an ", "operator"}, s.text, 0, 0);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void setFormulaCatalogue(FormulaCatalogue catalogue) { g_catalogue = std::move(catalogue); }
+const FormulaCatalogue& formulaCatalogue() { return g_catalogue; }
+
+void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
+               std::span<const std::string> funNames, std::vector<std::string>& funWork, FormulaTokens& t,
+               int cap, int& error) {
+  error = 1;
+  t = FormulaTokens{};
+  workingFunctionNames(funWork);
+  if (!checkArgumentNames(text, argNames)) return;
+  const std::unordered_map<std::string_view, int> argumentNumbers = argumentNumberTable(argNames);
+  // 3. The parenthesis table, in the scan.
+  FormulaScan s(text, t, cap, static_cast<int>(argNames.size()));
+  // 4. The tokens, left to right.
+  while (s.i < text.size()) {
+    const char c = text[s.i];
+    bool read = true;
+    if (c == ' ') {
+      ++s.i;
+    } else if (isDigit(c) || c == '.') {
+      read = readFormulaNumber(s);
+    } else if (isAlpha(c)) {
+      read = readFormulaName(s, funNames, funWork, argumentNumbers);
+    } else {
+      read = readFormulaSign(s);
+    }
+    if (!read) return;
+  }
+  if (!checkFormulaEnd(s)) return;
   error = 0;
 }
 

@@ -205,6 +205,9 @@ class DealtDirections {
     weight_ = 1.0 / static_cast<double>(std::max<long long>(1, directionalSetSize(scheme, nv)));
   }
   bool on() const { return on_; }
+  // Whether simulation K ends its block: every simulation does when the
+  // directions are searched here one after another.
+  bool endsBlock(int k) const { return !on_ || k == last_; }
 
   // Draws and deals the block that simulation K begins, unless K is in the
   // block drawn already.
@@ -429,141 +432,18 @@ void DSCDSN(double pI, double spI, double sI, double ssI, double cI, double pC, 
   cov = kmj;
 }
 
-void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance, double& p, double& beta,
-          std::span<const int, 6> arrays, DirectionalPart& event, DirectionalPart& condition, int& status) {
-  // Given back on every exit but an interruption (11), which leaves the space
-  // taken.
-  ScopedRealMark realMark("DSGO END");
-  float cpuStart = 0.0F;
-  RUNCPUSEC(cpuStart);
-  status = 0;
-  importance = GTIOPT("IMPFAC") > 1;
-  const int debug = GTCXDB(2);
-  const DsUpdateDebugScope updateDebug(debug);
-  const double cpuLimit = GTDOPT("DSTIME");
-  const double covLimit = GTDOPT("DSCOV");
-  const bool conditioned = ISTOPC();
-  const int scheme = method >= 1 && method <= 3 ? method : 0;
-  p = UNDEFI;
-  beta = UNDEFI;
-  ANPTRB& pb = Anptrb();
-  const int doneOnEntry = done;
+namespace {
 
-  auto finish = [&] {
-    if (status > 0) {
-      importance = false;
-      npar = 0;
-    }
-  };
-  auto fail = [&](int st) {
-    MSGPUT(kDirectionalAborted);
-    MSGUSE(2);
-    status = st;
-    finish();
-  };
+// The state of a directional run while it goes on: the accumulators of the
+// event (or of the intersection I) and of the condition C, the covariance of
+// their observations, the observations counted (of a conditioned event those
+// in which the condition occurred) and the estimate of the last step.
+struct DirectionalRunState {
+  explicit DirectionalRunState(bool isConditioned) : conditioned(isConditioned) {}
 
-  // A scheme that forms no direction with so few coordinates would divide by
-  // zero in its weight: refused before anything is drawn.
-  if (directionalSetSize(scheme, nv) < 1 || nv < 1) {
-    MSGPUT("The direction scheme of the directional simulation needs more random variables:");
-    MSGPUT("scheme $$$$$$$$ with $$$$$$$$ standard normal coordinates.");
-    MSGFLDINT(scheme);
-    MSGFLDINT(nv);
-    return fail(2);
-  }
-  // The stores the driver provides must hold what the run writes.
-  const std::size_t ns = lengthOf(npar);
-  const std::size_t ni = importance ? lengthOf(nv) : 0;
-  auto holds = [&](const DirectionalPart& part) {
-    if (part.simulations.size() < lengthOf(total)) return false;
-    for (const auto& a : part.sensitivities)
-      if (a.size() < ns) return false;
-    for (const auto& a : part.means)
-      if (a.size() < ni) return false;
-    return true;
-  };
-  if (!holds(event) || (conditioned && !holds(condition)) || done < 0) {
-    MSGPUT("The stores of the directional simulation are too small.");
-    return fail(2);
-  }
-
-  // The one-step search cannot rule out crossings missed in pairs; the set-up
-  // has said so already for a conditioned event.
-  if (GTIOPT("DSSTPM") <= 1 && !conditioned) {
-    MSGPUT("The Risky and Fast search looks at each direction only at the search");
-    MSGPUT("radius: two crossings of the limit state along a direction are not");
-    MSGPUT("seen, and the estimate may be wrong. Medium Safe searches by steps.");
-    MSGUSE(1);
-  }
-
-  // Work vectors from general memory for the duration of the run.
-  std::vector<double> direction;
-  std::vector<double> basis;
-  DirectionalEventRun ev;
-  DirectionalEventRun cd;
-  try {
-    direction.assign(lengthOf(nv), 0.0);
-    if (scheme >= 1) basis.assign(lengthOf(nv) * lengthOf(nv), 0.0);
-    ev.sensSums.assign(std::max<std::size_t>(ns, 1), 0.0);
-    cd.sensSums.assign(std::max<std::size_t>(ns, 1), 0.0);
-    ev.meanSums.assign(lengthOf(nv), 0.0);
-    cd.meanSums.assign(lengthOf(nv), 0.0);
-  } catch (const std::bad_alloc&) {
-    return fail(2);
-  }
-  const int threshold = scheme >= 1 ? 1 : 9;
-  double covIC = 0.0;
-  int counted = 0;
-  const int nvar = GTCXNR(2, 0);
-  const RunSystemScope runSystem(IWS(GTCXSQ(2, 0), std::max(nvar, 1)).subspan(0, lengthOf(nvar)), nv);
-
-  if (done == 0) {
-    pb.DS.FSCAL = pb.TDS.FSCAL = pb.CDS.FSCAL = 1.0;
-    int nearest = 0;
-    double gc0 = 0.0;
-    int st = 0;
-    double g0 = DSGVAL(nv, direction, nearest, gc0, st);
-    if (st == RUN_INTERRUPTED) {
-      realMark.keep();
-      status = 11;
-      return;
-    }
-    if (st != 0) {
-      MSGPUT("Cannot calculate limit state function at origin of U-space.");
-      return fail(st);
-    }
-    // The scaled values at the origin never exceed 1 in magnitude.
-    if (std::fabs(gc0) > 1.0) {
-      pb.CDS.FSCAL = 1.0 / std::fabs(gc0);
-      gc0 *= pb.CDS.FSCAL;
-    }
-    if (std::fabs(g0) > 1.0) {
-      pb.TDS.FSCAL = 1.0 / std::fabs(g0);
-      g0 *= pb.TDS.FSCAL;
-    }
-    pb.CDS.F0 = gc0;
-    pb.TDS.F0 = g0;
-    pb.DS.FSCAL = pb.TDS.FSCAL;
-    pb.DS.F0 = pb.TDS.F0;
-    double bmax = 0.0;
-    double pmax = 0.0;
-    startRadius(nv, bmax, pmax);
-    pb.DS.BMAX = pb.TDS.BMAX = pb.CDS.BMAX = bmax;
-    pb.DS.PMAX = pb.TDS.PMAX = pb.CDS.PMAX = pmax;
-    for (DirectionalPart* part : {&event, &condition}) {
-      if (part == &condition && !conditioned) continue;
-      for (auto& a : part->sensitivities) std::fill_n(a.begin(), ns, 0.0);
-      for (auto& a : part->means) std::fill_n(a.begin(), ni, 0.0);
-    }
-  }
-  ev.flag = pb.TDS.F0 < 0.0;
-  cd.flag = conditioned && pb.CDS.F0 < 0.0;
-
-  // The estimate of step k: P and its variance v (v -1 while the ratio of a
-  // conditioned event is undefined).
-  double estimate = 0.0;
-  double variance = 0.0;
-  auto estimateAt = [&] {
+  // The estimate of the step now: P and its variance (the variance -1 while
+  // the ratio of a conditioned event is undefined).
+  void estimateNow() {
     if (!conditioned) {
       estimate = ev.mean;
       variance = ev.variance;
@@ -582,127 +462,504 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
       estimate = UNDEFI;
       variance = -1.0;
     }
+  }
+
+  bool conditioned;
+  DirectionalEventRun ev;
+  DirectionalEventRun cd;
+  double covIC = 0.0;
+  int counted = 0;
+  double estimate = 0.0;
+  double variance = 0.0;
+};
+
+// The sizes a directional run works with: NS parameter sensitivities, NI
+// derivatives with respect to the means (0 without importance factors).
+struct DirectionalSizes {
+  int nv;
+  int npar;
+  bool importance;
+  std::size_t ns;
+  std::size_t ni;
+};
+
+// Whether the run can start: a scheme that forms directions with NV
+// coordinates and stores that hold what the run writes; said when not.
+bool directionalRunFits(int scheme, int total, int done, bool conditioned, const DirectionalSizes& z,
+                        const DirectionalPart& event, const DirectionalPart& condition) {
+  // A scheme that forms no direction with so few coordinates would divide by
+  // zero in its weight: refused before anything is drawn.
+  if (directionalSetSize(scheme, z.nv) < 1 || z.nv < 1) {
+    MSGPUT("The direction scheme of the directional simulation needs more random variables:");
+    MSGPUT("scheme $$$$$$$$ with $$$$$$$$ standard normal coordinates.");
+    MSGFLDINT(scheme);
+    MSGFLDINT(z.nv);
+    return false;
+  }
+  auto holds = [&](const DirectionalPart& part) {
+    if (part.simulations.size() < lengthOf(total)) return false;
+    for (const auto& a : part.sensitivities)
+      if (a.size() < z.ns) return false;
+    for (const auto& a : part.means)
+      if (a.size() < z.ni) return false;
+    return true;
+  };
+  if (!holds(event) || (conditioned && !holds(condition)) || done < 0) {
+    MSGPUT("The stores of the directional simulation are too small.");
+    return false;
+  }
+  return true;
+}
+
+// The work vectors from general memory for the duration of the run; false
+// when they cannot be had.
+bool allocateDirectionalWork(int scheme, const DirectionalSizes& z, std::vector<double>& direction,
+                             std::vector<double>& basis, DirectionalRunState& run) {
+  try {
+    direction.assign(lengthOf(z.nv), 0.0);
+    if (scheme >= 1) basis.assign(lengthOf(z.nv) * lengthOf(z.nv), 0.0);
+    run.ev.sensSums.assign(std::max<std::size_t>(z.ns, 1), 0.0);
+    run.cd.sensSums.assign(std::max<std::size_t>(z.ns, 1), 0.0);
+    run.ev.meanSums.assign(lengthOf(z.nv), 0.0);
+    run.cd.meanSums.assign(lengthOf(z.nv), 0.0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// A fresh run's start: the values at the origin (DIRECTION, all zero) fix
+// the scales and the signs, the search radius is set, and the stores are
+// cleared. The status of the evaluation at the origin (an interruption as
+// RUN_INTERRUPTED; a failure said).
+int startDirectionalAtOrigin(const DirectionalSizes& z, std::span<double> direction, bool conditioned,
+                             DirectionalPart& event, DirectionalPart& condition) {
+  ANPTRB& pb = Anptrb();
+  pb.DS.FSCAL = pb.TDS.FSCAL = pb.CDS.FSCAL = 1.0;
+  int nearest = 0;
+  double gc0 = 0.0;
+  int st = 0;
+  double g0 = DSGVAL(z.nv, direction, nearest, gc0, st);
+  if (st == RUN_INTERRUPTED) return st;
+  if (st != 0) {
+    MSGPUT("Cannot calculate limit state function at origin of U-space.");
+    return st;
+  }
+  // The scaled values at the origin never exceed 1 in magnitude.
+  if (std::fabs(gc0) > 1.0) {
+    pb.CDS.FSCAL = 1.0 / std::fabs(gc0);
+    gc0 *= pb.CDS.FSCAL;
+  }
+  if (std::fabs(g0) > 1.0) {
+    pb.TDS.FSCAL = 1.0 / std::fabs(g0);
+    g0 *= pb.TDS.FSCAL;
+  }
+  pb.CDS.F0 = gc0;
+  pb.TDS.F0 = g0;
+  pb.DS.FSCAL = pb.TDS.FSCAL;
+  pb.DS.F0 = pb.TDS.F0;
+  double bmax = 0.0;
+  double pmax = 0.0;
+  startRadius(z.nv, bmax, pmax);
+  pb.DS.BMAX = pb.TDS.BMAX = pb.CDS.BMAX = bmax;
+  pb.DS.PMAX = pb.TDS.PMAX = pb.CDS.PMAX = pmax;
+  for (DirectionalPart* part : {&event, &condition}) {
+    if (part == &condition && !conditioned) continue;
+    for (auto& a : part->sensitivities) std::fill_n(a.begin(), z.ns, 0.0);
+    for (auto& a : part->means) std::fill_n(a.begin(), z.ni, 0.0);
+  }
+  return 0;
+}
+
+// A continued run: the stored arrays back in their running form:
+// observations and means of the derivatives turned back under the flags, the
+// means, variances and covariances of the observations recomputed, the
+// standard deviations and covariances of the means back to variances and
+// covariances of single observations.
+void restoreDirectionalRun(int done, const DirectionalSizes& z, DirectionalPart& event,
+                           DirectionalPart& condition, DirectionalRunState& run) {
+  const std::size_t n = lengthOf(done);
+  const double k = static_cast<double>(done);
+  auto restore = [&](DirectionalPart& part, DirectionalEventRun& acc) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (acc.flag) part.simulations[i] = 1.0 - part.simulations[i];
+      sum += part.simulations[i];
+    }
+    acc.mean = sum / k;
+    double ss = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+      ss += (part.simulations[i] - acc.mean) * (part.simulations[i] - acc.mean);
+    acc.variance = done > 1 ? ss / (k - 1.0) : 0.0;
+    runningForm(part.sensitivities, z.npar, done, acc.flag);
+    if (z.importance) runningForm(part.means, z.nv, done, acc.flag);
+  };
+  restore(event, run.ev);
+  if (run.conditioned) {
+    restore(condition, run.cd);
+    for (std::size_t i = 0; i < n; ++i)
+      if (condition.simulations[i] > 0.0) ++run.counted;
+    if (done > 1) {
+      double s = 0.0;
+      for (std::size_t i = 0; i < n; ++i)
+        s += (event.simulations[i] - run.ev.mean) * (condition.simulations[i] - run.cd.mean);
+      run.covIC = s / (k - 1.0);
+    }
+  } else {
+    // Every stored observation of an unconditioned event counts, so that a
+    // run continued without new simulations reports what was stored.
+    run.counted = done;
+  }
+  run.estimateNow();
+}
+
+// The observation of simulation K of TOTAL: X of the event (or I) and Y of
+// the condition, with their sums, searched here by the scheme's routine or
+// taken from the dealt directions; STATUS as theirs.
+void directionalObservation(int scheme, int k, int total, const DirectionalSizes& z, DealtDirections& dealt,
+                            std::span<double> direction, std::span<double> basis, DirectionalRunState& run,
+                            double& x, double& y, int& st) {
+  DirectionalEventRun& ev = run.ev;
+  DirectionalEventRun& cd = run.cd;
+  if (dealt.on()) {
+    dealt.prepare(k, total, direction, basis);
+    dealt.observation(k, direction, x, ev.sensSums, ev.meanSums, y, cd.sensSums, cd.meanSums, st);
+    return;
+  }
+  switch (scheme) {
+    case 3:
+      DSDRSM(z.nv, z.npar, z.importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
+             cd.meanSums, st);
+      break;
+    case 2:
+      DSDRS2(z.nv, z.npar, z.importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
+             cd.meanSums, st);
+      break;
+    case 1:
+      DSDRS1(z.nv, z.npar, z.importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
+             cd.meanSums, st);
+      break;
+    default:
+      DSDRS0(z.nv, z.npar, z.importance, direction, x, ev.sensSums, ev.meanSums, y, cd.sensSums, cd.meanSums,
+             st);
+      break;
+  }
+}
+
+// Observation K (X, and Y of the condition) stored and added to the running
+// statistics.
+void takeDirectionalObservation(int k, double x, double y, const DirectionalSizes& z, int debug,
+                                DirectionalPart& event, DirectionalPart& condition,
+                                DirectionalRunState& run) {
+  DirectionalEventRun& ev = run.ev;
+  DirectionalEventRun& cd = run.cd;
+  const bool conditioned = run.conditioned;
+  const std::size_t at = lengthOf(k - 1);
+  event.simulations[at] = x;
+  if (conditioned) condition.simulations[at] = y;
+  if (!conditioned || y > 0.0) ++run.counted;
+  if (conditioned) DSUCOV(k, y, x, cd.mean, ev.mean, run.covIC);
+  accumulate(k, x, ev.mean, ev.sensSums, event.sensitivities, z.npar);
+  if (conditioned) accumulate(k, y, cd.mean, cd.sensSums, condition.sensitivities, z.npar);
+  if (z.importance) {
+    accumulate(k, x, ev.mean, ev.meanSums, event.means, z.nv);
+    if (conditioned) accumulate(k, y, cd.mean, cd.meanSums, condition.means, z.nv);
+  }
+  DSUMVA(k, x, ev.mean, ev.variance);
+  if (conditioned) DSUMVA(k, y, cd.mean, cd.variance);
+  if (debug >= 1) {
+    std::string line = "Observation " + fortranI(k, 8);
+    if (conditioned) {
+      line += ": Inters: " + fortranES(x, 14, 6) + "  Cond: " + fortranES(y, 14, 6);
+    } else {
+      line += " " + fortranES(x, 14, 6);
+    }
+    debugLine(line);
+  }
+}
+
+// The run's end: the accumulators of the DONE observations turned round
+// under their flags into the stored form, and the probabilities formed.
+void turnDirectionalRun(int done, const DirectionalSizes& z, DirectionalPart& event,
+                        DirectionalPart& condition, DirectionalRunState& run) {
+  const double kd = static_cast<double>(done);
+  auto turn = [&](DirectionalPart& part, DirectionalEventRun& acc) {
+    if (acc.flag) {
+      acc.prob = 1.0 - acc.mean;
+      run.covIC = -run.covIC;
+      for (std::size_t i = 0; i < lengthOf(done); ++i) part.simulations[i] = 1.0 - part.simulations[i];
+    } else {
+      acc.prob = acc.mean;
+    }
+    acc.sd = acc.variance >= 0.0 ? std::sqrt(acc.variance / kd) : -1.0;
+    storedForm(part.sensitivities, z.npar, done, acc.flag);
+    if (z.importance) storedForm(part.means, z.nv, done, acc.flag);
+  };
+  turn(event, run.ev);
+  if (run.conditioned) {
+    turn(condition, run.cd);
+    run.covIC /= kd;
+  }
+}
+
+// The debug output of the final statistics and vectors.
+void debugDirectionalResult(int done, const DirectionalSizes& z, const DirectionalPart& event,
+                            const DirectionalPart& condition, const DirectionalRunState& run) {
+  auto stats = [&](std::string_view title, double mean, double var) {
+    debugLine(std::string(title) + fortranI(done, 8) + fortranES(mean, 15, 7) + fortranES(var, 15, 7));
+  };
+  if (run.conditioned) {
+    stats("Intersection:", run.ev.mean, run.ev.variance);
+    stats("Condition:", run.cd.mean, run.cd.variance);
+  }
+  stats("Result:", run.estimate, run.variance);
+  auto vectors = [&](std::string_view prefix, const DirectionalPart& part) {
+    if (z.npar > 0) {
+      DBGVEC(1, std::string(prefix) + "Simulated sensitivity:", z.npar, part.sensitivities[0], 1, 80);
+      DBGVEC(1, std::string(prefix) + "Variances:", z.npar, part.sensitivities[1], 1, 80);
+      DBGVEC(1, std::string(prefix) + "Covariances with Prob:", z.npar, part.sensitivities[2], 1, 80);
+    }
+    if (z.importance)
+      DBGVEC(1, std::string(prefix) + "Simulated d( Prob )/d( Mu ):", z.nv, part.means[0], 1, 80);
+  };
+  vectors(run.conditioned ? "Intersection: " : "", event);
+  if (run.conditioned) vectors("Condition: ", condition);
+}
+
+// The summary of DONE simulations with the final P and its standard
+// deviation SD; P and BETA as the run hands them on (UNDEFI when undefined).
+void printDirectionalSummary(int done, const DirectionalRunState& run, double finalP, double finalSd,
+                             double& p, double& beta) {
+  const bool defined = run.counted >= 1 && !ISUNDF(finalP);
+  MSGPUT(summaryLine("Number of simulations:        ", fortranI(done, 11)));
+  // Which search ran: Risky and Fast can miss crossings that the others find.
+  const int stepMode = GTIOPT("DSSTPM");
+  MSGPUT(summaryLine("Search along the directions:  ", stepMode <= 1   ? "Risky and Fast"
+                                                       : stepMode == 2 ? "Medium Safe"
+                                                                       : "Safe and Slow"));
+  MSGPUT(summaryLine("Estimated Probability:        ",
+                     defined ? fortranES(finalP, 11, 4) : std::string(kUndefinedField)));
+  MSGPUT(summaryLine("Standard dev. of Probability: ",
+                     finalSd >= 0.0 ? fortranES(finalSd, 11, 4) : std::string(kUndefinedField)));
+  double cov = 0.0;
+  double unused = 0.0;
+  const bool covFormed = finalSd >= 0.0 && DISTRA(run.estimate, finalSd, 0.0, "COV", cov, unused);
+  MSGPUT(summaryLine("Coeff of Var. of Probability: ",
+                     covFormed ? fortranF(cov, 11, 3) : std::string(kUndefinedField)));
+  double index = 0.0;
+  const bool betaFormed = defined && DISTRA(finalP, finalSd, 0.0, "BETA", index, unused);
+  MSGPUT(summaryLine("Estimated Reliability index:  ",
+                     betaFormed ? fortranF(index, 11, 4) : std::string(kUndefinedField)));
+  MSGUSE(0);
+  p = defined ? finalP : UNDEFI;
+  beta = betaFormed ? index : UNDEFI;
+}
+
+// The final vectors the dispatcher's arrays are given: the sensitivities
+// and the derivatives with respect to the means, each as value, standard
+// deviation and covariance.
+struct DirectionalFinalVectors {
+  std::span<const double> sens[3];
+  std::span<const double> means[3];
+  std::vector<double> ratio;  // those of a conditioned event's ratio
+};
+
+// A conditioned event's result: the intersection and the condition stored,
+// then the ratio's sensitivities and derivatives from theirs (NPAR 0 and
+// IMPORTANCE false where the ratio cannot be formed) and the ratio stored.
+// The status of the storing (2 without memory).
+int storeConditionedResult(int done, double finalSd, DirectionalSizes& z, DirectionalPart& event,
+                           DirectionalPart& condition, const DirectionalRunState& run,
+                           DirectionalFinalVectors& out) {
+  const DirectionalEventRun& ev = run.ev;
+  const DirectionalEventRun& cd = run.cd;
+  const std::size_t ns = z.ns;
+  int status = 0;
+  DSEND("INTERSECTION", done, event.simulations, ev.prob, ev.sd, z.npar, event.sensitivities[0],
+        event.sensitivities[1], event.sensitivities[2], z.importance, z.nv, event.means[0], event.means[1],
+        event.means[2], status);
+  if (status != 0) return status;
+  DSEND("CONDITION", done, condition.simulations, cd.prob, cd.sd, z.npar, condition.sensitivities[0],
+        condition.sensitivities[1], condition.sensitivities[2], z.importance, z.nv, condition.means[0],
+        condition.means[1], condition.means[2], status);
+  if (status != 0) return status;
+  try {
+    out.ratio.assign(3 * (ns + lengthOf(z.nv)), 0.0);
+  } catch (const std::bad_alloc&) {
+    return 2;
+  }
+  const std::span<double> r(out.ratio);
+  for (std::size_t a = 0; a < 3; ++a) {
+    out.sens[a] = r.subspan(a * ns, ns);
+    out.means[a] = r.subspan(3 * ns + a * lengthOf(z.nv), lengthOf(z.nv));
+  }
+  if (!(cd.prob > 0.0)) {
+    z.npar = 0;
+    z.importance = false;
+  }
+  // Each quantity of the ratio from those of I and C.
+  auto ratioOf = [&](const std::array<std::span<double>, 3>& i, const std::array<std::span<double>, 3>& c,
+                     std::size_t j, std::size_t base, std::size_t stride) {
+    int st = 0;
+    DSCDSN(ev.prob, ev.sd, i[0][j], i[1][j], i[2][j], cd.prob, cd.sd, c[0][j], c[1][j], c[2][j], run.covIC,
+           r[base + j], r[base + stride + j], r[base + 2 * stride + j], st);
+    return st == 0;
+  };
+  for (std::size_t j = 0; j < lengthOf(z.npar); ++j)
+    if (!ratioOf(event.sensitivities, condition.sensitivities, j, 0, ns)) {
+      z.npar = 0;
+      break;
+    }
+  if (z.importance)
+    for (std::size_t j = 0; j < lengthOf(z.nv); ++j)
+      if (!ratioOf(event.means, condition.means, j, 3 * ns, lengthOf(z.nv))) {
+        z.importance = false;
+        break;
+      }
+  for (std::size_t a = 0; a < 3; ++a) {
+    out.sens[a] = out.sens[a].subspan(0, lengthOf(z.npar));
+    if (!z.importance) out.means[a] = {};
+  }
+  DSEND(" ", 0, {}, run.estimate, finalSd, z.npar, out.sens[0], out.sens[1], out.sens[2], z.importance, z.nv,
+        out.means[0], out.means[1], out.means[2], status);
+  return status;
+}
+
+// The result stored (an unconditioned event's, or a conditioned event's
+// three) and the final vectors set; the status of the storing.
+int storeDirectionalResult(int done, double finalP, double finalSd, DirectionalSizes& z,
+                           DirectionalPart& event, DirectionalPart& condition, const DirectionalRunState& run,
+                           DirectionalFinalVectors& out) {
+  if (run.conditioned) return storeConditionedResult(done, finalSd, z, event, condition, run, out);
+  int status = 0;
+  DSEND(" ", done, event.simulations, finalP, finalSd, z.npar, event.sensitivities[0], event.sensitivities[1],
+        event.sensitivities[2], z.importance, z.nv, event.means[0], event.means[1], event.means[2], status);
+  if (status != 0) return status;
+  for (std::size_t a = 0; a < 3; ++a) {
+    out.sens[a] = event.sensitivities[a].subspan(0, z.ns);
+    out.means[a] = event.means[a].subspan(0, z.importance ? lengthOf(z.nv) : 0);
+  }
+  return 0;
+}
+
+// The dispatcher's result arrays (position 1: none allocated).
+void handDirectionalArrays(std::span<const int, 6> arrays, const DirectionalSizes& z,
+                           const DirectionalFinalVectors& out) {
+  auto hand = [&](int position, std::span<const double> values) {
+    if (position <= 1 || values.empty()) return;
+    const std::span<double> to = RWS(position, static_cast<int>(values.size()));
+    std::copy(values.begin(), values.end(), to.begin());
+  };
+  for (std::size_t a = 0; a < 3; ++a) {
+    if (z.npar > 0) hand(arrays[a], out.sens[a].subspan(0, lengthOf(z.npar)));
+    if (z.importance) hand(arrays[3 + a], out.means[a]);
+  }
+}
+
+}  // namespace
+
+void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance, double& p, double& beta,
+          std::span<const int, 6> arrays, DirectionalPart& event, DirectionalPart& condition, int& status) {
+  // Given back on every exit but an interruption (11), which leaves the space
+  // taken.
+  ScopedRealMark realMark("DSGO END");
+  float cpuStart = 0.0F;
+  RUNCPUSEC(cpuStart);
+  status = 0;
+  importance = GTIOPT("IMPFAC") > 1;
+  const int debug = GTCXDB(2);
+  const DsUpdateDebugScope updateDebug(debug);
+  const double cpuLimit = GTDOPT("DSTIME");
+  const double covLimit = GTDOPT("DSCOV");
+  const bool conditioned = ISTOPC();
+  const int scheme = method >= 1 && method <= 3 ? method : 0;
+  p = UNDEFI;
+  beta = UNDEFI;
+  const int doneOnEntry = done;
+  DirectionalSizes z{nv, npar, importance, lengthOf(npar), importance ? lengthOf(nv) : 0};
+
+  auto finish = [&] {
+    if (status > 0) {
+      importance = false;
+      npar = 0;
+    }
+  };
+  auto fail = [&](int st) {
+    MSGPUT(kDirectionalAborted);
+    MSGUSE(2);
+    status = st;
+    finish();
+  };
+  auto interrupted = [&] {
+    realMark.keep();
+    status = 11;
   };
 
-  if (done > 0) {
-    // The stored arrays back in their running form: observations and means
-    // of the derivatives turned back under the flags, the means, variances
-    // and covariances of the observations recomputed, the standard
-    // deviations and covariances of the means back to variances and
-    // covariances of single observations.
-    const std::size_t n = lengthOf(done);
-    const double k = static_cast<double>(done);
-    auto restore = [&](DirectionalPart& part, DirectionalEventRun& run) {
-      double sum = 0.0;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (run.flag) part.simulations[i] = 1.0 - part.simulations[i];
-        sum += part.simulations[i];
-      }
-      run.mean = sum / k;
-      double ss = 0.0;
-      for (std::size_t i = 0; i < n; ++i)
-        ss += (part.simulations[i] - run.mean) * (part.simulations[i] - run.mean);
-      run.variance = done > 1 ? ss / (k - 1.0) : 0.0;
-      runningForm(part.sensitivities, npar, done, run.flag);
-      if (importance) runningForm(part.means, nv, done, run.flag);
-    };
-    restore(event, ev);
-    if (conditioned) {
-      restore(condition, cd);
-      for (std::size_t i = 0; i < n; ++i)
-        if (condition.simulations[i] > 0.0) ++counted;
-      if (done > 1) {
-        double s = 0.0;
-        for (std::size_t i = 0; i < n; ++i)
-          s += (event.simulations[i] - ev.mean) * (condition.simulations[i] - cd.mean);
-        covIC = s / (k - 1.0);
-      }
-    } else {
-      // Every stored observation of an unconditioned event counts, so that a
-      // run continued without new simulations reports what was stored.
-      counted = done;
-    }
-    estimateAt();
+  if (!directionalRunFits(scheme, total, done, conditioned, z, event, condition)) return fail(2);
+  // The one-step search cannot rule out crossings missed in pairs; the set-up
+  // has said so already for a conditioned event.
+  if (GTIOPT("DSSTPM") <= 1 && !conditioned) {
+    MSGPUT("The Risky and Fast search looks at each direction only at the search");
+    MSGPUT("radius: two crossings of the limit state along a direction are not");
+    MSGPUT("seen, and the estimate may be wrong. Medium Safe searches by steps.");
+    MSGUSE(1);
   }
+  std::vector<double> direction;
+  std::vector<double> basis;
+  DirectionalRunState run(conditioned);
+  if (!allocateDirectionalWork(scheme, z, direction, basis, run)) return fail(2);
+  const int threshold = scheme >= 1 ? 1 : 9;
+  const int nvar = GTCXNR(2, 0);
+  const RunSystemScope runSystem(IWS(GTCXSQ(2, 0), std::max(nvar, 1)).subspan(0, lengthOf(nvar)), nv);
+
+  if (done == 0) {
+    const int st = startDirectionalAtOrigin(z, direction, conditioned, event, condition);
+    if (st == RUN_INTERRUPTED) return interrupted();
+    if (st != 0) return fail(st);
+  }
+  const ANPTRB& pb = Anptrb();
+  run.ev.flag = pb.TDS.F0 < 0.0;
+  run.cd.flag = conditioned && pb.CDS.F0 < 0.0;
+  if (done > 0) restoreDirectionalRun(done, z, event, condition, run);
 
   SIMMSG("Directional simulation", done, total, cpuLimit, covLimit, importance, npar);
 
   double finalSd = -1.0;
   int k = done + 1;
+  int made = done;  // the last simulation taken
   const int span = std::max(1, (total - done) / 4);
   // Debug output keeps every direction searched here: its trace of the
   // evaluations, in their order, is what it is for.
   DealtDirections dealt(scheme, nv, npar, importance, conditioned, pointDealerInstalled() && debug == 0);
-  while (k <= total) {
-    reportRunProgress(k - 1, total);
+  for (; k <= total; ++k) {
     int st = 0;
     double x = 0.0;
     double y = 0.0;
-    if (dealt.on()) {
-      dealt.prepare(k, total, direction, basis);
-      dealt.observation(k, direction, x, ev.sensSums, ev.meanSums, y, cd.sensSums, cd.meanSums, st);
-    } else {
-      switch (scheme) {
-        case 3:
-          DSDRSM(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
-                 cd.meanSums, st);
-          break;
-        case 2:
-          DSDRS2(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
-                 cd.meanSums, st);
-          break;
-        case 1:
-          DSDRS1(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
-                 cd.meanSums, st);
-          break;
-        default:
-          DSDRS0(nv, npar, importance, direction, x, ev.sensSums, ev.meanSums, y, cd.sensSums, cd.meanSums,
-                 st);
-          break;
-      }
-    }
+    directionalObservation(scheme, k, total, z, dealt, direction, basis, run, x, y, st);
     if (st == RUN_INTERRUPTED) {
-      realMark.keep();
-      status = 11;
-      return;
+      if (made > doneOnEntry) reportRunProgress(made, total);
+      return interrupted();
     }
     if (st > 0) {
       status = st;
       break;
     }
-    const std::size_t at = lengthOf(k - 1);
-    event.simulations[at] = x;
-    if (conditioned) condition.simulations[at] = y;
-    if (!conditioned || y > 0.0) ++counted;
-    if (conditioned) DSUCOV(k, y, x, cd.mean, ev.mean, covIC);
-    accumulate(k, x, ev.mean, ev.sensSums, event.sensitivities, npar);
-    if (conditioned) accumulate(k, y, cd.mean, cd.sensSums, condition.sensitivities, npar);
-    if (importance) {
-      accumulate(k, x, ev.mean, ev.meanSums, event.means, nv);
-      if (conditioned) accumulate(k, y, cd.mean, cd.meanSums, condition.means, nv);
-    }
-    DSUMVA(k, x, ev.mean, ev.variance);
-    if (conditioned) DSUMVA(k, y, cd.mean, cd.variance);
-    if (debug >= 1) {
-      std::string line = "Observation " + fortranI(k, 8);
-      if (conditioned) {
-        line += ": Inters: " + fortranES(x, 14, 6) + "  Cond: " + fortranES(y, 14, 6);
-      } else {
-        line += " " + fortranES(x, 14, 6);
-      }
-      debugLine(line);
-    }
+    takeDirectionalObservation(k, x, y, z, debug, event, condition, run);
+    made = k;
+    // Progress is shown once a block of dealt directions (the window reads
+    // it only when it polls); a direction searched here is a block of its own.
+    if (dealt.endsBlock(k)) reportRunProgress(k, total);
     if ((k - done) % span == 0) {
       MSGPUT("$$$$$$$$ simulations completed.");
       MSGFLDINT(k - done);
       MSGUSE(0);
     }
-    estimateAt();
-    if (covLimit > 0.0 && counted > threshold && variance > 0.0) {
-      finalSd = std::sqrt(variance / static_cast<double>(k));
+    run.estimateNow();
+    if (covLimit > 0.0 && run.counted > threshold && run.variance > 0.0) {
+      finalSd = std::sqrt(run.variance / static_cast<double>(k));
       double cov = 0.0;
       double unused = 0.0;
-      if (DISTRA(estimate, finalSd, 0.0, "COV", cov, unused) && covLimit >= cov) {
+      if (DISTRA(run.estimate, finalSd, 0.0, "COV", cov, unused) && covLimit >= cov) {
         MSGPUT("Desired coefficient of variation has been reached");
         break;
       }
@@ -715,8 +972,8 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
         break;
       }
     }
-    ++k;
   }
+  if (made > doneOnEntry) reportRunProgress(made, total);
 
   dealt.finish(k, direction, basis);
   if (status == 1) {
@@ -736,146 +993,21 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
     return fail(status == 1 ? 1 : 2);
   }
   if (done == doneOnEntry) MSGPUT("No new simulations were done.");
-  const double kd = static_cast<double>(done);
-  auto turn = [&](DirectionalPart& part, DirectionalEventRun& run) {
-    if (run.flag) {
-      run.prob = 1.0 - run.mean;
-      covIC = -covIC;
-      for (std::size_t i = 0; i < lengthOf(done); ++i) part.simulations[i] = 1.0 - part.simulations[i];
-    } else {
-      run.prob = run.mean;
-    }
-    run.sd = run.variance >= 0.0 ? std::sqrt(run.variance / kd) : -1.0;
-    storedForm(part.sensitivities, npar, done, run.flag);
-    if (importance) storedForm(part.means, nv, done, run.flag);
-  };
-  turn(event, ev);
-  if (conditioned) {
-    turn(condition, cd);
-    covIC /= kd;
-  }
-  const double finalP = conditioned ? estimate : ev.prob;
-  finalSd = variance >= 0.0 ? std::sqrt(variance / kd) : -1.0;
-
-  if (debug >= 4) {
-    auto stats = [&](std::string_view title, double mean, double var) {
-      debugLine(std::string(title) + fortranI(done, 8) + fortranES(mean, 15, 7) + fortranES(var, 15, 7));
-    };
-    if (conditioned) {
-      stats("Intersection:", ev.mean, ev.variance);
-      stats("Condition:", cd.mean, cd.variance);
-    }
-    stats("Result:", estimate, variance);
-    auto vectors = [&](std::string_view prefix, const DirectionalPart& part) {
-      if (npar > 0) {
-        DBGVEC(1, std::string(prefix) + "Simulated sensitivity:", npar, part.sensitivities[0], 1, 80);
-        DBGVEC(1, std::string(prefix) + "Variances:", npar, part.sensitivities[1], 1, 80);
-        DBGVEC(1, std::string(prefix) + "Covariances with Prob:", npar, part.sensitivities[2], 1, 80);
-      }
-      if (importance)
-        DBGVEC(1, std::string(prefix) + "Simulated d( Prob )/d( Mu ):", nv, part.means[0], 1, 80);
-    };
-    vectors(conditioned ? "Intersection: " : "", event);
-    if (conditioned) vectors("Condition: ", condition);
-  }
-
-  // The summary.
-  const bool defined = counted >= 1 && !ISUNDF(finalP);
-  MSGPUT(summaryLine("Number of simulations:        ", fortranI(done, 11)));
-  // Which search ran: Risky and Fast can miss crossings that the others find.
-  const int stepMode = GTIOPT("DSSTPM");
-  MSGPUT(summaryLine("Search along the directions:  ", stepMode <= 1   ? "Risky and Fast"
-                                                       : stepMode == 2 ? "Medium Safe"
-                                                                       : "Safe and Slow"));
-  MSGPUT(summaryLine("Estimated Probability:        ",
-                     defined ? fortranES(finalP, 11, 4) : std::string(kUndefinedField)));
-  MSGPUT(summaryLine("Standard dev. of Probability: ",
-                     finalSd >= 0.0 ? fortranES(finalSd, 11, 4) : std::string(kUndefinedField)));
-  double cov = 0.0;
-  double unused = 0.0;
-  const bool covFormed = finalSd >= 0.0 && DISTRA(estimate, finalSd, 0.0, "COV", cov, unused);
-  MSGPUT(summaryLine("Coeff of Var. of Probability: ",
-                     covFormed ? fortranF(cov, 11, 3) : std::string(kUndefinedField)));
-  double index = 0.0;
-  const bool betaFormed = defined && DISTRA(finalP, finalSd, 0.0, "BETA", index, unused);
-  MSGPUT(summaryLine("Estimated Reliability index:  ",
-                     betaFormed ? fortranF(index, 11, 4) : std::string(kUndefinedField)));
-  MSGUSE(0);
-  p = defined ? finalP : UNDEFI;
-  beta = betaFormed ? index : UNDEFI;
+  turnDirectionalRun(done, z, event, condition, run);
+  const double finalP = conditioned ? run.estimate : run.ev.prob;
+  finalSd = run.variance >= 0.0 ? std::sqrt(run.variance / static_cast<double>(done)) : -1.0;
+  if (debug >= 4) debugDirectionalResult(done, z, event, condition, run);
+  printDirectionalSummary(done, run, finalP, finalSd, p, beta);
 
   // Storing, and the final vectors for the dispatcher's arrays.
-  std::span<const double> finalSens[3];
-  std::span<const double> finalMeans[3];
-  std::vector<double> ratio;
-  if (!conditioned) {
-    DSEND(" ", done, event.simulations, finalP, finalSd, npar, event.sensitivities[0], event.sensitivities[1],
-          event.sensitivities[2], importance, nv, event.means[0], event.means[1], event.means[2], status);
-    if (status != 0) return fail(status);
-    for (std::size_t a = 0; a < 3; ++a) {
-      finalSens[a] = event.sensitivities[a].subspan(0, ns);
-      finalMeans[a] = event.means[a].subspan(0, importance ? lengthOf(nv) : 0);
-    }
-  } else {
-    DSEND("INTERSECTION", done, event.simulations, ev.prob, ev.sd, npar, event.sensitivities[0],
-          event.sensitivities[1], event.sensitivities[2], importance, nv, event.means[0], event.means[1],
-          event.means[2], status);
-    if (status != 0) return fail(status);
-    DSEND("CONDITION", done, condition.simulations, cd.prob, cd.sd, npar, condition.sensitivities[0],
-          condition.sensitivities[1], condition.sensitivities[2], importance, nv, condition.means[0],
-          condition.means[1], condition.means[2], status);
-    if (status != 0) return fail(status);
-    try {
-      ratio.assign(3 * (ns + lengthOf(nv)), 0.0);
-    } catch (const std::bad_alloc&) {
-      return fail(2);
-    }
-    const std::span<double> r(ratio);
-    for (std::size_t a = 0; a < 3; ++a) {
-      finalSens[a] = r.subspan(a * ns, ns);
-      finalMeans[a] = r.subspan(3 * ns + a * lengthOf(nv), lengthOf(nv));
-    }
-    if (!(cd.prob > 0.0)) {
-      npar = 0;
-      importance = false;
-    }
-    // Each quantity of the ratio from those of I and C.
-    auto ratioOf = [&](const std::array<std::span<double>, 3>& i, const std::array<std::span<double>, 3>& c,
-                       std::size_t j, std::size_t base, std::size_t stride) {
-      int st = 0;
-      DSCDSN(ev.prob, ev.sd, i[0][j], i[1][j], i[2][j], cd.prob, cd.sd, c[0][j], c[1][j], c[2][j], covIC,
-             r[base + j], r[base + stride + j], r[base + 2 * stride + j], st);
-      return st == 0;
-    };
-    for (std::size_t j = 0; j < lengthOf(npar); ++j)
-      if (!ratioOf(event.sensitivities, condition.sensitivities, j, 0, ns)) {
-        npar = 0;
-        break;
-      }
-    if (importance)
-      for (std::size_t j = 0; j < lengthOf(nv); ++j)
-        if (!ratioOf(event.means, condition.means, j, 3 * ns, lengthOf(nv))) {
-          importance = false;
-          break;
-        }
-    for (std::size_t a = 0; a < 3; ++a) {
-      finalSens[a] = finalSens[a].subspan(0, lengthOf(npar));
-      if (!importance) finalMeans[a] = {};
-    }
-    DSEND(" ", 0, {}, estimate, finalSd, npar, finalSens[0], finalSens[1], finalSens[2], importance, nv,
-          finalMeans[0], finalMeans[1], finalMeans[2], status);
-    if (status != 0) return fail(status);
-  }
-  // The dispatcher's result arrays (position 1: none allocated).
-  auto hand = [&](int position, std::span<const double> values) {
-    if (position <= 1 || values.empty()) return;
-    const std::span<double> to = RWS(position, static_cast<int>(values.size()));
-    std::copy(values.begin(), values.end(), to.begin());
-  };
-  for (std::size_t a = 0; a < 3; ++a) {
-    if (npar > 0) hand(arrays[a], finalSens[a].subspan(0, lengthOf(npar)));
-    if (importance) hand(arrays[3 + a], finalMeans[a]);
-  }
+  DirectionalFinalVectors out;
+  // The storing's status replaces that of a run stopped by a failed
+  // evaluation (1), whose simulations before it are kept.
+  status = storeDirectionalResult(done, finalP, finalSd, z, event, condition, run, out);
+  npar = z.npar;
+  importance = z.importance;
+  if (status != 0) return fail(status);
+  handDirectionalArrays(arrays, z, out);
   finish();
 }
 

@@ -743,6 +743,7 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
       if (!dealt.on() || !dealt.searched(i, count, intervals))
         YINSML(method, k, y, x, a, lower, count, capacity, intervals, iflags, st);
       if (st == RUN_INTERRUPTED) {
+        if (made > start) reportRunProgress(made, total);
         status = 11;
         return;
       }

@@ -239,7 +239,6 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
     });
   };
   for (int i = 1; i <= count; ++i) {
-    reportRunProgress(done + i - 1, done + count);
     passes = i;
     int st = 0;
     if (!dealt) {
@@ -290,10 +289,14 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
     }
     if (st == RUN_INTERRUPTED || st > 1) {
       // Interrupted, or out of work space: nothing is reported or stored.
+      if (i > 1) reportRunProgress(done + i - 1, done + count);
       drawnUpTo(i);
       status = st;
       return;
     }
+    // Progress is shown once a block of dealt samples (the window reads it
+    // only when it polls); a sample evaluated here is a block of its own.
+    if (!dealt || i == blocks.last()) reportRunProgress(done + i, done + count);
     if (st != 0) {
       failure = 1;
       continue;
@@ -325,6 +328,7 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
     }
     if (cpuRule.reached(i)) break;
   }
+  if (passes > 0) reportRunProgress(done + passes, done + count);
   drawnUpTo(passes);
   // The working model as evaluating sample after sample leaves it.
   if (dealt && lastEvaluated != lastHere && lastEvaluated >= blocks.first() &&

@@ -306,7 +306,6 @@ void MCDGO(int total, int& done, DistributionStores& stores, std::span<double, 4
   int failure = 0;
   int i = entry + 1;
   for (; i <= total; ++i) {
-    reportRunProgress(i - 1, total);
     if (deal) {
       if (blocks.reach(i, total)) {
         points.clear();
@@ -325,17 +324,22 @@ void MCDGO(int total, int& done, DistributionStores& stores, std::span<double, 4
       run.simulate(i, 0, point, failure);
     }
     if (failure == 11) {
+      if (i - 1 > entry) reportRunProgress(i - 1, total);
       drawnUpTo(i);
       status = 11;
       return exit();
     }
     if (failure != 0) break;
+    // Progress is shown once a block of dealt samples (the window reads it
+    // only when it polls); a sample evaluated here is a block of its own.
+    if (!deal || i == blocks.last()) reportRunProgress(i, total);
     if ((i - entry) % step == 0 || i == total) {
       MSGPUT("$$$$$$$$ simulations completed.");
       MSGFLDINT(i - entry);
       MSGUSE(0);
     }
   }
+  if (i - 1 > entry) reportRunProgress(i - 1, total);
   drawnUpTo(std::min(i, total));
   // The working model as evaluating point after point leaves it: the last
   // sample taken evaluated here when it was dealt out.
@@ -438,7 +442,6 @@ void LHSGO(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<
       }
     }
     for (int p = 0; p < ndiv; ++p) {
-      reportRunProgress(i, requested);
       ++i;
       for (int j = 0; j < nv; ++j) point[pos(j)] = cube[pos(static_cast<long long>(j) * ndiv + p)];
       if (deal) {
@@ -449,12 +452,19 @@ void LHSGO(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<
         run.simulate(i, h, point, failure);
       }
       if (failure == 11) {
+        if (i - 1 > entry) reportRunProgress(i - 1, requested);
         status = 11;
         return exit();
       }
       if (failure != 0) break;
+      // Progress is shown once a hypercube when its simulations are dealt
+      // out (the window reads it only when it polls); a simulation evaluated
+      // here is a block of its own.
+      if (!deal || p == ndiv - 1) reportRunProgress(i, requested);
     }
   }
+  const int made = failure != 0 ? i - 1 : i;
+  if (made > entry) reportRunProgress(made, requested);
   // The working model as evaluating point after point leaves it: the last
   // simulation taken evaluated here when it was dealt out.
   if (deal && taken >= 0 && taken != here) {

@@ -320,10 +320,10 @@ void DISPLSPL(std::string_view NAME, int& STATUS) {
   double upper = 0.0;
   const std::span<const double> par(d.par);
   STATUS = plotRange(d, par.subspan(3, static_cast<std::size_t>(n)), fixed, lower, upper);
-  if (STATUS != 0) return;
+  if (STATUS != 0) return display.close();
   CurvePoints curve;
   STATUS = fittedCurve(d, 2, lower, upper, curve);
-  if (STATUS != 0) return;
+  if (STATUS != 0) return display.close();
   graphTitles("Spline distribution of " + name, name, "Distribution function");
   const CurvePoints input =
       inputPoints(par.subspan(3, static_cast<std::size_t>(n)),
@@ -381,12 +381,12 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
   double upper = 0.0;
   STATUS = plotRange(d, std::span<const double>(data.data(), static_cast<std::size_t>(std::max(ndata, 0))),
                      fixed, lower, upper);
-  if (STATUS != 0) return;
+  if (STATUS != 0) return display.close();
 
   const bool cumulative = dataType == "Cumulative";
   CurvePoints curve;
   STATUS = fittedCurve(d, cumulative ? 2 : 1, lower, upper, curve);
-  if (STATUS != 0) return;
+  if (STATUS != 0) return display.close();
   const std::span<const double> observed(data.data(), static_cast<std::size_t>(std::max(ndata, 0)));
   const double xscale = xScale(lower, upper, observed);
   double ymagnitude = displays::largestMagnitude(curve.y);
@@ -443,7 +443,7 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
     histogram = displays::storeCurve("Histogram", "Histogram");
     if (histogram == 0) {
       STATUS = 1;
-      return;
+      return display.close();
     }
     std::string red = "RED";
     DWOCOL("PUT", "Curve", histogram, red);
@@ -477,7 +477,7 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
     DWNCUR(ox, oy, "Observations", "Points", xid, yid, marks, status);
     if (status != 0) {
       STATUS = 1;
-      return;
+      return display.close();
     }
     if (marks > 0) {
       curveType(marks, "Curve-Line", "Blank");

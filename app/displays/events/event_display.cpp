@@ -222,9 +222,10 @@ void DISPLEVE(std::string_view NAME, int& STATUS) {
   }
   std::string description(evs::kDescriptionWidth, ' ');
   PIGEDS("EVENT", NAME, description);
-  const DisplayScope display(STATUS);
+  DisplayScope display(STATUS);
   if (STATUS != 0) return;
   drawEventLayers(graphicsEventPen(), NAME, type, NAME, description, STATUS);
+  display.close();
 }
 
 }  // namespace kestra

@@ -79,9 +79,14 @@ DisplayScope::DisplayScope(int& STATUS) : exceptionsAtOpen_(std::uncaught_except
   fileOpened_ = open_ && !pictorOpenPlotFile().empty() && pictorOpenPlotFile() != before;
 }
 
-DisplayScope::~DisplayScope() noexcept(false) {
-  if (std::uncaught_exceptions() > exceptionsAtOpen_) return;
-  close();
+DisplayScope::~DisplayScope() {
+  if (!open_ || std::uncaught_exceptions() > exceptionsAtOpen_) return;
+  try {
+    close();
+  } catch (...) {
+    // The quiet close of a way out that did not close: its failure has
+    // nowhere to go from a destructor.
+  }
 }
 
 int DisplayScope::drawAndClose() {

@@ -21,19 +21,21 @@ void DISPOPEN(int& STATUS);
 void DISPCLOS();
 
 // The graph display open for one graph: opened (DISPOPEN) when the scope
-// begins and closed (DISPCLOS) when it ends, on every path out of the graph
-// routine, unless it was closed before by drawAndClose or close. A display
-// that could not be opened is never closed, nor one left by an exception: the
-// drawing library's fatal stop has shut the package down, and the command's
-// handler gives the drawing up as a whole (a close then would stop again
-// while the first stop is on its way out).
+// begins; the graph routine closes it (DISPCLOS) by drawAndClose or close on
+// each of its ways out once it was opened, so that the close's own failure,
+// the drawing library's fatal stop (a plot file that cannot be written),
+// passes on from that call to the display command, which catches it. A
+// display that could not be opened needs no close. The scope's end closes
+// nothing on an exception's way out: the fatal stop has shut the package
+// down, and the command's handler gives the drawing up as a whole (a close
+// then would stop again while the first stop is on its way out). A display
+// still open at the scope's end on any other way out is closed there
+// quietly, a failure of that close dropped, as no destructor throws.
 class DisplayScope {
  public:
   // Opens the display; STATUS as DISPOPEN gives it.
   explicit DisplayScope(int& STATUS);
-  // The close may end in the drawing library's fatal stop (a plot file that
-  // cannot be written), which the display command catches: it passes on.
-  ~DisplayScope() noexcept(false);
+  ~DisplayScope();
   DisplayScope(const DisplayScope&) = delete;
   DisplayScope& operator=(const DisplayScope&) = delete;
 
@@ -42,7 +44,8 @@ class DisplayScope {
   // opened for this display then holds only its frame: it is removed; in a
   // file of earlier pictures, the display's page is taken back.
   int drawAndClose();
-  // Closes the display now (nothing when it is not open).
+  // Closes the display now (nothing when it is not open); the drawing
+  // library's fatal stop passes on.
   void close();
 
  private:

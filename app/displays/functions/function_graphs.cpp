@@ -173,7 +173,10 @@ void DISPLFU1(std::string_view FUNCTION, int DIM, std::string_view COORD, int IC
     putPlotTexts(argumentTexts(names, args, IARG - 1));
   }
   const auto points = scaledPoints(samples, chooseScales(samples));
-  if (defineCurve(points[0], points[1], " ", "Points") != 0) return void(STATUS = -1);
+  if (defineCurve(points[0], points[1], " ", "Points") != 0) {
+    display.close();
+    return void(STATUS = -1);
+  }
   STATUS = display.drawAndClose();
 }
 
@@ -220,8 +223,10 @@ void DISPLFU2(std::string_view FUNCTION, int DIM, std::string_view COORD, int IC
   if (contour && scale[2] != 1.0) STRAPPTXT(title, 1, displays::scaledTitle("levels", scale[2]));
   putGraphTitle(5, title);
   const auto points = scaledPoints(s, scale);
-  if (defineSurface(points[0], points[1], points[2], " ", contour ? "Contour" : "Surface") != 0)
+  if (defineSurface(points[0], points[1], points[2], " ", contour ? "Contour" : "Surface") != 0) {
+    display.close();
     return void(STATUS = -1);
+  }
   // The levels are values of the function: at the factor of its axis.
   if (contour)
     putContourLevels(displays::drawingValue(CLOW * scale[2]), displays::drawingValue(CHIGH * scale[2]),

@@ -34,7 +34,7 @@ void sayNoFactors(std::string_view legend) {
 void DISPLIMP(std::span<const int> STEPS, int& STATUS) {
   STATUS = 0;
   const ImportancePies data = readImportancePies(STEPS);
-  const DisplayScope display(STATUS);
+  DisplayScope display(STATUS);
   if (STATUS != 0) return;
   putGraphTitle(5, "Importance Factors");
   putGraphTitle(6, data.objectName);
@@ -70,6 +70,7 @@ void DISPLIMP(std::span<const int> STEPS, int& STATUS) {
     DWDGRA(STATUS);
   else
     STATUS = 1;
+  display.close();
 }
 
 }  // namespace kestra

@@ -139,7 +139,10 @@ void DISPLPS1(std::string_view KIND, int NSTEPS, std::span<const std::string> NA
   DisplayScope display(status);
   if (status != 0) return void(STATUS = status);
   putLegendTitle(legendTitle(kind));
-  if (!studyTitles(key, kind, 1)) return void(STATUS = -1);
+  if (!studyTitles(key, kind, 1)) {
+    display.close();
+    return void(STATUS = -1);
+  }
   putAxisTitle("X", parameterName(key, "Param Study Name"));
   putAxisTitle("Y", kind == "Imp" ? "Importance" : " ");
   // One factor per axis for all curves, from every value they show.
@@ -240,14 +243,20 @@ void DISPLPS2(std::string_view KIND, std::string_view NAME, int, std::span<const
   for (double& v : r) v *= scale[2];
   const StudySurface surface = resampleStudy(a, b, r, present);
   putLegendTitle(legendTitle(kind));
-  if (!studyTitles(key, kind, 2)) return void(STATUS = -1);
+  if (!studyTitles(key, kind, 2)) {
+    display.close();
+    return void(STATUS = -1);
+  }
   putAxisTitle("X", parameterName(key, "Param Study Name"));
   putAxisTitle("Y", parameterName(key, "Para2 Study Name"));
   putAxisTitle("Z", trimBlanks(NAME));
   displays::scaleAxis("X", scale[0]);
   displays::scaleAxis("Y", scale[1]);
   displays::scaleAxis("Z", scale[2]);
-  if (defineSurface(surface.x, surface.y, surface.z, " ", "Surface") != 0) return void(STATUS = -1);
+  if (defineSurface(surface.x, surface.y, surface.z, " ", "Surface") != 0) {
+    display.close();
+    return void(STATUS = -1);
+  }
   STATUS = display.drawAndClose();
 }
 

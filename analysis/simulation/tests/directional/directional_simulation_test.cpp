@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "work_areas/pointer_block.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "base/run_progress.hpp"
@@ -232,6 +234,36 @@ TEST_F(DirectionalRunTest, DirectionalRunReportsItsProgressToThePoll) {
   EXPECT_EQ(during.front().done, 0);
   EXPECT_EQ(during.back().done, 39);
   EXPECT_GT(during.back().evaluations, 40);
+}
+
+// Dealt out, the directions are taken in blocks of 8, 16 and 16 of the
+// forty (a dealer that hands every point back has each searched here): the
+// count moves once a block, so every poll sees a block's end.
+TEST_F(DirectionalRunTest, DirectionalRunReportsItsProgressOnceABlockWhenDealt) {
+  standardNormals();
+  const int linear = linearEvent("LIN");
+  directional(1, 40);
+  clearRunProgress();
+  setPointDealer([](PointKind, std::size_t, std::span<const double>, std::size_t, std::span<double>,
+                    std::span<int> statuses) {
+    std::fill(statuses.begin(), statuses.end(), 1);
+    return 0;
+  });
+  std::vector<long long> seen;
+  setInterruptPoll([&seen] {
+    const RunProgress p = runProgress();
+    if (p.what == "Directional simulation") seen.push_back(p.done);
+    return false;
+  });
+  const int status = runDs("LIN", linear);
+  setInterruptPoll({});
+  setPointDealer({});
+  ASSERT_EQ(status, 0) << flatMessages();
+  ASSERT_FALSE(seen.empty()) << "no poll during the simulations";
+  for (const long long done : seen) EXPECT_TRUE(done == 0 || done == 8 || done == 24 || done == 40) << done;
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 8), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 24), seen.end());
+  EXPECT_EQ(runProgress().done, 40);
 }
 
 TEST_F(DirectionalRunTest, DirectionalRunOriginInTheFailureDomainIsTurnedRound) {

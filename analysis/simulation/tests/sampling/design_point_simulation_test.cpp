@@ -217,7 +217,9 @@ TEST_F(DesignPointSimulationTest, DesignPointSimulationReportsItsProgressToThePo
     }
   ASSERT_FALSE(done.empty()) << "no poll during the simulations";
   EXPECT_EQ(done.front(), 0);
-  EXPECT_EQ(done.back(), 19);
+  // A simulation's count is reported once it is taken: the polls of the
+  // estimate's work after the last see all twenty.
+  EXPECT_EQ(done.back(), 20);
 }
 
 TEST_F(DesignPointSimulationTest, DesignPointSimulationMessagesAndSmallRuns) {
