@@ -70,7 +70,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Packed relocations (CMakeLists.txt) need glibc 2.36, which dpkg-shlibdeps
 # does not read from the version the program names.
-if(KESTRA_PROGRAM_PACKS_RELOCATIONS)
+if(KESTRA_BFD_PACKS_RELOCATIONS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36)")
 endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3")

@@ -61,15 +61,18 @@ function(kestra_library target)
       target_link_libraries(${_exe} PRIVATE ${target} ${KL_TEST_DEPS}
                             $<TARGET_NAME_IF_EXISTS:kestra_testsupport>
                             GTest::gtest GTest::gtest_main)
-      # Test code is compiled for a quick build, as GoogleTest's macros cost
-      # twice as much to compile at -O2; the libraries it tests keep the
-      # build type's optimisation, and so do the benchmarks. In a Debug build
-      # the test code stays at -O0 when the libraries are optimised (the
+      # Test code is compiled at -O0 for a quick build: GoogleTest's macros
+      # cost twice as much to compile at -O2, and a sixth more at -Og than at
+      # -O0, while the time a test takes is spent in the libraries it tests,
+      # which keep the build type's optimisation, as the benchmarks do (the
       # sanitizer build of scripts/test.sh compiles them at -O1).
-      if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-        target_compile_options(${_exe} PRIVATE -Og)
-      else()
-        target_compile_options(${_exe} PRIVATE -O0)
+      target_compile_options(${_exe} PRIVATE -O0)
+      # Under the sanitizers, the test code does not poison its own locals at
+      # the end of their scopes: at -O0 that instrumentation is a quarter of
+      # a test unit's compile time. The libraries keep it, and every other
+      # check stays on in the test code.
+      if(KESTRA_SANITIZE)
+        target_compile_options(${_exe} PRIVATE -fno-sanitize-address-use-after-scope)
       endif()
       if(KESTRA_TEST_PCH)
         # Every test program compiles with the same options, so the first

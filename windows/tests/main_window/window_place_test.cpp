@@ -16,7 +16,7 @@
 namespace kestra {
 namespace {
 
-const QRect kScreen(0, 0, 1600, 1000);
+const QRect kPlaceScreen(0, 0, 1600, 1000);
 // The main window at three fifths of the screen, 204 pixels from the left.
 const QRect kMain(204, 0, 962, 625);
 
@@ -37,14 +37,15 @@ TEST(DialogPlace, BesideTheMainWindowOnTheSideItCoversLeast) {
       // Taller than the screen's room below the middle: pulled up.
       {"pulled up", QRect(200, 700, 600, 300), {300, 500}, {808, 500}},
   };
-  for (const auto& c : cases) EXPECT_EQ(WiPlaceNear(c.parent, c.size, kScreen, true), c.expected) << c.what;
+  for (const auto& c : cases)
+    EXPECT_EQ(WiPlaceNear(c.parent, c.size, kPlaceScreen, true), c.expected) << c.what;
 }
 
 TEST(DialogPlace, CentredOnTheDialogItCameFromAndOnTheScreen) {
-  EXPECT_EQ(WiPlaceNear(QRect(1068, 30, 532, 564), QSize(300, 200), kScreen, false), QPoint(1184, 212));
+  EXPECT_EQ(WiPlaceNear(QRect(1068, 30, 532, 564), QSize(300, 200), kPlaceScreen, false), QPoint(1184, 212));
   // Near the screen's corner the whole frame stays on it.
-  EXPECT_EQ(WiPlaceNear(QRect(1400, 900, 200, 100), QSize(400, 300), kScreen, false), QPoint(1200, 700));
-  EXPECT_EQ(WiPlaceNear(QRect(-50, -50, 100, 100), QSize(400, 300), kScreen, false), QPoint(0, 0));
+  EXPECT_EQ(WiPlaceNear(QRect(1400, 900, 200, 100), QSize(400, 300), kPlaceScreen, false), QPoint(1200, 700));
+  EXPECT_EQ(WiPlaceNear(QRect(-50, -50, 100, 100), QSize(400, 300), kPlaceScreen, false), QPoint(0, 0));
 }
 
 TEST(MainWindowPlace, TheKeptPlaceOrTheStartRuleAndNoLargerThanTheScreen) {
@@ -64,7 +65,7 @@ TEST(MainWindowPlace, TheKeptPlaceOrTheStartRuleAndNoLargerThanTheScreen) {
       {"too small to be a window", QRect(10, 10, 20, 5000), fallback},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(WiRestoredPlace(c.kept, kScreen, frame, fallback), c.expected) << c.what;
+    EXPECT_EQ(WiRestoredPlace(c.kept, kPlaceScreen, frame, fallback), c.expected) << c.what;
 }
 
 TEST(MainWindowPlace, TheSettingsFileIsWrittenAndReadAndDamageIsNoPlace) {
