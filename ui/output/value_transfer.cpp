@@ -156,6 +156,12 @@ std::optional<std::string> TsAiTypeName(SkText key) {
   return std::nullopt;
 }
 
+bool TsAiHoldsInt(SkText key) {
+  TsSelectTessel();
+  const BfEntry* entry = BfFindEntry(key);
+  return entry != nullptr && entry->type == BF_INT;
+}
+
 int TsAiPutValidate(SkText key, int value) {
   const auto marker = markerKey(TS_VALIDATE_PREFIX, key);
   if (!marker) return XS_MISSING_ARGUMENT;
