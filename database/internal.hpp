@@ -15,6 +15,10 @@ namespace kestra {
 // with the slot so that they never answer for another file's directory.
 long long dsDirectoryEpoch();
 void dsBumpDirectoryEpoch();
+// Raised whenever a table or field is defined (DSTAB, DSFLD): what was
+// learnt from the description of the current directory is stale.
+long long dsDescriptionEdits();
+void dsNoteDescriptionEdit();
 
 // Raises error IERR under routine NAME with the values listed (see DSERRMSG).
 void dsRaise(int IERR, std::string_view NAME, std::initializer_list<int> IVALS, std::string_view TEXT = "");

@@ -30,7 +30,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from openturns_comparison import Program, form_commands  # noqa: E402
+from model_commands import form_commands  # noqa: E402
+from openturns_comparison import Program  # noqa: E402
 
 BLOCK = 1000
 

@@ -30,35 +30,10 @@ import sys
 import tempfile
 import time
 
-LINE = 90  # command lines are continued ("\") beyond this length
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from model_commands import build_commands, continued  # noqa: E402
+
 STEPS = ("build", "reopen", "print")
-
-
-def continued(words):
-    """The words as one command over lines of at most about LINE characters."""
-    lines, current = [], ""
-    for word in words:
-        if current and len(current) + 1 + len(word) > LINE:
-            lines.append(current + " \\")
-            current = word
-        else:
-            current = f"{current} {word}" if current else word
-    lines.append(current)
-    return "\n".join(lines) + "\n"
-
-
-def build_commands(n, formula):
-    text = "".join(f"create variable x{i} 'variable {i}' distribution normal mean-std 0 1\n" for i in range(1, n + 1))
-    if not formula:
-        return text + "create event e1 'failure' single x1 > 3\nexit\n"
-    arguments = []
-    for i in range(1, n + 1):
-        arguments += [f"a{i}", f"'x{i}'"]
-    total = " + ".join(f"a{i}" for i in range(1, n + 1)).split()
-    text += continued(["create", "function", "g", "'margin'", "formula", "("] + arguments +
-                      [")", "(", f"'{3 * math.sqrt(n):.12g}", "-", "("] + total + [")'", ")"])
-    text += continued(["create", "variable", "m", "'margin'", "function", "g"] + [f"x{i}" for i in range(1, n + 1)])
-    return text + "create event e1 'failure' single m < 0\nexit\n"
 
 
 def print_commands(n):

@@ -61,48 +61,16 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from model_commands import form_commands  # noqa: E402
+
 os.environ.setdefault("OMP_NUM_THREADS", "1")
 os.environ.setdefault("OPENTURNS_NUM_THREADS", "1")
 
-BLOCK = 50
 COUNTED = {"SYVZEV": "_ZN6kestra6SYVZEV", "DZDPFU": "_ZN6kestra6DZDPFU"}
 
 
 # --- the program ---------------------------------------------------------
-
-
-def form_commands(n):
-    """The command file that builds the FORM model of N variables: blocks of
-    50 variables summed by one formula, then groups of 10 sums by another
-    until at most 10 remain, which the margin's formula takes (every
-    command line stays short)."""
-    lines = ["create variable x%d 'x%d' distribution normal mean-std 0 1" % (i, i) for i in range(1, n + 1)]
-
-    def summing(name, width):
-        terms = ["a%d" % j for j in range(1, width + 1)]
-        lines.append("create function %s 'sum of %d' formula ( include %s ) '%s'"
-                     % (name, width, " ".join("%s 't'" % t for t in terms), " + ".join(terms)))
-
-    summing("sum50", BLOCK)
-    summing("sum10", 10)
-    items = ["x%d" % i for i in range(1, n + 1)]
-    width, function, level = BLOCK, "sum50", 1
-    while len(items) > 10:
-        sums = []
-        for j in range(0, len(items), width):
-            # A short last group takes zeros for its missing terms.
-            group = items[j:j + width] + ["0"] * max(0, j + width - len(items))
-            name = "s%d_%d" % (level, j // width + 1)
-            lines.append("create variable %s '%s' function %s %s" % (name, name, function, " ".join(group)))
-            sums.append(name)
-        items, width, function, level = sums, 10, "sum10", level + 1
-    terms = ["a%d" % j for j in range(1, len(items) + 1)]
-    lines.append("create function margin 'capacity less the sum' formula ( include k 'k' %s ) 'k - (%s)'"
-                 % (" ".join("%s 't'" % t for t in terms), " + ".join(terms)))
-    lines.append("create variable g 'margin' function margin %r %s" % (3.0 * math.sqrt(n), " ".join(items)))
-    lines.append("create event fail 'failure' single g < 0")
-    lines.append("exit")
-    return "\n".join(lines) + "\n"
 
 
 MC_MODEL = """create variable x1 'load 1' distribution normal mean-std 0 1

@@ -165,6 +165,13 @@ DSCOMMON& dsCommon() { return g_dsCommon; }
 long long dsDirectoryEpoch() { return g_pageArea.epoch; }
 void dsBumpDirectoryEpoch() { ++g_pageArea.epoch; }
 
+namespace {
+long long g_descriptionEdits = 0;
+}  // namespace
+
+long long dsDescriptionEdits() { return g_descriptionEdits; }
+void dsNoteDescriptionEdit() { ++g_descriptionEdits; }
+
 // Every caller's index, record address and field number is checked before
 // a word is reached, so an index outside the area can only come from words
 // read from a file (a link, an offset, a count): the file is damaged, and

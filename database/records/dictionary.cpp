@@ -2,6 +2,7 @@
 #include "database/records/dictionary.hpp"
 
 #include <array>
+#include <unordered_map>
 
 #include "base/util_helpers.hpp"
 #include "database/common_area.hpp"
@@ -23,9 +24,38 @@ struct AdmNumbers {
   int dbv = 0;
   int ttl = 0;
 };
+// What a search of the current directory's description found, and when:
+// the description and the dictionary's records change only by definitions,
+// new names and another directory, so a search is not repeated while none
+// of those happened (the model's routines look names up many times a
+// command).
+struct DescriptionStamp {
+  long long epoch = -1;
+  long long edits = -1;
+  int slot = -1;
+  bool operator==(const DescriptionStamp&) const = default;
+};
+DescriptionStamp descriptionNow() { return {dsDirectoryEpoch(), dsDescriptionEdits(), IC(kCCDIR)}; }
+
+struct FoundDictionary {
+  DescriptionStamp stamp;
+  DictionaryNumbers numbers;
+};
+// The dictionary's entries by padded name, for the dictionary and record
+// count they were read from.
+struct NameMemo {
+  DescriptionStamp stamp;
+  int idtab = 0;
+  int key = 0;
+  int tbl = 0;
+  int records = -1;
+  std::unordered_map<std::string, std::array<int, 3>> entries;
+};
 struct DictionaryState {
   DictionaryNumbers numbers;  // of the dictionary ID
   AdmNumbers adm;             // of the administration table ADM
+  FoundDictionary found;      // the last DSIDFND that found one
+  NameMemo names;
 };
 DictionaryState g_dictionary;
 
@@ -63,6 +93,8 @@ const DictionaryNumbers& dsDictionary() { return g_dictionary.numbers; }
 void dsResetDictionary() {
   g_dictionary.numbers = DictionaryNumbers{};
   g_dictionary.adm = AdmNumbers{};
+  g_dictionary.found = FoundDictionary{};
+  g_dictionary.names = NameMemo{};
 }
 
 void DSIDDEF(int& IERR) {
@@ -138,6 +170,11 @@ void DSIDSAV(int& IERR) {
 
 void DSIDFND(int& IERR) {
   IERR = 0;
+  const DescriptionStamp now = descriptionNow();
+  if (g_dictionary.found.stamp == now) {
+    g_dictionary.numbers = g_dictionary.found.numbers;
+    return;
+  }
   DictionaryNumbers d;
   const int mxtab = DCT(kMXTAB);
   const int mxfld = DCT(kMXFLD);
@@ -157,17 +194,35 @@ void DSIDFND(int& IERR) {
   d.keyTab = FLD(d.key, kIKTAB);
   d.lblck = FLD(d.key, kLBLCK);
   g_dictionary.numbers = d;
+  g_dictionary.found = {now, d};
 }
 
 void DSFLDID(std::string_view NAME, int& IDTAB, int& IDFLD, int& KIND, int& IERR) {
   IERR = 0;
-  const int a = findName(NAME);
-  if (a == -1) {
-    IERR = kDictMissing;
-    return;
+  const DictionaryNumbers& d = g_dictionary.numbers;
+  NameMemo& memo = g_dictionary.names;
+  const bool dictionary = d.idtab >= 1 && d.idtab <= DCT(kMXTAB) && IC(kCCDIR) >= 1;
+  const int records = dictionary ? RCA(d.idtab, kNOREC) : -1;
+  const DescriptionStamp now = descriptionNow();
+  if (!(memo.stamp == now) || memo.idtab != d.idtab || memo.key != d.key || memo.tbl != d.tbl ||
+      memo.records != records) {
+    memo = NameMemo{now, d.idtab, d.key, d.tbl, records, {}};
   }
+  // Only names found are kept: a name missing now may be entered later,
+  // which changes the record count.
+  std::string key = pad(NAME.substr(0, 16), JMXCKY);
   std::array<int, 3> v{};
-  dsGetInts(g_dictionary.numbers.idtab, a, g_dictionary.numbers.tbl, v);
+  if (const auto known = memo.entries.find(key); dictionary && known != memo.entries.end()) {
+    v = known->second;
+  } else {
+    const int a = findName(NAME);
+    if (a == -1) {
+      IERR = kDictMissing;
+      return;
+    }
+    dsGetInts(d.idtab, a, d.tbl, v);
+    if (dictionary) memo.entries.emplace(std::move(key), v);
+  }
   IDTAB = v[0];
   IDFLD = v[1];
   KIND = v[2];

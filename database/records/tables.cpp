@@ -118,6 +118,7 @@ int dsDynamicKind(int IDFLD) {
 void dsResetDynamicKinds() { g_dynamicKind.fill(-1); }
 
 void DSTAB(int& IDTAB, std::string_view NMTAB, int INIST, std::string_view TXTAB) {
+  dsNoteDescriptionEdit();
   const int slot = IC(kCCDIR);
   if (slot < 1) DSERRMSG(kDsNoCurrent, "DSTAB ", {});
   const int mxtab = DCT(kMXTAB);
@@ -191,6 +192,7 @@ void DSTAB(int& IDTAB, std::string_view NMTAB, int INIST, std::string_view TXTAB
 
 void DSFLD(int& IDFLD, std::string_view NMFLD, int KDFLD, int& IKTAB, int LBLCK, int LAFLD, int LSFLD,
            std::string_view TXFLD) {
+  dsNoteDescriptionEdit();
   const int slot = IC(kCCDIR);
   if (slot < 1) DSERRMSG(kDsNoCurrent, "DSFLD ", {});
   const int mxtab = DCT(kMXTAB);

@@ -270,9 +270,16 @@ BfBuffer* bfStart() {
 }
 
 void bfBeginReport(SkText key, std::string_view expected) {
+  // Every put and get begins here: the texts are copied into the room the
+  // last operation left, so that no operation allocates for its report.
   BfReportContext& r = stageIo().report;
-  r.key = ownCopy(key);
-  r.expected = std::string(expected);
+  if (key) {
+    if (!r.key) r.key.emplace();
+    r.key->assign(key.view());
+  } else {
+    r.key.reset();
+  }
+  r.expected.assign(expected);
 }
 
 std::string bfShown(const std::optional<std::string>& text) { return text ? *text : std::string("NULL"); }
@@ -340,8 +347,11 @@ BfBuffer* BfSelectBuffer(SkText name) {
   bfStart();
   if (!name) return nullptr;
   StageIoState& s = stageIo();
-  // The buffer selected again is most often the one already current.
-  if (s.current != nullptr && s.current->name && SkEqualNoCase(*s.current->name, name) == 1) return s.current;
+  // The buffer selected again is most often the one already current, by
+  // the very same name.
+  if (s.current != nullptr && s.current->name &&
+      (*s.current->name == name.view() || SkEqualNoCase(*s.current->name, name) == 1))
+    return s.current;
   for (BfBuffer& buffer : s.buffers) {
     if (buffer.name && SkEqualNoCase(*buffer.name, name) == 1) {
       s.current = &buffer;

@@ -187,7 +187,7 @@ void refreshLists(int lineMode, MenuItem* item) {
       mode, item, [lineMode](MenuItem* list) { fillList(lineMode, list); },
       [](std::string_view ident) {
         std::string key(ident);
-        if (TsAiTypeName(key).value_or("") != "INT") return false;
+        if (!TsAiHoldsInt(key)) return false;
         int value = 0;
         return TsAiGetInt(key, value) == 0 && value == 1;
       });
@@ -351,7 +351,7 @@ void TsGetCallbackKeys(MenuItem* item) {
   }
   answers.jnlFilename = getText("JnlFilename");
   answers.jnlOverwrite = 0;
-  if (TsAiTypeName("JnlOverwrite").value_or("") == "INT") TsAiGetInt("JnlOverwrite", answers.jnlOverwrite);
+  if (TsAiHoldsInt("JnlOverwrite")) TsAiGetInt("JnlOverwrite", answers.jnlOverwrite);
   if (!answers.jnlFilename.empty()) {
     if (state.environment.switchJournal) {
       state.environment.switchJournal(answers.jnlFilename, answers.jnlOverwrite);

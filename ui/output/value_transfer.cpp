@@ -15,14 +15,20 @@
 namespace kestra {
 namespace {
 
-// The marker key of a key; none for a missing key.
-std::optional<std::string> markerKey(const char* prefix, SkText key) {
-  if (!key) return std::nullopt;
-  return std::string(prefix) + std::string(key.view());
+// The marker key of a key, made in ROOM; none for a missing key. Every
+// value put or removed makes a marker key, so each routine keeps its own
+// room instead of allocating one a call (a routine that asks another for a
+// marker uses a room apart from that routine's).
+const std::string* markerKey(std::string& room, const char* prefix, SkText key) {
+  if (!key) return nullptr;
+  room.assign(prefix);
+  room.append(key.view());
+  return &room;
 }
 
 void deleteUndefinedMarker(SkText key) {
-  if (const auto marker = markerKey(TS_UNDEFINED_PREFIX, key)) BfDelete(*marker);
+  static std::string room;
+  if (const std::string* marker = markerKey(room, TS_UNDEFINED_PREFIX, key)) BfDelete(*marker);
 }
 
 template <typename Put>
@@ -126,7 +132,8 @@ int TsAiGetTvc(SkText key, std::vector<std::string>& texts) {
 }
 
 int TsAiMarkUndefined(SkText key) {
-  const auto marker = markerKey(TS_UNDEFINED_PREFIX, key);
+  static std::string room;
+  const std::string* marker = markerKey(room, TS_UNDEFINED_PREFIX, key);
   if (!marker) return XS_MISSING_ARGUMENT;
   const int status = TsOnTessel([&] { BfPutInt(*marker, 0); });
   BfDelete(key);
@@ -143,7 +150,8 @@ int TsAiIsPresent(SkText key) {
   TsSelectTessel();
   const BfEntry* entry = BfFindEntry(key);
   if (entry != nullptr && entry->count > 0) return 1;
-  const auto marker = markerKey(TS_UNDEFINED_PREFIX, key);
+  static std::string room;
+  const std::string* marker = markerKey(room, TS_UNDEFINED_PREFIX, key);
   const BfEntry* mark = marker ? BfFindEntry(*marker) : nullptr;
   return mark != nullptr && mark->count > 0 ? 1 : 0;
 }
@@ -151,19 +159,28 @@ int TsAiIsPresent(SkText key) {
 std::optional<std::string> TsAiTypeName(SkText key) {
   TsSelectTessel();
   if (auto type = BfGetType(key)) return type;
-  const auto marker = markerKey(TS_UNDEFINED_PREFIX, key);
+  static std::string room;
+  const std::string* marker = markerKey(room, TS_UNDEFINED_PREFIX, key);
   if (marker && BfFindEntry(*marker) != nullptr) return std::string("UND");
   return std::nullopt;
 }
 
+bool TsAiHoldsInt(SkText key) {
+  TsSelectTessel();
+  const BfEntry* entry = BfFindEntry(key);
+  return entry != nullptr && entry->type == BF_INT;
+}
+
 int TsAiPutValidate(SkText key, int value) {
-  const auto marker = markerKey(TS_VALIDATE_PREFIX, key);
+  static std::string room;
+  const std::string* marker = markerKey(room, TS_VALIDATE_PREFIX, key);
   if (!marker) return XS_MISSING_ARGUMENT;
   return TsOnTessel([&] { BfPutInt(*marker, value); });
 }
 
 int TsAiGetValidate(SkText key) {
-  const auto marker = markerKey(TS_VALIDATE_PREFIX, key);
+  static std::string room;
+  const std::string* marker = markerKey(room, TS_VALIDATE_PREFIX, key);
   if (marker && TsAiIsPresent(*marker)) {
     int value = 0;
     TsAiGetInt(*marker, value);

@@ -92,6 +92,8 @@ int TsAiIsPresent(SkText key);
 // The type name of the key's entry ("INT" ... "TVC"), "UND" when only the
 // undefined marker exists, none when neither exists.
 std::optional<std::string> TsAiTypeName(SkText key);
+// True when the key holds an integer (TsAiTypeName would say "INT").
+bool TsAiHoldsInt(SkText key);
 // Puts the integer under "TsValidate_" + key; the XS status.
 int TsAiPutValidate(SkText key, int value);
 // The integer under "TsValidate_" + key when that key is present; else -1
