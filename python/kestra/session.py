@@ -70,7 +70,14 @@ class Result:
     function variable has no U coordinate); ``event_points_x`` and
     ``event_points_u`` the design point of each single event of the result by
     its name: for a union, each member's own point, for an intersection, the
-    joint point. ``importance`` is the program's importance factors as
+    joint point. A union of intersections gives each intersection's joint
+    point instead, in ``intersection_points_x`` and ``intersection_points_u``
+    by the intersection's number as the program lists it ("1", "2" ...) and
+    then by member, since one member has a point in each intersection it
+    belongs to. Where the program gives bounds on the probability of a system
+    (``method`` "FORM/SORM bounds"), ``beta`` and ``probability`` are None
+    and ``beta_bounds`` and ``probability_bounds`` hold (lower, upper).
+    ``importance`` is the program's importance factors as
     fractions that sum to 1, by variable or by group of variables that the
     program reports together ("ImpGroup-1": correlated variables, or
     variables whose distributions depend on one another); empty where the
@@ -91,6 +98,10 @@ class Result:
     design_point_u: Dict[str, float] = field(default_factory=dict)
     event_points_x: Dict[str, Dict[str, float]] = field(default_factory=dict)
     event_points_u: Dict[str, Dict[str, float]] = field(default_factory=dict)
+    intersection_points_x: Dict[str, Dict[str, Dict[str, float]]] = field(default_factory=dict)
+    intersection_points_u: Dict[str, Dict[str, Dict[str, float]]] = field(default_factory=dict)
+    beta_bounds: Optional[Tuple[float, float]] = None
+    probability_bounds: Optional[Tuple[float, float]] = None
     importance: Dict[str, float] = field(default_factory=dict)
     sensitivities: Dict[str, Dict[str, float]] = field(default_factory=dict)
     main: Dict[str, float] = field(default_factory=dict)
@@ -297,9 +308,13 @@ class Session:
         offered = self._listing("get result")
         main = {key: float(value) for key, value in values.items()}
         # The result's single events: the analysed event itself, or the
-        # members of a union or an intersection.
+        # members of a union or an intersection. A union of intersections is
+        # asked by intersection first.
         events = self._listing("get result design-point") if "DESIGN-POINT" in offered else []
-        if not self._last_prompt.startswith("Single Event"):
+        intersections: List[str] = []
+        if self._last_prompt.startswith("Intersection"):
+            intersections, events = events, []
+        elif not self._last_prompt.startswith("Single Event"):
             events = []
         analysed = self._analysed_event(events)
         if event is not None and analysed is not None and event.lower() != analysed.lower():
@@ -307,18 +322,15 @@ class Session:
         result_event = event if event is not None else analysed
         points_x: Dict[str, Dict[str, float]] = {}
         points_u: Dict[str, Dict[str, float]] = {}
-        # A design point is stored where FORM ran (alone, before SORM, or as
-        # the start of a design-point simulation).
-        if any(k.endswith("-FORM") for k in main):
-            for member in events:
-                point_x = points_x.setdefault(member, {})
-                point_u = points_u.setdefault(member, {})
-                for variable in self._listing("get result design-point " + member):
-                    for space, point in (("x-space", point_x), ("u-space", point_u)):
-                        got = self._get("get result design-point %s %s %s" % (member, variable, space))
-                        values = got.get("DesignPoint")
-                        if values:
-                            point[variable] = float(values[0])
+        joint_x: Dict[str, Dict[str, Dict[str, float]]] = {}
+        joint_u: Dict[str, Dict[str, Dict[str, float]]] = {}
+        # A design point is stored where FORM ran (alone, before SORM, for the
+        # bounds of a system, or as the start of a design-point simulation).
+        if any(k.endswith("-FORM") or k == "Beta-Lower" for k in main):
+            points_x, points_u = self._design_points("get result design-point", events)
+            for number in intersections:
+                prefix = "get result design-point " + number
+                joint_x[number], joint_u[number] = self._design_points(prefix, self._listing(prefix))
         single = result_event is not None and [e.lower() for e in events] == [result_event.lower()]
         importance: Dict[str, float] = {}
         if "IMPORTANCE" in offered:
@@ -344,10 +356,32 @@ class Session:
                       cov=main.get("CoV-Prob"),
                       design_point_x=dict(points_x.get(events[0], {})) if single else {},
                       design_point_u=dict(points_u.get(events[0], {})) if single else {},
-                      event_points_x=points_x, event_points_u=points_u, importance=importance,
+                      event_points_x=points_x, event_points_u=points_u,
+                      intersection_points_x=joint_x, intersection_points_u=joint_u,
+                      beta_bounds=_bounds(main, "Beta"), probability_bounds=_bounds(main, "Prob"),
+                      importance=importance,
                       sensitivities=sensitivities, main=main)
 
     # ---- queries ---------------------------------------------------------------
+
+    def _design_points(self, prefix: str, members: List[str]) -> Tuple[Dict[str, Dict[str, float]],
+                                                                      Dict[str, Dict[str, float]]]:
+        """Each member's design point in x and u, asked after PREFIX; a member
+        the program holds no point for is left out."""
+        points_x: Dict[str, Dict[str, float]] = {}
+        points_u: Dict[str, Dict[str, float]] = {}
+        for member in members:
+            point_x: Dict[str, float] = {}
+            point_u: Dict[str, float] = {}
+            for variable in self._listing("%s %s" % (prefix, member)):
+                for space, point in (("x-space", point_x), ("u-space", point_u)):
+                    got = self._get("%s %s %s %s" % (prefix, member, variable, space))
+                    values = got.get("DesignPoint")
+                    if values:
+                        point[variable] = float(values[0])
+            if point_x or point_u:
+                points_x[member], points_u[member] = point_x, point_u
+        return points_x, points_u
 
     def _main_values(self) -> Optional[Dict[str, str]]:
         """The current result's main values as the program writes them (None
@@ -476,6 +510,11 @@ class Session:
             return self.process.stdout.read().decode("latin-1")
         except OSError:
             return ""
+
+
+def _bounds(values: Dict[str, float], quantity: str) -> Optional[Tuple[float, float]]:
+    lower, upper = values.get(quantity + "-Lower"), values.get(quantity + "-Upper")
+    return None if lower is None or upper is None else (lower, upper)
 
 
 def _first(values: Dict[str, float], *keys: str) -> Optional[float]:

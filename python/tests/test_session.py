@@ -190,6 +190,40 @@ def test_the_members_design_points_of_a_union_and_an_intersection(tmp_path):
         assert sum(result.importance.values()) == pytest.approx(1.0, rel=FULL)
 
 
+def test_each_intersections_point_and_the_bounds_of_a_union_of_intersections(tmp_path):
+    # e1: u1 > 3, e2: 0.6 u1 + 0.8 u2 > 2.5, e3: 0.6 u1 - 0.8 u2 > 2 in
+    # independent standard normals; sys = (e1 and e2) or (e1 and e3). Each
+    # intersection's joint point is the corner of its two planes: (3, 0.875)
+    # and (3, -0.25), so e1 has a point of its own in each. P(sys) = P(A) +
+    # P(B) - P(e1 e2 e3) = 3.474330870744e-4 + 6.539549058616e-4 -
+    # 1.170214222514e-5 (SciPy's bivariate normal and the triple's integral
+    # over u1 > 3 of phi(u1) [Phi((0.6 u1 - 2)/0.8) - Phi((2.5 - 0.6 u1)/0.8)]).
+    data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app", "tests", "data",
+                        "design_point_union.jnl")
+    with open(data, encoding="utf-8") as commands:
+        model = [line.strip() for line in commands if line.startswith("create ")]
+    with kestra.Session("m1", folder=tmp_path, new=True) as session:
+        for line in model:
+            session.command(line)
+        result = session.run("sys", method="form")
+    assert result.method == "FORM/SORM bounds" and result.probability is None
+    assert result.event_points_u == {}
+    corners = {"1": {"e1": (3.0, 0.875), "e2": (3.0, 0.875)},
+               "2": {"e1": (3.0, -0.25), "e3": (3.0, -0.25)}}
+    assert set(result.intersection_points_u) == set(corners)
+    for number, members in corners.items():
+        assert set(result.intersection_points_u[number]) == set(members)
+        for member, (u1, u2) in members.items():
+            assert result.intersection_points_u[number][member] == pytest.approx(
+                {"u1": u1, "u2": u2}, rel=FULL, abs=FULL)
+            assert result.intersection_points_x[number][member]["u2"] == pytest.approx(u2, rel=FULL)
+    exact = 3.474330870744e-4 + 6.539549058616e-4 - 1.170214222514e-5
+    lower, upper = result.probability_bounds
+    assert lower <= exact * (1 + 1e-9) and upper >= exact * (1 - 1e-9)
+    assert lower == pytest.approx(exact, rel=1e-8) and upper == pytest.approx(exact, rel=1e-8)
+    assert result.beta_bounds == (result.main["Beta-Lower"], result.main["Beta-Upper"])
+
+
 @pytest.mark.parametrize("line, asked", [
     ("create variable x 'x' distribution normal mean-std 0", "Stand-Dev"),
     ("select analysis-method probability monte-carlo-simulation", "Monte Carlo method"),
