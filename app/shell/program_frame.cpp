@@ -29,6 +29,7 @@
 #include "app/displays/studies/study_displays.hpp"
 #include "app/shell/model_opening.hpp"
 #include "app/shell/rename_debug.hpp"
+#include "base/tables/page_writer.hpp"
 #include "base/messages/app_hooks.hpp"
 #include "base/messages/messages.hpp"
 #include "base/program_start.hpp"
@@ -332,6 +333,9 @@ void PRGEXI() {
     // The work since the last save is lost: the run has failed.
     if (status != 0) TsSetExitCode(1);
   }
+  // A report cut short by a print file that could not be written was said
+  // when it happened; the run has not done what it was asked.
+  if (PgPrintFileFailed()) TsSetExitCode(1);
   std::string name(20, ' ');
   GETVRS("VERSION_0", "P", name);
   if (trimBlanks(name).empty()) name = "KESTRA";

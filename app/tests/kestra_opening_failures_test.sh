@@ -329,6 +329,17 @@ END
     expect_not_in "list-$when.out" 'Failed to ALLOCATE' "full disk, a listing on the disk $when"
     cmp -s full/n.mod left.mod || fail "full disk, a listing on the disk $when: the file changed"
   done
+  # A report longer than the room left on the disk: the print file's failure
+  # is said once, when it happens, and the run does not end 0.
+  avail=$(df -k full | awk 'NR == 2 { print $4 }')
+  dd if=/dev/zero of=full/filler bs=1k count=$((avail - 64)) 2>/dev/null
+  printf 'set print destination file\nset print name listing\nprint variable *\nexit\n' |
+    (cd full && "$program" /INTERFACE=LINE /NAME=n /STATUS=OLD) >print-full.out 2>&1
+  rc=$?
+  [ $rc -eq 1 ] || fail "full disk, a long report: exit code $rc"
+  expect_once print-full.out 'Failed to write the print file' "full disk, a long report"
+  expect_in print-full.out 'no space left on device' "full disk, a long report"
+  expect_not_in print-full.out 'PROGRAMMING ERROR' "full disk, a long report"
   umount full
 else
   echo "full disk: skipped (mounting a tmpfs is not allowed here)"

@@ -11,6 +11,7 @@
 #include "base/text/blank_text.hpp"
 #include "base/config_file.hpp"
 #include "base/text/dates.hpp"
+#include "base/tables/page_writer.hpp"
 #include "base/installation.hpp"
 #include "base/run_settings.hpp"
 #include "base/util_helpers.hpp"
@@ -359,7 +360,7 @@ void UTBANNER(int unit, std::string_view programName, std::string_view descripti
     if (toApplication) {
       AppBannerLine(0, text);
     } else {
-      platform::unitWriteLine(unit, text);
+      PgWriteLine(unit, text);
     }
   }
   if (toApplication) AppBannerLine(1, " ");

@@ -3,10 +3,12 @@
 #include "base/tables/page_writer.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "base/messages/abort.hpp"
 #include "base/messages/app_hooks.hpp"
+#include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/command_line.hpp"
 #include "base/text/dates.hpp"
@@ -64,7 +66,17 @@ bool breakNeeded(int n) {
   return n == 0 || static_cast<long long>(s.lineFeeds) * n + s.linesUsed >= s.pageSize;
 }
 
-void record(std::string_view text) { platform::unitWriteLine(pageState().unit, text); }
+void record(std::string_view text) { PgWriteLine(pageState().unit, text); }
+
+struct PrintFileFault {
+  bool failing = false;    // the last line written to a print file failed
+  bool failed = false;     // some line did since the start
+  bool reporting = false;  // the message is being written
+};
+PrintFileFault& printFileFault() {
+  static PrintFileFault fault;
+  return fault;
+}
 
 // A text line: one blank, then the text.
 void textLine(std::string_view text) {
@@ -74,6 +86,40 @@ void textLine(std::string_view text) {
   r += text;
   record(r);
 }
+
+}  // namespace
+
+void PgWriteLine(int unit, std::string_view text) {
+  int inputUnit = 0;
+  int outputUnit = 0;
+  UTIOUNITS(2, inputUnit, outputUnit);
+  if (unit == outputUnit || unit == kStandardOutput) {
+    platform::unitWriteLine(unit, text);
+    return;
+  }
+  int status = platform::unitWriteLine(unit, text);
+  if (status == platform::IOS_OK && platform::unitFlush(unit) != platform::IOS_OK)
+    status = errno == ENOSPC ? platform::IOS_NO_SPACE : platform::IOS_WRITE_ERROR;
+  PrintFileFault& fault = printFileFault();
+  if (status == platform::IOS_OK) {
+    fault.failing = false;
+    return;
+  }
+  fault.failed = true;
+  if (fault.failing || fault.reporting) return;
+  fault.failing = true;
+  fault.reporting = true;
+  MSGPUT("Failed to write the print file " + platform::unitFileName(unit) +
+         (status == platform::IOS_NO_SPACE ? ": no space left on device" : ": write error"));
+  MSGPUT("The printed output from here on is lost.");
+  MSGUSE(2);
+  fault.reporting = false;
+}
+
+bool PgPrintFileFailed() { return printFileFault().failed; }
+void PgForgetWriteFailure() { printFileFault() = PrintFileFault{}; }
+
+namespace {
 
 void requireUnit(std::string_view routine) {
   if (pageState().unit == 0) PGMISUSE(routine, kUnitText, 0);

@@ -102,6 +102,18 @@ void CHGSCR(int n);
 int PGLINES();
 int PGSIZE();
 
+// Writes one line to UNIT for the page writer and the table printer. A print
+// file's line is flushed at once, so that no part of a report waits in a
+// buffer for a close whose failure nobody would see; a line that cannot be
+// written (a full disk) is said at once as an error, once until a line is
+// written again, and remembered for the run's exit code. The application's
+// own output unit is written as it is.
+void PgWriteLine(int unit, std::string_view text);
+// Whether a line of a print file could not be written since the start (or
+// the last PgForgetWriteFailure).
+bool PgPrintFileFailed();
+void PgForgetWriteFailure();
+
 // The fatal misuse report: three lines on unit 6, WINDUP, the walkback, exit
 // code 1.
 [[noreturn]] void PGMISUSE(std::string_view routine, std::string_view text, int value);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "base/messages/app_hooks.hpp"
+#include "base/messages/messages.hpp"
 #include "base/command_line.hpp"
 #include "platform/units.hpp"
 #include "testsupport/files.hpp"
@@ -469,6 +471,73 @@ TEST_F(PageWriterScreen, LongLineIsTruncatedWithAWarning) {
       lines({"H1", "H2", "** Print WARNING: Next line truncated", "H1", "H2"});
   expected.push_back(std::string(79, 'y'));
   EXPECT_EQ(shown_, expected);
+}
+
+// ---- A print file that cannot be written -------------------------------------
+
+// A full disk under the print file: the first line that cannot be written is
+// said at once (once, however many lines follow), the failure is kept for
+// the exit code, and a line written again ends the fault, so that a later one
+// is said again. Lines written before the fault are in the file, whole.
+TEST(PageWriterFailure, AFullDiskIsSaidOnceAndRemembered) {
+  std::vector<std::string> said;
+  AppHooks hooks;
+  hooks.msgLine = [&said](int code, int, std::string_view text) {
+    if (code == -1) said.emplace_back(text);
+  };
+  setAppHooks(std::move(hooks));
+  int nstars = 5;
+  int mstaru = 5;
+  ALERTS(0, nstars, mstaru);
+  MSGDSU(2);
+  PgForgetWriteFailure();
+  PrintFile file;
+  bool full = false;
+  platform::unitSetFaultCheck([&full](int unit, platform::UnitOperation op) {
+    return full && unit == kPageWriterUnit && op == platform::UnitOperation::Write ? platform::IOS_NO_SPACE
+                                                                                   : platform::IOS_OK;
+  });
+  // The message module folds a long line (" &" closing one, "& " opening the
+  // next): join them again.
+  const auto failures = [&said] {
+    std::string all;
+    for (const std::string& line : said) {
+      std::string text = line.substr(0, line.find_last_not_of(' ') + 1);
+      const std::size_t first = text.find_first_not_of(' ');
+      text = first == std::string::npos ? "" : text.substr(first);
+      if (text.starts_with("& ")) text = text.substr(2);
+      if (text.ends_with(" &"))
+        all += text.substr(0, text.size() - 2);
+      else
+        all += text + " ";
+    }
+    int count = 0;
+    for (std::size_t at = all.find("Failed to write the print file"); at != std::string::npos;
+         at = all.find("Failed to write the print file", at + 1)) {
+      const std::size_t end = all.find("no space left on device", at);
+      EXPECT_NE(end, std::string::npos) << all;
+      if (end != std::string::npos && all.find("list.txt", at) < end) ++count;
+    }
+    return count;
+  };
+  write("before");
+  EXPECT_FALSE(PgPrintFileFailed());
+  full = true;
+  for (int i = 0; i < 5; ++i) write("lost");
+  EXPECT_EQ(failures(), 1) << testing::PrintToString(said);
+  EXPECT_TRUE(PgPrintFileFailed());
+  full = false;
+  write("after");
+  full = true;
+  write("lost again");
+  EXPECT_EQ(failures(), 2);
+  platform::unitSetFaultCheck({});
+  AppHooksReset();
+  const std::vector<std::string> records = file.records();
+  EXPECT_EQ(std::count(records.begin(), records.end(), " before"), 1);
+  EXPECT_EQ(std::count(records.begin(), records.end(), " lost"), 0);
+  PgForgetWriteFailure();
+  EXPECT_FALSE(PgPrintFileFailed());
 }
 
 }  // namespace
