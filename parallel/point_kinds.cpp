@@ -215,6 +215,9 @@ void evaluatePointOfKind(PointKind kind, std::span<const double> in, std::span<d
     case PointKind::kSystemComponentValues:
       systemComponentValuesAt(in, out, status);
       break;
+    case PointKind::kDesignPointProbe:
+      designPointProbeAt(in, out, status);
+      break;
     case PointKind::kGeneratedValue:
       generatedValueAt(in, out, status);
       break;

@@ -309,10 +309,12 @@ PointCost& costOf(PointKind kind) { return g_costs[static_cast<std::size_t>(kind
 // differences leave the inputs of the variables they walk set in the
 // working model, which what follows reads as the last point leaves them:
 // process 0 evaluates that point itself, after any other it evaluates.
+// The probes of a design point move the system context's values, which the
+// checks put back when they end.
 bool evaluatedAlsoHere(PointKind kind) {
   return kind == PointKind::kLibraryValue || kind == PointKind::kIncrementedValues ||
          kind == PointKind::kDirectionPair || kind == PointKind::kConditionedDirectionPair ||
-         kind == PointKind::kSystemFunction;
+         kind == PointKind::kSystemFunction || kind == PointKind::kDesignPointProbe;
 }
 bool lastPointLeftHere(PointKind kind) { return kind == PointKind::kIncrementedValues; }
 

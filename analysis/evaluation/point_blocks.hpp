@@ -98,6 +98,11 @@ enum class PointKind : int {
   // point leaves it: a dealer evaluates that point in the program's own
   // process, after any other point it evaluates there.
   kIncrementedValues = 14,
+  // A probe of a single event's design point once the search has found it
+  // (QCONF2's value of the one constraint): input the head of a point of
+  // model components (componentPointHeadWords) for one constraint, then the
+  // point U; answer the value.
+  kDesignPointProbe = 15,
 };
 
 // Evaluates every point of INPUTS (rows of INWIDTH doubles) into OUTPUTS

@@ -34,7 +34,8 @@ double dot(std::span<const double> a, std::span<const double> b) {
 
 std::vector<DesignPointDoubt> checkDesignPoint(std::span<const double> u, double value,
                                                std::span<const double> gradient,
-                                               const ProbeEvaluator& evaluate, bool& stopped) {
+                                               const ProbeEvaluator& evaluate, bool& stopped,
+                                               const ProbesAhead& ahead) {
   stopped = false;
   std::vector<DesignPointDoubt> doubts;
   const std::size_t n = u.size();
@@ -48,9 +49,8 @@ std::vector<DesignPointDoubt> checkDesignPoint(std::span<const double> u, double
   const bool every = n <= static_cast<std::size_t>(kMaxProbedCoordinates);
   auto probed = [&](std::size_t i) { return every || std::fabs(alpha[i]) >= kProbedShare; };
   const double tolerance = 1e-6 * (1.0 + slope * beta);
-  std::vector<double> p(n);
   // Evaluates P; true when it fails (and records the doubt).
-  auto fails = [&](DesignPointDoubtKind kind) {
+  auto fails = [&](std::span<const double> p, DesignPointDoubtKind kind) {
     double v = 0.0;
     const ProbeAnswer answer = evaluate(p, v);
     if (answer == ProbeAnswer::kStop) stopped = true;
@@ -60,50 +60,63 @@ std::vector<DesignPointDoubt> checkDesignPoint(std::span<const double> u, double
     doubts.push_back({kind, r, std::acos(c) * 180.0 / std::numbers::pi, v});
     return true;
   };
+  // The probes of one kind, every one known before the first is evaluated
+  // (told AHEAD), evaluated in order up to the first failing one or a stop.
+  std::vector<std::vector<double>> probes;
+  auto firstFailing = [&](DesignPointDoubtKind kind) {
+    if (probes.empty()) return;
+    if (ahead) ahead(probes);
+    for (const std::vector<double>& p : probes)
+      if (fails(p, kind) || stopped) return;
+  };
 
   // Beside the point, nearer the origin; a design point a hair inside the
   // failure domain counts from where its linearisation meets the limit state.
   const double nearer = (beta - std::max(0.0, -value) / slope) * (1.0 - kNearerShare);
   if (nearer > 0.0) {
-    bool found = false;
     for (double angle : kTangentAngles) {
-      for (std::size_t i = 0; i < n && !stopped && !found; ++i) {
+      for (std::size_t i = 0; i < n; ++i) {
         if (!probed(i)) continue;
         // e_i turned into the tangent plane; a coordinate nearly along the
         // point's direction has no tangent part worth the name.
         const double length = std::sqrt(std::max(0.0, 1.0 - alpha[i] * alpha[i]));
         if (length < 0.3) continue;
+        std::vector<double>& p = probes.emplace_back(n);
         for (std::size_t k = 0; k < n; ++k) {
           const double t = ((k == i ? 1.0 : 0.0) - alpha[i] * alpha[k]) / length;
           p[k] = nearer * (std::cos(angle) * alpha[k] + std::sin(angle) * t);
         }
-        found = fails(DesignPointDoubtKind::kNearer);
       }
     }
   }
+  firstFailing(DesignPointDoubtKind::kNearer);
   if (stopped) return doubts;
 
-  // Far from it, where the density is half that at the design point.
+  // Far from it, where the density is half that at the design point: the
+  // mirror image, the images with one coordinate's sign turned, both ends of
+  // every axis.
+  probes.clear();
   const double far = std::sqrt(beta * beta + 2.0 * std::numbers::ln2);
+  std::vector<double> p(n);
   auto farProbe = [&]() {
-    if (dot(alpha, p) > beta - kSafeSideMargin) return false;
-    return fails(DesignPointDoubtKind::kElsewhere);
+    if (dot(alpha, p) <= beta - kSafeSideMargin) probes.push_back(p);
   };
   for (std::size_t k = 0; k < n; ++k) p[k] = -far * alpha[k];
-  if (farProbe()) return doubts;
-  for (std::size_t i = 0; i < n && !stopped; ++i) {
+  farProbe();
+  for (std::size_t i = 0; i < n; ++i) {
     if (std::fabs(alpha[i]) < kProbedShare) continue;
     for (std::size_t k = 0; k < n; ++k) p[k] = far * (k == i ? -alpha[k] : alpha[k]);
-    if (farProbe()) return doubts;
+    farProbe();
   }
-  for (std::size_t i = 0; i < n && !stopped; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     if (!probed(i)) continue;
     for (double end : {far, -far}) {
       std::ranges::fill(p, 0.0);
       p[i] = end;
-      if (farProbe() || stopped) return doubts;
+      farProbe();
     }
   }
+  firstFailing(DesignPointDoubtKind::kElsewhere);
   return doubts;
 }
 

@@ -39,6 +39,11 @@ struct DesignPointDoubt {
 // work space).
 enum class ProbeAnswer { kValue, kSkip, kStop };
 using ProbeEvaluator = std::function<ProbeAnswer(std::span<const double> u, double& value)>;
+// The probes of one kind, in the order they will be evaluated, told before
+// the first of them is: they do not depend on each other, so that they may
+// be evaluated side by side. The evaluations that follow take them in that
+// order and end at the first failing one (or a stop).
+using ProbesAhead = std::function<void(const std::vector<std::vector<double>>& probes)>;
 
 // The design point U (its distance from the origin is beta) with the limit
 // state's VALUE and GRADIENT there (failure where the value is negative), and
@@ -47,11 +52,13 @@ using ProbeEvaluator = std::function<ProbeAnswer(std::span<const double> u, doub
 // probed (about 5n + 1 evaluations); beyond, only those whose share of the
 // design point's unit vector is at least 0.05 (at most 400 of them). The
 // sign of a coordinate is turned only where that share is. STOPPED is set
-// when an evaluation said stop.
+// when an evaluation said stop. AHEAD, when given, is told each kind's
+// probes before they are evaluated.
 inline constexpr int kMaxProbedCoordinates = 100;
 std::vector<DesignPointDoubt> checkDesignPoint(std::span<const double> u, double value,
                                                std::span<const double> gradient,
-                                               const ProbeEvaluator& evaluate, bool& stopped);
+                                               const ProbeEvaluator& evaluate, bool& stopped,
+                                               const ProbesAhead& ahead = {});
 
 // The warning's lines for a doubt, with beta the design point's distance.
 std::vector<std::string> designPointDoubtLines(const DesignPointDoubt& doubt, double beta);

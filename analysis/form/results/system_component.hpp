@@ -35,6 +35,7 @@ struct SYCMPT {
   std::vector<int> order, events, roles, kinds, aux;
   std::vector<double> scales;
   int count() const { return static_cast<int>(order.size()); }
+  bool operator==(const SYCMPT&) const = default;
 };
 SYCMPT& Sycmpt();
 
@@ -72,6 +73,19 @@ void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool unused, int me, 
 // for another (PointKind::kSystemComponentValues): the constraint values
 // that SYCNST gives there, into OUT.
 void systemComponentValuesAt(std::span<const double> in, std::span<double> out, int& status);
+// A point of model components evaluated by another process opens with a
+// head that carries the search's component table (ME, NCOMP, the NCOMP
+// flags of the constraints wanted, the table): its number of words, and the
+// head written into IN. The points may be dealt when the wanted constraints
+// are single events of the model that the working model evaluates by itself
+// and no debug lines come from inside their evaluations.
+std::size_t componentPointHeadWords(int ncomp);
+void writeComponentPointHead(int me, int ncomp, std::span<const bool> flags, std::span<double> in);
+bool componentPointsDealable(int ncomp, std::span<const bool> flags);
+// A probe of a single event's design point evaluated for another process
+// (PointKind::kDesignPointProbe): input the head of one constraint, then the
+// point U; the value QCONF2 gives there, into OUT (one value).
+void designPointProbeAt(std::span<const double> in, std::span<double> out, int& status);
 // SYCNST when the method is 1 to 3 and the gradient option is 1, else SYCNSTW.
 void SYOPSL(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> valflags,
             std::span<const bool> gradflags, int me, int n, std::span<const double> u, std::span<double> g,

@@ -22,6 +22,7 @@
 #include "work_areas/interrupt_poll.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/evaluation/point_blocks.hpp"
 #include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/run/start_point_entries.hpp"
@@ -480,9 +481,41 @@ void probeDesignPoint(int n, std::span<const double> u, double beta, double valu
     // A probe far out may fail to evaluate (a logarithm of a negative
     // number): it is passed over, unsaid.
     const MessagesHeldBack quiet;
-    const ProbeEvaluator evaluate = [&](std::span<const double> at, double& v) {
+    auto own = [&](std::span<const double> at, double& v) {
       int st = 0;
       QCONF2(1, n, at, none, 0.0, std::span<double>(&v, 1), st);
+      return st;
+    };
+    // The probes of a kind do not depend on each other: where another
+    // process may evaluate them they go out as one block, their answers
+    // taken in order as the checks ask for them.
+    const bool wanted[] = {true};
+    const bool dealable = componentPointsDealable(1, wanted);
+    PointBlock block(PointKind::kDesignPointProbe, 0, 1, nullptr);
+    std::size_t next = 0;
+    const ProbesAhead ahead = [&](const std::vector<std::vector<double>>& probes) {
+      next = 0;
+      block.clear();
+      if (!dealable || probes.size() < 2) return;
+      const std::size_t head = componentPointHeadWords(1);
+      block = PointBlock(PointKind::kDesignPointProbe, head + formIx(n), 1, [&, head](std::size_t j) {
+        return own(block.input(j).subspan(head), block.output(j)[0]);
+      });
+      for (const std::vector<double>& p : probes) {
+        const std::span<double> in = block.add();
+        writeComponentPointHead(0, 1, wanted, in);
+        std::ranges::copy(p, in.begin() + static_cast<std::ptrdiff_t>(head));
+      }
+    };
+    const ProbeEvaluator evaluate = [&](std::span<const double> p, double& v) {
+      int st = 0;
+      if (next < block.size()) {
+        st = block.answer(next);
+        v = block.output(next)[0];
+        ++next;
+      } else {
+        st = own(p, v);
+      }
       if (st == RUN_INTERRUPTED || st == RUN_NO_SPACE) {
         stop = st;
         return ProbeAnswer::kStop;
@@ -491,7 +524,7 @@ void probeDesignPoint(int n, std::span<const double> u, double beta, double valu
       return st == 0 && std::isfinite(v) ? ProbeAnswer::kValue : ProbeAnswer::kSkip;
     };
     bool stopped = false;
-    doubts = checkDesignPoint(u.first(formIx(n)), value, gradient, evaluate, stopped);
+    doubts = checkDesignPoint(u.first(formIx(n)), value, gradient, evaluate, stopped, ahead);
     // Quantities the evaluations leave beyond the context's vectors (the
     // state of a generated distribution) are brought back by one more
     // evaluation at the design point itself.

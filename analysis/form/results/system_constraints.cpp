@@ -304,10 +304,45 @@ std::size_t componentHeadWords(std::size_t ncomp, std::size_t m) {
   return 3 + ncomp + kComponentEntryWords * m;
 }
 
-// Whether the perturbed points of SYCNSTW may be evaluated by another
-// process: the wanted constraints are single events of the model, which the
-// working model evaluates by itself (the linear tables and the linearised
-// mode's table are the search's own), of quantities evaluated by themselves
+// The head of a component point IN read back: ME, NCOMP, the flags into
+// FLAGS, and the search's component table, as the dealing process holds it,
+// into Sycmpt(); the number of words it took, or 0 when IN holds none.
+std::size_t readComponentHead(std::span<const double> in, int& me, int& ncomp, std::vector<bool>& flags) {
+  if (in.size() < 3) return 0;
+  me = static_cast<int>(in[0]);
+  ncomp = static_cast<int>(in[1]);
+  const int m = static_cast<int>(in[2]);
+  if (ncomp < 1 || m < 0) return 0;
+  const std::size_t head = componentHeadWords(formIx(ncomp), formIx(m));
+  if (in.size() < head) return 0;
+  flags.assign(formIx(ncomp), false);
+  for (std::size_t i = 0; i < formIx(ncomp); ++i) flags[i] = in[3 + i] != 0.0;
+  // Left as it is where it holds the same (the dealing process's own, whose
+  // vectors its callers may be reading).
+  SYCMPT t;
+  for (std::size_t j = 0; j < formIx(m); ++j) {
+    const std::span<const double> e =
+        in.subspan(3 + formIx(ncomp) + kComponentEntryWords * j, kComponentEntryWords);
+    t.order.push_back(static_cast<int>(e[0]));
+    t.events.push_back(static_cast<int>(e[1]));
+    t.roles.push_back(static_cast<int>(e[2]));
+    t.kinds.push_back(static_cast<int>(e[3]));
+    t.aux.push_back(static_cast<int>(e[4]));
+    t.scales.push_back(e[5]);
+  }
+  if (!(t == Sycmpt())) Sycmpt() = std::move(t);
+  return head;
+}
+
+}  // namespace
+
+std::size_t componentPointHeadWords(int ncomp) {
+  return componentHeadWords(formIx(ncomp), formIx(Sycmpt().count()));
+}
+
+// The wanted constraints are single events of the model, which the working
+// model evaluates by itself (the linear tables and the linearised mode's
+// table are the search's own), of quantities evaluated by themselves
 // (evaluatedByItself), and no debug lines come from inside the evaluations.
 bool componentPointsDealable(int ncomp, std::span<const bool> flags) {
   if (!pointDealerInstalled() || !modelMode() || GTCXDB(2) != 0 || !evaluatedByItself(2, 0)) return false;
@@ -320,7 +355,7 @@ bool componentPointsDealable(int ncomp, std::span<const bool> flags) {
   return true;
 }
 
-void writeComponentHead(int me, int ncomp, std::span<const bool> flags, std::span<double> in) {
+void writeComponentPointHead(int me, int ncomp, std::span<const bool> flags, std::span<double> in) {
   const SYCMPT& t = Sycmpt();
   const std::size_t m = static_cast<std::size_t>(t.count());
   const std::size_t nc = formIx(ncomp);
@@ -339,36 +374,29 @@ void writeComponentHead(int me, int ncomp, std::span<const bool> flags, std::spa
   }
 }
 
-}  // namespace
-
 void systemComponentValuesAt(std::span<const double> in, std::span<double> out, int& status) {
   status = 1;
-  if (in.size() < 3) return;
-  const int me = static_cast<int>(in[0]);
-  const int ncomp = static_cast<int>(in[1]);
-  const int m = static_cast<int>(in[2]);
-  if (ncomp < 1 || m < 0 || out.size() != formIx(ncomp)) return;
-  const std::size_t head = componentHeadWords(formIx(ncomp), formIx(m));
-  if (in.size() < head) return;
-  const auto flags = std::make_unique<bool[]>(formIx(ncomp));
-  for (std::size_t i = 0; i < formIx(ncomp); ++i) flags[i] = in[3 + i] != 0.0;
-  // The search's component table, as the dealing process holds it.
-  SYCMPT& t = Sycmpt();
-  t = SYCMPT{};
-  for (std::size_t j = 0; j < formIx(m); ++j) {
-    const std::span<const double> e =
-        in.subspan(3 + formIx(ncomp) + kComponentEntryWords * j, kComponentEntryWords);
-    t.order.push_back(static_cast<int>(e[0]));
-    t.events.push_back(static_cast<int>(e[1]));
-    t.roles.push_back(static_cast<int>(e[2]));
-    t.kinds.push_back(static_cast<int>(e[3]));
-    t.aux.push_back(static_cast<int>(e[4]));
-    t.scales.push_back(e[5]);
-  }
-  const std::span<const bool> wanted(flags.get(), formIx(ncomp));
+  int me = 0, ncomp = 0;
+  std::vector<bool> flags;
+  const std::size_t head = readComponentHead(in, me, ncomp, flags);
+  if (head == 0 || out.size() != formIx(ncomp)) return;
+  const auto wanted = std::make_unique<bool[]>(formIx(ncomp));
+  std::ranges::copy(flags, wanted.get());
+  const std::span<const bool> w(wanted.get(), formIx(ncomp));
   const std::span<const double> u = in.subspan(head);
   std::vector<double> none;
-  SYCNST(true, false, ncomp, wanted, wanted, me, static_cast<int>(u.size()), u, out, none, status);
+  SYCNST(true, false, ncomp, w, w, me, static_cast<int>(u.size()), u, out, none, status);
+}
+
+void designPointProbeAt(std::span<const double> in, std::span<double> out, int& status) {
+  status = 1;
+  int me = 0, ncomp = 0;
+  std::vector<bool> flags;
+  const std::size_t head = readComponentHead(in, me, ncomp, flags);
+  if (head == 0 || ncomp != 1 || out.size() != 1) return;
+  const std::span<const double> u = in.subspan(head);
+  const std::vector<double> none(u.size(), 0.0);
+  QCONF2(1, static_cast<int>(u.size()), u, none, 0.0, out, status);
 }
 
 void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool, int me, int ncomp, std::span<const double> u,
@@ -418,12 +446,12 @@ void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool, int me, int nco
     return st;
   };
   if (points > 1 && componentPointsDealable(ncomp, gradflags)) {
-    const std::size_t head = componentHeadWords(nc, formIx(Sycmpt().count()));
+    const std::size_t head = componentPointHeadWords(ncomp);
     block = PointBlock(PointKind::kSystemComponentValues, head + formIx(n), nc, own,
                        PointBlock::Order::kPointAfterPoint);
     for (std::size_t j = 0; j < points; ++j) {
       const std::span<double> in = block.add();
-      writeComponentHead(me, ncomp, gradflags, in);
+      writeComponentPointHead(me, ncomp, gradflags, in);
       place(j, in.subspan(head));
     }
   }
