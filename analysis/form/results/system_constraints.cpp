@@ -92,6 +92,28 @@ void linearComponent(int j, int n, std::span<const double> u, double& value, std
 
 SYCMPT g_sycmpt;
 
+// What SYCNST's last evaluation of the Z vector of context 2 took and left:
+// the point, the variables evaluated, the V and Z vectors after it. The
+// search asks for the gradient at the point its line search has just
+// evaluated: where the vectors still hold what that evaluation left and
+// nothing beyond them depends on the point, the same evaluation would leave
+// the same, and is not made again.
+struct HeldConstraintValues {
+  std::vector<double> at;
+  std::vector<int> variables;
+  std::vector<double> v, z;
+};
+HeldConstraintValues g_heldConstraintValues;
+
+bool constraintValuesHeld(std::span<const double> u, std::span<const int> variables,
+                          std::span<const double> v) {
+  const HeldConstraintValues& h = g_heldConstraintValues;
+  return !h.at.empty() && std::ranges::equal(h.at, u) &&
+         std::ranges::equal(systemSearchTrail().valuesAt, u) && std::ranges::equal(h.variables, variables) &&
+         std::ranges::equal(h.v, v) && std::ranges::equal(h.z, RWS(GTCXZO(2, 0), GTCXNZ(2, 0))) &&
+         GTCXDB(2) == 0 && evaluatedByItself(2, 0);
+}
+
 }  // namespace
 
 SYCMPT& Sycmpt() { return g_sycmpt; }
@@ -215,9 +237,19 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
       int nvar = 0, p = 0;
       variables(nv, pv, nvar, p);
       if (status > 0) return;
-      SYVZEV(0, v, IWS(p, nvar), status);
-      if (status > 0) return;
-      systemSearchTrail().valuesAt.assign(u.begin(), u.begin() + n);
+      HeldConstraintValues& held = g_heldConstraintValues;
+      if (!constraintValuesHeld(u.first(formIx(n)), IWS(p, nvar), v)) {
+        held.at.clear();
+        SYVZEV(0, v, IWS(p, nvar), status);
+        if (status > 0) return;
+        systemSearchTrail().valuesAt.assign(u.begin(), u.begin() + n);
+        held.at.assign(u.begin(), u.begin() + n);
+        const std::span<const int> evaluated = IWS(p, nvar);
+        held.variables.assign(evaluated.begin(), evaluated.end());
+        held.v.assign(v.begin(), v.end());
+        const std::span<const double> z = RWS(GTCXZO(2, 0), GTCXNZ(2, 0));
+        held.z.assign(z.begin(), z.end());
+      }
       if (ng > 0) {
         variables(ng, pg, nvar, p);
         if (status > 0) return;
@@ -601,6 +633,7 @@ void QCONF2(int ncomp, int n, std::span<const double> x, std::span<const double>
     if (status > 0) return;
     std::span<double> v = RWS(GTCXVO(2, 0) + 1, GTCXNV(2, 0));
     std::ranges::copy(y, v.begin());
+    g_heldConstraintValues.at.clear();
     SYVZEV(0, v, IWS(p, nvar), status);
     if (status > 0) return;
     systemSearchTrail().valuesAt = std::vector<double>(y.begin(), y.end());

@@ -5,7 +5,9 @@
 // mildly curved paraboloid, a hundred-dimensional hyperplane).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
@@ -126,6 +128,41 @@ TEST(DesignPointChecksTest, DoubtsWhereAFailingPointShowsThemAndNoneElsewhere) {
     EXPECT_EQ(elsewhere, c.elsewhere) << c.name;
     // About 5n + 1 evaluations at most.
     EXPECT_LE(calls, 5 * static_cast<int>(c.point.size()) + 1) << c.name;
+  }
+}
+
+// Every probe evaluated was told ahead, in the order evaluated: each kind's
+// evaluations are the first points of its list, and a list is told before
+// any of its points is evaluated, so that a caller may evaluate the list's
+// points side by side and hand the answers out in order.
+TEST(DesignPointChecksTest, ProbesAreToldAheadInTheOrderEvaluated) {
+  for (const Case& c : cases()) {
+    std::vector<std::vector<std::vector<double>>> told;
+    std::vector<std::size_t> taken;
+    const ProbesAhead ahead = [&](const std::vector<std::vector<double>>& probes) {
+      EXPECT_FALSE(probes.empty()) << c.name;
+      told.push_back(probes);
+      taken.push_back(0);
+    };
+    const ProbeEvaluator evaluate = [&](std::span<const double> u, double& v) {
+      EXPECT_FALSE(told.empty()) << c.name;
+      if (told.empty()) return ProbeAnswer::kStop;
+      const std::size_t j = taken.back()++;
+      EXPECT_LT(j, told.back().size()) << c.name;
+      if (j < told.back().size()) {
+        EXPECT_TRUE(std::ranges::equal(told.back()[j], u)) << c.name;
+      }
+      v = c.g(u);
+      return ProbeAnswer::kValue;
+    };
+    bool stopped = false;
+    const std::vector<DesignPointDoubt> doubts =
+        checkDesignPoint(c.point, c.g(c.point), c.gradient, evaluate, stopped, ahead);
+    EXPECT_LE(told.size(), 2u) << c.name;
+    // A list whose evaluations end early ends at a doubt.
+    std::size_t early = 0;
+    for (std::size_t k = 0; k < told.size(); ++k) early += taken[k] < told[k].size() ? 1 : 0;
+    EXPECT_LE(early, doubts.size()) << c.name;
   }
 }
 
