@@ -352,8 +352,9 @@ END
   [ "$(tail -c 1 full/listing.LIS | od -An -c | tr -d ' ')" = '\n' ] ||
     fail "full disk, a long report: the print file ends inside a line"
   # No room at all: a short report, which the print file holds until the
-  # report ends, fails there.
-  rm -f full/listing.LIS*
+  # report ends, fails there. (The message log of the last run goes too: a
+  # run that starts moves it aside over the older one, which makes room.)
+  rm -f full/listing.LIS* full/KESTRA.MLG*
   dd if=/dev/zero of=full/filler2 bs=4k 2>/dev/null
   print_full short 'variable w1'
   umount full
