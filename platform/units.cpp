@@ -12,6 +12,7 @@
 // shared lock turns into an exclusive one without being dropped in between.
 #include "platform/units.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +43,10 @@ struct Connection {
   bool console = false;   // flush after every record
   int recl = 0;
   LastOp last = LastOp::None;
+  // The status of a failed write of the stream's buffer: the records it held
+  // are gone, so later ones are refused (a file with a gap in the middle
+  // would pass for whole) until a flush or the close has reported the loss.
+  int lost = IOS_OK;
 };
 
 std::map<int, Connection>& table() {
@@ -165,6 +170,53 @@ bool writeAt(int fd, const std::byte* buf, std::size_t n, off_t offset) {
   return true;
 }
 
+// A stream whose buffer could not be written may have put part of it on the
+// disk, so that the file ends inside a record. A formatted file is cut back
+// to the end of its last whole record (cutting needs no room on the disk),
+// so that it holds whole lines only; the stream goes on from there.
+void cutTornRecord(Connection& c) {
+  if (c.standard || c.form != UnitForm::Formatted || c.access != UnitAccess::Sequential) return;
+  const int fd = ::fileno(c.file);
+  struct stat st {};
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  // Only the end of a regular file: records after the position are not ours.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || end <= 0 || end != st.st_size) return;
+  // The torn part is at most what one buffer held: look back that far and a
+  // longest record more.
+  constexpr off_t kLookBack = 1 << 16;
+  std::string tail(static_cast<std::size_t>(std::min(end, kLookBack)), '\0');
+  const off_t from = end - static_cast<off_t>(tail.size());
+  if (readAt(fd, reinterpret_cast<std::byte*>(tail.data()), tail.size(), from) !=
+      static_cast<long long>(tail.size()))
+    return;
+  const std::size_t lastEnd = tail.rfind('\n');
+  if (lastEnd == tail.size() - 1) return;                // nothing torn
+  if (lastEnd == std::string::npos && from > 0) return;  // a record longer than the look-back
+  const off_t keep = from + (lastEnd == std::string::npos ? 0 : static_cast<off_t>(lastEnd) + 1);
+  if (::ftruncate(fd, keep) == 0) std::fseek(c.file, keep, SEEK_SET);
+}
+
+// The status of a failed write of a file's stream (errno as the write left
+// it): the loss is kept for the later calls and a torn record cut off.
+int lostRecords(Connection& c, int err) {
+  const int status = ioError(err, IOS_WRITE_ERROR);
+  if (c.standard) return status;
+  c.lost = status;
+  cutTornRecord(c);
+  return status;
+}
+
+// Writes what the stream holds: a loss kept since the last report, or the
+// failure of this write, is reported once and the stream takes records again.
+int flushStream(Connection& c) {
+  int status = std::exchange(c.lost, IOS_OK);
+  if (status == IOS_OK && std::fflush(c.file) != 0) {
+    status = lostRecords(c, errno);
+    c.lost = IOS_OK;
+  }
+  return status;
+}
+
 int setLock(int fd, UnitLock mode) {
   struct flock fl {};
   fl.l_type = mode == UnitLock::Exclusive ? F_WRLCK : (mode == UnitLock::Shared ? F_RDLCK : F_UNLCK);
@@ -198,7 +250,13 @@ int closeConnection(Connection& c, bool keep) {
     std::fflush(c.file);
     return status;
   }
-  if (std::fclose(c.file) != 0) status = IOS_CLOSE_ERROR;
+  // A loss not yet reported, or the buffer that cannot be written now, is
+  // the close's failure: the file does not hold all that was written to it.
+  if (c.lost != IOS_OK)
+    status = c.lost;
+  else if (std::fflush(c.file) != 0)
+    status = lostRecords(c, errno);
+  if (std::fclose(c.file) != 0 && status == IOS_OK) status = IOS_CLOSE_ERROR;
   c.file = nullptr;
   if (!keep && !c.scratch && !c.name.empty() && std::remove(c.name.c_str()) != 0 && status == IOS_OK)
     status = IOS_CLOSE_ERROR;
@@ -296,7 +354,7 @@ int unitFlush(int unit) {
   Connection* c = find(unit);
   if (c == nullptr) return IOS_NOT_CONNECTED;
   if (const int fault = injectedFault(unit, UnitOperation::Flush); fault != IOS_OK) return fault;
-  return std::fflush(c->file) == 0 ? IOS_OK : IOS_WRITE_ERROR;
+  return flushStream(*c);
 }
 
 bool unitIsOpen(int unit) { return find(unit) != nullptr; }
@@ -355,10 +413,11 @@ int unitWriteLine(int unit, std::string_view record) {
   if (c->access != UnitAccess::Sequential || c->form != UnitForm::Formatted) return IOS_MIXED_ACCESS;
   if (c->readOnly) return IOS_WRITE_TO_READONLY;
   if (const int fault = injectedFault(unit, UnitOperation::Write); fault != IOS_OK) return fault;
+  if (c->lost != IOS_OK) return c->lost;
   switchTo(*c, LastOp::Write);
   if ((!record.empty() && std::fwrite(record.data(), 1, record.size(), c->file) != record.size()) ||
       std::fputc('\n', c->file) == EOF)
-    return errno == ENOSPC ? IOS_NO_SPACE : IOS_WRITE_ERROR;
+    return lostRecords(*c, errno);
   if (c->console) std::fflush(c->file);
   return IOS_OK;
 }
@@ -388,12 +447,13 @@ int unitWriteRecord(int unit, std::span<const std::byte> record) {
   if (c->readOnly) return IOS_WRITE_TO_READONLY;
   if (record.size() > 0x7fffffffU) return IOS_INCONSISTENT_RECL;
   if (const int fault = injectedFault(unit, UnitOperation::Write); fault != IOS_OK) return fault;
+  if (c->lost != IOS_OK) return c->lost;
   switchTo(*c, LastOp::Write);
   std::int32_t n = static_cast<std::int32_t>(record.size());
   if (std::fwrite(&n, sizeof n, 1, c->file) != 1 ||
       (!record.empty() && std::fwrite(record.data(), 1, record.size(), c->file) != record.size()) ||
       std::fwrite(&n, sizeof n, 1, c->file) != 1)
-    return errno == ENOSPC ? IOS_NO_SPACE : IOS_WRITE_ERROR;
+    return lostRecords(*c, errno);
   return IOS_OK;
 }
 
@@ -492,7 +552,7 @@ int unitSync(int unit) {
   Connection* c = find(unit);
   if (c == nullptr) return IOS_NOT_CONNECTED;
   if (const int fault = injectedFault(unit, UnitOperation::Sync); fault != IOS_OK) return fault;
-  if (std::fflush(c->file) != 0) return IOS_WRITE_ERROR;
+  if (const int status = flushStream(*c); status != IOS_OK) return status;
   if (c->standard) return IOS_OK;
   return ::fsync(::fileno(c->file)) == 0 ? IOS_OK : ioError(errno, IOS_WRITE_ERROR);
 }

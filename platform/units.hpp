@@ -19,6 +19,13 @@
 // live in base/text/fortran_format.hpp), record locking, sharing one file between
 // two units, or the foreign record markers of other compilers' files.
 //
+// Sequential records go through the stream's buffer and reach the file when
+// it is full, at a flush and at the close. When the buffer cannot be written
+// (a full disk) its records are lost: the write that found it fails, the
+// unit then refuses records with the same status until a flush or the close
+// has reported the loss (so that no later record lands behind a gap), and a
+// formatted file is cut back to the end of its last whole line.
+//
 // Every call returns an I/O status: 0 success, -1 end of file, otherwise one
 // of the error numbers below (the numbers of the base services' status
 // table, so that UTIOSTXT can explain them).
@@ -80,9 +87,13 @@ struct UnitOpenSpec {
 // Connects the unit to a file. A unit already connected is closed first.
 int unitOpen(int unit, const UnitOpenSpec& spec);
 // Disconnects the unit. A scratch file, or any file when keep is false, is
-// deleted. Closing an unconnected unit succeeds.
+// deleted. Closing an unconnected unit succeeds. The status of records lost
+// and not yet reported, or of the last buffer that cannot be written, is the
+// close's (the unit is disconnected all the same).
 int unitClose(int unit, bool keep = true);
 int unitRewind(int unit);
+// Writes the buffered records to the file; the status of records lost since
+// the last flush, or of this write. Either is reported once.
 int unitFlush(int unit);
 bool unitIsOpen(int unit);
 // Whether the unit is connected to a terminal (standard input read from a

@@ -70,6 +70,16 @@ class SetAction {
 
 bool hasItem(std::string_view ident) { return XSINQR("IDENT", ident) != 0; }
 
+// A print file that could not be closed or set ends the action with the
+// table printer's text for it, so that the user hears why.
+void printFileRefused(int status, SetAction& a) {
+  std::string text(PT_MSG_WIDTH, ' ');
+  PTMSGTXT(status, text);
+  MSGPUT(trimBlanks(text));
+  MSGUSE(3);
+  a.fail();
+}
+
 // The list box of devices or formats.
 void fillDevices(std::string_view key, int room, std::string_view ident, std::string_view what,
                  SetAction& a) {
@@ -498,12 +508,12 @@ void DACSPR(std::string_view ACTION, int& STATUS) {
     } else {
       if (f > 0) {
         PTCLOSEF(false, f, status);
-        if (status != 0) return a.fail();
+        if (status != 0) return printFileRefused(status, a);
         f = 0;
       }
       PTSETFIL(device, prefix, name, status);
     }
-    if (status != 0) return a.fail();
+    if (status != 0) return printFileRefused(status, a);
     PTSELDEV(device, f, status);
     if (status != 0) return a.fail();
     DACHIC("FIL PRT STAT", f);

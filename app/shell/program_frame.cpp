@@ -74,7 +74,6 @@
 #include "model/variables/function_option_assignments.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "numerics/machine_constants.hpp"
-#include "platform/units.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/callbacks/session_end.hpp"
@@ -303,7 +302,9 @@ void PRGEXI() {
     if (printStatus > 0) {
       int unit = 0;
       DAGEIC("FIL PRT UNIT", unit);
-      status = platform::unitClose(unit);
+      // A print file that cannot be closed is said as the print file's own
+      // failure, not as the database's, and fails the run below.
+      PgClosePrintFile(unit, true);
     }
   }
   // Before a model was opened the drawing library was never started.
@@ -333,8 +334,8 @@ void PRGEXI() {
     // The work since the last save is lost: the run has failed.
     if (status != 0) TsSetExitCode(1);
   }
-  // A report cut short by a print file that could not be written was said
-  // when it happened; the run has not done what it was asked.
+  // A report cut short by a print file that could not be written or closed
+  // was said when it happened; the run has not done what it was asked.
   if (PgPrintFileFailed()) TsSetExitCode(1);
   std::string name(20, ' ');
   GETVRS("VERSION_0", "P", name);

@@ -9,7 +9,9 @@
 # message, the file's length and content back at its last save, and an
 # opening while the disk is still full writes nothing and does not end 0; a
 # new model built until the disk is full is left byte for byte by runs that
-# only list the commands, on the full disk and after room is made.
+# only list the commands, on the full disk and after room is made. A report
+# into a print file on the full disk: its failure said once, the file's
+# lines whole, and the run does not end 0.
 # A damaged byte (one that made a programming error once, and a seeded walk
 # over a model's bytes): never a programming error, never a dump in the
 # folder, and a run that only lists the commands leaves the file unchanged.
@@ -329,17 +331,32 @@ END
     expect_not_in "list-$when.out" 'Failed to ALLOCATE' "full disk, a listing on the disk $when"
     cmp -s full/n.mod left.mod || fail "full disk, a listing on the disk $when: the file changed"
   done
-  # A report longer than the room left on the disk: the print file's failure
-  # is said once, when it happens, and the run does not end 0.
+  # print_full <name> <what to print>: prints into the print file <name>.LIS
+  # on the full disk; the print file's failure is said once, when it
+  # happens, and the run does not end 0.
+  print_full() {
+    printf 'set print destination file\nset print name %s\nprint %s\nexit\n' "$1" "$2" |
+      (cd full && "$program" /INTERFACE=LINE /NAME=n /STATUS=OLD) >"print-$1.out" 2>&1
+    rc=$?
+    [ $rc -eq 1 ] || fail "full disk, print $2: exit code $rc"
+    expect_once "print-$1.out" 'Failed to write the print file' "full disk, print $2"
+    expect_in "print-$1.out" 'no space left on device' "full disk, print $2"
+    expect_not_in "print-$1.out" 'Error during close of print file' "full disk, print $2"
+    expect_not_in "print-$1.out" 'PROGRAMMING ERROR' "full disk, print $2"
+  }
+  # A report longer than the room left on the disk; the lines the file kept
+  # are whole: it ends with the end of a line.
   avail=$(df -k full | awk 'NR == 2 { print $4 }')
   dd if=/dev/zero of=full/filler bs=1k count=$((avail - 64)) 2>/dev/null
-  printf 'set print destination file\nset print name listing\nprint variable *\nexit\n' |
-    (cd full && "$program" /INTERFACE=LINE /NAME=n /STATUS=OLD) >print-full.out 2>&1
-  rc=$?
-  [ $rc -eq 1 ] || fail "full disk, a long report: exit code $rc"
-  expect_once print-full.out 'Failed to write the print file' "full disk, a long report"
-  expect_in print-full.out 'no space left on device' "full disk, a long report"
-  expect_not_in print-full.out 'PROGRAMMING ERROR' "full disk, a long report"
+  print_full listing 'variable *'
+  [ "$(tail -c 1 full/listing.LIS | od -An -c | tr -d ' ')" = '\n' ] ||
+    fail "full disk, a long report: the print file ends inside a line"
+  # No room at all: a short report, which the print file holds until the
+  # report ends, fails there. (The message log of the last run goes too: a
+  # run that starts moves it aside over the older one, which makes room.)
+  rm -f full/listing.LIS* full/KESTRA.MLG*
+  dd if=/dev/zero of=full/filler2 bs=4k 2>/dev/null
+  print_full short 'variable w1'
   umount full
 else
   echo "full disk: skipped (mounting a tmpfs is not allowed here)"

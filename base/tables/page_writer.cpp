@@ -3,8 +3,9 @@
 #include "base/tables/page_writer.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/messages/abort.hpp"
 #include "base/messages/app_hooks.hpp"
@@ -69,13 +70,34 @@ bool breakNeeded(int n) {
 void record(std::string_view text) { PgWriteLine(pageState().unit, text); }
 
 struct PrintFileFault {
-  bool failing = false;    // the last line written to a print file failed
-  bool failed = false;     // some line did since the start
-  bool reporting = false;  // the message is being written
+  bool failing = false;      // the last line written to a print file failed
+  bool failed = false;       // some line did since the start
+  bool reporting = false;    // the message is being written
+  std::vector<int> written;  // print-file units written since the last flush
 };
 PrintFileFault& printFileFault() {
   static PrintFileFault fault;
   return fault;
+}
+
+// The cause of a write's failure as the messages give it.
+std::string cause(int status) {
+  return status == platform::IOS_NO_SPACE ? ": no space left on device" : ": write error";
+}
+
+// Says a print file's failure (FIRST the line that names it, then NEXT),
+// once until a line is written to a print file again; every failure counts
+// for the run's exit code.
+void printFileFailed(const std::string& first, std::string_view next) {
+  PrintFileFault& fault = printFileFault();
+  fault.failed = true;
+  if (fault.failing || fault.reporting) return;
+  fault.failing = true;
+  fault.reporting = true;
+  MSGPUT(first);
+  if (!next.empty()) MSGPUT(next);
+  MSGUSE(2);
+  fault.reporting = false;
 }
 
 // A text line: one blank, then the text.
@@ -97,23 +119,44 @@ void PgWriteLine(int unit, std::string_view text) {
     platform::unitWriteLine(unit, text);
     return;
   }
-  int status = platform::unitWriteLine(unit, text);
-  if (status == platform::IOS_OK && platform::unitFlush(unit) != platform::IOS_OK)
-    status = errno == ENOSPC ? platform::IOS_NO_SPACE : platform::IOS_WRITE_ERROR;
   PrintFileFault& fault = printFileFault();
+  if (std::find(fault.written.begin(), fault.written.end(), unit) == fault.written.end())
+    fault.written.push_back(unit);
+  const int status = platform::unitWriteLine(unit, text);
   if (status == platform::IOS_OK) {
     fault.failing = false;
     return;
   }
-  fault.failed = true;
-  if (fault.failing || fault.reporting) return;
-  fault.failing = true;
-  fault.reporting = true;
-  MSGPUT("Failed to write the print file " + platform::unitFileName(unit) +
-         (status == platform::IOS_NO_SPACE ? ": no space left on device" : ": write error"));
-  MSGPUT("The printed output from here on is lost.");
-  MSGUSE(2);
-  fault.reporting = false;
+  printFileFailed("Failed to write the print file " + platform::unitFileName(unit) + cause(status),
+                  "The printed output from here on is lost.");
+}
+
+void PgFlushPrintFiles() {
+  // Taken first: the message of a failure may itself be printed.
+  const std::vector<int> units = std::exchange(printFileFault().written, {});
+  for (const int unit : units) {
+    const int status = platform::unitFlush(unit);
+    if (status != platform::IOS_OK && status != platform::IOS_NOT_CONNECTED)
+      printFileFailed("Failed to write the print file " + platform::unitFileName(unit) + cause(status),
+                      "The end of the printed output is lost.");
+  }
+}
+
+int PgClosePrintFile(int unit, bool say) {
+  std::erase(printFileFault().written, unit);
+  const std::string name = platform::unitFileName(unit);
+  const int status = platform::unitClose(unit);
+  if (status == platform::IOS_OK) return status;
+  if (say) {
+    // A close fails for want of room or for a write the buffer needed, or
+    // for a reason of its own.
+    const bool writing = status == platform::IOS_NO_SPACE || status == platform::IOS_WRITE_ERROR;
+    printFileFailed("Error during close of print file " + name + (writing ? cause(status) : std::string()),
+                    "");
+  } else {
+    printFileFault().failed = true;
+  }
+  return status;
 }
 
 bool PgPrintFileFailed() { return printFileFault().failed; }

@@ -103,12 +103,23 @@ int PGLINES();
 int PGSIZE();
 
 // Writes one line to UNIT for the page writer and the table printer. A print
-// file's line is flushed at once, so that no part of a report waits in a
-// buffer for a close whose failure nobody would see; a line that cannot be
-// written (a full disk) is said at once as an error, once until a line is
-// written again, and remembered for the run's exit code. The application's
-// own output unit is written as it is.
+// file's line goes to the unit's buffer and its status is checked there: a
+// line that cannot be written (a full disk) is said at once as an error,
+// once until a line is written again, and remembered for the run's exit
+// code. The application's own output unit is written as it is.
 void PgWriteLine(int unit, std::string_view text);
+// The end of a report: the print files written since the last call get what
+// their buffers hold, so that the report is on the disk when the user is
+// told it is done; a failure is said as a failed line is (unless it was
+// said already). Called where the program returns from a routine the user
+// asked for.
+void PgFlushPrintFiles();
+// Closes the unit of a print file (its buffer goes to the file first) and
+// answers the I/O status. A failure counts for the run's exit code; with
+// SAY it is also said, "Error during close of print file NAME: cause",
+// unless a failure of the print file was said already and no line was
+// written since. Without SAY the caller says it.
+int PgClosePrintFile(int unit, bool say);
 // Whether a line of a print file could not be written since the start (or
 // the last PgForgetWriteFailure).
 bool PgPrintFileFailed();

@@ -8,7 +8,6 @@
 #include "base/tables/page_writer.hpp"
 #include "base/tables/table_printer.hpp"
 #include "base/tables/table_state.hpp"
-#include "base/unit_files.hpp"
 
 namespace kestra {
 
@@ -54,10 +53,10 @@ std::string fromFirstNonBlank(std::string_view text) {
   return std::string(trimBlanks(text.substr(first)));
 }
 
+// The close goes through the page writer, so that a print file that could
+// not take all of a report fails the run even where the caller only says 119.
 void closeUnit(int device, int& status) {
-  int iostat = 0;
-  UTCLOSE1(dev(device).unit, iostat);
-  if (iostat != 0) status = 119;
+  if (PgClosePrintFile(dev(device).unit, false) != 0) status = 119;
 }
 
 }  // namespace

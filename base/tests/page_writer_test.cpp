@@ -475,50 +475,77 @@ TEST_F(PageWriterScreen, LongLineIsTruncatedWithAWarning) {
 
 // ---- A print file that cannot be written -------------------------------------
 
+// The messages said, with the lines the message module folds (" &" closing
+// one, "& " opening the next) joined again.
+std::string joinedMessages(const std::vector<std::string>& said) {
+  std::string all;
+  for (const std::string& line : said) {
+    std::string text = line.substr(0, line.find_last_not_of(' ') + 1);
+    const std::size_t first = text.find_first_not_of(' ');
+    text = first == std::string::npos ? "" : text.substr(first);
+    if (text.starts_with("& ")) text = text.substr(2);
+    if (text.ends_with(" &"))
+      all += text.substr(0, text.size() - 2);
+    else
+      all += text + " ";
+  }
+  return all;
+}
+
+// How often the messages say START, the print file's name and CAUSE.
+int countSaid(const std::vector<std::string>& said, std::string_view start, std::string_view cause) {
+  const std::string all = joinedMessages(said);
+  int count = 0;
+  for (std::size_t at = all.find(start); at != std::string::npos; at = all.find(start, at + 1)) {
+    const std::size_t end = all.find(cause, at);
+    EXPECT_NE(end, std::string::npos) << all;
+    if (end != std::string::npos && all.find("list.txt", at) < end) ++count;
+  }
+  return count;
+}
+
+// The messages of the message module caught, and unit faults injected by
+// operation, for the failures of a print file.
+class PageWriterFailure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppHooks hooks;
+    hooks.msgLine = [this](int code, int, std::string_view text) {
+      if (code == -1) said.emplace_back(text);
+    };
+    setAppHooks(std::move(hooks));
+    int nstars = 5;
+    int mstaru = 5;
+    ALERTS(0, nstars, mstaru);
+    MSGDSU(2);
+    PgForgetWriteFailure();
+  }
+  void TearDown() override {
+    platform::unitSetFaultCheck({});
+    AppHooksReset();
+    PgForgetWriteFailure();
+  }
+  void failOn(std::vector<platform::UnitOperation> operations, int status) {
+    platform::unitSetFaultCheck([operations, status](int unit, platform::UnitOperation op) {
+      return unit == kPageWriterUnit && std::ranges::count(operations, op) > 0 ? status : platform::IOS_OK;
+    });
+  }
+  std::vector<std::string> said;
+};
+
 // A full disk under the print file: the first line that cannot be written is
 // said at once (once, however many lines follow), the failure is kept for
 // the exit code, and a line written again ends the fault, so that a later one
 // is said again. Lines written before the fault are in the file, whole.
-TEST(PageWriterFailure, AFullDiskIsSaidOnceAndRemembered) {
-  std::vector<std::string> said;
-  AppHooks hooks;
-  hooks.msgLine = [&said](int code, int, std::string_view text) {
-    if (code == -1) said.emplace_back(text);
-  };
-  setAppHooks(std::move(hooks));
-  int nstars = 5;
-  int mstaru = 5;
-  ALERTS(0, nstars, mstaru);
-  MSGDSU(2);
-  PgForgetWriteFailure();
+TEST_F(PageWriterFailure, AFullDiskIsSaidOnceAndRemembered) {
   PrintFile file;
   bool full = false;
   platform::unitSetFaultCheck([&full](int unit, platform::UnitOperation op) {
     return full && unit == kPageWriterUnit && op == platform::UnitOperation::Write ? platform::IOS_NO_SPACE
                                                                                    : platform::IOS_OK;
   });
-  // The message module folds a long line (" &" closing one, "& " opening the
-  // next): join them again.
-  const auto failures = [&said] {
-    std::string all;
-    for (const std::string& line : said) {
-      std::string text = line.substr(0, line.find_last_not_of(' ') + 1);
-      const std::size_t first = text.find_first_not_of(' ');
-      text = first == std::string::npos ? "" : text.substr(first);
-      if (text.starts_with("& ")) text = text.substr(2);
-      if (text.ends_with(" &"))
-        all += text.substr(0, text.size() - 2);
-      else
-        all += text + " ";
-    }
-    int count = 0;
-    for (std::size_t at = all.find("Failed to write the print file"); at != std::string::npos;
-         at = all.find("Failed to write the print file", at + 1)) {
-      const std::size_t end = all.find("no space left on device", at);
-      EXPECT_NE(end, std::string::npos) << all;
-      if (end != std::string::npos && all.find("list.txt", at) < end) ++count;
-    }
-    return count;
+  const auto failures = [this] {
+    return countSaid(said, "Failed to write the print file", "no space left on device");
   };
   write("before");
   EXPECT_FALSE(PgPrintFileFailed());
@@ -538,6 +565,52 @@ TEST(PageWriterFailure, AFullDiskIsSaidOnceAndRemembered) {
   EXPECT_EQ(std::count(records.begin(), records.end(), " lost"), 0);
   PgForgetWriteFailure();
   EXPECT_FALSE(PgPrintFileFailed());
+}
+
+// The buffer that cannot be written at the end of a report: said once, with
+// the end of the output lost, and kept for the exit code.
+TEST_F(PageWriterFailure, AFailureAtTheEndOfAReportIsSaidOnce) {
+  PrintFile file;
+  write("kept");
+  failOn({platform::UnitOperation::Flush}, platform::IOS_NO_SPACE);
+  PgFlushPrintFiles();
+  EXPECT_EQ(countSaid(said, "Failed to write the print file", "no space left on device"), 1);
+  EXPECT_NE(joinedMessages(said).find("The end of the printed output is lost."), std::string::npos);
+  EXPECT_TRUE(PgPrintFileFailed());
+  PgFlushPrintFiles();
+  EXPECT_EQ(countSaid(said, "Failed to write the print file", "no space left on device"), 1);
+}
+
+// A close that fails: said by the page writer when asked and not said
+// already, by the caller otherwise; always kept for the exit code.
+TEST_F(PageWriterFailure, AFailedCloseIsSaidOnce) {
+  struct Case {
+    const char* name;
+    bool say;
+    bool lineFailedBefore;
+    int saidHere;
+  };
+  const Case cases[] = {
+      {"said", true, false, 1},
+      {"left to the caller", false, false, 0},
+      {"said already", true, true, 0},
+  };
+  for (const Case& c : cases) {
+    said.clear();
+    PgForgetWriteFailure();
+    PrintFile file;
+    write("kept");
+    if (c.lineFailedBefore) {
+      failOn({platform::UnitOperation::Write}, platform::IOS_WRITE_ERROR);
+      write("lost");
+    }
+    failOn({platform::UnitOperation::Write, platform::UnitOperation::Close}, platform::IOS_WRITE_ERROR);
+    EXPECT_EQ(PgClosePrintFile(kPageWriterUnit, c.say), platform::IOS_WRITE_ERROR) << c.name;
+    EXPECT_EQ(countSaid(said, "Error during close of print file", "write error"), c.saidHere) << c.name;
+    EXPECT_TRUE(PgPrintFileFailed()) << c.name;
+    EXPECT_FALSE(platform::unitIsOpen(kPageWriterUnit)) << c.name;
+    platform::unitSetFaultCheck({});
+  }
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "testsupport/files.hpp"
 #include "testsupport/temp_folder.hpp"
@@ -202,6 +206,60 @@ TEST_F(UnitsTest, AFailedFlushOrCloseIsReported) {
   EXPECT_EQ(unitWriteLine(51, "again"), IOS_OK);
   EXPECT_EQ(unitClose(51), IOS_OK);
   EXPECT_EQ(kestra::testsupport::readText(path("log")), "kept\nagain\n");
+}
+
+// A buffer the disk does not take loses its lines: the write that finds it
+// fails, later lines are refused rather than written behind a gap, the flush
+// (or the close) reports the loss once and the unit takes lines again.
+TEST_F(UnitsTest, ALostBufferIsReportedOnceAndLeavesNoGap) {
+  ASSERT_EQ(unitOpen(53, {"/dev/full", UnitStatus::Old}), IOS_OK);
+  const std::string line(99, 'x');
+  int written = 0;
+  int status = IOS_OK;
+  while (written < 10000 && (status = unitWriteLine(53, line)) == IOS_OK) ++written;
+  EXPECT_EQ(status, IOS_NO_SPACE);
+  EXPECT_LT(written, 10000);
+  EXPECT_EQ(unitWriteLine(53, line), IOS_NO_SPACE);
+  EXPECT_EQ(unitFlush(53), IOS_NO_SPACE);
+  EXPECT_EQ(unitFlush(53), IOS_OK);
+  EXPECT_EQ(unitWriteLine(53, line), IOS_OK);
+  // What is still buffered at the close cannot be written either.
+  EXPECT_EQ(unitClose(53), IOS_NO_SPACE);
+  EXPECT_FALSE(unitIsOpen(53));
+}
+
+// A file that can take only part of a buffer (a file size limit stands in
+// for a disk that fills) holds whole lines after the failure: the torn end
+// is cut back to the last whole line, and the lines before it are all there.
+TEST_F(UnitsTest, AFileThatFillsEndsWithAWholeLine) {
+  constexpr int kLineBytes = 100;
+  constexpr rlim_t kLimit = 50 * kLineBytes + 37;
+  UnitOpenSpec spec{path("filled.lis"), UnitStatus::New};
+  ASSERT_EQ(unitOpen(54, spec), IOS_OK);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = old;
+  limited.rlim_cur = kLimit;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  std::vector<int> statuses;
+  for (int i = 0; i < 200; ++i) {
+    char line[kLineBytes];
+    std::snprintf(line, sizeof line, "%-*d", kLineBytes - 1, i);
+    statuses.push_back(unitWriteLine(54, std::string_view(line, kLineBytes - 1)));
+  }
+  const int flushed = unitFlush(54);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  const auto failed = std::find_if(statuses.begin(), statuses.end(), [](int s) { return s != IOS_OK; });
+  ASSERT_NE(failed, statuses.end());
+  EXPECT_TRUE(std::all_of(failed, statuses.end(), [](int s) { return s == IOS_WRITE_ERROR; }));
+  EXPECT_EQ(flushed, IOS_WRITE_ERROR);
+  EXPECT_EQ(unitClose(54), IOS_OK);
+  const std::vector<std::string> lines = kestra::testsupport::readLines(spec.file);
+  EXPECT_EQ(kestra::testsupport::readText(spec.file).size(), lines.size() * kLineBytes);
+  EXPECT_EQ(lines.size(), kLimit / kLineBytes);
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(std::stoi(lines[i]), static_cast<int>(i));
 }
 
 // Every path to a file gives one real name (the file's journal is named

@@ -300,12 +300,12 @@ class Session:
         """The current result (of EVENT, when named), fetched through the
         program's Get commands at full precision. Raises NoResultError when
         there is none; the session stays open."""
-        values = self._main_values()
-        if values is None:
+        offered = self._result_offered()
+        if offered is None:
             raise NoResultError("the model holds no result: run an analysis first")
+        values = self._main_values(offered)
         if values != self._analysed_values:
             self._analysed = None
-        offered = self._listing("get result")
         main = {key: float(value) for key, value in values.items()}
         # The result's single events: the analysed event itself, or the
         # members of a union or an intersection. A union of intersections is
@@ -383,12 +383,21 @@ class Session:
                 points_x[member], points_u[member] = point_x, point_u
         return points_x, points_u
 
-    def _main_values(self) -> Optional[Dict[str, str]]:
-        """The current result's main values as the program writes them (None
-        when the model holds no result)."""
+    def _result_offered(self) -> Optional[List[str]]:
+        """What the program offers after "get result" (None when the model
+        holds no result)."""
         if "GET" not in self._listing("") or "RESULT" not in self._listing("get"):
             return None
-        offered = self._listing("get result")
+        return self._listing("get result")
+
+    def _main_values(self, offered: Optional[List[str]] = None) -> Optional[Dict[str, str]]:
+        """The current result's main values as the program writes them (None
+        when the model holds no result). OFFERED: what "get result" offers,
+        when the caller has asked it already."""
+        if offered is None:
+            offered = self._result_offered()
+            if offered is None:
+                return None
         keys = self._listing("get result main-result") if "MAIN-RESULT" in offered else []
         values: Dict[str, str] = {}
         for key in (k for k in keys if not k.startswith("Conf-")):

@@ -411,3 +411,15 @@ def test_one_command_a_call(tmp_path):
     with kestra.Session("m1", folder=tmp_path, new=True) as session:
         with pytest.raises(ValueError):
             session.command("print variable r\nexit")
+
+
+def test_a_result_asks_what_the_result_offers_once(tmp_path, monkeypatch):
+    with kestra.Session("m1", folder=tmp_path, new=True) as session:
+        model_01(session)
+        session.command("run probability-analysis named-event fail")
+        asked = []
+        exchange = session._exchange
+        monkeypatch.setattr(session, "_exchange", lambda line: asked.append(line) or exchange(line))
+        result = session.result()
+    assert asked.count("get result ?") == 1
+    assert result.beta == pytest.approx(BETA, rel=FULL)

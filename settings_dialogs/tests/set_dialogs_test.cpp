@@ -18,6 +18,8 @@
 #include "model/default_settings.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "ui/output/xs_interface.hpp"
+#include "base/tables/page_writer.hpp"
+#include "platform/units.hpp"
 
 namespace kestra {
 namespace {
@@ -277,6 +279,34 @@ TEST_F(SetDialogsTest, LineAndMarkerTypes) {
   EXPECT_EQ(markers[1], 8);
   put("MType", "D");
   EXPECT_EQ(set("Set+Gra+LOp+Acc"), 1);
+}
+
+// A print file in use that cannot be closed when another is chosen: the
+// action fails with the table printer's text for it, and the run with it.
+TEST_F(SetDialogsTest, APrintFileThatCannotBeClosedIsSaid) {
+  int s = 0;
+  PIPRIN(s);
+  ASSERT_EQ(s, 0) << messages();
+  items({"Dest", "Page", "Pline", "Nline", "Prfx", "Name"});
+  EXPECT_EQ(set("Set+Pri+Upd"), 0) << messages();
+  const std::string folder = dir().string() + "/";
+  put("Dest", "File");
+  put("Prfx", folder);
+  put("Name", "first");
+  EXPECT_EQ(set("Set+Pri+Acc"), 0) << messages();
+  // The file as the first report opens it.
+  const int unit = integer("FIL PRT UNIT");
+  ASSERT_EQ(platform::unitOpen(unit, {folder + "first.LIS", platform::UnitStatus::New}), platform::IOS_OK);
+  platform::unitSetFaultCheck([unit](int u, platform::UnitOperation op) {
+    return u == unit && op == platform::UnitOperation::Close ? platform::IOS_NO_SPACE : platform::IOS_OK;
+  });
+  PgForgetWriteFailure();
+  put("Name", "second");
+  EXPECT_EQ(set("Set+Pri+Acc"), 1);
+  platform::unitSetFaultCheck({});
+  EXPECT_TRUE(said("Error during close of old print file")) << messages();
+  EXPECT_TRUE(PgPrintFileFailed());
+  PgForgetWriteFailure();
 }
 
 TEST_F(SetDialogsTest, PrintDestinationsAndTitles) {

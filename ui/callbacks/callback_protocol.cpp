@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/tables/page_writer.hpp"
 #include "base/text/string_kit.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "ui/journal/journal_file.hpp"
@@ -262,6 +263,8 @@ int TsCallByName(std::string_view name, std::string_view actionText) {
   state.flags.callbackRunning = true;
   const int found = name.empty() ? 1 : IvkCallByName(std::string(name), std::string(actionText), status);
   state.flags.callbackRunning = false;
+  // What the routine printed is on the disk before the user hears it is done.
+  PgFlushPrintFiles();
   if (busyCursor) state.environment.busyCursor(false);
   if (found != 0) {
     const std::string text = "Unknown: " + call + ". Not installed.\n";

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "base/registry.hpp"
+#include "base/tables/page_writer.hpp"
+#include "platform/units.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/callbacks/session_end.hpp"
+#include "testsupport/files.hpp"
 #include "testsupport/temp_folder.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "testsupport/ui/menu_test_support.hpp"
@@ -247,6 +250,24 @@ TEST_F(CallbackProtocolTest, TestCallbacksAnswerTheirStatus) {
   const std::pair<const char*, int> cases[] = {
       {"CBKMsgErr", 1}, {"CBKMsgOK", 0}, {"CBKDumErr", 1}, {"CBKDumOK", 0}};
   for (const auto& [name, status] : cases) EXPECT_EQ(TsCallByName(name, "A+Acc"), status) << name;
+}
+
+// A report printed by a callback is in its file when the callback returns,
+// though the file's lines are not written one by one.
+constexpr int kReportUnit = 44;
+void printReport(std::string_view, int& status) {
+  PgWriteLine(kReportUnit, " the last line of a report");
+  status = 0;
+}
+
+TEST_F(CallbackProtocolTest, APrintedReportIsInItsFileWhenTheCallbackReturns) {
+  const testsupport::TempFolder folder("kestra-report");
+  const std::string file = (folder / "report.LIS").string();
+  ASSERT_EQ(platform::unitOpen(kReportUnit, {file, platform::UnitStatus::New}), platform::IOS_OK);
+  registerKind1(printReport, "PRINTREP");
+  EXPECT_EQ(TsCallByName("PRINTREP", "Print+Acc"), 0);
+  EXPECT_EQ(testsupport::readText(file), " the last line of a report\n");
+  EXPECT_EQ(platform::unitClose(kReportUnit), platform::IOS_OK);
 }
 
 TEST_F(CallbackProtocolTest, NamesOfApplicationRoutinesIgnoreCase) {
