@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 
-#include "graphics/core/devices.hpp"
 #include "graphics/core/grip_state.hpp"
 
 namespace kestra {
@@ -24,6 +23,13 @@ const std::array<const GripDeviceRow*, GRIP_DEVICES + 1>& rowsByNumber() {
 }
 
 }  // namespace
+
+int gripDeviceNumber(int type) {
+  for (int i = 0; i < GRIP_DEVICES; ++i) {
+    if (GRIP_DEVICE_TYPES[i] == type) return i + 1;
+  }
+  return 0;
+}
 
 const GripDeviceRow* gripDeviceRow(int number) {
   if (number < 1 || number > GRIP_DEVICES) return nullptr;

@@ -46,13 +46,6 @@ int checkedOptionCount(int argument, int n, int limit, std::size_t given) {
 
 }  // namespace
 
-int gripDeviceNumber(int type) {
-  for (int i = 0; i < GRIP_DEVICES; ++i) {
-    if (GRIP_DEVICE_TYPES[i] == type) return i + 1;
-  }
-  return 0;
-}
-
 int NITTTY(int type, std::string_view name) {
   ENTCHK(0, GRIP_STATE_ANY);
   const std::string_view whole = trimBlanks(name);

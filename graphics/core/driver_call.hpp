@@ -13,6 +13,7 @@
 #include <span>
 #include <string_view>
 
+#include "graphics/core/device_table.hpp"
 #include "graphics/core/grip_state.hpp"
 
 namespace kestra {
@@ -148,9 +149,6 @@ inline constexpr int GRIP_CTL_ADVANCE = 74;          // class 5
 // The control code of a control word (class*256 + code): its low 7 bits,
 // one of the codes above.
 inline int gripControlCode(int controlWord) { return controlWord & 127; }
-
-// A driver: takes the operation; reads and answers through GRIPSTATE.
-using GripDriver = void (*)(int operation);
 
 // The body of every dummy driver: a device type whose driver this program
 // does not have (graphics/drivers/dummy_drivers.cpp). TAG: its 4-character name in the line written on
