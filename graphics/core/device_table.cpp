@@ -2,8 +2,10 @@
 // device code, and whether a device type draws on paper.
 #include "graphics/core/device_table.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 
 #include "graphics/core/grip_state.hpp"
 
@@ -29,6 +31,13 @@ int gripDeviceNumber(int type) {
     if (GRIP_DEVICE_TYPES[i] == type) return i + 1;
   }
   return 0;
+}
+
+void DEVINI() {
+  GripDeviceState& d = gripState().devices;
+  d = GripDeviceState{};
+  d.deviceCount = GRIP_DEVICES;
+  std::copy(std::begin(GRIP_DEVICE_TYPES), std::end(GRIP_DEVICE_TYPES), d.types.begin());
 }
 
 const GripDeviceRow* gripDeviceRow(int number) {

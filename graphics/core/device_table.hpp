@@ -23,6 +23,9 @@ inline constexpr int GRIP_DEVICE_TYPES[64] = {0,  1,  2,  3,  4,  5,  6,  7,  8,
 // The device number (1..64) of a device type, 0 when the type is unknown.
 int gripDeviceNumber(int type);
 
+// Fills the device table and frees every slot (run by PKGINI).
+void DEVINI();
+
 // A driver: takes the operation; reads and answers through GRIPSTATE.
 using GripDriver = void (*)(int operation);
 

@@ -61,13 +61,6 @@ int NITTTY(int type, std::string_view name) {
   return 99;
 }
 
-void DEVINI() {
-  GripDeviceState& d = gripState().devices;
-  d = GripDeviceState{};
-  d.deviceCount = GRIP_DEVICES;
-  std::copy(std::begin(GRIP_DEVICE_TYPES), std::end(GRIP_DEVICE_TYPES), d.types.begin());
-}
-
 void NITDEV(int code) {
   if (!ENTCHK(1, GRIP_STATE_NO_PICTURE)) return;
   GRIPSTATE& s = gripState();

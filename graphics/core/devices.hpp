@@ -66,9 +66,6 @@ void SELDWI(int window);
 // severity 2 (argument 2, value its length), and the answer is -1.
 int NITTTY(int type, std::string_view name);
 
-// Fills the device table and frees every slot (run by PKGINI).
-void DEVINI();
-
 // Internal select: code -1 makes no device current; otherwise the open
 // device of the code's type becomes current (error 11 for a code outside
 // 0..9999, error 13 with the code when no such device is open). With a

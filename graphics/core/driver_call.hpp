@@ -208,4 +208,10 @@ GripDriverEntry gripDriverEntry(int deviceNumber);
 // table's own back. Lets tests watch what a device receives.
 GripDriver gripSetDriver(int deviceNumber, GripDriver driver);
 
+// The device data control request, the body of DATDEV (routine 300,
+// graphics/core/inquiries.hpp): pre-fills the answers with 0 and 1.0, asks the driver
+// (control 65) and copies its answers; a seventh real above 0.99 becomes the
+// fifth. Counts outside their range (or beyond the arrays): error 11, fatal.
+void DEVDAT(std::span<int> integers, int n, std::span<float> reals, int m);
+
 }  // namespace kestra

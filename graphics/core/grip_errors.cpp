@@ -10,7 +10,7 @@
 #include "base/messages/abort.hpp"
 #include "base/messages/app_hooks.hpp"
 #include "base/registry.hpp"
-#include "graphics/core/devices.hpp"
+#include "graphics/core/device_table.hpp"
 #include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_tables.hpp"
 #include "graphics/core/pictures.hpp"
