@@ -2,10 +2,11 @@
 // device code, and whether a device type draws on paper.
 #include "graphics/core/device_table.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 
-#include "graphics/core/devices.hpp"
 #include "graphics/core/grip_state.hpp"
 
 namespace kestra {
@@ -24,6 +25,20 @@ const std::array<const GripDeviceRow*, GRIP_DEVICES + 1>& rowsByNumber() {
 }
 
 }  // namespace
+
+int gripDeviceNumber(int type) {
+  for (int i = 0; i < GRIP_DEVICES; ++i) {
+    if (GRIP_DEVICE_TYPES[i] == type) return i + 1;
+  }
+  return 0;
+}
+
+void DEVINI() {
+  GripDeviceState& d = gripState().devices;
+  d = GripDeviceState{};
+  d.deviceCount = GRIP_DEVICES;
+  std::copy(std::begin(GRIP_DEVICE_TYPES), std::end(GRIP_DEVICE_TYPES), d.types.begin());
+}
 
 const GripDeviceRow* gripDeviceRow(int number) {
   if (number < 1 || number > GRIP_DEVICES) return nullptr;

@@ -12,9 +12,22 @@
 #include <span>
 #include <string_view>
 
-#include "graphics/core/driver_call.hpp"
-
 namespace kestra {
+
+// The device types of device numbers 1..64.
+inline constexpr int GRIP_DEVICE_TYPES[64] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                              16, 18, 19, 20, 21, 22, 31, 33, 40, 41, 51, 52, 53, 54, 55, 57,
+                                              58, 59, 61, 62, 63, 64, 65, 66, 67, 68, 69, 80, 81, 82, 83, 84,
+                                              85, 86, 87, 70, 88, 71, 89, 35, 72, 90, 74, 92, 91, 34, 93, 46};
+
+// The device number (1..64) of a device type, 0 when the type is unknown.
+int gripDeviceNumber(int type);
+
+// Fills the device table and frees every slot (run by PKGINI).
+void DEVINI();
+
+// A driver: takes the operation; reads and answers through GRIPSTATE.
+using GripDriver = void (*)(int operation);
 
 // Where the device lists offer a device.
 enum class GripListKind { Display, Hardcopy };

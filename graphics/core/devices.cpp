@@ -46,13 +46,6 @@ int checkedOptionCount(int argument, int n, int limit, std::size_t given) {
 
 }  // namespace
 
-int gripDeviceNumber(int type) {
-  for (int i = 0; i < GRIP_DEVICES; ++i) {
-    if (GRIP_DEVICE_TYPES[i] == type) return i + 1;
-  }
-  return 0;
-}
-
 int NITTTY(int type, std::string_view name) {
   ENTCHK(0, GRIP_STATE_ANY);
   const std::string_view whole = trimBlanks(name);
@@ -66,13 +59,6 @@ int NITTTY(int type, std::string_view name) {
   if (!keptAsOption) return GripFileOpen(whole);
   gripState().options.texts[0].assign(whole);
   return 99;
-}
-
-void DEVINI() {
-  GripDeviceState& d = gripState().devices;
-  d = GripDeviceState{};
-  d.deviceCount = GRIP_DEVICES;
-  std::copy(std::begin(GRIP_DEVICE_TYPES), std::end(GRIP_DEVICE_TYPES), d.types.begin());
 }
 
 void NITDEV(int code) {

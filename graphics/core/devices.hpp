@@ -11,16 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "graphics/core/device_table.hpp"
+
 namespace kestra {
-
-// The device types of device numbers 1..64.
-inline constexpr int GRIP_DEVICE_TYPES[64] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                              16, 18, 19, 20, 21, 22, 31, 33, 40, 41, 51, 52, 53, 54, 55, 57,
-                                              58, 59, 61, 62, 63, 64, 65, 66, 67, 68, 69, 80, 81, 82, 83, 84,
-                                              85, 86, 87, 70, 88, 71, 89, 35, 72, 90, 74, 92, 91, 34, 93, 46};
-
-// The device number (1..64) of a device type, 0 when the type is unknown.
-int gripDeviceNumber(int type);
 
 // Routine 1, state 3: opens the device of this code in the first free slot
 // and makes it current. Code 0..9999 (argument 1, error 11). Unknown type,
@@ -72,9 +65,6 @@ void SELDWI(int window);
 // shortened: one longer than the platform takes is refused with error 11,
 // severity 2 (argument 2, value its length), and the answer is -1.
 int NITTTY(int type, std::string_view name);
-
-// Fills the device table and frees every slot (run by PKGINI).
-void DEVINI();
 
 // Internal select: code -1 makes no device current; otherwise the open
 // device of the code's type becomes current (error 11 for a code outside

@@ -2,6 +2,7 @@
 // requests, and the building, sending and taking apart of items.
 #include "graphics/core/driver_call.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -158,6 +159,25 @@ void PRMOUT() {
     if (s.item.status != 1 || !makeRecordRoom()) break;
   }
   ERRREP(kSendDriverError, s.item.status);
+}
+
+void DEVDAT(std::span<int> integers, int n, std::span<float> reals, int m) {
+  GRIPSTATE& s = gripState();
+  gripSetArgument(2);
+  n = CHKIAR(n, 0, static_cast<int>(std::min<std::size_t>(integers.size(), GRIP_INQUIRY_INTEGERS)));
+  gripSetArgument(4);
+  m = CHKIAR(m, 0, static_cast<int>(std::min<std::size_t>(reals.size(), GRIP_INQUIRY_REALS)));
+  for (int i = 1; i <= n; ++i) s.item.word(i) = 0;
+  for (int i = 1; i <= m; ++i) s.item.setReal(i, 1.0F);
+  s.control.datum(1) = n;
+  s.control.datum(2) = 1;
+  s.control.datum(3) = m;
+  s.control.datum(4) = GRIP_INQUIRY_INTEGERS + 1;
+  DRVCAL(4, GRIP_CTL_DEVICE_DATA);
+  // A driver that does not answer the seventh real leaves 1.0 there.
+  if (m >= 7 && s.item.real(7) > 0.99F) s.item.setReal(7, s.item.real(5));
+  for (int i = 1; i <= n; ++i) integers[static_cast<std::size_t>(i - 1)] = s.item.word(i);
+  for (int i = 1; i <= m; ++i) reals[static_cast<std::size_t>(i - 1)] = s.item.real(i);
 }
 
 }  // namespace kestra

@@ -13,6 +13,7 @@
 #include <span>
 #include <string_view>
 
+#include "graphics/core/device_table.hpp"
 #include "graphics/core/grip_state.hpp"
 
 namespace kestra {
@@ -149,9 +150,6 @@ inline constexpr int GRIP_CTL_ADVANCE = 74;          // class 5
 // one of the codes above.
 inline int gripControlCode(int controlWord) { return controlWord & 127; }
 
-// A driver: takes the operation; reads and answers through GRIPSTATE.
-using GripDriver = void (*)(int operation);
-
 // The body of every dummy driver: a device type whose driver this program
 // does not have (graphics/drivers/dummy_drivers.cpp). TAG: its 4-character name in the line written on
 // opening.
@@ -209,5 +207,11 @@ GripDriverEntry gripDriverEntry(int deviceNumber);
 // returns the one put there before (null: the table's own); null gives the
 // table's own back. Lets tests watch what a device receives.
 GripDriver gripSetDriver(int deviceNumber, GripDriver driver);
+
+// The device data control request, the body of DATDEV (routine 300,
+// graphics/core/inquiries.hpp): pre-fills the answers with 0 and 1.0, asks the driver
+// (control 65) and copies its answers; a seventh real above 0.99 becomes the
+// fifth. Counts outside their range (or beyond the arrays): error 11, fatal.
+void DEVDAT(std::span<int> integers, int n, std::span<float> reals, int m);
 
 }  // namespace kestra

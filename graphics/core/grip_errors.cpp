@@ -1,5 +1,5 @@
-// Entry check, argument check, error reports and the shut-down of the
-// graphics package.
+// The package's start and restart, entry check, argument check, error
+// reports and shut-down.
 #include "graphics/core/grip_errors.hpp"
 
 #include <algorithm>
@@ -10,10 +10,12 @@
 #include "base/messages/abort.hpp"
 #include "base/messages/app_hooks.hpp"
 #include "base/registry.hpp"
-#include "graphics/core/devices.hpp"
+#include "graphics/core/device_table.hpp"
 #include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_tables.hpp"
 #include "graphics/core/pictures.hpp"
+#include "graphics/core/segment_replay.hpp"
+#include "graphics/core/segment_store.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {
@@ -64,6 +66,26 @@ bool fatalStopRunning = false;
 int recoveryScopes = 0;
 
 }  // namespace
+
+void PKGINI() {
+  GRIPSTATE& s = gripState();
+  // A restart forgets the store: its blocks are given back first, so that
+  // restarting again and again does not take ever more memory, and the
+  // replay lets go of the records it held in them.
+  segReleaseAll();
+  segReplayReset();
+  // The first-use flags record which libraries have been initialised; the
+  // package's own flag is set by the entry check that runs this.
+  const auto firstUse = s.firstUse;
+  s = GRIPSTATE{};
+  s.firstUse = firstUse;
+  DEVINI();
+}
+
+void GRIPRST() {
+  gripState().firstUse.fill(0);
+  ENTCHK(17, GRIP_STATE_ANY);
+}
 
 GripRecoveryScope::GripRecoveryScope() { ++recoveryScopes; }
 GripRecoveryScope::~GripRecoveryScope() { --recoveryScopes; }

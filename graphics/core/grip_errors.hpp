@@ -16,6 +16,16 @@
 
 namespace kestra {
 
+// Sets the whole of GRIPSTATE to its start values (the first-use flags stay,
+// as they record who has been initialised) and fills the device table
+// (DEVINI). Run by ENTCHK on the first call after start or restart.
+void PKGINI();
+
+// Routine 17, any state: clears the ten first-use flags and runs the entry
+// check, so that the package is initialised again at once (open devices are
+// forgotten, not closed) and the graph libraries at their next call.
+void GRIPRST();
+
 // Called first by every entry with its routine number (GRIPROUTAB; 0 for
 // NITTTY) and the state it requires (GRIP_STATE_*). Initialises the package
 // on the first call after start or restart, counts the call, clears the

@@ -6,9 +6,10 @@
 // polygons, text, colour).
 //
 // Every group starts in its described start state through its default member
-// initialisers; PKGINI (and so GRIPRST) puts the whole area back into that
-// state. The owners of a group may add fields to it; nobody reorders or
-// renames them, so that every room of the package can rely on the names.
+// initialisers; PKGINI (and so GRIPRST, graphics/core/grip_errors.hpp) puts
+// the whole area back into that state. The owners of a group may add fields
+// to it; nobody reorders or renames them, so that every room of the package
+// can rely on the names.
 //
 // Word numbers of the driver areas and of the control data cross the driver
 // interface and therefore count from 1, through the accessors word(i) and
@@ -327,19 +328,5 @@ struct GRIPSTATE {
 
 // The package's one instance.
 GRIPSTATE& gripState();
-
-// Sets the whole of GRIPSTATE to its start values (the first-use flags stay,
-// as they record who has been initialised) and fills the device table
-// (DEVINI). Run by ENTCHK on the first call after start or restart.
-void PKGINI();
-
-// Gives the memory block that the handle names back to the package's words
-// of memory (GripFree); a handle of no live block is ignored.
-void FREBLK(int block);
-
-// Routine 17, any state: clears the ten first-use flags and runs the entry
-// check, so that the package is initialised again at once (open devices are
-// forgotten, not closed) and the graph libraries at their next call.
-void GRIPRST();
 
 }  // namespace kestra

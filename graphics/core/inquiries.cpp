@@ -44,23 +44,6 @@ void DATDEV(std::span<int> integers, int n, std::span<float> reals, int m) {
   DEVDAT(integers, n, reals, m);
 }
 
-void DEVDAT(std::span<int> integers, int n, std::span<float> reals, int m) {
-  GRIPSTATE& s = gripState();
-  n = checkedCount(2, n, GRIP_INQUIRY_INTEGERS, integers.size());
-  m = checkedCount(4, m, GRIP_INQUIRY_REALS, reals.size());
-  for (int i = 1; i <= n; ++i) s.item.word(i) = 0;
-  for (int i = 1; i <= m; ++i) s.item.setReal(i, 1.0F);
-  s.control.datum(1) = n;
-  s.control.datum(2) = 1;
-  s.control.datum(3) = m;
-  s.control.datum(4) = GRIP_INQUIRY_INTEGERS + 1;
-  DRVCAL(4, GRIP_CTL_DEVICE_DATA);
-  // A driver that does not answer the seventh real leaves 1.0 there.
-  if (m >= 7 && s.item.real(7) > 0.99F) s.item.setReal(7, s.item.real(5));
-  for (int i = 1; i <= n; ++i) integers[static_cast<std::size_t>(i - 1)] = s.item.word(i);
-  for (int i = 1; i <= m; ++i) reals[static_cast<std::size_t>(i - 1)] = s.item.real(i);
-}
-
 void DATUSR(float& x, float& y, float& z) {
   if (!ENTCHK(320, GRIP_STATE_ANY)) return;
   const GRIPSTATE& s = gripState();

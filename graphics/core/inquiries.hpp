@@ -9,13 +9,9 @@
 namespace kestra {
 
 // Routine 300, state 1: device data from the current driver, n integers
-// (0..80, argument 2) and m reals (0..40, argument 4); see DEVDAT.
+// (0..80, argument 2) and m reals (0..40, argument 4); see DEVDAT
+// (graphics/core/driver_call.hpp).
 void DATDEV(std::span<int> integers, int n, std::span<float> reals, int m);
-
-// The body of DATDEV: pre-fills the answers with 0 and 1.0, asks the driver
-// (control 65) and copies its answers; a seventh real above 0.99 becomes the
-// fifth. Counts outside their range (or beyond the arrays): error 11, fatal.
-void DEVDAT(std::span<int> integers, int n, std::span<float> reals, int m);
 
 // Routine 320, any state: the current position in user coordinates while a
 // picture is open, else (0, 0, 0).

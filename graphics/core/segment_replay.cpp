@@ -13,7 +13,6 @@
 #include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
-#include "graphics/core/inquiries.hpp"
 #include "graphics/core/pictures.hpp"
 #include "graphics/core/segment_store.hpp"
 #include "graphics/core/word_arena.hpp"

@@ -103,4 +103,6 @@ int gripBlocksInUse() {
   return static_cast<int>(std::count(arena.live.begin(), arena.live.end(), true));
 }
 
+void FREBLK(int block) { GripFree(block); }
+
 }  // namespace kestra

@@ -25,6 +25,11 @@ int GripAlloc(int size, int& handle);
 // is ignored.
 void GripFree(int handle);
 
+// Gives the memory block that the handle names back to the package's words
+// of memory (GripFree, under the
+// package's own name); a handle of no live block is ignored.
+void FREBLK(int block);
+
 // The handle of word INDEX (from 1) counted from the word HANDLE names, or 0
 // when that word is not in the same live block.
 int GripLoc(int handle, int index);

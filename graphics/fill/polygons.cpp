@@ -8,7 +8,6 @@
 
 #include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_errors.hpp"
-#include "graphics/core/inquiries.hpp"
 #include "graphics/fill/fill_tables.hpp"
 #include "graphics/fill/scan_fill.hpp"
 #include "graphics/geometry/lines.hpp"

@@ -6,6 +6,7 @@
 #include "base/messages/messages.hpp"
 #include "base/text/fixed_text.hpp"
 #include "graphics/core/devices.hpp"
+#include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/geometry/lines.hpp"
 #include "plots/colours/colours.hpp"

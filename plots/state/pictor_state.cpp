@@ -1,4 +1,5 @@
-// The one instance of PICTORSTATE, its reset and the library's version record.
+// The one instance of PICTORSTATE, the initialised flag, their reset and the
+// library's version record.
 #include "plots/state/pictor_state.hpp"
 
 #include <algorithm>
@@ -7,23 +8,37 @@
 #include "base/text/fixed_text.hpp"
 #include "plots/devices/device_list.hpp"
 #include "plots/files/plot_files.hpp"
-#include "plots/state/state_check.hpp"
 #include "plots/views/views.hpp"
 
 namespace kestra {
 
 namespace {
 PICTORSTATE g_pictor;
+
+// The initialised flag, false at program load.
+struct PictorInitialised {
+  bool set = false;
+};
+PictorInitialised g_initialised;
 }  // namespace
 
 PICTORSTATE& pictorState() { return g_pictor; }
 
 void pictorReset() {
   g_pictor = PICTORSTATE{};
-  pictorForgetInitialised();
+  g_initialised.set = false;
   pictorForgetDevices();
   pictorForgetPlotFile();
   pictorForgetTracker();
+}
+
+void DWWINI(int OPT, int& RESULT) {
+  if (OPT == 1) {
+    g_initialised.set = true;
+    RESULT = 0;
+    return;
+  }
+  RESULT = g_initialised.set ? 0 : -1;
 }
 
 int pictorSlotLimit(int type) { return type == PICTOR_GRAPH ? PICTOR_GRAPH_SLOTS : PICTOR_ELEMENT_SLOTS; }

@@ -292,6 +292,11 @@ PICTORSTATE& pictorState();
 // initialised flag and the device list's flags included (for tests).
 void pictorReset();
 
+// OPT 1 sets the initialised flag (RESULT 0); any other OPT answers RESULT 0
+// when the library is initialised, -1 when not. The flag is kept outside the
+// area; pictorReset clears it.
+void DWWINI(int OPT, int& RESULT);
+
 // The highest slot of each type: 6 for GRAPH, 4 for 2D and 3D.
 int pictorSlotLimit(int type);
 

@@ -1,4 +1,4 @@
-// DWWCHK, DWWINI, DWWFND.
+// DWWCHK, DWWFND.
 #include "plots/state/state_check.hpp"
 
 #include <array>
@@ -82,12 +82,6 @@ bool stateValue(int n) {
   }
 }
 
-// The initialised flag, false at program load.
-struct PictorInitialised {
-  bool set = false;
-};
-PictorInitialised g_initialised;
-
 }  // namespace
 
 bool DWWCHK(std::string_view WORD, bool FORBID, bool REPORT, std::string_view ROUTINE) {
@@ -113,17 +107,6 @@ bool DWWCHK(std::string_view WORD, bool FORBID, bool REPORT, std::string_view RO
   }
   return true;
 }
-
-void DWWINI(int OPT, int& RESULT) {
-  if (OPT == 1) {
-    g_initialised.set = true;
-    RESULT = 0;
-    return;
-  }
-  RESULT = g_initialised.set ? 0 : -1;
-}
-
-void pictorForgetInitialised() { g_initialised.set = false; }
 
 void DWWFND(std::string_view TYPE, std::string_view NAME, int& ITYPE, int& ISLOT, int& STATUS) {
   const std::string_view type = TYPE.substr(0, static_cast<std::size_t>(STRLNB(TYPE)));

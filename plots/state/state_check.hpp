@@ -1,5 +1,5 @@
-// The state check of every public PICTOR routine (DWWCHK), the initialised
-// flag (DWWINI) and the lookup of a display by type word and name (DWWFND).
+// The state check of every public PICTOR routine (DWWCHK) and the lookup of a
+// display by type word and name (DWWFND).
 #pragma once
 
 #include <string_view>
@@ -16,12 +16,6 @@ namespace kestra {
 // matches none or several entries writes "Illegal OPTION used in call to
 // DWWCHK:" with the word (severity 2) and answers true.
 bool DWWCHK(std::string_view WORD, bool FORBID, bool REPORT, std::string_view ROUTINE);
-
-// OPT 1 sets the initialised flag (RESULT 0); any other OPT answers RESULT 0
-// when the library is initialised, -1 when not.
-void DWWINI(int OPT, int& RESULT);
-// Clears the initialised flag, as at program load (pictorReset, for tests).
-void pictorForgetInitialised();
 
 // Finds the display of type word TYPE ("GRAPH", "2D" or "3D", exactly,
 // trailing blanks aside) and name NAME (exactly, blank-padded to 40): ITYPE

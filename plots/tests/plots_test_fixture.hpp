@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "plots/devices/device_list.hpp"
 #include "plots/files/plot_files.hpp"

@@ -17,6 +17,7 @@
 #include "base/text/dates.hpp"
 #include "base/messages/messages.hpp"
 #include "ui/buffer/buffer_state.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
 
 namespace kestra {
 

@@ -10,7 +10,7 @@
 
 #include "base/text/string_kit.hpp"
 #include "ui/buffer/key_index.hpp"
-#include "ui/buffer/key_value_buffer.hpp"
+#include "ui/buffer/buffer_entries.hpp"
 
 namespace kestra {
 

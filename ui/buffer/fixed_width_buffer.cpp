@@ -12,6 +12,7 @@
 #include "base/registry.hpp"
 #include "ui/buffer/buffer_files.hpp"
 #include "ui/buffer/buffer_state.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
 
 namespace kestra {
 

@@ -15,7 +15,7 @@
 #include <unordered_map>
 
 #include "base/text/string_kit.hpp"
-#include "ui/buffer/key_value_buffer.hpp"
+#include "ui/buffer/buffer_entries.hpp"
 
 namespace kestra {
 

@@ -56,47 +56,9 @@
 #include <vector>
 
 #include "base/text/string_kit.hpp"
+#include "ui/buffer/buffer_entries.hpp"
 
 namespace kestra {
-
-// ---- Types and codes ----------------------------------------------------------
-
-enum BfTypeCode : int {
-  BF_INT = 1,
-  BF_IVC = 2,
-  BF_REA = 3,
-  BF_RVC = 4,
-  BF_DBL = 5,
-  BF_DVC = 6,
-  BF_TXT = 7,
-  BF_TVC = 8,
-};
-
-enum BfStatus : int {
-  BF_OK = 0,
-  BF_NO_KEY = -1,
-  BF_TYPE_CLASH = -2,
-  BF_BAD_INDEX = -3,
-  BF_TEXT_CUT = -4,
-  BF_TEXTS_CUT = -5,
-  BF_CANNOT_WRITE = -11,
-  BF_CANNOT_READ = -12,
-  BF_BAD_FILE = -13,
-  BF_NO_MEMORY = -99,
-};
-
-// The values of an entry; the alternative's index is the type code minus 1.
-using BfValue = std::variant<int, std::vector<int>, float, std::vector<float>, double, std::vector<double>,
-                             std::optional<std::string>, std::vector<std::string>>;
-
-// One key and its values. count: 1 for a scalar that holds its value, n for a
-// vector of n values, 0 when the values were removed or never given.
-struct BfEntry {
-  std::optional<std::string> key;
-  int type = BF_INT;
-  int count = 0;
-  BfValue value;
-};
 
 // A named buffer; owned by the module, never freed or moved while the program
 // runs, so a pointer to one stays valid (until BfReset). Its entries are

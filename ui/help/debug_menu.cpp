@@ -10,7 +10,6 @@
 #include "base/registry.hpp"
 #include "ui/buffer/buffer_files.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
-#include "ui/help/help_menu.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_transfer.hpp"
 #include "ui/output/pending_output.hpp"
@@ -105,6 +104,15 @@ void dumpAfterTransfer(int mode) {
 }
 
 }  // namespace
+
+MenuItem* TsMenuBarOf(MenuItem* item) {
+  if (item == nullptr) return nullptr;
+  if (item->type == ITEM_MENUBAR) return item;
+  if (item->type != ITEM_MAINWINDOW) return nullptr;
+  for (MenuItem* child = item->firstChild; child != nullptr; child = child->next)
+    if (child->type == ITEM_MENUBAR) return child;
+  return nullptr;
+}
 
 void TsFindDebugMenu(MenuItem* menuBar) {
   MenuItem* bar = TsMenuBarOf(menuBar);

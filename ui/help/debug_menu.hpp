@@ -13,6 +13,10 @@
 
 namespace kestra {
 
+// The menu bar an item stands for: a MenuBar itself, the MenuBar child of a
+// MainWindow; nullptr for anything else.
+MenuItem* TsMenuBarOf(MenuItem* item);
+
 // Remembers the menu bar's child labelled "Debug" (any case) when it is a
 // PullDown; none when there is no such child; a "Debug" child of another type
 // leaves the earlier choice as it was. A MainWindow stands for its MenuBar.

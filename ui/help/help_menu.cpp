@@ -190,15 +190,6 @@ void TsHelpInstall(CallbackEnvironment& environment, int lineMode) {
   TsInstallBufferDump();
 }
 
-MenuItem* TsMenuBarOf(MenuItem* item) {
-  if (item == nullptr) return nullptr;
-  if (item->type == ITEM_MENUBAR) return item;
-  if (item->type != ITEM_MAINWINDOW) return nullptr;
-  for (MenuItem* child = item->firstChild; child != nullptr; child = child->next)
-    if (child->type == ITEM_MENUBAR) return child;
-  return nullptr;
-}
-
 MenuItem* TsAddHelpMenu(MenuItem* menuBar) {
   MenuItem* bar = TsMenuBarOf(menuBar);
   if (bar == nullptr) return nullptr;

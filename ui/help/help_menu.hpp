@@ -25,10 +25,6 @@ struct CallbackEnvironment;
 // the environment before it is handed to TsSetCallbackEnvironment.
 void TsHelpInstall(CallbackEnvironment& environment, int lineMode);
 
-// The menu bar an item stands for: a MenuBar itself, the MenuBar child of a
-// MainWindow; nullptr for anything else.
-MenuItem* TsMenuBarOf(MenuItem* item);
-
 // Adds the Help menu to the menu bar (a MainWindow stands for its MenuBar)
 // once the description has been read: an item labelled "Help" (any case)
 // that is not a PullDown stops it; without one a PullDown "Help" with ActTxt

@@ -13,7 +13,7 @@
 #include "ui/callbacks/session_end.hpp"
 #include "ui/items/item_input.hpp"
 #include "ui/line_mode/line_mode.hpp"
-#include "ui/line_mode/walker.hpp"
+#include "ui/line_mode/walker_abort.hpp"
 #include "ui/line_mode_services.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/session/tessel_frame.hpp"

@@ -38,7 +38,6 @@ struct WalkerState {
   MenuItem* top = nullptr;
   std::vector<MenuItem*> stack;
   int errors = 0;
-  bool aborted = false;
 };
 
 WalkerState& walker() {
@@ -105,7 +104,7 @@ void recursiveEntrance() {
   TsOutAdd("allowed. Command aborted.\n");
   TsOutFlush(OUT_ERROR);
   TsWalkerAbort(-1);
-  walker().aborted = true;
+  TsSetWalkerAborted(true);
 }
 
 // A refused token: in line mode the program ends; the windowed command line
@@ -122,7 +121,7 @@ void refusedToken() {
     TsOutAdd("Command refused.\n");
     TsOutFlush(OUT_ERROR);
     TsWalkerAbort(-1);
-    w.aborted = true;
+    TsSetWalkerAborted(true);
     TsCallbackFlags().lastStatus = 1;
     TsSetExitCode(1);
     return;
@@ -202,7 +201,6 @@ void completeCommand(const MenuItem* last) {
 // Steps 7 to 10 of a walk after the item input gave S with the result.
 // Returns true when the walk may go on repeating ";".
 bool advanceWalk(MenuItem* current, MenuItem* reached, int result) {
-  WalkerState& w = walker();
   const int type = reached->type;
   const bool leadsOn = ((type == ITEM_RADIOBUTTON || type == ITEM_OPTIONBUTTON || type == ITEM_DIALOGBOX) &&
                         reached->select == 0) ||
@@ -279,7 +277,7 @@ bool advanceWalk(MenuItem* current, MenuItem* reached, int result) {
     }
     if (TsActivate(1, inner) != 0) {
       TsWalkerAbort(newTryCount());
-      w.aborted = true;
+      TsSetWalkerAborted(true);
       return false;
     }
     ask = inner;
@@ -302,7 +300,7 @@ bool advanceWalk(MenuItem* current, MenuItem* reached, int result) {
 // One pass of a token; repeat is set when ";" is to be walked again.
 void walkOnce(TtyToken& token, bool& repeat) {
   WalkerState& w = walker();
-  w.aborted = false;
+  TsSetWalkerAborted(false);
   repeat = false;
   MenuItem* current = TsCurrentItem();
   if (current == nullptr) return;
@@ -361,7 +359,7 @@ void walkOnce(TtyToken& token, bool& repeat) {
     case TOKEN_COMMAND_FILE: {
       const int result = TsCommandFile();
       TsSetReadingCommandFile(false);
-      if (result == TTY_REJECTED) w.aborted = true;
+      if (result == TTY_REJECTED) TsSetWalkerAborted(true);
       return;
     }
     case TOKEN_CLOSE_FILE:
@@ -371,13 +369,13 @@ void walkOnce(TtyToken& token, bool& repeat) {
       w.errors = 0;
       if (current == w.top) {
         warn("It is not possible to start a LOOP at the top command level\n");
-        w.aborted = true;
+        TsSetWalkerAborted(true);
       } else if (TsIsLoopPoint(current)) {
         warn("Repeated use of LOOP ignored\n");
-        w.aborted = true;
+        TsSetWalkerAborted(true);
       } else if (current->type == ITEM_SELECTION || TsInSelection(current) != 0) {
         warn("LOOP cannot be used inside a selection.\n");
-        w.aborted = true;
+        TsSetWalkerAborted(true);
       } else {
         current->loop = std::string(kLoopMarker);
         TsLogAdd(TOKEN_LOOP, "LOOP", current);
@@ -396,7 +394,7 @@ void walkOnce(TtyToken& token, bool& repeat) {
         std::string message = "No loop is in effect";
         if (!TsItemLabel(current).empty()) message += " at: " + TsItemLabel(current);
         warn(message + "\n");
-        w.aborted = true;
+        TsSetWalkerAborted(true);
       }
       return;
     default:
@@ -406,7 +404,7 @@ void walkOnce(TtyToken& token, bool& repeat) {
   MenuItem* reached = TsTtyMenuItemInput(input, token, result);
   if (result == TTY_REJECTED || reached == nullptr) {
     repeat = false;
-    w.aborted = true;
+    TsSetWalkerAborted(true);
     // A dialog that refuses a token given to itself answers with itself:
     // that is a refused token, not an entrance.
     if (reached != nullptr && reached != input && reached->type == ITEM_DIALOGBOX && walkerOnStack(reached)) {
@@ -453,7 +451,7 @@ void TsWalk(TtyToken token) {
   int passes = 0;
   do {
     walkOnce(token, repeat);
-  } while (repeat && !walker().aborted && ++passes < kMaxDefaultRepeats);
+  } while (repeat && !TsWalkerAborted() && ++passes < kMaxDefaultRepeats);
 }
 
 void TsWalkerReset(MenuItem* item) {
@@ -503,7 +501,7 @@ int TsWalkerActivate(MenuItem* item) {
     // Abort back to the loop point, which stays current.
     if (n == 0 && TsIsLoopPoint(current)) pushFrame(current);
     TsWalkerAbort(n);
-    walker().aborted = true;
+    TsSetWalkerAborted(true);
   }
   return status;
 }
@@ -522,8 +520,6 @@ int TsActiveInLineMode(MenuItem* item) {
   return dialog != nullptr && walkerOnStack(dialog) ? 1 : 0;
 }
 
-bool TsWalkerAborted() { return walker().aborted; }
-void TsSetWalkerAborted(bool on) { walker().aborted = on; }
 int TsWalkerErrorCount() { return walker().errors; }
 
 bool TsIsLoopPoint(const MenuItem* item) { return item != nullptr && !item->loop.empty(); }
@@ -717,6 +713,9 @@ std::vector<std::string> TsLineAlternatives(int& defaultIndex) {
   return texts;
 }
 
-void TsWalkerStateReset() { walker() = WalkerState{}; }
+void TsWalkerStateReset() {
+  walker() = WalkerState{};
+  TsSetWalkerAborted(false);
+}
 
 }  // namespace kestra

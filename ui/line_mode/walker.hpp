@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ui/items/item_input.hpp"
+#include "ui/line_mode/walker_abort.hpp"
 #include "ui/menu/menu_item.hpp"
 
 namespace kestra {
@@ -42,9 +43,6 @@ MenuItem* TsWalkerTopLevel();
 const std::vector<MenuItem*>& TsWalkerStack();
 // 1 when the item's dialog box is on the stack.
 int TsActiveInLineMode(MenuItem* item);
-// The abort flag: the last token was refused or the command aborted.
-bool TsWalkerAborted();
-void TsSetWalkerAborted(bool on);
 // The consecutive-error count.
 int TsWalkerErrorCount();
 // True when the item is a loop point (LOOP in effect there).

@@ -511,24 +511,6 @@ ListData* TsListBoxData(const MenuItem* item) {
   return nullptr;
 }
 
-void TsListFillOnce(MenuItem* item, ListData& data) {
-  if (data.registered != 0) {
-    // A list the model changed under since is filled now; its dependants,
-    // this item among them, take the new values.
-    ListEnsureFresh(data.list);
-    return;
-  }
-  data.registered = 1;
-  if (data.list.empty()) return;
-  ListFillNamed(1, item, data.list, [](MenuItem* list) {
-    XSCBUF();
-    TsPutCallbackKeys(list);
-    TsCbkFill(1, list);
-  });
-  ListRegisterDependant(item, data.list);
-  TsListRefresh(item, data);
-}
-
 std::optional<std::string> TsListBoxValue(const MenuItem* listBox) {
   const ListBoxPart* part = listBoxPart(listBox);
   return part != nullptr ? part->value : std::nullopt;

@@ -43,8 +43,6 @@ extern const ItemTypeModule kPFListBoxModule;
 
 // The list data of a ListBox, PFListBox or MListBox (nullptr for others).
 ListData* TsListBoxData(const MenuItem* item);
-// Fills the lists named by List once (the first use) and takes their values.
-void TsListFillOnce(MenuItem* item, ListData& data);
 
 // The ListBox's value, none when it has none.
 std::optional<std::string> TsListBoxValue(const MenuItem* listBox);

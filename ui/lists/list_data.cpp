@@ -3,8 +3,10 @@
 
 #include "base/text/string_kit.hpp"
 #include "ui/items/input_field.hpp"
+#include "ui/callbacks/callback_protocol.hpp"
 #include "ui/menu/defined_lists.hpp"
 #include "ui/output/value_transfer.hpp"
+#include "ui/output/xs_interface.hpp"
 
 namespace kestra {
 namespace {
@@ -196,6 +198,24 @@ int TsListRefresh(const MenuItem* item, ListData& data) {
   data.values = TsAiGetVecAsText(key, data.fieldType, count, status);
   valuesChanged(data);
   return status;
+}
+
+void TsListFillOnce(MenuItem* item, ListData& data) {
+  if (data.registered != 0) {
+    // A list the model changed under since is filled now; its dependants,
+    // this item among them, take the new values.
+    ListEnsureFresh(data.list);
+    return;
+  }
+  data.registered = 1;
+  if (data.list.empty()) return;
+  ListFillNamed(1, item, data.list, [](MenuItem* list) {
+    XSCBUF();
+    TsPutCallbackKeys(list);
+    TsCbkFill(1, list);
+  });
+  ListRegisterDependant(item, data.list);
+  TsListRefresh(item, data);
 }
 
 }  // namespace kestra

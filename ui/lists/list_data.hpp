@@ -79,4 +79,7 @@ bool TsListWindowedMasks();
 // status; no values after a failure).
 int TsListRefresh(const MenuItem* item, ListData& data);
 
+// Fills the lists named by List once (the first use) and takes their values.
+void TsListFillOnce(MenuItem* item, ListData& data);
+
 }  // namespace kestra

@@ -13,7 +13,6 @@
 #include "ui/callbacks/session_end.hpp"
 #include "ui/items/input_hints.hpp"
 #include "ui/journal/journal_file.hpp"
-#include "ui/lists/list_boxes.hpp"
 #include "ui/lists/list_operations.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"

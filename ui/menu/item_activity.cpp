@@ -254,28 +254,6 @@ MenuItem* TsMenuItemRoot(MenuItem* item) {
   return item;
 }
 
-MenuItem* TsEnclosingDialog(MenuItem* item) {
-  for (; item != nullptr; item = item->parent) {
-    if (item->type == ITEM_DIALOGBOX) return item;
-  }
-  return nullptr;
-}
-
-MenuItem* TsEnclosingDialogOrAtt(MenuItem* item) {
-  for (; item != nullptr; item = item->parent) {
-    if (isDialog(item)) return item;
-  }
-  return nullptr;
-}
-
-int TsIsAncestor(const MenuItem* item, const MenuItem* other) {
-  if (item == nullptr || other == nullptr) return 0;
-  for (const MenuItem* up = item->parent; up != nullptr; up = up->parent) {
-    if (up == other) return 1;
-  }
-  return 0;
-}
-
 MenuItem* TsTransparentRadioAncestor(MenuItem* item) {
   if (item == nullptr) return nullptr;
   for (MenuItem* up = item->parent; up != nullptr; up = up->parent) {
@@ -293,16 +271,6 @@ MenuItem* TsEnclosingSelection(MenuItem* item) {
 }
 
 int TsInSelection(MenuItem* item) { return TsEnclosingSelection(item) != nullptr ? 1 : 0; }
-
-MenuItem* TsNextInDialog(MenuItem* item) {
-  if (item == nullptr) return nullptr;
-  if (item->firstChild != nullptr && !isDialog(item->firstChild)) return item->firstChild;
-  for (MenuItem* up = item; up != nullptr; up = up->parent) {
-    if (up != item && isDialog(up)) return nullptr;  // never climbs past a dialog
-    if (up->next != nullptr) return up->next;
-  }
-  return nullptr;
-}
 
 MenuItem* TsFirstActiveChild(MenuItem* item) {
   if (item == nullptr) return nullptr;

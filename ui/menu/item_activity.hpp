@@ -62,13 +62,9 @@ int TsMenuItemEffective(const MenuItem* item);
 // ---- Walks and lookups (nullptr when nothing is found) --------------------------------
 
 MenuItem* TsMenuItemRoot(MenuItem* item);
-MenuItem* TsEnclosingDialog(MenuItem* item);
-MenuItem* TsEnclosingDialogOrAtt(MenuItem* item);
-int TsIsAncestor(const MenuItem* item, const MenuItem* other);
 MenuItem* TsTransparentRadioAncestor(MenuItem* item);
 MenuItem* TsEnclosingSelection(MenuItem* item);
 int TsInSelection(MenuItem* item);
-MenuItem* TsNextInDialog(MenuItem* item);
 MenuItem* TsFirstActiveChild(MenuItem* item);
 MenuItem* TsNextActiveSibling(MenuItem* item);
 MenuItem* TsNextActiveInDialog(MenuItem* item);

@@ -6,23 +6,10 @@
 #include <string>
 
 #include "base/text/string_kit.hpp"
-#include "ui/menu/menu_reader.hpp"
 
 namespace kestra {
 
 namespace {
-
-constexpr std::array<std::string_view, ITEM_ATTRIBUTE_COUNT> kAttributeFullNames = {
-    "Accel",       "Action",     "ActTxt",     "AppDef",     "Bitmap",    "Bounds",
-    "CbkAcc",      "CbkEch",     "CbkFil",     "CbkHlp",     "CbkPck",    "CbkUpd",
-    "Default",     "Delete",     "Exit",       "Filter",     "Graphics",  "Height",
-    "HelpKey",     "Ident",      "IfAppState", "IfFlag",     "IfState",   "Init",
-    "Interrupt",   "JnlNewline", "JnlReplace", "JumpTarget", "LastAsDef", "Length",
-    "List",        "Line",       "Loop",       "NoLabel",    "NoLog",     "NotFromList",
-    "Obsolete",    "PosGlob",    "PosInp",     "PosLab",     "Prompt",    "Return",
-    "Select",      "SetState",   "Choice",     "Tip",        "TopLabel",  "Transient",
-    "Transparent", "Type",       "UpdateList", "UpperCase",  "Validate",  "ValidationState",
-    "ValueText",   "Width"};
 
 // One row per item type: the names of the attributes it accepts, as the
 // description's table lists them, plus the program-set ones it keeps.
@@ -136,15 +123,10 @@ std::uint64_t TsAcceptedAttributes(int type) {
 }
 
 int TsAttrNumber(std::string_view name) {
-  for (std::size_t k = 0; k < kAttributeFullNames.size(); ++k) {
-    if (SkEqualNoCase(kAttributeFullNames[k], name) == 1) return static_cast<int>(k);
+  for (int k = 0; k < ITEM_ATTRIBUTE_COUNT; ++k) {
+    if (SkEqualNoCase(TsAttrFullName(k), name) == 1) return k;
   }
   return -1;
-}
-
-std::string_view TsAttrFullName(int attribute) {
-  if (attribute < 0 || attribute >= ITEM_ATTRIBUTE_COUNT) return "??????";
-  return kAttributeFullNames[static_cast<std::size_t>(attribute)];
 }
 
 const AttrValue* StoredAttributesPart::find(int attribute) const {

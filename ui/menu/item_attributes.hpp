@@ -27,8 +27,6 @@ inline bool TsTypeAccepts(int type, int attribute) {
 // program-set ones under JumpTarget, Choice, ValidationState, ValueText); -1
 // when none.
 int TsAttrNumber(std::string_view name);
-// The full name of an attribute, also for the ones TsAttrName leaves unnamed.
-std::string_view TsAttrFullName(int attribute);
 
 // The own part of the generically stored types: the field type of an
 // InputField (of the values of the other types: 7), and the own attributes

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "ui/menu/defined_lists.hpp"
-#include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_attributes.hpp"
-#include "ui/menu/menu_reader.hpp"
 #include "ui/menu/structural_items.hpp"
 #include "ui/output/pending_output.hpp"
 
@@ -24,6 +22,18 @@ constexpr std::array<std::string_view, MENU_ITEM_TYPE_COUNT> kItemTypeNames = {
     "MenuButton",   "MListBox",   "OptionButton", "OptionMenu",   "PFListBox",    "PullDown",
     "PushButton",   "RadioBox",   "RadioButton",  "Root",         "Selection",    "Separator",
     "KorvaDbs",     "KorvaJnl",   "Slider",       "TextEdit",     "ToggleButton", "ToolBar"};
+
+constexpr std::array<std::string_view, ITEM_ATTRIBUTE_COUNT> kAttributeFullNames = {
+    "Accel",       "Action",     "ActTxt",     "AppDef",     "Bitmap",    "Bounds",
+    "CbkAcc",      "CbkEch",     "CbkFil",     "CbkHlp",     "CbkPck",    "CbkUpd",
+    "Default",     "Delete",     "Exit",       "Filter",     "Graphics",  "Height",
+    "HelpKey",     "Ident",      "IfAppState", "IfFlag",     "IfState",   "Init",
+    "Interrupt",   "JnlNewline", "JnlReplace", "JumpTarget", "LastAsDef", "Length",
+    "List",        "Line",       "Loop",       "NoLabel",    "NoLog",     "NotFromList",
+    "Obsolete",    "PosGlob",    "PosInp",     "PosLab",     "Prompt",    "Return",
+    "Select",      "SetState",   "Choice",     "Tip",        "TopLabel",  "Transient",
+    "Transparent", "Type",       "UpdateList", "UpperCase",  "Validate",  "ValidationState",
+    "ValueText",   "Width"};
 
 constexpr std::array<std::string_view, 7> kFieldTypeNames = {"Integer",  "Real",    "Double", "Name",
                                                              "Filename", "Dirname", "Text"};
@@ -58,6 +68,10 @@ ItemModuleTable& itemModules() {
 
 const ItemTypeModule kNoModule{};
 
+bool isDialogContainer(const MenuItem* item) {
+  return item != nullptr && (item->type == ITEM_DIALOGBOX || item->type == ITEM_ATTDIALOGBOX);
+}
+
 // "<type name>" and, when the item has a label, ": <label>".
 std::string itemDescription(const MenuItem* item) {
   std::string text = TsMenuItemTypeName(item->type);
@@ -69,6 +83,11 @@ std::string itemDescription(const MenuItem* item) {
 struct MenuMessageState {
   MenuMessageHooks hooks;
 };
+
+MenuRefCopyHooks& menuRefCopyHooks() {
+  static MenuRefCopyHooks hooks;
+  return hooks;
+}
 
 MenuMessageState& menuMessages() {
   static MenuMessageState state;
@@ -93,6 +112,11 @@ std::string TsMenuItemTypeName(int type) {
 std::string TsFieldTypeName(int fieldType) {
   if (fieldType < 1 || fieldType > 7) return "??????";
   return std::string(kFieldTypeNames[static_cast<std::size_t>(fieldType - 1)]);
+}
+
+std::string_view TsAttrFullName(int attribute) {
+  if (attribute < 0 || attribute >= ITEM_ATTRIBUTE_COUNT) return "??????";
+  return kAttributeFullNames[static_cast<std::size_t>(attribute)];
 }
 
 std::string_view TsAttrName(int attribute) {
@@ -591,6 +615,38 @@ int TsItemAttr(const MenuItem* item, int attribute) { return getOrEmpty(item, at
 
 // ---- Lookups and presentation helpers -------------------------------------------------------------------
 
+MenuItem* TsEnclosingDialog(MenuItem* item) {
+  for (; item != nullptr; item = item->parent) {
+    if (item->type == ITEM_DIALOGBOX) return item;
+  }
+  return nullptr;
+}
+
+MenuItem* TsEnclosingDialogOrAtt(MenuItem* item) {
+  for (; item != nullptr; item = item->parent) {
+    if (isDialogContainer(item)) return item;
+  }
+  return nullptr;
+}
+
+int TsIsAncestor(const MenuItem* item, const MenuItem* other) {
+  if (item == nullptr || other == nullptr) return 0;
+  for (const MenuItem* up = item->parent; up != nullptr; up = up->parent) {
+    if (up == other) return 1;
+  }
+  return 0;
+}
+
+MenuItem* TsNextInDialog(MenuItem* item) {
+  if (item == nullptr) return nullptr;
+  if (item->firstChild != nullptr && !isDialogContainer(item->firstChild)) return item->firstChild;
+  for (MenuItem* up = item; up != nullptr; up = up->parent) {
+    if (up != item && isDialogContainer(up)) return nullptr;  // never climbs past a dialog
+    if (up->next != nullptr) return up->next;
+  }
+  return nullptr;
+}
+
 const std::string& TsItemLabel(const MenuItem* item) {
   static const std::string kNoLabel;
   if (item == nullptr || item->label.empty()) return kNoLabel;
@@ -676,6 +732,16 @@ MenuItem* TsMenuItemFindIdent(MenuItem* item, std::string_view text) {
 
 // ---- Messages
 // ----------------------------------------------------------------------------------------------
+
+void TsSetMenuRefCopyHooks(MenuRefCopyHooks hooks) { menuRefCopyHooks() = std::move(hooks); }
+
+void TsMenuRefCopied(const MenuItem* source, MenuItem* copy) {
+  if (const auto& hook = menuRefCopyHooks().refCopied) hook(source, copy);
+}
+
+void TsMenuRefPlaceholderCopied(const MenuItem* placeholder, MenuItem* copyParent) {
+  if (const auto& hook = menuRefCopyHooks().placeholderCopied) hook(placeholder, copyParent);
+}
 
 void TsSetMenuMessageHooks(MenuMessageHooks hooks) { menuMessages().hooks = std::move(hooks); }
 void TsMenuMessageHooksReset() { menuMessages().hooks = MenuMessageHooks{}; }

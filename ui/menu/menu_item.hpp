@@ -139,6 +139,8 @@ std::string TsFieldTypeName(int fieldType);
 // The attribute's name (not a copy); "??????" for 18, 24, 27, 44, 51, 53, 54
 // and numbers outside 0 to 55.
 std::string_view TsAttrName(int attribute);
+// The full name of an attribute, also for the ones TsAttrName leaves unnamed.
+std::string_view TsAttrFullName(int attribute);
 
 // ---- Attribute values ----------------------------------------------------------
 
@@ -435,6 +437,33 @@ void TsMenuItemTakeValidation(MenuItem* item, const MenuItem* source);
 MenuItem* TsMenuItemFindIdent(MenuItem* item, std::string_view text);
 // The item's first label text, "" when it has none.
 const std::string& TsItemLabel(const MenuItem* item);
+
+// The tree walks: the enclosing DialogBox (OrAtt: DialogBox or AttDialogBox)
+// from the item itself upwards; 1 when `other` is a proper ancestor of the
+// item; the next item in dialog order (first child unless it is a dialog,
+// else the next sibling of the item or of an ancestor, never past a dialog).
+// nullptr when there is none.
+MenuItem* TsEnclosingDialog(MenuItem* item);
+MenuItem* TsEnclosingDialogOrAtt(MenuItem* item);
+int TsIsAncestor(const MenuItem* item, const MenuItem* other);
+MenuItem* TsNextInDialog(MenuItem* item);
+
+// ---- Copies followed by the description's reader ------------------------------------
+
+// The reader of a menu description (ui/menu/menu_reader.hpp) follows the
+// copies the item modules make while it reads, and installs these when a
+// reading starts; an empty member does nothing.
+struct MenuRefCopyHooks {
+  std::function<void(const MenuItem* source, MenuItem* copy)> refCopied;
+  std::function<void(const MenuItem* placeholder, MenuItem* copyParent)> placeholderCopied;
+};
+void TsSetMenuRefCopyHooks(MenuRefCopyHooks hooks);
+// Called by the copiers of PushButton, OptionButton and RadioButton: the
+// pending references whose site is the source are recorded again for the copy.
+void TsMenuRefCopied(const MenuItem* source, MenuItem* copy);
+// Called when a copy of a tree meets a pending RefCopy's placeholder: the copy
+// gets a placeholder of its own for the reference recorded again.
+void TsMenuRefPlaceholderCopied(const MenuItem* placeholder, MenuItem* copyParent);
 
 // ---- Messages of the menu modules --------------------------------------------------
 

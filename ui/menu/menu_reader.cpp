@@ -1091,14 +1091,6 @@ int LegalMenuChild(int parentType, int childType) {
   return 0;
 }
 
-void TsMenuRefCopied(const MenuItem* source, MenuItem* copy) {
-  if (MenuReader* reader = readerState().active) reader->refCopied(source, copy);
-}
-
-void TsMenuRefPlaceholderCopied(const MenuItem* placeholder, MenuItem* copyParent) {
-  if (MenuReader* reader = readerState().active) reader->placeholderCopied(placeholder, copyParent);
-}
-
 const MenuDescriptionInfo& TsMenuDescriptionInfo() { return readerState().info; }
 
 bool TsMenuFilePush(const std::string& path) {
@@ -1133,6 +1125,16 @@ MenuItem* TsParseMenuDescription(MenuItem* mainWindow, const MenuInput& input, M
   failure = MenuReadFailure{};
   auto& state = readerState();
   state.info = MenuDescriptionInfo{};
+  // The copies the item modules make while this or a nested reading runs are
+  // followed by the reader in progress.
+  MenuRefCopyHooks copies;
+  copies.refCopied = [](const MenuItem* source, MenuItem* copy) {
+    if (MenuReader* active = readerState().active) active->refCopied(source, copy);
+  };
+  copies.placeholderCopied = [](const MenuItem* placeholder, MenuItem* copyParent) {
+    if (MenuReader* active = readerState().active) active->placeholderCopied(placeholder, copyParent);
+  };
+  TsSetMenuRefCopyHooks(std::move(copies));
   TsStructuralItemsReset();
   ListModuleReset();
   TsLayoutVarFree();

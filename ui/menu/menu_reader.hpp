@@ -22,67 +22,11 @@
 #include <string_view>
 
 #include "ui/menu/menu_item.hpp"
+#include "ui/menu/menu_scanner.hpp"
 
 namespace kestra {
 
-// ---- Tokens and keywords --------------------------------------------------------------
-
-enum MenuToken : int {
-  MTOK_END = 0,
-  MTOK_STRING = 257,
-  MTOK_NAME = 258,
-  MTOK_INTEGER = 259,
-  MTOK_LAYOUTVAR = 260,
-  MTOK_REAL = 261,
-  MTOK_STAR = 262,
-  MTOK_COLON = 263,
-  MTOK_COMMA = 264,
-  MTOK_GREATER = 265,
-  MTOK_LBRACE = 266,
-  MTOK_LESS = 267,
-  MTOK_LPAREN = 268,
-  MTOK_LBRACKET = 269,
-  MTOK_MINUS = 270,
-  MTOK_PLUS = 271,
-  MTOK_RBRACE = 272,
-  MTOK_RBRACKET = 273,
-  MTOK_RPAREN = 274,
-  MTOK_EQUALS = 275,
-  MTOK_INCLUDE = 290,
-};
-
-struct MenuKeyword {
-  std::string_view keyword;
-  int token;
-};
-inline constexpr int MENU_KEYWORD_COUNT = 88;
-
-// The keyword table, sorted by the byte values of the keywords.
-std::span<const MenuKeyword> TsMenuKeywordTable();
-// The keyword's index in the table (exact case, by bisection), or -1.
-int TsMenuKeyword(std::string_view text);
-// The token code of a keyword, or -1.
-int TsMenuKeywordToken(std::string_view keyword);
-
-// ---- Layout variables ------------------------------------------------------------------
-
-inline constexpr int MENU_LAYOUT_VAR_MAX = 200;
-// The variables exist while a description is read; numbers are 1-based. Find
-// gives the number of the variable (names ignore case) or 0; define gives the
-// new number or -1 when 200 are defined; get gives 0 for a number out of range;
-// set ignores one. The first use puts the 13 predefined variables in.
-int TsLayoutVarFind(std::string_view name);
-int TsLayoutVarDefine(std::string_view name, double value);
-void TsLayoutVarSet(int number, double value);
-double TsLayoutVarGet(int number);
-void TsLayoutVarFree();
-
 // ---- Input --------------------------------------------------------------------------------
-
-// A reader of characters: the next one as 0 to 255, -1 at the end.
-using MenuCharReader = std::function<int()>;
-// A reader over a text (each byte as 0 to 255).
-MenuCharReader menuTextReader(std::string text);
 
 struct MenuInput {
   std::string file;        // the description file ("" for none)
@@ -148,11 +92,5 @@ int TsAttrSet(const AttrValue& value, int itemType, MenuItem* item);
 // 1 when an item of the child type may be created under one of the parent
 // type; else shows a message and gives 0.
 int LegalMenuChild(int parentType, int childType);
-// Called by the copiers of PushButton, OptionButton and RadioButton: the
-// pending references whose site is the source are recorded again for the copy.
-void TsMenuRefCopied(const MenuItem* source, MenuItem* copy);
-// Called when a copy of a tree meets a pending RefCopy's placeholder: the copy
-// gets a placeholder of its own for the reference recorded again.
-void TsMenuRefPlaceholderCopied(const MenuItem* placeholder, MenuItem* copyParent);
 
 }  // namespace kestra

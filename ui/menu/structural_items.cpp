@@ -9,7 +9,6 @@
 #include "ui/menu/defined_lists.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_attributes.hpp"
-#include "ui/menu/menu_reader.hpp"
 
 namespace kestra {
 

@@ -2,7 +2,7 @@
 #include "ui/output/line_mode_presentation.hpp"
 
 #include "base/messages/ui_hooks.hpp"
-#include "ui/output/pending_output.hpp"
+#include "ui/output/message_classes.hpp"
 
 namespace kestra {
 

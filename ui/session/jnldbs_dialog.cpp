@@ -15,7 +15,7 @@
 #include "ui/output/pending_output.hpp"
 #include "ui/parent_link/parent_link.hpp"
 #include "ui/session/session_environment.hpp"
-#include "ui/session/tessel_frame.hpp"
+#include "ui/session/frame_state.hpp"
 
 namespace kestra {
 namespace {
@@ -347,12 +347,6 @@ int TsRunJnlDbsLine() {
   if (env.walkerReset) env.walkerReset(TsMainWindowOf(root));
   state.lineRunning = false;
   return aborted ? 0 : 1;
-}
-
-int TsJnlOpen(MenuItem* root) {
-  TsModuleInfo(false);
-  const std::string file = TsJnlDbsFilename(root) + TsJnlExtension();
-  return TsJnlOpenFile(file, TsJnlDbsStatus(root));
 }
 
 void TsJnlDbsReset() { jnlDbs() = JnlDbsState{}; }

@@ -66,12 +66,6 @@ bool TsJnlDbsLineRunning();
 // value, 1000 lines without an end).
 int TsRunJnlDbsLine();
 
-// Opens the journal named by the dialog, after gathering the module
-// information with the current time: "w+" when the status begins with "new"
-// (any case), else "a+". 1 done; 0 after the error "Cannot open journal
-// file: <name> with status: <status>".
-int TsJnlOpen(MenuItem* root);
-
 // Forgets the dialog and its flags. For tests.
 void TsJnlDbsReset();
 

@@ -36,23 +36,7 @@ namespace {
 constexpr int kMachineTextWidth = 25;
 constexpr int kAccessTimeWidth = 20;
 
-struct TesselKernel {
-  bool lineMode = false;
-  bool initialised = false;
-  bool parentLink = false;
-  std::string programName;
-  std::string applicationName;  // argv[0] points here after TsInit
-  std::string identification;
-  std::unique_ptr<MenuItem> root;
-  MenuItem* mainWindow = nullptr;
-  MenuItem* menuBar = nullptr;
-  TsModuleTexts info;
-};
-
-TesselKernel& kernel() {
-  static TesselKernel state;
-  return state;
-}
+TesselKernel& kernel() { return TsFrameKernel(); }
 
 SessionEnvironment& sessionEnvironment() {
   static SessionEnvironment environment;
@@ -396,16 +380,11 @@ void FileMenuCbk(const char* actionText, int& status) {
   }
 }
 
-const TsModuleTexts& TsModuleInfoTexts() { return kernel().info; }
-bool TsLineMode() { return kernel().lineMode; }
-bool TsParentLinkConfigured() { return kernel().parentLink; }
-bool TsInitialised() { return kernel().initialised; }
-const std::string& TsProgramName() { return kernel().programName; }
-const std::string& TsApplicationName() { return kernel().applicationName; }
-const std::string& TsIdentification() { return kernel().identification; }
-MenuItem* TsRootItem() { return kernel().root.get(); }
-MenuItem* TsMainWindowItem() { return kernel().mainWindow; }
-MenuItem* TsMenuBarItem() { return kernel().menuBar; }
+int TsJnlOpen(MenuItem* root) {
+  TsModuleInfo(false);
+  const std::string file = TsJnlDbsFilename(root) + TsJnlExtension();
+  return TsJnlOpenFile(file, TsJnlDbsStatus(root));
+}
 
 void TsFrameReset() {
   TsJnlDbsReset();

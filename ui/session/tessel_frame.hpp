@@ -27,6 +27,7 @@
 
 #include "base/registry.hpp"
 #include "ui/menu/menu_item.hpp"
+#include "ui/session/frame_state.hpp"
 
 namespace kestra {
 
@@ -77,34 +78,11 @@ void FileMenuCbk(const char* actionText, int& status);
 // ".exe" (any case) when it has at least 8 characters, followed by ".hlp".
 std::string TsDefaultHelpFileName(std::string_view programName);
 
-// ---- Kernel state ----------------------------------------------------------------------
-
-struct TsModuleTexts {
-  std::optional<std::string> module;
-  std::optional<std::string> subtitle;
-  std::optional<std::string> version;
-  std::optional<std::string> versionDate;
-  std::optional<std::string> update;
-  std::optional<std::string> accessTime;
-  std::optional<std::string> computer;
-  std::optional<std::string> system;
-  std::optional<std::string> installation;
-  std::optional<std::string> user;
-  int processor = 0;
-};
-const TsModuleTexts& TsModuleInfoTexts();
-
-bool TsLineMode();
-bool TsParentLinkConfigured();
-bool TsInitialised();
-const std::string& TsProgramName();
-const std::string& TsApplicationName();
-// The module name, two blanks and the version text; the program name when no
-// module name is known.
-const std::string& TsIdentification();
-MenuItem* TsRootItem();
-MenuItem* TsMainWindowItem();
-MenuItem* TsMenuBarItem();
+// Opens the journal named by the dialog, after gathering the module
+// information with the current time: "w+" when the status begins with "new"
+// (any case), else "a+". 1 done; 0 after the error "Cannot open journal
+// file: <name> with status: <status>".
+int TsJnlOpen(MenuItem* root);
 
 // Back to the start state (not initialised, windowed, no tree, no module
 // information). For tests.

@@ -46,6 +46,7 @@
 #include "windows/layer/controls.hpp"
 #include "windows/layer/item_presentation.hpp"
 #include "windows/layer/qt_application.hpp"
+#include "windows/main_window/control_ids.hpp"
 #include "windows/main_window/graphics_pane.hpp"
 #include "windows/main_window/menus.hpp"
 #include "windows/main_window/window_place.hpp"
@@ -56,7 +57,6 @@ namespace {
 
 struct MainWindowState {
   WiMetrics metrics;
-  int controlId = 10000;
   bool boxesEnabled = false;
   bool busy = false;
   std::function<void(std::string_view)> outputHook;
@@ -260,8 +260,6 @@ void keepWindowPlace() {
 }  // namespace
 
 const WiMetrics& WiScreenMetrics() { return mainState().metrics; }
-
-int WiNextControlId() { return ++mainState().controlId; }
 
 WiMainWindowServices& WiMainWindowHooks() { return mainState().services; }
 

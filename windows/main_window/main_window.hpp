@@ -38,9 +38,6 @@ struct WiMetrics {
   int spareHeight = 21 + 3;
 };
 const WiMetrics& WiScreenMetrics();
-// The next control identifier; the first is 10001. Menu entries keep theirs
-// as their command number.
-int WiNextControlId();
 
 // The services the other rooms of the windowed interface give the main
 // window; an empty member does nothing (noted where it does something else).

@@ -23,7 +23,7 @@
 #include "ui/session/tessel_frame.hpp"
 #include "windows/layer/item_presentation.hpp"
 #include "windows/layer/qt_application.hpp"
-#include "windows/main_window/main_window.hpp"
+#include "windows/main_window/control_ids.hpp"
 
 namespace kestra {
 namespace {

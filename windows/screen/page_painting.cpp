@@ -23,7 +23,6 @@
 #include "windows/layer/file_dialogs.hpp"
 #include "windows/layer/pdf_output.hpp"
 #include "windows/layer/qt_application.hpp"
-#include "windows/screen/screen_layer.hpp"
 
 namespace kestra {
 namespace {

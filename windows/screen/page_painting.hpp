@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "graphics/drivers/window_layer.hpp"
 
@@ -62,5 +63,13 @@ void paintText(QPainter& painter, const QFont& font, const QString& text, int wi
 
 // The printer back end writing one PDF file per print job.
 GripPrinterLayer makePdfPrinterLayer();
+
+// The printer writes each print job into a PDF file: `stem` followed by the
+// job's number and ".pdf" (the plot file's name while one is open through
+// the printer; otherwise, and after an empty stem, "KESTRA-PRINT" in the
+// current folder, the model's folder). The name of the last file written,
+// "" before any.
+void WiSetPrinterFileStem(std::string stem);
+std::string WiLastPrinterFile();
 
 }  // namespace kestra

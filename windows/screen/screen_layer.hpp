@@ -40,12 +40,4 @@ QWidget* WiGraphicsWindow(int number);
 // Its back buffer (what the window shows); null when there is no window.
 const QImage* WiGraphicsBackBuffer(int number);
 
-// The printer writes each print job into a PDF file: `stem` followed by the
-// job's number and ".pdf" (the plot file's name while one is open through
-// the printer; otherwise, and after an empty stem, "KESTRA-PRINT" in the
-// current folder, the model's folder). The name of the last file written,
-// "" before any.
-void WiSetPrinterFileStem(std::string stem);
-std::string WiLastPrinterFile();
-
 }  // namespace kestra

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "database/settings/settings_scalar.hpp"
+#include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "plots/displays/displays.hpp"
 #include "plots/files/plot_files.hpp"

@@ -15,6 +15,7 @@
 
 #include "graphics/core/devices.hpp"
 #include "graphics/core/driver_call.hpp"
+#include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/drivers/cgm_driver.hpp"
 #include "graphics/drivers/cgm_writer.hpp"

@@ -18,11 +18,13 @@
 #include <string>
 
 #include "graphics/core/devices.hpp"
+#include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/core/pictures.hpp"
 #include "graphics/geometry/lines.hpp"
 #include "testsupport/temp_folder.hpp"
 #include "windows/layer/file_dialogs.hpp"
+#include "windows/screen/page_painting.hpp"
 #include "windows/screen/screen_layer.hpp"
 #include "windows/tests/program_harness.hpp"
 
