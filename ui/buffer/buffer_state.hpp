@@ -17,6 +17,10 @@ namespace kestra {
 struct BfBuffer {
   std::optional<std::string> name;
   std::list<BfEntry> entries;
+  // Entries of a clear kept with their key's room for the next appends: the
+  // dialogs clear "Tessel" and put a hundred values again at every event.
+  // Never reached by a search; their values are freed at the clear.
+  std::list<BfEntry> spare;
   int keyMode = 0;  // 0 keys compare without regard to case, 1 exactly
   // The entries by key, under keyMode (bfKeys brings it up to the mode).
   BfKeyIndex keys;

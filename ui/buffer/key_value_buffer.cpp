@@ -77,19 +77,29 @@ BfEntry* appendEntry(SkText key, int type) {
   BfBuffer* buffer = bfStart();
   if (buffer == nullptr || type < BF_INT || type > BF_TVC) return nullptr;
   try {
-    BfEntry entry;
-    entry.key = ownCopy(key);
-    entry.type = type;
-    entry.value = emptyValueOf(type);
     BfKeyIndex& keys = bfKeys(*buffer);
-    buffer->entries.push_back(std::move(entry));
+    if (buffer->spare.empty()) {
+      buffer->entries.emplace_back();
+    } else {
+      buffer->entries.splice(buffer->entries.end(), buffer->spare, buffer->spare.begin());
+    }
+    BfEntry& entry = buffer->entries.back();
     try {
+      if (key) {
+        if (!entry.key) entry.key.emplace();
+        entry.key->assign(key.view());
+      } else {
+        entry.key.reset();
+      }
+      entry.type = type;
+      entry.count = 0;
+      entry.value = emptyValueOf(type);
       keys.appended(std::prev(buffer->entries.end()));
     } catch (const std::bad_alloc&) {
       buffer->entries.pop_back();
       throw;
     }
-    return &buffer->entries.back();
+    return &entry;
   } catch (const std::bad_alloc&) {
     MSGPUT("Out of memory in: BfAppendEntry");
     bfSetStatus("BfAppendEntry", BF_NO_MEMORY);
@@ -370,8 +380,11 @@ BfBuffer* BfSelectBuffer(SkText name) {
 void BfBufClear() {
   BfBuffer* buffer = bfStart();
   if (buffer == nullptr) return;
-  buffer->entries.clear();
   buffer->keys.clear();
+  // The values go now (a list of names may be long); the entries and their
+  // keys' room wait for the next appends.
+  for (BfEntry& entry : buffer->entries) freeValues(entry);
+  buffer->spare.splice(buffer->spare.end(), buffer->entries);
   buffer->cursorState = BfBuffer::Cursor::None;
 }
 

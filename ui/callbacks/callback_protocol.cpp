@@ -213,7 +213,30 @@ int forDialogItems(MenuItem* dialog, Visit&& visit) {
   return 0;
 }
 
+// Without windows nothing shows a list on a page the user has not chosen:
+// a fill that cannot change what the item puts waits until the line mode
+// reads the list (TsFillIfWaiting), instead of running after every update of
+// the dialog. A model built by thousands of commands would otherwise fill
+// every other page's lists three times a command.
+bool fillMayWait(int lineMode, const MenuItem* item) {
+  if (lineMode != 1 || cbk().environment.windowed) return false;
+  const auto keeps = TsItemTypeModule(item->type).fillKeepsValue;
+  return keeps != nullptr && keeps(item);
+}
+
 }  // namespace
+
+void TsFillIfWaiting(MenuItem* item) {
+  if (item == nullptr || !item->fillWaiting) return;
+  item->fillWaiting = false;
+  // As the update would have filled it: the reserved keys and the dialog's
+  // values in a fresh buffer, and the fill as a refill ahead of need.
+  const ListRefresh ahead;
+  XSCBUF();
+  TsPutCallbackKeys(item);
+  putDialogValues(1, item);
+  TsCbkFill(1, item);
+}
 
 // ---- Registration and calls ---------------------------------------------------------
 
@@ -472,6 +495,7 @@ int TsCbkAccept(int lineMode, MenuItem* item) {
 
 int TsCbkFill(int lineMode, MenuItem* item) {
   if (item->cbkFil.empty()) return 0;
+  item->fillWaiting = false;
   (void)lineMode;
   if (isListBox(item)) TsAiMarkUndefined(identOf(item));
   const int status = TsCallByName(item->cbkFil, TsCbkActionTxt(item, CBK_FIL));
@@ -509,7 +533,13 @@ int TsCbkUpdateAndFill(int lineMode, MenuItem* item) {
     // in a background refill: opening Create Variable on its distribution
     // page says nothing about the events the event-probability page lists.
     std::optional<ListRefresh> ahead;
-    if (onPageNotChosen(member, dialog)) ahead.emplace();
+    if (onPageNotChosen(member, dialog)) {
+      if (fillMayWait(lineMode, member)) {
+        member->fillWaiting = true;
+        return 0;
+      }
+      ahead.emplace();
+    }
     status = TsCbkFill(lineMode, member);
     if (status == -1) return closeDown();
     return status == 1 ? 1 : 0;

@@ -66,6 +66,11 @@ int TsCbkUpdate(int lineMode, MenuItem* item);
 int TsCbkFill(int lineMode, MenuItem* item);
 int TsCbkPick(int lineMode, MenuItem* item);
 int TsCbkUpdateAndFill(int lineMode, MenuItem* item);
+// Without windows, TsCbkUpdateAndFill leaves the lists on pages not chosen
+// unfilled when their fill cannot change their value; this fills such a list
+// (with the dialog's values put, as the update would have) before anything
+// reads it. Does nothing for any other item.
+void TsFillIfWaiting(MenuItem* item);
 // "??" help on the entries of a list item: the entries matching the pattern
 // (wildcards "*" and "&", else abbreviation), in parentheses when the entry
 // has a description (descriptions[k] non-empty), put as HelpItemList.

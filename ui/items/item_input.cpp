@@ -312,6 +312,8 @@ int TsTtyShowDepth() { return tty().showDepth; }
 MenuItem* TsTtyMenuItemInput(MenuItem* item, TtyToken& token, int& result) {
   result = TTY_REJECTED;
   if (item == nullptr) return nullptr;
+  // A list whose fill waited is filled before the line mode reads it.
+  TsFillIfWaiting(item);
   if (TsTtyIsDefaultToken(token.kind) && !TsTtyMenuItemDefault(item)) {
     result = TTY_MORE;
     return item;
@@ -403,6 +405,7 @@ MenuItem* TsTtyMenuItemChoose(MenuItem* container, TtyToken& token, int& result)
 
 std::optional<std::string> TsTtyMenuItemDefault(MenuItem* item) {
   if (item == nullptr) return std::nullopt;
+  TsFillIfWaiting(item);
   const ItemTypeModule& module = TsItemTypeModule(item->type);
   if (TsTtyIsChoiceContainer(item)) return containerDefault(item);
   if (module.ttyDefault != nullptr) return module.ttyDefault(item);
@@ -424,6 +427,7 @@ std::optional<std::string> TsTtyMenuItemDefault(MenuItem* item) {
 
 std::optional<std::string> TsTtyMenuItemPrompt(MenuItem* item) {
   if (item == nullptr) return std::nullopt;
+  TsFillIfWaiting(item);
   const ItemTypeModule& module = TsItemTypeModule(item->type);
   if (module.ttyPrompt != nullptr) return module.ttyPrompt(item);
   if (!item->prompt.empty()) return item->prompt.front();
@@ -433,6 +437,7 @@ std::optional<std::string> TsTtyMenuItemPrompt(MenuItem* item) {
 
 std::optional<TextList> TsTtyMenuItemChoices(MenuItem* item) {
   if (item == nullptr) return std::nullopt;
+  TsFillIfWaiting(item);
   if (TsTtyIsChoiceContainer(item)) {
     TextList labels;
     for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
@@ -454,6 +459,7 @@ std::optional<TextList> TsTtyMenuItemChoices(MenuItem* item) {
 
 void TsTtyMenuItemShow(MenuItem* item, const std::optional<std::string>& text) {
   if (item == nullptr) return;
+  TsFillIfWaiting(item);
   TtyState& state = tty();
   const bool inSelection = item->parent != nullptr && item->parent->type == ITEM_SELECTION;
   if (state.showDepth > 0 || inSelection) {
@@ -514,6 +520,7 @@ void menuCommandsHelp(const MenuItem* menu) {
 
 void TsTtyMenuItemHelp(MenuItem* item, const std::optional<std::string>& text) {
   if (item == nullptr) return;
+  TsFillIfWaiting(item);
   TtyState& state = tty();
   if (state.helpDepth == 0) state.selectionHelpGiven = false;
   ++state.helpDepth;
@@ -558,6 +565,7 @@ void TsTtyMenuItemHelp(MenuItem* item, const std::optional<std::string>& text) {
 
 void TsTtyMenuItemJournal(MenuItem* item) {
   if (item == nullptr) return;
+  TsFillIfWaiting(item);
   const ItemTypeModule& module = TsItemTypeModule(item->type);
   if (module.journal != nullptr) module.journal(item);
 }

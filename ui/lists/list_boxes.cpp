@@ -114,6 +114,9 @@ int listBoxGet(const MenuItem* item, int attribute, AttrValue& out) {
   const ListBoxPart* part = listBoxPart(item);
   if (part == nullptr) return 0;
   if (attribute == ATTR_VALUE_TEXT) {
+    // The value counts only while it is one of the list's values: a list
+    // whose fill waited is filled first.
+    TsFillIfWaiting(const_cast<MenuItem*>(item));
     out = AttrValue{};
     out.attribute = attribute;
     if (!part->value || !part->data) return 0;
@@ -460,6 +463,21 @@ MenuItem* pfInput(MenuItem* item, TtyToken& token, int& result) {
 
 void pfJournal(MenuItem* item) { TsPFListBoxJournalAt(item, 0); }
 
+// A fill takes a value from the list only for a list box without AppDef that
+// keeps its last value or has a default (ListBoxVecAiToItem).
+bool listBoxFillKeepsValue(const MenuItem* item) {
+  return item->appDef != 0 || (item->lastAsDef == 0 && item->defaultValue.empty());
+}
+
+// A fill empties the values of a PFListBox without AppDef: that changes
+// nothing it puts only while they are all blank.
+bool pfFillKeepsValue(const MenuItem* item) {
+  const PFListBoxPart* part = pfPart(item);
+  if (part == nullptr || item->appDef != 0) return false;
+  return std::all_of(part->entryValues.begin(), part->entryValues.end(),
+                     [](const std::string& value) { return listIsBlank(value); });
+}
+
 }  // namespace
 
 std::unique_ptr<ItemPart> ListBoxPart::clone() const {
@@ -489,6 +507,7 @@ const ItemTypeModule kListBoxModule = {
     .ttyDefault = listBoxDefault,
     .ttyChoices = listBoxChoices,
     .journal = listBoxJournal,
+    .fillKeepsValue = listBoxFillKeepsValue,
 };
 
 const ItemTypeModule kPFListBoxModule = {
@@ -502,6 +521,7 @@ const ItemTypeModule kPFListBoxModule = {
     .ttyDefault = pfDefault,
     .ttyPrompt = pfPrompt,
     .journal = pfJournal,
+    .fillKeepsValue = pfFillKeepsValue,
 };
 
 ListData* TsListBoxData(const MenuItem* item) {

@@ -270,6 +270,9 @@ struct MenuItem {
   // Set on the stand-in child that keeps a pending RefCopy's place among its
   // site's children while the description is read; never copied.
   bool refPlaceholder = false;
+  // A list item whose fill was put off while no window shows it: it is
+  // filled when the line mode next reads it; never copied.
+  bool fillWaiting = false;
 
   std::unique_ptr<ItemPart> part;
 
@@ -314,6 +317,10 @@ struct ItemTypeModule {
   std::optional<std::string> (*ttyPrompt)(MenuItem* item) = nullptr;
   std::optional<TextList> (*ttyChoices)(MenuItem* item) = nullptr;
   void (*journal)(MenuItem* item) = nullptr;
+  // True when a fill of the item's list would leave the value it puts as it
+  // is (only the alternatives change), so that the fill may wait until the
+  // list is read; empty: it may not.
+  bool (*fillKeepsValue)(const MenuItem* item) = nullptr;
 };
 
 // Installs a type's module in place of the one this library gives it (item

@@ -399,6 +399,30 @@ TEST_F(KvBufferTest, ClearEmptiesTheBufferAndLaterPutsStartAgain) {
   EXPECT_EQ(entryList(), (std::vector<std::pair<std::string, int>>{{"c", BF_DBL}, {"a", BF_DBL}}));
 }
 
+// The entries of a clear serve later puts: nothing of a key's values before
+// the clear shows through under the key, or another, put after it.
+TEST_F(KvBufferTest, PutsAfterAClearHoldOnlyTheirOwnValues) {
+  const std::vector<std::string> texts = {"one", "two", "three"};
+  const std::vector<double> numbers = {1.5, 2.5, 3.5};
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(BfPutTvc("a long key of many letters", texts), 0);
+    ASSERT_EQ(BfPutDvc("b", numbers), 0);
+    BfBufClear();
+    ASSERT_EQ(BfPutDvc("a long key of many letters", std::span<const double>(numbers).first(1)), 0);
+    ASSERT_EQ(BfPutTvc("c", std::span<const std::string>(texts).last(1)), 0);
+    std::vector<double> gotNumbers;
+    ASSERT_EQ(BfGetDvc("A LONG KEY OF MANY LETTERS", 0, 0, gotNumbers), 0);
+    EXPECT_EQ(gotNumbers, std::vector<double>{1.5});
+    std::vector<std::string> gotTexts;
+    ASSERT_EQ(BfGetTvc("c", 0, 0, gotTexts), 0);
+    EXPECT_EQ(gotTexts, std::vector<std::string>{"three"});
+    EXPECT_EQ(BfFindEntry("b"), nullptr) << "round " << round;
+    EXPECT_EQ(entryList(), (std::vector<std::pair<std::string, int>>{{"a long key of many letters", BF_DVC},
+                                                                     {"c", BF_TVC}}));
+    BfBufClear();
+  }
+}
+
 TEST_F(KvBufferTest, DeleteUnlinksFirstMiddleAndLastEntries) {
   for (const char* key : {"a", "b", "c", "d"}) ASSERT_EQ(BfPutInt(key, 1), 0);
   BfDelete("B");
