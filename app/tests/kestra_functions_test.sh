@@ -145,6 +145,7 @@ create variable y 'length' distribution normal mean-std 10 2
 create variable q 'approximated' function rs y
 run deterministic-analysis variable q mean-value
 print function response ( rs )
+print function gradient rs single-point check 12
 exit
 END
 "$program" /INTERFACE=LINE /NAME=surface /STATUS=NEW /COMMAND-FILE=rs-commands.jnl </dev/null >surface.out 2>&1
@@ -154,6 +155,44 @@ expect_in surface.out 'Value of q: 300.0' "response surface at the mean"
 for row in 'a               3.000E+02' 'b(1)            6.000E+01' 'c(1,1)          3.000E+00'; do
   expect_in surface.out "$row" "response surface coefficient"
 done
+# Its gradient at x = 12 from the surface's own derivative, 60 + 6 (12 - 10)
+# = 72, beside the forward difference with the default relative increment
+# 1E-3: (3 * 2.012^2 - 3 * 2^2) / 0.012 + 60 = 72.036.
+gradient=$(grep -F 'Gradient:' surface.out | tail -1)
+relative "$(echo "$gradient" | awk '{print $(NF - 1)}')" 72 1e-9 "response surface: its gradient"
+relative "$(echo "$gradient" | awk '{print $NF}')" 72.036 1e-7 "response surface: the forward difference"
+
+# A formula that calls library functions, divides and raises to a power:
+# one row per operation in the order computed, each library function by its
+# name; the constant 2 shown as its value, the results numbered without it
+# (positions 4 .. 8 less the one constant). Its value at (4, 2) is
+# sqrt(4) / 2**2 - exp(2) = 0.5 - 7.389056099 = -6.889056099.
+cat >calls-commands.jnl <<'END'
+create function h 'calls' formula ( a 'first' b 'second' ) ( 'sqrt(a) / b ** 2 - exp(b)' )
+set print destination file
+set print name formula
+print function formula ( h )
+set print destination screen
+print function value h single-point 4 2
+exit
+END
+"$program" /INTERFACE=LINE /NAME=calls /STATUS=NEW /COMMAND-FILE=calls-commands.jnl </dev/null >calls.out 2>&1
+[ $? -eq 0 ] || fail "formula with calls: exit code"
+list=$(ls formula.* 2>/dev/null | head -1)
+if [ -z "$list" ]; then
+  fail "formula with calls: no print file"
+else
+  cut -c2- "$list" | sed 's/ *$//' >calls-report.out
+  for row in 'Sqrt         V1                                                 V3' \
+    '**           V2 2.0                                             V4' \
+    '/            V3 V4                                              V5' \
+    'Exp          V2                                                 V6' \
+    '-            V5 V6                                              V7' \
+    'Formula:     sqrt(a)/b**2-exp(b)'; do
+    expect_once calls-report.out "$row" "formula with calls"
+  done
+fi
+relative "$(last_field calls.out 'Function:    h ' 1)" -6.889056099 1e-9 "formula with calls: its value"
 
 if [ $failures -ne 0 ]; then
   for f in *.out; do echo "== $f"; sed -n '/Reading from/,$p' "$f"; done

@@ -68,6 +68,19 @@ expect_in reopen.out 'Stand-Dev    1.44913767' "reopened copy's moments"
 expect_in reopen.out 'Distribution Multi-Normal      2 Corr-1-2     0.5' "reopened 2-dimensional copy"
 expect_in reopen.out 'Cannot match: v3' "deleted variable gone"
 
+# A parameter given by a fixed variable whose value the distribution cannot
+# take (a standard deviation of -2): the variable is kept and printed with
+# its definition, and in place of its moments the report says that they
+# cannot be worked out.
+printf '%s\n' "create variable s 'spread' fixed -2" \
+  "create variable x 'load' distribution normal mean-std 10 s" 'print variable ( x )' exit >spread-commands.jnl
+"$program" /INTERFACE=LINE /NAME=spread /STATUS=NEW /COMMAND-FILE=spread-commands.jnl </dev/null >spread.out 2>&1
+[ $? -eq 0 ] || fail "a parameter out of range: exit code"
+expect_in spread.out 'Distribution Normal            1 Mean         10.0' "a parameter out of range"
+expect_in spread.out '                                 Stand-Dev    s' "a parameter out of range"
+expect_in spread.out 'Cannot calculate computation parameters' "a parameter out of range"
+expect_not_in spread.out 'Calculated parameters:' "a parameter out of range"
+
 if [ $failures -ne 0 ]; then
   for f in commands.jnl *.out; do echo "== $f"; sed -n "/Reading from\|^#/,\$p" "$f"; done
   exit 1

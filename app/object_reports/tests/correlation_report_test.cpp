@@ -1,6 +1,6 @@
 // The correlation report: pairs among selected variables, the partners of one
-// variable, and the two values of a lognormal pair against the closed form
-// (tools/gen_model_reports.py).
+// variable, and the two values of a lognormal pair, given as either, against
+// the closed form (tools/gen_model_reports.py).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,6 +68,19 @@ TEST_F(CorrelationReportTest, CorrelationReportLognormalPairInClosedForm) {
   correlate(l1, l2, 0.5);
   ASSERT_EQ(report({"L1", "L2"}), 0) << flatMessages();
   EXPECT_EQ(table(), modelreportref::kCorrelationLognormal);
+}
+
+// Given between the logarithms, the pair shows its own correlation as
+// computed: exp(0.5 s1 s2) - 1 over the product of the coefficients of
+// variation, s the logarithms' standard deviations.
+TEST_F(CorrelationReportTest, CorrelationReportNormalizedLognormalPairInClosedForm) {
+  const int l1 = makeDistribution("L1", "Lognormal", "Mean-StD-Low", {10.0, 3.0, 0.0});
+  const int l2 = makeDistribution("L2", "Lognormal", "Mean-StD-Low", {5.0, 2.0, 0.0});
+  int ierr = -1;
+  PDCRCO(l1, l2, "NORMALIZED", true, "", 1, 0.5, ierr);
+  ASSERT_EQ(ierr, 0) << flatMessages();
+  ASSERT_EQ(report({"L1", "L2"}), 0) << flatMessages();
+  EXPECT_EQ(table(), modelreportref::kCorrelationLognormalNormalized);
 }
 
 TEST_F(CorrelationReportTest, CorrelationReportByReference) {

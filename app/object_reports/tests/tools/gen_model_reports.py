@@ -201,6 +201,11 @@ def lognormal_normalized(rho, m1, s1, m2, s2):
     return math.log(1.0 + rho * (s1 / m1) * (s2 / m2)) / (lognormal_sigma(m1, s1) * lognormal_sigma(m2, s2))
 
 
+def lognormal_basic(rho, m1, s1, m2, s2):
+    """The correlation of lognormals X1, X2 whose logarithms have correlation RHO."""
+    return math.expm1(rho * lognormal_sigma(m1, s1) * lognormal_sigma(m2, s2)) / ((s1 / m1) * (s2 / m2))
+
+
 def title_box(t1, t2='', t3=''):
     """RPTBOX: T1, a divider, T2 and T3 (blank ones left out), each centred
     within the longest."""
@@ -343,6 +348,8 @@ def main():
     emit('kCorrelationOfB', correlation_report([('B', 'A', 'Basic', 0.5, 0.5), (None, 'C', 'Basic', -0.3, -0.3)]))
     emit('kCorrelationLognormal', correlation_report(
         [('L1', 'L2', 'Basic', 0.5, lognormal_normalized(0.5, 10.0, 3.0, 5.0, 2.0))]))
+    emit('kCorrelationLognormalNormalized', correlation_report(
+        [('L1', 'L2', 'Normalized', lognormal_basic(0.5, 10.0, 3.0, 5.0, 2.0), 0.5)]))
     emit('kCorrelationByReference', correlation_report([('A', 'D', 'Basic', 'R', None)]))
     emit('kEvents', event_report([
         ('A', 'event A', [('Single', None, None, 'GA < ' + pretty(0.0))]),
