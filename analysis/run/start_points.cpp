@@ -3,7 +3,7 @@
 
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/work_areas.hpp"
-#include "analysis/run/run_drivers.hpp"
+#include "analysis/run/analysis_types.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 
