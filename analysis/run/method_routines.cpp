@@ -18,7 +18,7 @@ void notAvailable(std::string_view name, int& status) {
 
 // The routines in use, made on first use so that the table may install its
 // own at any time.
-MethodRoutines& routines() {
+MethodRoutines& installedRoutines() {
   static MethodRoutines installed = defaultMethodRoutines();
   return installed;
 }
@@ -70,8 +70,8 @@ MethodRoutines defaultMethodRoutines() {
   return d;
 }
 
-const MethodRoutines& methodRoutines() { return routines(); }
+const MethodRoutines& methodRoutines() { return installedRoutines(); }
 
-void installMethodRoutines(const MethodRoutines& r) { routines() = r; }
+void installMethodRoutines(const MethodRoutines& r) { installedRoutines() = r; }
 
 }  // namespace kestra
