@@ -10,7 +10,6 @@
 #include "analysis/evaluation/first_passage_probability.hpp"
 #include "work_areas/interrupt_poll.hpp"
 #include "work_areas/pointer_block.hpp"
-#include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/evaluation/system_probability.hpp"
 #include "analysis/evaluation/time_derivative_values.hpp"
 #include "work_areas/variable_descriptor.hpp"

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/run/analysis_types.hpp"
+
 namespace kestra {
 
 // The status codes of a run, its set-up and its drivers (0 is success).
@@ -25,17 +27,6 @@ enum RunStatus : int {
   RUN_NO_SPACE = 2,                 // exhausted work space
   RUN_INTERRUPTED = 11,             // interrupted
   RUN_ALL_POINTS_SKIPPED = 100000,  // every point of a parameter study was skipped
-};
-
-// The analysis types (option ANATYP, and the type of a stored result).
-enum AnalysisType : int {
-  kAnalysisProbability = 1,
-  kAnalysisCrossingRate = 2,
-  kAnalysisDistribution = 3,
-  kAnalysisDiscreteProcess = 4,
-  kAnalysisDeterministicPoint = 5,  // DET UFPC, DET FCG, DET COMB (methods 9 to 11)
-  kAnalysisDeterministic = 6,       // DETERM
-  kAnalysisFirstPassage = 7,
 };
 
 // OBJECTKIND 0 a variable, 1 single event, 2 union, 3 intersection,

@@ -21,7 +21,7 @@
 #include "analysis/setup/variables/variable_data.hpp"
 #include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "analysis/run/run_drivers.hpp"
+#include "analysis/run/analysis_types.hpp"
 #include "work_areas/variable_descriptor.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"

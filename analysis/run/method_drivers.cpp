@@ -8,6 +8,7 @@
 #include "analysis/evaluation/conditional_probability.hpp"
 #include "analysis/evaluation/deterministic_evaluation.hpp"
 #include "work_areas/pointer_block.hpp"
+#include "analysis/run/event_parts.hpp"
 #include "analysis/run/simulation_drivers.hpp"
 #include "analysis/run/start_points.hpp"
 #include "analysis/setup/working_model.hpp"
@@ -16,14 +17,6 @@
 namespace kestra {
 
 namespace {
-
-void notAvailable(std::string_view name, int& status) {
-  MSGPUT("The method routine");
-  MSGADDTXT(1, name);
-  MSGADDTXT(1, "is not available in this version.");
-  MSGUSE(2);
-  status = 1;
-}
 
 void generatedNotAvailable(int n, int& status) {
   MSGPUT("Generated distribution");
@@ -46,6 +39,7 @@ void derivativeNotAvailable(std::string_view what, int n, int& status) {
 
 MethodDrivers defaults() {
   MethodDrivers d;
+  static_cast<MethodRoutines&>(d) = defaultMethodRoutines();
   d.FSPRDR = FSPRDR;
   d.FSBETA = FSBETA;
   d.CRRTDR = CRRTDR;
@@ -63,47 +57,7 @@ MethodDrivers defaults() {
   d.AOSCON = AOSCON;
   d.DPSCON = DPSCON;
   d.STSTRP = STSTRP;
-  d.DRSTPT = DRSTPT;
   d.STCXSL = STCXSL;
-  d.MCPRGO = [](int, int&, std::span<int>, std::span<double>, double&, double&, int& st) {
-    notAvailable("MCPRGO", st);
-  };
-  d.DSGO = [](int, int, int&, int, int&, bool&, double&, double&, std::span<const int, 6>, DirectionalPart&,
-              DirectionalPart&, int& st) { notAvailable("DSGO", st); };
-  d.AOSGO = [](int, int, int&, double&, double&, std::span<double>, int& st) { notAvailable("AOSGO", st); };
-  d.DPSGO = [](int, int, int&, std::span<int>, std::span<double>, double&, double&, int& st) {
-    notAvailable("DPSGO", st);
-  };
-  d.MCDGO = [](int, int&, DistributionStores&, std::span<double, 4>, std::span<const int, 4>, int& st) {
-    notAvailable("MCDGO", st);
-  };
-  d.LHSGO = [](int, int, int&, DistributionStores&, std::span<double, 4>, std::span<const int, 4>, int& st) {
-    notAvailable("LHSGO", st);
-  };
-  d.FDMGO = [](int, double, double, int&, int, int, int, std::array<std::span<double>, 4>, int& st) {
-    notAvailable("FDMGO", st);
-  };
-  d.DPCGO = [](int, int&, int&, int, int, DiscreteProcessStores&, std::span<const int, 8>, int& st) {
-    notAvailable("DPCGO", st);
-  };
-  d.DPCRRD = [](int, int, int&, DiscreteProcessStores&, int& st) { notAvailable("DPCRRD", st); };
-  d.FSPRGO = [](double&, double&, int, int& nsens, int, bool& computed, bool&, int& st) {
-    nsens = 0;
-    computed = false;
-    notAvailable("FSPRGO", st);
-  };
-  d.CRRTGO = [](double&, double&, int, int& nsens, int, bool& computed, bool&, int& st) {
-    nsens = 0;
-    computed = false;
-    notAvailable("CRRTGO", st);
-  };
-  // No start points are kept: the work areas end at the marks.
-  d.STPRUL = [](int, int, int imark, int rmark, int& iend, int& rend, STPWORDS& words, int& st) {
-    words = STPWORDS{};
-    iend = imark;
-    rend = rmark;
-    st = 0;
-  };
   d.FSSYPR = [](int, int, bool, std::span<const int>, std::span<double>, int& st) {
     MSGPUT("The system probability of a nested analysis (FSSYPR) is not available in this version.");
     MSGUSE(2);
@@ -178,12 +132,14 @@ void setMethodDrivers(MethodDrivers d) {
   take(g_drivers.NTFZVP, d.NTFZVP);
   take(g_drivers.TMZDTP, d.TMZDTP);
   take(g_drivers.TMGDTP, d.TMGDTP);
+  installMethodRoutines(g_drivers);
 }
 
-void MethodDriversReset() { g_drivers = defaults(); }
+void MethodDriversReset() {
+  g_drivers = defaults();
+  installMethodRoutines(g_drivers);
+}
 
 const MethodDrivers& methodDrivers() { return g_drivers; }
-
-bool ISTOPC() { return Anptrb().NCSEVT > 0 && GTCSTY(1) == kEventConditioned; }
 
 }  // namespace kestra

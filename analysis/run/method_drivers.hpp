@@ -17,32 +17,26 @@
 // (STPRUL) keep no start points, so that every search starts from its own
 // default start.
 //
+// The entries that the engine's own drivers call (the methods' main routines,
+// the start-point rules and the switch of the cut-set tables) are the
+// MethodRoutines part of the table (method_routines.hpp), which the table
+// installs there whenever its entries change: the drivers, being the table's
+// defaults, stay below it.
+//
 // Arrays are real-work-area positions of the dispatcher's result arrays
 // (1 where no array is allocated).
 #pragma once
 
-#include <array>
 #include <functional>
 #include <span>
-#include <string_view>
 
-#include "work_areas/pointer_block.hpp"
-#include "analysis/run/simulation_drivers.hpp"
+#include "analysis/run/driver_stores.hpp"
+#include "analysis/run/event_parts.hpp"
+#include "analysis/run/method_routines.hpp"
 
 namespace kestra {
 
-// What one first- or second-order computation gives: probability, reliability
-// index, sensitivity count and array, importance flag and array.
-struct FormResult {
-  double p = 0.0;
-  double beta = 0.0;
-  int nsens = 0;
-  int sens = 1;
-  bool importance = false;
-  int importanceArray = 1;
-};
-
-struct MethodDrivers {
+struct MethodDrivers : MethodRoutines {
   // First- or second-order probability of the current cut-set tables
   // (FSPRDR), its completion by the reliability-index conversion (FSBETA),
   // and the crossing rate (CRRTDR).
@@ -79,62 +73,11 @@ struct MethodDrivers {
   std::function<void(double pT, double betaT, double pC, double betaC, double& p, double& beta, int& status)>
       DPSCON;
   // Start points and cut-set selection: keep the start point of a study
-  // point; switch the cut-set tables ("CONDIT", "ALL"); the context selector.
+  // point; the context selector (the switch of the cut-set tables, DRSTPT,
+  // is among the routines).
   std::function<void(int imark, int rmark, int& status)> STSTRP;
-  std::function<void(std::string_view option, int method, int& status)> DRSTPT;
   std::function<void(int selector)> STCXSL;
 
-  // The methods' main routines. TOTAL is the number of simulations the run
-  // stops at, DONE those made before it on entry and all made on return; the
-  // stores are the drivers' (simulation_drivers.hpp); P and BETA are the
-  // drivers' result arguments.
-  std::function<void(int total, int& done, std::span<int> state, std::span<double> sums, double& p,
-                     double& beta, int& status)>
-      MCPRGO;
-  std::function<void(int method, int total, int& done, int nv, int& npar, bool& importance, double& p,
-                     double& beta, std::span<const int, 6> arrays, DirectionalPart& event,
-                     DirectionalPart& condition, int& status)>
-      DSGO;
-  std::function<void(int cutSet, int total, int& done, double& p, double& beta, std::span<double> simulations,
-                     int& status)>
-      AOSGO;
-  // COUNT: the number of new simulations.
-  std::function<void(int cutSet, int count, int& done, std::span<int> state, std::span<double> sums,
-                     double& p, double& beta, int& status)>
-      DPSGO;
-  std::function<void(int total, int& done, DistributionStores& stores, std::span<double, 4> dstwds,
-                     std::span<const int, 4> arrays, int& status)>
-      MCDGO;
-  std::function<void(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<double, 4> dstwds,
-                     std::span<const int, 4> arrays, int& status)>
-      LHSGO;
-  // NPOINTS in and out; ARRAY1 and ARRAY2 the fractiles and probabilities.
-  std::function<void(int nv, double from, double to, int& npoints, int method, int array1, int array2,
-                     std::array<std::span<double>, 4> work, int& status)>
-      FDMGO;
-  std::function<void(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProcessStores& stores,
-                     std::span<const int, 8> arrays, int& status)>
-      DPCGO;
-  // Reads the stored discrete-process run into the stores; DONE its count.
-  std::function<void(int ndim, int ntime, int& done, DiscreteProcessStores& stores, int& status)> DPCRRD;
-  // The first- and second-order probability of the analysed event and the
-  // crossing-rate analysis: FIRST and SECOND the two logarithmic results,
-  // the importance vector and the NSENS sensitivities at the given arrays,
-  // COMPUTED true when sensitivities were computed, IMPORTANCE true when
-  // importance factors are wanted.
-  std::function<void(double& first, double& second, int importanceArray, int& nsens, int sensArray,
-                     bool& computed, bool& importance, int& status)>
-      FSPRGO;
-  std::function<void(double& first, double& second, int importanceArray, int& nsens, int sensArray,
-                     bool& computed, bool& importance, int& status)>
-      CRRTGO;
-  // The start-point rules of the design-point search for NCUT cut sets of
-  // NCOMP components in all: kept from the marks IMARK, RMARK on, IEND and
-  // REND the first positions after them, WORDS the start-point words that
-  // locate them. STATUS 0 or 2.
-  std::function<void(int ncut, int ncomp, int imark, int rmark, int& iend, int& rend, STPWORDS& words,
-                     int& status)>
-      STPRUL;
   // The probability of the system event as the value of a variable of the
   // global-event walk of a nested analysis (analysis/evaluation/system_probability.hpp):
   // KIND of result, MODE, whether sensitivities are asked for, the
@@ -184,8 +127,5 @@ void setMethodDrivers(MethodDrivers drivers);
 void MethodDriversReset();
 // The installed entries (defaults filled in).
 const MethodDrivers& methodDrivers();
-
-// True when the analysed event is conditioned (compound event 1 of type 4).
-bool ISTOPC();
 
 }  // namespace kestra

@@ -15,7 +15,7 @@
 #include "work_areas/variable_descriptor.hpp"
 #include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "analysis/run/dispatcher.hpp"
+#include "analysis/run/analysis_types.hpp"
 #include "base/messages/messages.hpp"
 
 namespace kestra {

@@ -13,20 +13,9 @@
 
 #include <span>
 
-namespace kestra {
+#include "analysis/run/analysis_types.hpp"
 
-// The method numbers (option CALMTD) of the table above; the deterministic
-// analyses number their kinds of point 9 to 11 (DETERM runs method 1).
-enum CalculationMethod : int {
-  kMethodForm = 1,                   // FORM
-  kMethodSorm = 2,                   // SORM
-  kMethodDirectional = 3,            // directional simulation (DS)
-  kMethodAxisOrthogonal = 4,         // FORM + axis-orthogonal simulation (AO)
-  kMethodDesignPointSimulation = 5,  // FORM + design-point simulation (DP)
-  kMethodMonteCarlo = 6,             // Monte Carlo (MC)
-  kMethodLatinHypercube = 7,         // Latin hypercube sampling (LHS)
-  kMethodMeanValueForm = 8,          // mean-value FORM (MV-FORM)
-};
+namespace kestra {
 
 // The eight result-array pointers of a pass by method and analysis type.
 // STATUS 0, or 2 when the real area is exhausted (everything taken given

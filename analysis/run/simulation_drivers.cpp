@@ -14,7 +14,8 @@
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/setup/events/event_setup.hpp"
-#include "analysis/run/method_drivers.hpp"
+#include "analysis/run/event_parts.hpp"
+#include "analysis/run/method_routines.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
@@ -199,13 +200,13 @@ void MCPRDR(bool continuing, double& p, double& beta, int& status) {
     status = 1;
     return;
   }
-  methodDrivers().MCPRGO(total, done, state, sums, p, beta, status);
+  methodRoutines().MCPRGO(total, done, state, sums, p, beta, status);
 }
 
 void DSPRDR(bool continuing, double& p, double& beta, int& nsens, std::span<const int, 6> arrays,
             bool& importance, int& status) {
   status = 0;
-  const MethodDrivers& d = methodDrivers();
+  const MethodRoutines& d = methodRoutines();
   const int nv = GTCXNV(2, 0);
   int method = GTIOPT("DSMETD");
   if (method == -1) method = nv <= 20 ? 1 : 0;
@@ -312,7 +313,7 @@ void AOPRDR(bool continuing, double& p, double& beta, int& status) {
     RSCONT(kProbability, 4, nsim, simulations, {}, {}, {}, {}, {}, {}, {}, status);
     if (status != 0) return;
   }
-  methodDrivers().AOSGO(1, total, done, p, beta, simulations, status);
+  methodRoutines().AOSGO(1, total, done, p, beta, simulations, status);
 }
 
 void DPPRDR(bool continuing, double& p, double& beta, int& status) {
@@ -333,14 +334,14 @@ void DPPRDR(bool continuing, double& p, double& beta, int& status) {
     if (status != 0) return;
   }
   // The design-point method counts its new simulations itself.
-  methodDrivers().DPSGO(1, GTIOPT("DPNSIM"), done, state, sums, p, beta, status);
+  methodRoutines().DPSGO(1, GTIOPT("DPNSIM"), done, state, sums, p, beta, status);
 }
 
 void MCDSDR(bool continuing, std::span<double, 4> dstwds, int& nsens, std::span<const int, 4> arrays,
             int& status) {
   distributionDriver("MCDSDR", 6, continuing, GTIOPT("MCNSIM"), nsens, status,
                      [&](int total, int& done, DistributionStores& stores) {
-                       methodDrivers().MCDGO(total, done, stores, dstwds, arrays, status);
+                       methodRoutines().MCDGO(total, done, stores, dstwds, arrays, status);
                      });
 }
 
@@ -351,7 +352,7 @@ void LHDSDR(bool continuing, std::span<double, 4> dstwds, int& nsens, std::span<
   const long long requested = static_cast<long long>(nlhs) * ndiv;
   distributionDriver("LHDSDR", 7, continuing, requested, nsens, status,
                      [&](int, int& done, DistributionStores& stores) {
-                       methodDrivers().LHSGO(nlhs, ndiv, done, stores, dstwds, arrays, status);
+                       methodRoutines().LHSGO(nlhs, ndiv, done, stores, dstwds, arrays, status);
                      });
 }
 
@@ -375,7 +376,7 @@ void FDMDRV(int& nsens, int array1, int array2, int& status) {
     std::string line = "START OF *FDMDRV*";
     DBGLIN(line);
   }
-  methodDrivers().FDMGO(nv, from, to, npoints, method, array1, array2, work, status);
+  methodRoutines().FDMGO(nv, from, to, npoints, method, array1, array2, work, status);
   if (debug) {
     std::string line = " END OF *FDMDRV*   INFO = " + fortranI(status, 8);
     DBGLIN(line);
@@ -404,7 +405,7 @@ void DPCDRV(bool continuing, int dimension, int ntime, std::span<const int, 8> a
     status = 2;
     return;
   }
-  const MethodDrivers& d = methodDrivers();
+  const MethodRoutines& d = methodRoutines();
   int done = 0;
   if (continuing) {
     d.DPCRRD(dimension, ntime, done, stores, status);

@@ -17,55 +17,11 @@
 // routine come back unchanged.
 #pragma once
 
-#include <array>
 #include <span>
 
+#include "analysis/run/driver_stores.hpp"
+
 namespace kestra {
-
-// Monte Carlo probability: the integer and double run state are
-// MCS_STATE_INTEGERS and MCS_STATE_SUMS (analysis/storage/simulation_results.hpp).
-// Design-point simulation: the integer and double run state.
-inline constexpr int kDesignPointIntegers = 3;
-inline constexpr int kDesignPointDoubles = 2;
-
-// One part (the event, or the condition of a conditioned event) of a
-// directional simulation: the observation of every simulation (total
-// entries), the three sensitivity accumulators (mean, variance, covariance
-// with the observations; n_s each) and the three accumulators of the
-// derivatives with respect to the means of the V coordinates (n_v each when
-// importance factors are simulated, else 1).
-struct DirectionalPart {
-  std::span<double> simulations;
-  std::array<std::span<double>, 3> sensitivities;
-  std::array<std::span<double>, 3> means;
-};
-
-// The stores of a distribution simulation: per output quantity the four power
-// sums, shift and scale (n_o each); eight sensitivity-sum arrays of n_s x n_o;
-// the simulated values (simulations x n_o); COUNT the simulations whose
-// values are kept (read back on continuation; those of a conditioned event
-// in which the condition occurred).
-struct DistributionStores {
-  int outputs = 0;
-  int parameters = 0;
-  int count = 0;
-  std::array<std::span<double>, 4> powerSums;
-  std::span<double> shift;
-  std::span<double> scale;
-  std::array<std::span<double>, 8> sensitivities;
-  std::span<double> samples;
-};
-
-// The stores of a discrete-process simulation of p quantities at q time
-// points (n = p x q): four power sums (n each), four sensitivity sums (m x n,
-// m = max(1, n_s)), shift and scale (n each) and the time points (q).
-struct DiscreteProcessStores {
-  std::array<std::span<double>, 4> sums;
-  std::array<std::span<double>, 4> sensitivities;
-  std::span<double> shift;
-  std::span<double> scale;
-  std::span<double> times;
-};
 
 // Monte Carlo probability (option MCNSPR): continued, the stored number of
 // simulations is added to the number asked for and the 305 + 204 run words

@@ -4,10 +4,11 @@
 // model: the whole conditioned event (the intersection, T part) and the
 // conditioning event alone (C part). The cut-set set-up builds the cut-set
 // tables of each part into its copy (pointer block: TCUT, CCUT); before each
-// part DRSTPT makes that part's copy the active one (CUT, the start-point
-// words STP and, for directional simulation, the state doubles DS), and
-// LCOSYS tells which part is active. STSTRP keeps the start-point rules that
-// the design-point search leaves for the next point of a parameter study.
+// part DRSTPT (event_parts.hpp) makes that part's copy the active one (CUT,
+// the start-point words STP and, for directional simulation, the state
+// doubles DS), and LCOSYS tells which part is active. STSTRP keeps the
+// start-point rules that the design-point search leaves for the next point of
+// a parameter study.
 //
 // FSPRDR and CRRTDR are the engine's entries into the first- and second-order
 // probability routine and the crossing-rate analysis of the methods'
@@ -15,20 +16,10 @@
 // table).
 #pragma once
 
-#include <string_view>
-
-#include "analysis/run/method_drivers.hpp"
+#include "analysis/run/driver_stores.hpp"
+#include "analysis/run/event_parts.hpp"
 
 namespace kestra {
-
-// OPTION "ALL" activates the T part, "CONDIT" the C part (trailing blanks do
-// not count). METHOD is the calculation method: 1, 2, 4, 5 switch the cut-set
-// tables, CONVPA and the start-point words; 3 (directional simulation)
-// switches the state doubles, keeping BMAX and PMAX of the part it leaves in
-// that part's copy; any other method only sets LCOSYS. Any other option is a
-// programming error: "DRSTPT called with illegal option:" (severity 5),
-// STATUS 1, nothing switched. STATUS 0 otherwise.
-void DRSTPT(std::string_view option, int method, int& status);
 
 // Hands the start-point words of the active part (the C copy while the
 // conditioning part of a conditioned event is analysed, otherwise the T

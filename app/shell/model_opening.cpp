@@ -11,11 +11,11 @@
 
 #include "analysis/storage/result_identification.hpp"
 #include "app/lists/list_states.hpp"
-#include "app/shell/program_frame.hpp"
 #include "base/command_line.hpp"
 #include "base/messages/messages.hpp"
 #include "base/program_start.hpp"
 #include "base/program_version.hpp"
+#include "base/registry.hpp"
 #include "base/tables/page_writer.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/unit_files.hpp"
@@ -46,6 +46,7 @@
 #include "plots/displays/displays.hpp"
 #include "plots/state/life_cycle.hpp"
 #include "plots/state/options.hpp"
+#include "plots/state/state_check.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "ui/output/xs_interface.hpp"
 
@@ -65,6 +66,8 @@ struct OpeningState {
   bool runningResultRemoved = false;
 };
 OpeningState g_opening;
+// The program exit has run (it runs once per process).
+bool g_exitDone = false;
 
 // Paths are not cut to a field: a folder of any depth names its model.
 constexpr std::size_t kPathWidth = 4096;
@@ -440,6 +443,64 @@ void PRGOPN(std::string_view PREFIX, std::string_view MODEL, bool NEW, std::stri
 
 bool modelUnchangedSinceOpening(int unit) {
   return g_opening.open && g_opening.openingNoted && dsNothingNewSinceNoted(unit);
+}
+
+void prgExitReset() { g_exitDone = false; }
+
+void PRGEXI() {
+  if (g_exitDone) return;
+  g_exitDone = true;
+  int status = 0;
+  if (modelDatabaseOpen()) {
+    int printStatus = 0;
+    DAGEIC("FIL PRT STAT", printStatus);
+    if (printStatus > 0) {
+      int unit = 0;
+      DAGEIC("FIL PRT UNIT", unit);
+      // A print file that cannot be closed is said as the print file's own
+      // failure, not as the database's, and fails the run below.
+      PgClosePrintFile(unit, true);
+    }
+  }
+  // Before a model was opened the drawing library was never started.
+  if (!DWWCHK("Initialized", false, false, " ")) DWEXIT();
+  if (modelDatabaseOpen()) {
+    int unit = kModelUnit;
+    DAGEIC("FIL DBS UNIT", unit);
+    // The settings of this run only are stored as the next opening sets
+    // them, so that a run that printed to a file, say, leaves a model that
+    // the next opening does not have to change and write.
+    // A run that changed nothing writes nothing, not even what its opening
+    // put right in memory (a damaged record of the function library, a
+    // header that says the file was not closed): the file is closed as the
+    // run found it.
+    resetRunSettings();
+    const bool unchanged = modelUnchangedSinceOpening(unit);
+    int ierr = 0;
+    if (unchanged)
+      dsAbandonFile(unit, false, ierr);
+    else
+      DSDBFS(unit, 1, ierr);
+    if (ierr != 0) status = ierr;
+    modelDatabaseClosed();
+    MSGPUT(" ");
+    MSGPUT(status == 0 ? "Database file closed" : "Cannot close database file properly");
+    MSGUSE(status == 0 ? 0 : 2);
+    // The work since the last save is lost: the run has failed.
+    if (status != 0) TsSetExitCode(1);
+  }
+  // A report cut short by a print file that could not be written or closed
+  // was said when it happened; the run has not done what it was asked.
+  if (PgPrintFileFailed()) TsSetExitCode(1);
+  std::string name(20, ' ');
+  GETVRS("VERSION_0", "P", name);
+  if (trimBlanks(name).empty()) name = "KESTRA";
+  MSGPUT(" ");
+  MSGPUT("Exit from");
+  MSGADDTXT(1, trimBlanks(name));
+  MSGPUT(" ");
+  MSGUSE(0);
+  UTSTOP(name);
 }
 
 void CBMPRB(std::string_view ACTION, int& STATUS) {

@@ -23,6 +23,14 @@ void CBMPRB(std::string_view ACTION, int& STATUS);
 // it.
 void PRGOPN(std::string_view PREFIX, std::string_view MODEL, bool NEW, std::string_view DEVICE, int& STATUS);
 
+// The program exit, once per process: the print file closed, the plot files
+// closed, the model database closed ("Database file closed", or "Cannot
+// close database file properly"), "Exit from" and the program's name, and
+// the utility module stopped.
+void PRGEXI();
+// Back to the start state (exit not done). For tests.
+void prgExitReset();
+
 // True while PRGOPN's model database is open (the exit closes it).
 bool modelDatabaseOpen();
 // True once a model database has been opened in this run.

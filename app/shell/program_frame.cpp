@@ -112,7 +112,6 @@ constexpr IvkVersionRoutine kVersionRecords[] = {
 };
 
 struct FrameState {
-  bool exitDone = false;
   // The built-in description: the next character's position, -1 before the
   // first and after the end has been given.
   std::size_t builtinPosition = 0;
@@ -288,64 +287,6 @@ void PRGINI() {
           return status;
         });
   }
-}
-
-void prgExitReset() { g_frame.exitDone = false; }
-
-void PRGEXI() {
-  if (g_frame.exitDone) return;
-  g_frame.exitDone = true;
-  int status = 0;
-  if (modelDatabaseOpen()) {
-    int printStatus = 0;
-    DAGEIC("FIL PRT STAT", printStatus);
-    if (printStatus > 0) {
-      int unit = 0;
-      DAGEIC("FIL PRT UNIT", unit);
-      // A print file that cannot be closed is said as the print file's own
-      // failure, not as the database's, and fails the run below.
-      PgClosePrintFile(unit, true);
-    }
-  }
-  // Before a model was opened the drawing library was never started.
-  if (!DWWCHK("Initialized", false, false, " ")) DWEXIT();
-  if (modelDatabaseOpen()) {
-    int unit = kModelUnit;
-    DAGEIC("FIL DBS UNIT", unit);
-    // The settings of this run only are stored as the next opening sets
-    // them, so that a run that printed to a file, say, leaves a model that
-    // the next opening does not have to change and write.
-    // A run that changed nothing writes nothing, not even what its opening
-    // put right in memory (a damaged record of the function library, a
-    // header that says the file was not closed): the file is closed as the
-    // run found it.
-    resetRunSettings();
-    const bool unchanged = modelUnchangedSinceOpening(unit);
-    int ierr = 0;
-    if (unchanged)
-      dsAbandonFile(unit, false, ierr);
-    else
-      DSDBFS(unit, 1, ierr);
-    if (ierr != 0) status = ierr;
-    modelDatabaseClosed();
-    MSGPUT(" ");
-    MSGPUT(status == 0 ? "Database file closed" : "Cannot close database file properly");
-    MSGUSE(status == 0 ? 0 : 2);
-    // The work since the last save is lost: the run has failed.
-    if (status != 0) TsSetExitCode(1);
-  }
-  // A report cut short by a print file that could not be written or closed
-  // was said when it happened; the run has not done what it was asked.
-  if (PgPrintFileFailed()) TsSetExitCode(1);
-  std::string name(20, ' ');
-  GETVRS("VERSION_0", "P", name);
-  if (trimBlanks(name).empty()) name = "KESTRA";
-  MSGPUT(" ");
-  MSGPUT("Exit from");
-  MSGADDTXT(1, trimBlanks(name));
-  MSGPUT(" ");
-  MSGUSE(0);
-  UTSTOP(name);
 }
 
 void appMenuGetcReset() {

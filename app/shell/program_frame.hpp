@@ -1,7 +1,7 @@
 // The program's frame: the one-time initialisation (message module, version
-// records, the dialog callbacks by name), the orderly exit, and the output
-// hooks through which the base services reach the user-interface
-// environment's pending output.
+// records, the dialog callbacks by name) and the output hooks through which
+// the base services reach the user-interface environment's pending output
+// (the orderly exit, PRGEXI, is in model_opening.hpp).
 #pragma once
 
 #include <cstdio>
@@ -29,14 +29,6 @@ std::span<const AppCallback> appCallbackTable();
 // uses whose routine is not yet part of the program is warned about when it
 // is called.
 void PRGCBK();
-
-// The program exit, once per process: the print file closed, the plot files
-// closed, the model database closed ("Database file closed", or "Cannot
-// close database file properly"), "Exit from" and the program's name, and
-// the utility module stopped.
-void PRGEXI();
-// Back to the start state (exit not done). For tests.
-void prgExitReset();
 
 // The next character of the menu description as 0 to 255, or -1 at the end
 // (every later call too): from FILE, read in lines of at most 199

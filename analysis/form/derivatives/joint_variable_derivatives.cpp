@@ -8,7 +8,7 @@
 
 #include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/form/derivatives/derivative_support.hpp"
-#include "analysis/form/derivatives/parameter_derivative_walks.hpp"
+#include "analysis/form/derivatives/correlation_derivative.hpp"
 #include "analysis/evaluation/generated_values.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "work_areas/work_areas.hpp"

@@ -5,9 +5,8 @@
 // (GBDZPA) and inside a generated distribution (GDDZPA), the derivative of one
 // variable's coordinates by its own input values by kind (GBDZPO, GDDZPO),
 // the finite-difference increments of the generated-distribution context
-// (GDPINC), the sensitivities of a generated distribution to the model's
-// parameters (GDSPAR), and the derivative of the correlation transformation of
-// two one-dimensional distributions (CORDRV).
+// (GDPINC) and the sensitivities of a generated distribution to the model's
+// parameters (GDSPAR).
 //
 // Vectors: V and Z are a context's whole V and Z vectors (by V and Z index,
 // GTVVIX/GTVZIX); a derivative vector DZ has the layout of Z. A block of one
@@ -25,7 +24,6 @@
 #pragma once
 
 #include <span>
-#include <string_view>
 
 #include "analysis/derivatives/finite_difference_increments.hpp"
 
@@ -88,16 +86,5 @@ void GDPINC(int context, VzRoutine vz, int var, std::span<const int> lreq, std::
 // then complete only up to that parameter), or 2.
 void GDSPAR(int n, std::span<const int> plist, std::span<const double> v, std::span<const double> z,
             double divisor, std::span<double> result, int& status);
-
-// The derivative of the correlation transformation of two one-dimensional
-// distributions at normal-space correlation RHO: d = dr_Z/drho of r_Z(rho) =
-// sum c_i rho^i, c_i = a_i b_i / (s1 s2 i!), from nine Hermite coefficients
-// and the standard deviations of each. OPTION "DRZDRV": RESULT := d; "DRVDRZ":
-// RESULT := 1/d; any other option leaves RESULT unchanged. STATUS 0, or the
-// positive status of the library (RESULT unchanged); a derivative d of 0 or no
-// finite number for "DRVDRZ" gives status 1 (message).
-void CORDRV(std::string_view option, int dist1, std::span<const double> cpar1, std::span<int> iatt1,
-            std::span<double> ratt1, int dist2, std::span<const double> cpar2, std::span<int> iatt2,
-            std::span<double> ratt2, double rho, double& result, int& status);
 
 }  // namespace kestra

@@ -11,7 +11,6 @@
 #include "analysis/setup/events/event_variables.hpp"
 #include "analysis/form/search/search_words.hpp"
 #include "analysis/setup/variables/function_variables.hpp"
-#include "analysis/form/results/single_event_run.hpp"
 #include "analysis/evaluation/generated_search.hpp"
 #include "analysis/setup/variables/parameter_setup.hpp"
 #include "work_areas/pointer_block.hpp"

@@ -10,6 +10,7 @@
 // that change an entry give back the table they found.
 #pragma once
 
+#include "analysis/form/search/callback_modes.hpp"
 #include "optimisers/sqp_printing.hpp"
 
 namespace kestra {
@@ -21,13 +22,6 @@ struct SearchKindCallbacks {
 };
 
 SearchKindCallbacks& searchKindCallbacks();
-
-// MODE of the protocol SQPFUNCB: what the callback computes at X.
-enum SearchCallbackMode : int {
-  kCallbackValues = 0,     // f and g
-  kCallbackGradients = 1,  // their gradients
-  kCallbackBoth = 2,       // both
-};
 
 // The kinds of design point the drivers search for, and the table's entry of
 // each.

@@ -10,13 +10,13 @@
 #include "base/run_progress.hpp"
 #include "work_areas/analysis_options.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
+#include "analysis/form/search/callback_modes.hpp"
 #include "analysis/form/search/limit_state_constraints.hpp"
 #include "analysis/form/methods/response_surface.hpp"
 #include "analysis/form/search/search_words.hpp"
 #include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "analysis/form/search/kind_callbacks.hpp"
 
 namespace kestra {
 

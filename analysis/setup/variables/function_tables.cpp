@@ -1,5 +1,5 @@
-// The run's function tables (FNTABS) and the evaluation of formula and integration functions from
-// them (FSYMEV).
+// The run's function tables (FNTABS) and the evaluation of formula, integration (FSYMEV) and
+// response-surface (FNRSEV) functions from them.
 #include "analysis/setup/variables/function_tables.hpp"
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/setup/variables/function_variables.hpp"
+#include "analysis/setup/variables/function_option_codes.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/variable_descriptor.hpp"
 #include "work_areas/work_areas.hpp"
@@ -567,6 +567,15 @@ void FSYMEV(int sublib, int funcno, std::span<const double> args, bool override,
 bool prepareRunFormula(int funcno, int nargs, PreparedFormula& formula, bool libraryCalls) {
   RunTables source;
   return formula.prepare(source, funcno, nargs, libraryCalls);
+}
+
+void FNRSEV(int funcno, std::span<const double> args, double& value, int& status) {
+  // The terms become the current surface, which RSFEVAL reads.
+  CURRENTSURFACE& c = currentSurface();
+  FNTBLK(funcno, c.nterm, c.terms, c.coefs, c.narg, status);
+  if (status != 0) return;
+  RSFEVAL("FUNCVAL", args, {}, {}, {}, value, {}, {}, status);
+  status = status != 0 ? 1 : 0;
 }
 
 void FNTBLK(int funcno, int& ntrm, int& ptrm, int& pcof, int& narg, int& status) {

@@ -1,5 +1,5 @@
-// The run's function tables (FNTABS) and the evaluation of formula and
-// integration functions from them (FSYMEV).
+// The run's function tables (FNTABS) and the evaluation of formula,
+// integration (FSYMEV) and response-surface (FNRSEV) functions from them.
 //
 // Before a run, DRREFU finds every formula (-999), integration (-998) and
 // response-surface (-997) function that the run's function variables can
@@ -111,6 +111,11 @@ void FSYMEV(int sublib, int funcno, std::span<const double> args, bool override,
 // calls taken when LIBRARYCALLS); false when it cannot be (FSYMEV then
 // evaluates it).
 bool prepareRunFormula(int funcno, int nargs, PreparedFormula& formula, bool libraryCalls = false);
+
+// Value of response-surface function FUNCNO at ARGS from the run's tables
+// (FNTBLK loads its terms as the current surface). STATUS 0; 1 when the
+// tables do not hold it.
+void FNRSEV(int funcno, std::span<const double> args, double& value, int& status);
 
 // Finds response-surface function FUNCNO in the run's table: its term count,
 // term-table position, coefficient position and argument count. STATUS 0;

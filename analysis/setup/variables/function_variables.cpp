@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "analysis/setup/variables/function_option_codes.hpp"
 #include "analysis/setup/variables/function_tables.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "work_areas/variable_descriptor.hpp"
@@ -16,7 +17,6 @@
 #include "distributions/registry/distribution_registry.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
-#include "functions/formulas/response_surface.hpp"
 
 namespace kestra {
 
@@ -41,38 +41,6 @@ std::string libraryText(std::string_view code, int sublib, int funcno, int r, in
   int st = 0;
   PIGECH(code, sublib, funcno, r, s, text, st);
   return std::string(trimBlanks(text));
-}
-
-// Decodes option codes CODES into the pending options.
-void decodeOptions(std::span<const int> codes) {
-  FUNOPTBUF& buf = funOptBuf();
-  buf.count = 0;
-  const int count = std::min<int>(static_cast<int>(codes.size()), kMaxFunctionOptions);
-  for (int i = 0; i < count; ++i) {
-    const std::size_t u = static_cast<std::size_t>(i);
-    const int c = codes[u];
-    buf.ival[u] = 0;
-    buf.dval[u] = 0.0;
-    buf.text[u].assign(80, ' ');
-    if (c >= 1) {
-      buf.type[u] = 1;
-      buf.ival[u] = c;
-    } else {
-      const int a = std::abs(c);
-      const int t = a % 10;
-      const int p = a / 10;
-      buf.type[u] = -t;
-      if (t == 1 || t == 4) {
-        std::span<char> chars = CWS(p + 1, 80);
-        buf.text[u].assign(chars.begin(), chars.end());
-      } else if (t == 2) {
-        buf.dval[u] = RW(p + 1);
-      } else if (t == 3) {
-        buf.ival[u] = IW(p + 1);
-      }
-    }
-  }
-  buf.count = count;
 }
 
 }  // namespace
@@ -111,15 +79,6 @@ void FUVAEV(int n, int zpos, std::span<const int> coordinates, std::span<double>
     return;
   }
   FUN1VL(n, y, coordinates, status);
-}
-
-void FNRSEV(int funcno, std::span<const double> args, double& value, int& status) {
-  // The terms become the current surface, which RSFEVAL reads.
-  CURRENTSURFACE& c = currentSurface();
-  FNTBLK(funcno, c.nterm, c.terms, c.coefs, c.narg, status);
-  if (status != 0) return;
-  RSFEVAL("FUNCVAL", args, {}, {}, {}, value, {}, {}, status);
-  status = status != 0 ? 1 : 0;
 }
 
 void FUN1VL(int n, std::span<double> y, std::span<const int> coordinates, int& status) {
@@ -199,16 +158,6 @@ void FNOPLD(int n) {
   std::string name(12, ' ');
   FNNMGT(n, name);
   decodeOptions(IWS(p, std::min(count, kMaxFunctionOptions)));
-  funOptBuf().name = name;
-}
-
-void FNOPBL(int block) {
-  funOptBuf().count = 0;
-  if (block <= 0) return;
-  const int count = IW(block);
-  if (count <= 0) return;
-  const std::string name = funOptBuf().name;
-  decodeOptions(IWS(block + 1, std::min(count, kMaxFunctionOptions)));
   funOptBuf().name = name;
 }
 

@@ -20,15 +20,9 @@ namespace kestra {
 // Library function variable N: the coordinates COORDINATES of its value into
 // Y (Y(c) at Y[c - 1]).
 void FUN1VL(int n, std::span<double> y, std::span<const int> coordinates, int& status);
-// Value of response-surface function FUNCNO at ARGS from the run's tables
-// (FNTBLK loads its terms as the current surface). STATUS 0; 1 when the
-// tables do not hold it.
-void FNRSEV(int funcno, std::span<const double> args, double& value, int& status);
-// The options of function variable N (FNOPLD) or of the option block at
-// integer position BLOCK (count, then the codes; FNOPBL) become the pending
-// function options.
+// The options of function variable N become the pending function options
+// (those of an option block: FNOPBL, function_option_codes.hpp).
 void FNOPLD(int n);
-void FNOPBL(int block);
 // Evaluation counters of N: KIND "FUNC", "FPAR", "SPAR" (others: 0 / ignored).
 int FNCGET(int n, std::string_view kind);
 void FNCCNT(int n, std::string_view kind, int increment);

@@ -11,7 +11,7 @@
 #include "analysis/debug/debug_output.hpp"
 #include "work_areas/pointer_block.hpp"
 #include "analysis/simulation/directional/directional_sensitivity.hpp"
-#include "analysis/simulation/directional/directional_simulation.hpp"
+#include "analysis/simulation/directional/directional_limit_state.hpp"
 #include "base/text/fortran_format.hpp"
 #include "distributions/distribution_densities.hpp"
 #include "distributions/standard_normal.hpp"

@@ -19,6 +19,7 @@
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/simulation/directional/dealt_direction.hpp"
 #include "analysis/simulation/directional/directional_directions.hpp"
+#include "analysis/simulation/directional/directional_limit_state.hpp"
 #include "analysis/simulation/directional/directional_result.hpp"
 #include "analysis/simulation/directional/directional_search.hpp"
 #include "analysis/simulation/sampling/sample_plan.hpp"
@@ -39,14 +40,9 @@ namespace kestra {
 
 namespace {
 
-// ±(2^53 - 1)·2^459, the largest double below 2^512: products of two
-// function values stay finite in the sign tests of the search.
-constexpr double kValueBound = 1.3407807929942596e154;
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
 constexpr std::string_view kDirectionalAborted = "Directional simulation aborted.";
 constexpr std::size_t kSummaryWidth = 79;
-
-double bounded(double v) { return std::clamp(v, -kValueBound, kValueBound); }
 
 // The debug level of the directional run in progress (0 outside one): the
 // running-statistics updates it calls show every update from level 7, and
@@ -156,28 +152,6 @@ std::string summaryLine(std::string_view label, const std::string& field) {
 }
 
 constexpr std::string_view kUndefinedField = "  Undefined";
-
-// The system function of the directional run in progress, which every point
-// along the directions asks for; null outside a run. The run gives its real
-// work area back when it ends, the event value blocks with it, so the plan's
-// last point needs no walk.
-PlannedSystemFunction* g_runSystem = nullptr;
-
-// Installs a run's system function for the run's life.
-class RunSystemScope {
- public:
-  RunSystemScope(std::span<const int> sequence, int nv) {
-    system_.prepare(sequence, nv);
-    g_runSystem = &system_;
-  }
-  ~RunSystemScope() { g_runSystem = outer_; }
-  RunSystemScope(const RunSystemScope&) = delete;
-  RunSystemScope& operator=(const RunSystemScope&) = delete;
-
- private:
-  PlannedSystemFunction system_;
-  PlannedSystemFunction* outer_ = g_runSystem;  // a run this one is nested in
-};
 
 // Directional simulation with its directions dealt out to other processes.
 // The simulations of a block are drawn first, in order, their directions
@@ -356,24 +330,6 @@ class DealtDirections {
 };
 
 }  // namespace
-
-double DSGVAL(int nv, std::span<double> point, int& nearest, double& condition, int& status) {
-  const int n = GTCXNR(2, 0);
-  const std::span<const int> sequence = IWS(GTCXSQ(2, 0), std::max(n, 1)).subspan(0, lengthOf(n));
-  double value = 0.0;
-  double value2 = 0.0;
-  double value3 = 0.0;
-  status = 0;
-  if (g_runSystem != nullptr && g_runSystem->nv() == nv) {
-    g_runSystem->evaluate(1, point, nearest, value, value2, value3, status);
-  } else {
-    SYFCTU(1, nv, point, sequence, nearest, value, value2, value3, status);
-  }
-  if (status == RUN_INTERRUPTED) return 0.0;
-  const ANPTRB& pb = Anptrb();
-  condition = ISTOPC() ? bounded(value3 * pb.CDS.FSCAL) : 0.0;
-  return bounded(value * pb.DS.FSCAL);
-}
 
 void DSUMVA(int n, double x, double& mean, double& variance) {
   const double k = static_cast<double>(n);

@@ -47,14 +47,6 @@ namespace kestra {
 void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance, double& p, double& beta,
           std::span<const int, 6> arrays, DirectionalPart& event, DirectionalPart& condition, int& status);
 
-// The scaled limit-state value of the analysed event at POINT (NV) of U: the
-// system function (context 2) times FSCAL; NEAREST the single event nearest
-// its limit; CONDITION the conditioning event's value times FSCALC in a
-// conditioned analysis of the whole event (0 otherwise). Both are bounded by
-// ±1.3407807929942596e154. STATUS as the evaluation's (0, 1, 2, 11); with 11
-// the value is 0 and CONDITION unchanged.
-double DSGVAL(int nv, std::span<double> point, int& nearest, double& condition, int& status);
-
 // Running mean and unbiased variance with the N-th value X.
 void DSUMVA(int n, double x, double& mean, double& variance);
 // Running covariance of X and Y with their N-th values, from the means

@@ -10,7 +10,7 @@
 #include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
-#include "analysis/simulation/processes/discrete_process_series.hpp"
+#include "analysis/simulation/processes/sequence_lists.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/form/results/single_event_sensitivity.hpp"
 #include "analysis/setup/variables/variable_data.hpp"

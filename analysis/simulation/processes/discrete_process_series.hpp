@@ -4,8 +4,8 @@
 // rules and the resampling of the process applied and the analysed variable
 // ("VA") recomputed, its value vector recorded at every step with its time
 // point. The helpers say which variables change from step to step, apply the
-// recursion rules and redraw the resampled coordinates; two index-list tools
-// serve other routines as well.
+// recursion rules and redraw the resampled coordinates (the index lists they
+// walk are in sequence_lists.hpp).
 //
 // Everything works in the system context (context 2): its Z values in the
 // real work area, its variable descriptors and calculation sequence, and the
@@ -20,23 +20,6 @@
 #include <span>
 
 namespace kestra {
-
-// The calculation sequence of variable V (its predecessors in calculation
-// order, then V) and its dependants list (V, then the variables that depend
-// on it); empty for no variable (V <= 0).
-std::span<const int> calculationSequence(int v);
-std::span<const int> dependantsList(int v);
-
-// OUT := the entries of LIST1 that do not occur in LIST2, in the order of
-// LIST1; COUNT their number. OUT must hold LIST1's size.
-void LSTDIF(std::span<const int> list1, std::span<const int> list2, int& count, std::span<int> out);
-
-// OUT := the union of LIST1 and LIST2, both sub-sequences of REFERENCE, in
-// the order of REFERENCE; when one list is used up the rest of the other
-// follows in its own order. An empty list contributes nothing. OUT must hold
-// the sum of the two sizes.
-void MRGILS(std::span<const int> list1, std::span<const int> list2, std::span<const int> reference,
-            int& count, std::span<int> out);
 
 // The recompute list of a step: the entries of the analysed variable's
 // calculation sequence, in that order, that are redrawn random variables or

@@ -32,7 +32,7 @@
 #include "database/records/key_index.hpp"
 #include "model_store/field_handles.hpp"
 #include "results/results.hpp"
-#include "analysis/system/first_order/cut_set_linearisation_run.hpp"
+#include "analysis/system/first_order/system_linearisation_area.hpp"
 #include "work_areas/linearisation_table.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
 #include "analysis/system/second_order/second_order_approximation.hpp"

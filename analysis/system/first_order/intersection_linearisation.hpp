@@ -1,5 +1,5 @@
 // Linearisation of one cut set by the design points of its components, into
-// the system linearisation area (cut_set_linearisation_run.hpp).
+// the system linearisation area (system_linearisation_area.hpp).
 //
 // YSMLIN, a small intersection (the origin of U space lies outside the
 // failure domain of some component): the joint design point of all

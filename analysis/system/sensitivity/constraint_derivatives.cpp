@@ -26,7 +26,7 @@
 #include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "analysis/system/sensitivity/cut_set_parameter_sensitivity.hpp"
+#include "analysis/system/sensitivity/sensitivity_method.hpp"
 #include "base/text/fortran_format.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/function_information.hpp"

@@ -15,14 +15,9 @@
 
 #include <span>
 
-namespace kestra {
+#include "analysis/system/sensitivity/sensitivity_method.hpp"
 
-// The METHOD of the cut-set sensitivities: with the limit states' Hessians or
-// without them.
-enum SensitivityMethod : int {
-  kSensitivityWithHessians = 1,
-  kSensitivityWithoutHessians = 2,
-};
+namespace kestra {
 
 // What the sensitivity of one cut set reads. Counts and positions as the
 // cut-set tables give them (counted from 1); per-constraint vectors as in

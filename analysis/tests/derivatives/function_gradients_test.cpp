@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/setup/variables/function_tables.hpp"
 #include "analysis/setup/variables/function_variables.hpp"
 #include "testsupport/analysis/function_model_support.hpp"
 

@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "app/commands/run/run_dialogs.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/text/number_text.hpp"
 #include "database/records/records.hpp"

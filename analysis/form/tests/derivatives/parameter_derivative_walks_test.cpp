@@ -12,6 +12,7 @@
 #include "work_areas/analysis_options.hpp"
 #include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
+#include "analysis/form/derivatives/correlation_derivative.hpp"
 #include "analysis/form/derivatives/generated_transforms.hpp"
 #include "analysis/form/tests/derivatives/derivative_walks_model.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"

@@ -21,6 +21,7 @@
 #include "analysis/simulation/processes/discrete_process_run.hpp"
 #include "analysis/simulation/processes/discrete_process_series.hpp"
 #include "analysis/simulation/processes/discrete_process_statistics.hpp"
+#include "analysis/simulation/processes/sequence_lists.hpp"
 #include "analysis/simulation/tests/processes/discrete_process_moments_fixture.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "analysis/system/probability_driver.hpp"

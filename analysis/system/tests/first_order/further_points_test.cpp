@@ -13,7 +13,8 @@
 #include <span>
 
 #include "analysis/setup/events/cut_set_accessors.hpp"
-#include "analysis/system/first_order/cut_set_linearisation_run.hpp"
+#include "analysis/system/first_order/cut_set_linearisation.hpp"
+#include "analysis/system/first_order/system_linearisation_area.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
 #include "testsupport/analysis/system_run_support.hpp"
 

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "analysis/setup/methods/settings_to_options.hpp"
-#include "analysis/system/first_order/cut_set_linearisation_run.hpp"
+#include "analysis/system/first_order/cut_set_linearisation.hpp"
+#include "analysis/system/first_order/system_linearisation_area.hpp"
 #include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
 #include "analysis/system/tests/first_order/multinormal_fixtures.hpp"

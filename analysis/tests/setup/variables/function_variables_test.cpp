@@ -12,6 +12,7 @@
 #include "analysis/run/initialisation.hpp"
 #include "analysis/evaluation/sequence_values.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
+#include "analysis/setup/variables/function_option_codes.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
 #include "work_areas/work_areas.hpp"
