@@ -14,6 +14,7 @@
 #include "model_store/field_handles.hpp"
 #include "functions/function_options.hpp"
 #include "model_store/record_lookup.hpp"
+#include "model_store/record_presence.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "model_store/value_records.hpp"
 #include "testsupport/model/model_support.hpp"
