@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "database/records/dynamic_arrays.hpp"
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "database/constants.hpp"

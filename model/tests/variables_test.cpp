@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "database/records/dynamic_arrays.hpp"
 #include "model/variables/coordinate_names.hpp"
 #include "model_store/field_handles.hpp"
 #include "functions/function_options.hpp"
