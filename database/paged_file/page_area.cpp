@@ -11,7 +11,6 @@
 #include "base/unit_files.hpp"
 #include "database/common_area.hpp"
 #include "database/paged_file/database_file.hpp"
-#include "database/paged_file/directories.hpp"
 #include "database/records/administration.hpp"
 #include "database/records/records.hpp"
 #include "database/records/dictionary.hpp"
