@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "functions/formulas/formula_parser.hpp"
+#include "functions/formulas/function_value.hpp"
 
 namespace kestra {
 
@@ -231,12 +232,6 @@ class PreparedFormula {
 // failure (reported where it happened).
 void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bounded, double lower,
                 double upper, double& value, int& status);
-
-// Value of any function by its sublibrary code: formula and integration
-// functions through SYMINTEVAL, response surfaces loaded as the current
-// surface for the one evaluation, library functions through FUNLIBVAL.
-void FUNEVAL(int sublib, int funcno, std::span<const int> coords, std::span<const double> args,
-             std::string_view callText, std::span<double> values, std::span<int> flags);
 
 }  // namespace kestra
 
