@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "database/paged_file/file_closing.hpp"
 #include "base/messages/abort.hpp"
 #include "base/messages/messages.hpp"
 #include "base/messages/ui_hooks.hpp"

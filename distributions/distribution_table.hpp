@@ -17,7 +17,6 @@
 #include <string_view>
 
 #include "distributions/registry/distribution_registry.hpp"
-#include "distributions/fractile_derivatives.hpp"
 
 namespace kestra {
 
@@ -34,6 +33,11 @@ using DensityRoutine = void(int opt, std::span<const double> cpar, double x, dou
 using InverseRoutine = void(std::span<const double> cpar, double p, double& z, int& ierr);
 // A moment by name (as BETMOM).
 using MomentRoutine = void(std::string_view name, std::span<const double> cpar, double& value, int& ierr);
+// Derivatives of the fractile (as BETZVP): v is V' and z the value there;
+// dzdv written when the lowest bit of iopt is set; dzdp[k] for ipar[k].
+using FractileDerivativeRoutine = void(int inseq, std::span<const double> par, std::span<const double> cpar,
+                                       double v, double z, int iopt, double& dzdv, std::span<const int> ipar,
+                                       std::span<double> dzdp, int& ierr);
 
 struct DistributionRow {
   // The distribution's number variable in DISDST.
@@ -47,7 +51,9 @@ struct DistributionRow {
   FractileDerivativeRoutine* derivatives;  // none: no derivatives
 };
 
-// Every row, in the order of the distributions' names.
+// Every row, in the order of the distributions' names. The rows are defined
+// with the routines they name (distribution_rows.cpp), the one file that
+// sees every operation's routines; the operations see only this table.
 std::span<const DistributionRow> distributionRows();
 
 // The row of distribution number id, or null (no such number, or the

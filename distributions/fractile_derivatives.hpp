@@ -12,6 +12,8 @@
 
 #include <span>
 
+#include "distributions/distribution_table.hpp"
+
 namespace kestra {
 
 // Option bit: DZDV is computed when the lowest bit of iopt is set; parameter
@@ -31,11 +33,8 @@ void DISZVP(int idis, int ndim, int inseq, std::span<const double> par, std::spa
 // d ln P/d nu of the chi-square distribution function by a relative central difference.
 double CHILPD(double nu, double shift, double x, int& ierr);
 
-// Per-distribution routines (one-dimensional): v is V' and z the value there;
-// dzdv written when the lowest bit of iopt is set; dzdp[k] for ipar[k].
-using FractileDerivativeRoutine = void(int inseq, std::span<const double> par, std::span<const double> cpar,
-                                       double v, double z, int iopt, double& dzdv, std::span<const int> ipar,
-                                       std::span<double> dzdp, int& ierr);
+// Per-distribution routines (one-dimensional), of the form
+// FractileDerivativeRoutine (distribution_table.hpp).
 FractileDerivativeRoutine BETZVP, BURZVP, CHIZVP, EXPZVP, GAMZVP, GGAZVP, GUMZVP, LGNZVP, LHIZVP, MAXZVP,
     NORZVP, ONSZVP, OVAZVP, PARZVP, PODZVP, RAYZVP, STUZVP, TRIZVP, TNOZVP, UNIZVP, WBLZVP;
 

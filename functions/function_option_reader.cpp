@@ -5,7 +5,7 @@
 
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
-#include "functions/function_queries.hpp"
+#include "functions/function_option_buffer.hpp"
 #include "functions/model_records.hpp"
 
 namespace kestra {

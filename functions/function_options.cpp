@@ -9,7 +9,7 @@
 #include "database/constants.hpp"
 #include "database/records/dynamic_arrays.hpp"
 #include "database/records/records.hpp"
-#include "functions/function_queries.hpp"
+#include "functions/function_option_buffer.hpp"
 #include "model_store/field_handles.hpp"
 #include "model_store/model_fields.hpp"
 

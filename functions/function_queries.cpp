@@ -16,16 +16,10 @@
 namespace kestra {
 namespace {
 
-FUNOPTBUF g_buffer;
-FunctionOptionReader g_reader;
 constexpr int kOptionText = 80;
 constexpr std::size_t kOptionBlock = 10;
 
 }  // namespace
-
-FUNOPTBUF& funOptBuf() { return g_buffer; }
-
-void setFunctionOptionReader(FunctionOptionReader reader) { g_reader = std::move(reader); }
 
 void PIGEFUOPT(std::string_view TYPE, std::string_view NAME, int RECORD, int& STATUS) {
   STATUS = 0;
@@ -39,13 +33,14 @@ void PIGEFUOPT(std::string_view TYPE, std::string_view NAME, int RECORD, int& ST
       return;
     }
   }
-  FUNOPTBUF& buf = g_buffer;
+  FUNOPTBUF& buf = funOptBuf();
   buf.count = 0;
   int n = 0;
   double d = 0.0;
   std::string text(kOptionText, ' ');
   int status = 1;
-  if (g_reader) g_reader("NOPT", NAME, record, type, 0, n, d, text, status);
+  const FunctionOptionReader& reader = functionOptionReader();
+  if (reader) reader("NOPT", NAME, record, type, 0, n, d, text, status);
   if (status != 0) {
     STATUS = 1;
     return;
@@ -61,14 +56,14 @@ void PIGEFUOPT(std::string_view TYPE, std::string_view NAME, int RECORD, int& ST
   for (int i = 1; i <= buf.count; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);  // slot i of the 1-based area
     int flag = 0;
-    g_reader("OPTINF", NAME, record, type, i, flag, d, text, status);
+    reader("OPTINF", NAME, record, type, i, flag, d, text, status);
     if (status != 0) {
       STATUS = 1;
       return;
     }
     buf.type[k] = std::min(flag, 1);
     buf.text[k].assign(kOptionText, ' ');
-    g_reader("OPTVAL", NAME, record, type, i, buf.ival[k], buf.dval[k], buf.text[k], status);
+    reader("OPTVAL", NAME, record, type, i, buf.ival[k], buf.dval[k], buf.text[k], status);
     buf.text[k].resize(kOptionText, ' ');
     if (status != 0) {
       STATUS = 1;

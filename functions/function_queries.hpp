@@ -1,6 +1,7 @@
-// The pending options of library functions (FUNOPTBUF) and their loader
-// (PIGEFUOPT), the function-option records (PDCRFUOPT), and, through
-// function_information.hpp, the information queries the model store asks.
+// The loader of the pending options of library functions (PIGEFUOPT), the
+// function-option records (PDCRFUOPT), and, through function_information.hpp
+// and function_option_buffer.hpp, the information queries the model store
+// asks and the option work area (FUNOPTBUF) with its reader.
 #pragma once
 
 #include <array>
@@ -9,33 +10,9 @@
 #include <string_view>
 
 #include "functions/function_information.hpp"
+#include "functions/function_option_buffer.hpp"
 
 namespace kestra {
-
-inline constexpr int kMaxFunctionOptions = 100;
-
-// The function-option work area: the options of the function or variable
-// loaded last.
-struct FUNOPTBUF {
-  int count = 0;
-  std::string name = std::string(12, ' ');
-  std::array<int, kMaxFunctionOptions> type{};
-  std::array<int, kMaxFunctionOptions> ival{};
-  std::array<double, kMaxFunctionOptions> dval{};
-  std::array<std::string, kMaxFunctionOptions> text{};
-};
-FUNOPTBUF& funOptBuf();
-
-// The reader of stored option values of the settings commands: REQUEST
-// "NOPT" (IVAL the count), "OPTINF" (IVAL the type of option I) or "OPTVAL"
-// (its value in IVAL, DVAL or TEXT by type) of the record of TYPE ("FUNCTION",
-// "RSUFUNC" or "VARIABLE") named NAME, or numbered RECORD when above 0.
-// STATUS 0, or -1 when the record is missing (reported by the reader).
-using FunctionOptionReader =
-    std::function<void(std::string_view REQUEST, std::string_view NAME, int RECORD, std::string_view TYPE,
-                       int I, int& IVAL, double& DVAL, std::string& TEXT, int& STATUS)>;
-// Installed by the program at start; without one no options can be loaded.
-void setFunctionOptionReader(FunctionOptionReader reader);
 
 // Loads the option values of one record into FUNOPTBUF: TYPE "FUNCTION",
 // "RSUFUNC" or "VARIABLE"; RECORD 0 finds the record by NAME. The pending name

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "base/text/blank_text.hpp"
-#include "functions/function_queries.hpp"
+#include "functions/function_option_buffer.hpp"
 #include "functions/sublibraries/distribution_library.hpp"
 #include "functions/sublibraries/math_library.hpp"
 #include "functions/sublibraries/misc_library.hpp"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "database/records/dynamic_arrays.hpp"
 #include "model/event_text.hpp"
 #include "model/settings_queries.hpp"
 #include "base/text/blank_text.hpp"

@@ -1,9 +1,9 @@
 // Marking a dialog's name list as changed after the model changed.
 #include "model/list_callback.hpp"
-#include "model/name_lists.hpp"
 
 #include "database/records/key_index.hpp"
 #include "database/settings/settings_scalar.hpp"
+#include "model_store/list_markers.hpp"
 #include "model_store/model_fields.hpp"
 
 namespace kestra {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "database/records/administration.hpp"
 #include "base/program_version.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"

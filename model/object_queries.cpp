@@ -13,6 +13,7 @@
 #include "model_store/model_fields.hpp"
 #include "model/default_settings.hpp"
 #include "model_store/record_lookup.hpp"
+#include "model_store/value_records.hpp"
 #include "model/variables/coordinate_names.hpp"
 
 namespace kestra {

@@ -10,7 +10,6 @@
 #include "database/records/records.hpp"
 #include "model_store/field_handles.hpp"
 #include "model_store/model_fields.hpp"
-#include "model_store/value_records.hpp"
 
 namespace kestra {
 namespace {
@@ -33,24 +32,6 @@ bool typeIs(ModelField& typeField, int IAREC, std::string_view text) {
 
 bool varType(int IAREC, std::string_view text) { return typeIs(g_varType, IAREC, text); }
 bool eventType(int IAREC, std::string_view text) { return typeIs(g_eveType, IAREC, text); }
-
-bool anyVariable(bool (*test)(int)) {
-  int a = -1;
-  const int tab = g_variable.tab();
-  if (tab == -1) return false;
-  DSADAD(tab, JALLNX, a);
-  for (; a != -1; DSADAD(tab, JALLNX, a))
-    if (test(a)) return true;
-  return false;
-}
-
-bool hasRecords(ModelField& table) {
-  const int tab = table.tab();
-  if (tab == -1) return false;
-  int n = 0;
-  DSNREC(tab, n);
-  return n > 0;
-}
 
 }  // namespace
 
@@ -124,23 +105,6 @@ int PDARRL(int IDTAB, int IAREC, int IDFLD) {
 
 int PDGEDM(int IAREC) { return pdGetInt(g_varDim, IAREC); }
 
-bool PIISTP(std::string_view KIND) {
-  const std::string_view kind = trimBlanksNul(KIND);
-  if (kind == "VARIABLE") return hasRecords(g_variable);
-  if (kind == "EVENT") return hasRecords(g_event);
-  if (kind == "FUNCTION") return hasRecords(g_function);
-  if (kind == "RESULT") return hasRecords(g_result);
-  if (kind == "RES-ID") return hasRecords(g_residTable);
-  if (kind == "CORREL") return hasRecords(g_correl);
-  if (kind == "UNIVARIATE") return anyVariable(PDISDU);
-  if (kind == "VAR-DISTRIB") return anyVariable(PDISDS);
-  if (kind == "VAR-FUNCTION") return anyVariable(PDISFN);
-  MSGPUT("PIISTP called with illegal type:");
-  MSGADDTXT(1, KIND);
-  MSGUSE(5);
-  return false;
-}
-
 bool PDISDS(int IAREC) { return varType(IAREC, "DISTRIBUTION"); }
 bool PDISSP(int IAREC) { return varType(IAREC, "SPLINE DIST"); }
 bool PDISDF(int IAREC) { return varType(IAREC, "DISFIT"); }
@@ -169,13 +133,6 @@ bool PDISRV(int IAREC) {
 }
 
 bool PDISR1(int IAREC) { return PDISRV(IAREC) && PDIS1D(IAREC); }
-
-bool PDISDU(int IAREC) {
-  const bool ds = PDISDS(IAREC);
-  const bool sp = PDISSP(IAREC);
-  const bool df = PDISDF(IAREC);
-  return (ds || sp || df) && PDIS1D(IAREC) && PDISFV(IAREC);
-}
 
 bool PDISPG(int IAREC) {
   const bool pb = PDISPB(IAREC);

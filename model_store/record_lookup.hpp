@@ -25,10 +25,6 @@ int pdFindVariable(std::string_view NAME);
 int PDARRL(int IDTAB, int IAREC, int IDFLD);
 // VARIABLE.DIM of variable IAREC.
 int PDGEDM(int IAREC);
-// Whether at least one record of KIND exists: "VARIABLE", "EVENT",
-// "FUNCTION", "RESULT", "RES-ID", "CORREL", "UNIVARIATE", "VAR-DISTRIB",
-// "VAR-FUNCTION".
-bool PIISTP(std::string_view KIND);
 
 // TYPE tests of VARIABLE records.
 bool PDISDS(int IAREC);  // "DISTRIBUTION"
@@ -48,7 +44,6 @@ bool PDIS1D(int IAREC);
 // Combined tests.
 bool PDISRV(int IAREC);  // random variable of any dimension
 bool PDISR1(int IAREC);  // one-dimensional random variable
-bool PDISDU(int IAREC);  // univariate with fixed parameters
 bool PDISPG(int IAREC);  // probability or generated
 
 }  // namespace kestra

@@ -245,6 +245,13 @@ bool PDISFV(int IAREC) {
   return true;
 }
 
+bool PDISDU(int IAREC) {
+  const bool ds = PDISDS(IAREC);
+  const bool sp = PDISSP(IAREC);
+  const bool df = PDISDF(IAREC);
+  return (ds || sp || df) && PDIS1D(IAREC) && PDISFV(IAREC);
+}
+
 bool PDHSNV(int IAREC) {
   if (isValue(IAREC)) return pdGetInt(g_valRecord, IAREC) == -1;
   if (!isVariable(IAREC)) return false;

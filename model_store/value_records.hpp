@@ -29,6 +29,9 @@ bool PDISNV(int IAREC);  // holds a number / every parameter does
 bool PDISFV(int IAREC);  // fixed (a number or a CONSTANT) / every parameter is
 bool PDHSNV(int IAREC);  // holds a number / some parameter does
 bool PDHSUV(int IAREC);  // a variable with an undefined parameter
+// A one-dimensional distribution, spline or fitted variable whose parameters
+// are all fixed (univariate with fixed parameters).
+bool PDISDU(int IAREC);
 
 // The numbers of a VALUE, or of all parameters of a variable (and a spline
 // variable's data). N in: the room (VALUES' size bounds it too); out: the

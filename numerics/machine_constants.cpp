@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "numerics/numerical_errors.hpp"
+#include "numerics/numerical_stop.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {

@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "base/messages/abort.hpp"
-#include "base/messages/app_hooks.hpp"
 #include "numerics/machine_constants.hpp"
+#include "numerics/numerical_stop.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {
@@ -128,13 +127,5 @@ void ENTSRC(int& oldMode, int IRNEW) {
 }
 
 void SVERROFF() { SVERRSAV(1, 0, true); }
-
-void SVSTOP() {
-  // A stop of the numerical library is a failure of the run: the application
-  // saves what it can and the process ends with a non-zero exit code.
-  WINDUP();
-  int exitCode = 1;
-  UTABORT(exitCode);
-}
 
 }  // namespace kestra

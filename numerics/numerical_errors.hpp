@@ -61,7 +61,4 @@ void ENTSRC(int& oldMode, int IRNEW);
 // Clears the pending error number; the saved message and number stay.
 void SVERROFF();
 
-// Ends the program: the application's wind-up, then UTABORT with exit code 1.
-[[noreturn]] void SVSTOP();
-
 }  // namespace kestra

@@ -10,20 +10,14 @@
 #include <string>
 #include <string_view>
 
-namespace kestra {
+#include "results/result_keys.hpp"
 
-// The settings key of list NAME of the result part whose key is KEY: KEY cut
-// or blank-padded to 6 characters, then NAME.
-std::string resultListKey(std::string_view KEY, std::string_view NAME);
+namespace kestra {
 
 // The list of part "COMMON" that names the parameter-study points (numbers
 // from 1, the first parameter's values running fastest) that gave no result:
 // present only in a partial result.
 inline constexpr std::string_view kFailedStudyPoints = "Failed Study Point";
-
-// The number of values in list NAME under the part key KEY, of TYPE "INT",
-// "DBL" or "TXT"; 0 when the list does not exist or for any other type.
-int PIGEAL(std::string_view TYPE, std::string_view KEY, std::string_view NAME);
 
 // The number of coordinates of OBJECT (a parameter-study case, 0 without
 // study) in the current result: the list "Number of Coord" under the part of

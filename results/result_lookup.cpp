@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "results/result_values.hpp"
-#include "results/result_lists.hpp"
+#include "results/result_keys.hpp"
+#include "results/result_history.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 #include "database/records/dictionary.hpp"
@@ -17,7 +18,6 @@
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "functions/model_records.hpp"
-#include "results/results.hpp"
 
 namespace kestra {
 namespace {

@@ -45,14 +45,6 @@ void rename(int r, std::string_view name) {
   pdPutText(g_resName, r, name, 12);
 }
 
-// The reading position of the history: the record last added or read, under
-// the model opening it was read in.
-struct HistoryReadState {
-  int position = -1;
-  long long generation = -1;
-};
-HistoryReadState g_historyRead;
-
 }  // namespace
 
 bool discardRunningResult() {
@@ -274,48 +266,6 @@ void PISLRS(std::string_view OPTION, std::string_view NAME, int& IERR) {
   }
   if (option != "INITIALIZE" && option != "TEMPORARY") refitSimulationVariables(NAME);
   DACHTC("RESULT NAME", NAME);
-}
-
-void PIHIST(std::string_view OPTION, std::string& TEXT) {
-  if (g_historyRead.generation != pdHandleGeneration()) {
-    g_historyRead.generation = pdHandleGeneration();
-    g_historyRead.position = -1;
-  }
-  const std::string_view option = trimBlanks(OPTION);
-  if (option == "ADD") {
-    const std::string_view line = trimBlanks(TEXT);
-    const std::array<int, 1> sizes = {static_cast<int>(std::max<std::size_t>(line.size(), 1))};
-    const std::array<int, 1> fields = {g_hisTxt.fld()};
-    int a = -1;
-    int ierr = 0;
-    DSRECV(g_his.tab(), 1, sizes, fields, a, ierr);
-    if (ierr != 0 || a == -1) return;
-    pdPutText(g_hisTxt, a, line, sizes[0]);
-    g_historyRead.position = a;
-    return;
-  }
-  if (option == "FIRST" || option == "NEXT") {
-    if (option == "FIRST") g_historyRead.position = -1;
-    int& position = g_historyRead.position;
-    if (position != -1 && !pdIsRecordOf(g_his, position)) position = -1;
-    int a = g_historyRead.position;
-    DSADAD(g_his.tab(), JALLNX, a);
-    if (a == -1) {
-      TEXT = pdFixed("***** PIHIST FINISHED *****", 79);
-      return;
-    }
-    g_historyRead.position = a;
-    TEXT = pdGetText(g_hisTxt, a, 79);
-    return;
-  }
-  if (option == "CLEAR") {
-    DSTCLR(g_his.tab());
-    g_historyRead.position = -1;
-    return;
-  }
-  MSGPUT("PIHIST called with illegal option:");
-  MSGADDTXT(1, OPTION);
-  MSGUSE(5);
 }
 
 void PDRIDK(std::string_view RESNAME, std::string_view PARTNAME, int PARTNO, std::string_view EVKIND, int CUT,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "database/paged_file/file_closing.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "app/lists/list_states.hpp"
 #include "base/command_line.hpp"

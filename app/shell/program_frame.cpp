@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "database/paged_file/file_closing.hpp"
 #include "app/app_output.hpp"
 #include "app/commands/assign/assign_dialogs.hpp"
 #include "app/commands/assign/assign_studies.hpp"

@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "database/paged_file/file_status.hpp"
+
 namespace kestra {
 
 // Positions of the header words in the 28-word array that holds them
@@ -35,14 +37,6 @@ enum DsHeaderWord : std::size_t {
   kHdrMaxDir = 26,     // MXDIR
   kHdrLastPage = 27,   // last page of the file
   kHdrWords = 28,
-};
-
-// Statuses of the file layer besides the input/output statuses of the unit
-// (platform/units.hpp, IOS_...), which are passed on as they are.
-enum DsFileStatus : int {
-  kFileOk = 0,
-  kFileCloseFailed = -1,  // the unit could not be closed
-  kFileOutside = -3,      // a page or word run outside the file or its numbering
 };
 
 // Errors of the programming class (kDsUnitNotPositive, kDsUnitInUse,
@@ -67,11 +61,6 @@ void DSPARQ(int& JDSVNO_, int& JNBYIN_, int& JNBYRE_, int& JNBYDP_, int& N80, in
 // kDsReadFailed (a damaged header or a file shorter than it says: said so);
 // a file-layer status. On failure the file is closed (a new one deleted).
 void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR);
-
-// The version of the file on DBUNI and the title (80 characters) of its
-// directory IDDIR; UNDEF true for an empty entry (TITLE blank). IERR: 0 or a
-// file-layer status; IDDIR outside 1..MXDIR stops (kDsDirectoryRange).
-void DSDIRQ(int DBUNI, int IDDIR, std::string& TITLE, bool& UNDEF, int& VERSION, int& IERR);
 
 // Opens file NAME on DBUNI with status STAT (JNEW, JSCR, else old) and
 // records of LNPAG words, and opens its journal. IERR: 0 or the unit's
@@ -114,27 +103,6 @@ void dsWriteRunFromCommon(int DBUNI, int P, long long B, long long W1, long long
 // status of DSIFA1 or of the header's write.
 void DSIFXT(int DBUNI, int COUNT, bool WRITE, int& FIRST, int& IERR);
 
-// Closes database files: CODE 0 every open file, 1 the file on DBUNI after
-// saving its directories, 3 the file on DBUNI without saving them, 5 the
-// file on DBUNI, deleting it; 2 saves the unit's directories and keeps them
-// and the file open. The close counter of the header (word 6) is raised for
-// codes 0, 1 and 3, so that it equals the open counter again. IERR 0 on
-// success, else the first failing status of the file layer.
-void DSDBFS(int DBUNI, int CODE, int& IERR);
-
-// DSDBFS with the raising of the close counter chosen: the fatal stop closes
-// the files without raising it, so that the next opening repairs the file.
-// SAVE false closes the directories without saving them (their files go
-// back to their last completed save): the fatal stop, whatever its cause.
-void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR, bool SAVE = true);
-
-// Closes the file on DBUNI after its opening failed, whether or not a
-// directory of it was opened: every directory of it closed without a save
-// and the file back at its last completed save (nothing the opening wrote
-// stays); REMOVE deletes it (a file just created) with its journal. IERR 0
-// or the first failing status.
-void dsAbandonFile(int DBUNI, bool REMOVE, int& IERR);
-
 // Claims the file on DBUNI for writing when a directory of it is opened for
 // writing and has passed every check: the file is locked against every
 // other opening and a journal left by a crash is played back. A repair of
@@ -164,5 +132,9 @@ void dsReportDamaged(int DBUNI, std::string_view routine, std::string_view what)
 // count and repair not yet written are shown). Returns 0 or a file-layer
 // status.
 int dsReadHeader(int DBUNI, std::span<int, kHdrWords> header);
+
+// Whether the raised opening count (or a repair) of the file on DBUNI still
+// waits for the first change of the file.
+bool dsHeaderPending(int DBUNI);
 
 }  // namespace kestra

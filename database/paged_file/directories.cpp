@@ -707,4 +707,23 @@ void DSDIRGET(int& DBUNI, int& IDDIR) {
   IDDIR = IDDIRS(slot);
 }
 
+void DSDIRQ(int DBUNI, int IDDIR, std::string& TITLE, bool& UNDEF, int& VERSION, int& IERR) {
+  TITLE.assign(80, ' ');
+  UNDEF = true;
+  std::array<int, kHdrWords> h{};
+  IERR = dsReadHeader(DBUNI, h);
+  if (IERR != 0) return;
+  VERSION = h[kHdrVersion];
+  int e1 = 0;
+  int e2 = 0;
+  int e3 = 0;
+  std::string title;
+  DSIFDE(1, DBUNI, IDDIR, title, e1, e2, e3, IERR);
+  if (IERR != 0) return;
+  if (e1 != 0) {
+    TITLE = title;
+    UNDEF = false;
+  }
+}
+
 }  // namespace kestra

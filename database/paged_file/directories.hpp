@@ -107,6 +107,11 @@ void DSIDRL(int MODE, int DBUNI, int IDDIR, int& SLOT, int& IERR);
 // 1..MXDIR of the file).
 void DSIFDE(int JCODE, int DBUNI, int IDDIR, std::string& TXDIR, int& E1, int& E2, int& E3, int& IERR);
 
+// The version of the file on DBUNI and the title (80 characters) of its
+// directory IDDIR; UNDEF true for an empty entry (TITLE blank). IERR: 0 or a
+// file-layer status; IDDIR outside 1..MXDIR stops (kDsDirectoryRange).
+void DSDIRQ(int DBUNI, int IDDIR, std::string& TITLE, bool& UNDEF, int& VERSION, int& IERR);
+
 // Nine-character date DD-MMM-YY and eight-character time hh:mm:ss.
 void DSDATE(std::string& TEXT);
 void DSTIME(std::string& TEXT);

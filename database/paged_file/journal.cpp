@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "database/constants.hpp"
-#include "database/paged_file/database_file.hpp"
+#include "database/paged_file/file_status.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {

@@ -11,7 +11,7 @@
 #include "base/unit_files.hpp"
 #include "database/common_area.hpp"
 #include "database/paged_file/database_file.hpp"
-#include "database/paged_file/directories.hpp"
+#include "database/records/administration.hpp"
 #include "database/records/records.hpp"
 #include "database/records/dictionary.hpp"
 #include "database/dump.hpp"
@@ -237,6 +237,7 @@ void DSINIT(int MCDIR, int NBYIN, int NBYRE, int NBYDP, int ICHCK, int IEUNI, in
   const long long t = 31 * mc + 4 * np + 153;
   dsBumpDirectoryEpoch();
   dsResetDictionary();
+  dsResetAdministration();
   dsResetDynamicKinds();
   if (sizia <= t) {
     const int need = t + 1 > INT_MAX ? INT_MAX : static_cast<int>(t + 1);

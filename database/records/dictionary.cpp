@@ -1,13 +1,14 @@
 // Dictionary and administration tables.
 #include "database/records/dictionary.hpp"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
 #include "base/util_helpers.hpp"
 #include "database/common_area.hpp"
 #include "database/internal.hpp"
-#include "database/records/dynamic_arrays.hpp"
+#include "database/records/record_blocks.hpp"
 #include "database/records/key_index.hpp"
 #include "database/records/records.hpp"
 #include "database/records/tables.hpp"
@@ -15,15 +16,6 @@
 namespace kestra {
 namespace {
 
-struct AdmNumbers {
-  long long epoch = -1;
-  int slot = -1;
-  int tab = 0;
-  int apn = 0;
-  int apv = 0;
-  int dbv = 0;
-  int ttl = 0;
-};
 // What a search of the current directory's description found, and when:
 // the description and the dictionary's records change only by definitions,
 // new names and another directory, so a search is not repeated while none
@@ -53,11 +45,20 @@ struct NameMemo {
 };
 struct DictionaryState {
   DictionaryNumbers numbers;  // of the dictionary ID
-  AdmNumbers adm;             // of the administration table ADM
   FoundDictionary found;      // the last DSIDFND that found one
   NameMemo names;
 };
 DictionaryState g_dictionary;
+
+// The first dictionary record of each table, found once per directory.
+struct IdRecordCache {
+  long long epoch = -1;
+  int slot = -1;
+  int idRecords = -1;
+  int highest = 0;
+  std::array<int, 257> first{};
+};
+IdRecordCache g_idRecordCache;
 
 std::string pad(std::string_view s, std::size_t n) {
   std::string t(s.substr(0, n));
@@ -92,7 +93,6 @@ const DictionaryNumbers& dsDictionary() { return g_dictionary.numbers; }
 
 void dsResetDictionary() {
   g_dictionary.numbers = DictionaryNumbers{};
-  g_dictionary.adm = AdmNumbers{};
   g_dictionary.found = FoundDictionary{};
   g_dictionary.names = NameMemo{};
 }
@@ -228,60 +228,6 @@ void DSFLDID(std::string_view NAME, int& IDTAB, int& IDFLD, int& KIND, int& IERR
   KIND = v[2];
 }
 
-void DSADMRW(int JCODE, std::string& APN, std::string& APV, int& DBV, std::string& TTL, int& IERR) {
-  IERR = 0;
-  if (g_dictionary.adm.epoch != dsDirectoryEpoch() || g_dictionary.adm.slot != IC(kCCDIR)) {
-    int kind = 0;
-    int t = 0;
-    int e = 0;
-    AdmNumbers n;
-    DSFLDID("ADM.APN", n.tab, n.apn, kind, e);
-    if (e == 0) DSFLDID("ADM.APV", t, n.apv, kind, e);
-    if (e == 0) DSFLDID("ADM.DBV", t, n.dbv, kind, e);
-    if (e == 0) DSFLDID("ADM.TTL", t, n.ttl, kind, e);
-    if (e != 0) {
-      IERR = kDictMissing;
-      return;
-    }
-    n.epoch = dsDirectoryEpoch();
-    n.slot = IC(kCCDIR);
-    g_dictionary.adm = n;
-  }
-  int nrec = 0;
-  DSNREC(g_dictionary.adm.tab, nrec);
-  if (JCODE == JINIT) {
-    if (nrec > 0) {
-      IERR = kAdmExists;
-      return;
-    }
-    int a = -1;
-    DSDYINIT(g_dictionary.adm.tab, a, IERR);
-    if (IERR != 0) return;
-    dsPutText(g_dictionary.adm.tab, a, g_dictionary.adm.apn,
-              pad(APN.substr(0, static_cast<std::size_t>(UTLENTR(APN))), 16));
-    dsPutText(g_dictionary.adm.tab, a, g_dictionary.adm.apv,
-              pad(APV.substr(0, static_cast<std::size_t>(UTLENTR(APV))), 16));
-    dsPutText(g_dictionary.adm.tab, a, g_dictionary.adm.ttl,
-              pad(TTL.substr(0, static_cast<std::size_t>(UTLENTR(TTL))), 72));
-    dsPutInt(g_dictionary.adm.tab, a, g_dictionary.adm.dbv, DBV);
-    return;
-  }
-  if (JCODE == JGET) {
-    if (nrec < 1) {
-      IERR = kAdmMissing;
-      return;
-    }
-    int a = -1;
-    DSADAD(g_dictionary.adm.tab, JALLNX, a);
-    APN = std::string(dsTrim(dsGetText(g_dictionary.adm.tab, a, g_dictionary.adm.apn)));
-    APV = std::string(dsTrim(dsGetText(g_dictionary.adm.tab, a, g_dictionary.adm.apv)));
-    TTL = std::string(dsTrim(dsGetText(g_dictionary.adm.tab, a, g_dictionary.adm.ttl)));
-    DBV = dsGetInt(g_dictionary.adm.tab, a, g_dictionary.adm.dbv);
-    return;
-  }
-  IERR = kAdmBadCode;
-}
-
 int DSFINDNM(std::string_view NAME, int MODE, std::span<const int> IKEY, std::string_view TEXT, int& IERR) {
   int idtab = 0;
   int idfld = 0;
@@ -308,6 +254,52 @@ int DSFINDNM(std::string_view NAME, int MODE, std::span<const int> IKEY, std::st
   }
   IERR = iarec == -1 ? 1 : 0;
   return iarec;
+}
+
+void DSIDFT(int IDTAB, int& IAREC) {
+  IAREC = -1;
+  if (IDTAB < 1) return;
+  const DictionaryNumbers& d = dsDictionary();
+  if (d.idtab < 1 || IC(kCCDIR) < 1 || d.idtab > DCT(kMXTAB)) return;
+  const int nrec = RCA(d.idtab, kNOREC);
+  if (g_idRecordCache.epoch != dsDirectoryEpoch() || g_idRecordCache.slot != IC(kCCDIR) ||
+      g_idRecordCache.idRecords != nrec) {
+    g_idRecordCache.first.fill(-1);
+    g_idRecordCache.highest = 0;
+    int a = -1;
+    for (int k = 0; k < nrec; ++k) {
+      DSADAD(d.idtab, JALLNX, a);
+      if (a == -1) break;
+      std::array<int, 3> tbl{};
+      dsGetInts(d.idtab, a, d.tbl, tbl);
+      if (tbl[1] >= 0 && tbl[0] >= 1) {
+        if (tbl[0] <= 256 && g_idRecordCache.first[static_cast<std::size_t>(tbl[0])] == -1)
+          g_idRecordCache.first[static_cast<std::size_t>(tbl[0])] = a;
+        g_idRecordCache.highest = std::max(g_idRecordCache.highest, std::min(tbl[0], 256));
+      }
+    }
+    g_idRecordCache.epoch = dsDirectoryEpoch();
+    g_idRecordCache.slot = IC(kCCDIR);
+    g_idRecordCache.idRecords = nrec;
+  }
+  if (IDTAB <= 256) {
+    IAREC = g_idRecordCache.first[static_cast<std::size_t>(IDTAB)];
+    return;
+  }
+  // Beyond the cache: step on in storage order from the highest cached table.
+  int a = g_idRecordCache.highest >= 1
+              ? g_idRecordCache.first[static_cast<std::size_t>(g_idRecordCache.highest)]
+              : -1;
+  if (a == -1) DSADAD(d.idtab, JALLNX, a);
+  for (int k = 0; k < nrec && a != -1; ++k) {
+    std::array<int, 3> tbl{};
+    dsGetInts(d.idtab, a, d.tbl, tbl);
+    if (tbl[0] == IDTAB && tbl[1] >= 0) {
+      IAREC = a;
+      return;
+    }
+    DSADAD(d.idtab, JALLNX, a);
+  }
 }
 
 }  // namespace kestra

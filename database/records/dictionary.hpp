@@ -67,12 +67,8 @@ void DSFLDID(std::string_view NAME, int& IDTAB, int& IDFLD, int& KIND, int& IERR
 // in the dictionary (IAREC -1).
 int DSFINDNM(std::string_view NAME, int MODE, std::span<const int> IKEY, std::string_view TEXT, int& IERR);
 
-// Writes (JINIT: creates the one administration record) or reads (JGET) the
-// application name APN and version APV (16 characters each), the data-
-// structure version DBV and the title TTL (72 characters); longer texts are
-// cut, JGET returns them without trailing blanks. IERR: kDictOk;
-// kDictMissing (no ADM table), kAdmExists, kAdmMissing, kAdmBadCode; a
-// status of DSDYINIT.
-void DSADMRW(int JCODE, std::string& APN, std::string& APV, int& DBV, std::string& TTL, int& IERR);
+// The dictionary's first ID record of table IDTAB (IAREC out, -1 when the
+// dictionary lists none or IDTAB < 1).
+void DSIDFT(int IDTAB, int& IAREC);
 
 }  // namespace kestra

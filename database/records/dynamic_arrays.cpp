@@ -623,4 +623,31 @@ int DSDYNUM(int IDTAB, int IAREC, int IDFLD, int& N) {
   return N;
 }
 
+void DSRECDD(int IDTAB, int IAREC) {
+  const DictionaryNumbers& d = dsDictionary();
+  int idrec = -1;
+  DSIDFT(IDTAB, idrec);
+  int guard = 0;
+  while (idrec != -1 && guard++ <= DCT(kMXFLD)) {
+    std::array<int, 3> tbl{};
+    dsGetInts(d.idtab, idrec, d.tbl, tbl);
+    if (tbl[0] != IDTAB) break;
+    if (tbl[1] >= 1 && (tbl[2] == JIARD || tbl[2] == JRARD || tbl[2] == JDARD || tbl[2] == JCARD))
+      DSDYFREE(IDTAB, IAREC, tbl[1]);
+    DSADAD(d.idtab, JALLNX, idrec);
+  }
+  DSRECD(IDTAB, IAREC);
+}
+
+void DSTCLR(int IDTAB) {
+  int n = 0;
+  DSNREC(IDTAB, n);
+  for (int k = 0; k < n; ++k) {
+    int a = -1;
+    DSADAD(IDTAB, JALLPV, a);
+    if (a == -1) break;
+    DSRECDD(IDTAB, a);
+  }
+}
+
 }  // namespace kestra

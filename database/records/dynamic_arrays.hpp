@@ -29,4 +29,11 @@ void DSDYFREE(int IDTAB, int IAREC, int IDFLD);
 void DSDYCNT(int IDTAB, int IAREC, int IDFLD, int& LADEC, int& LAUSE, int& LSDEC, int& LSUSE);
 int DSDYNUM(int IDTAB, int IAREC, int IDFLD, int& N);
 
+// Deletes record IAREC with the dynamic arrays the dictionary lists for
+// table IDTAB. Stop: as DSRECD.
+void DSRECDD(int IDTAB, int IAREC);
+
+// Deletes every record of table IDTAB, last first, with its dynamic arrays.
+void DSTCLR(int IDTAB);
+
 }  // namespace kestra

@@ -28,7 +28,7 @@
 //
 // The record services that go with the access (DSNREC, DSADAD, DSRECD) are
 // declared in database/records/records.hpp and the closing of database files
-// (DSDBFS) in database/paged_file/database_file.hpp; both are included here.
+// (DSDBFS) in database/paged_file/file_closing.hpp; both are included here.
 #pragma once
 
 #include <array>
@@ -36,7 +36,7 @@
 #include <string>
 
 #include "database/constants.hpp"
-#include "database/paged_file/database_file.hpp"
+#include "database/paged_file/file_closing.hpp"
 #include "database/records/records.hpp"
 
 namespace kestra {

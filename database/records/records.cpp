@@ -1,5 +1,5 @@
-// Records: creation (entered in the key indexes), deletion with dynamic
-// arrays, the record's table and liveness, and field access.
+// Records: creation (entered in the key indexes), deletion, the record's
+// table and liveness, and field access.
 #include "database/records/records.hpp"
 
 #include <algorithm>
@@ -15,8 +15,6 @@
 #include "database/internal.hpp"
 #include "database/paged_file/database_file.hpp"
 #include "database/paged_file/page_area.hpp"
-#include "database/records/dictionary.hpp"
-#include "database/records/dynamic_arrays.hpp"
 #include "database/records/key_index.hpp"
 #include "database/records/tables.hpp"
 
@@ -49,19 +47,6 @@ long long partWords(int kind, long long n, int lsfld) {
       return 0;
   }
 }
-
-// The first dictionary record of each table, found once per directory.
-struct IdRecordCache {
-  long long epoch = -1;
-  int slot = -1;
-  int idRecords = -1;
-  int highest = 0;
-  std::array<int, 257> first{};
-};
-struct RecordStorageState {
-  IdRecordCache idCache;
-};
-RecordStorageState g_records;
 
 // The record-creation core shared by DSRECN and DSRECV.
 void createRecord(int IDTAB, int len, const std::vector<VarPart>& parts, int& IAREC, int& IERR) {
@@ -213,79 +198,6 @@ void DSRECD(int IDTAB, int IAREC) {
   if (nokey > 0) DSIKYD(true, nokey, IDTAB, RCA(IDTAB, kNOREC), IAREC);
   DSIRCD(IDTAB, dsPresentIndex(IAREC), IAREC);
   DSIDLB(dsPresentIndex(IAREC), IAREC);
-}
-
-void DSIDFT(int IDTAB, int& IAREC) {
-  IAREC = -1;
-  if (IDTAB < 1) return;
-  const DictionaryNumbers& d = dsDictionary();
-  if (d.idtab < 1 || IC(kCCDIR) < 1 || d.idtab > DCT(kMXTAB)) return;
-  const int nrec = RCA(d.idtab, kNOREC);
-  if (g_records.idCache.epoch != dsDirectoryEpoch() || g_records.idCache.slot != IC(kCCDIR) ||
-      g_records.idCache.idRecords != nrec) {
-    g_records.idCache.first.fill(-1);
-    g_records.idCache.highest = 0;
-    int a = -1;
-    for (int k = 0; k < nrec; ++k) {
-      DSADAD(d.idtab, JALLNX, a);
-      if (a == -1) break;
-      std::array<int, 3> tbl{};
-      dsGetInts(d.idtab, a, d.tbl, tbl);
-      if (tbl[1] >= 0 && tbl[0] >= 1) {
-        if (tbl[0] <= 256 && g_records.idCache.first[static_cast<std::size_t>(tbl[0])] == -1)
-          g_records.idCache.first[static_cast<std::size_t>(tbl[0])] = a;
-        g_records.idCache.highest = std::max(g_records.idCache.highest, std::min(tbl[0], 256));
-      }
-    }
-    g_records.idCache.epoch = dsDirectoryEpoch();
-    g_records.idCache.slot = IC(kCCDIR);
-    g_records.idCache.idRecords = nrec;
-  }
-  if (IDTAB <= 256) {
-    IAREC = g_records.idCache.first[static_cast<std::size_t>(IDTAB)];
-    return;
-  }
-  // Beyond the cache: step on in storage order from the highest cached table.
-  int a = g_records.idCache.highest >= 1
-              ? g_records.idCache.first[static_cast<std::size_t>(g_records.idCache.highest)]
-              : -1;
-  if (a == -1) DSADAD(d.idtab, JALLNX, a);
-  for (int k = 0; k < nrec && a != -1; ++k) {
-    std::array<int, 3> tbl{};
-    dsGetInts(d.idtab, a, d.tbl, tbl);
-    if (tbl[0] == IDTAB && tbl[1] >= 0) {
-      IAREC = a;
-      return;
-    }
-    DSADAD(d.idtab, JALLNX, a);
-  }
-}
-
-void DSRECDD(int IDTAB, int IAREC) {
-  const DictionaryNumbers& d = dsDictionary();
-  int idrec = -1;
-  DSIDFT(IDTAB, idrec);
-  int guard = 0;
-  while (idrec != -1 && guard++ <= DCT(kMXFLD)) {
-    std::array<int, 3> tbl{};
-    dsGetInts(d.idtab, idrec, d.tbl, tbl);
-    if (tbl[0] != IDTAB) break;
-    if (tbl[1] >= 1 && (tbl[2] == JIARD || tbl[2] == JRARD || tbl[2] == JDARD || tbl[2] == JCARD))
-      DSDYFREE(IDTAB, IAREC, tbl[1]);
-    DSADAD(d.idtab, JALLNX, idrec);
-  }
-  DSRECD(IDTAB, IAREC);
-}
-
-void DSTCLR(int IDTAB) {
-  int n = 0;
-  DSNREC(IDTAB, n);
-  for (int k = 0; k < n; ++k) {
-    int a = -1;
-    DSADAD(IDTAB, JALLPV, a);
-    if (a == -1) break;
-    DSRECDD(IDTAB, a);
-  }
 }
 
 // ---- Field access for the database's own tables ----------------------------

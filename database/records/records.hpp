@@ -1,8 +1,8 @@
 // Records of a directory: creation of fixed- and variable-length records
-// (entered in the table's key indexes), deletion with dynamic arrays, and the
-// record's table and liveness. The blocks they live in, the table chains and
-// the argument checks are the record blocks below (record_blocks.hpp), which
-// the key indexes use too.
+// (entered in the table's key indexes), deletion, and the record's table and
+// liveness; deletion with the dynamic arrays is theirs (dynamic_arrays.hpp). The blocks they live in, the
+// table chains and the argument checks are the record blocks below (record_blocks.hpp), which the key indexes
+// use too.
 #pragma once
 
 #include <span>
@@ -55,16 +55,5 @@ bool DSRECOK(int IAREC, int IDTAB);
 // whatever the check level; reports nothing. For addresses read from the file
 // (links between records), where a wrong one means a damaged file.
 bool dsRecordIsLive(int IAREC, int IDTAB);
-
-// Deletes record IAREC with the dynamic arrays the dictionary lists for
-// table IDTAB. Stop: as DSRECD.
-void DSRECDD(int IDTAB, int IAREC);
-
-// Deletes every record of table IDTAB, last first, with its dynamic arrays.
-void DSTCLR(int IDTAB);
-
-// The dictionary's first ID record of table IDTAB (IAREC out, -1 when the
-// dictionary lists none or IDTAB < 1).
-void DSIDFT(int IDTAB, int& IAREC);
 
 }  // namespace kestra

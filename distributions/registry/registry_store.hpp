@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "distributions/registry/distribution_registry.hpp"
+#include "distributions/registry/registry_capacities.hpp"
 
 namespace kestra::disreg {
 

@@ -870,4 +870,32 @@ void INTFGRAD(int sublib, int record, std::span<const double> args, std::span<co
   status = 0;
 }
 
+void FUNEVAL(int sublib, int funcno, std::span<const int> coords, std::span<const double> args,
+             std::string_view callText, std::span<double> values, std::span<int> flags) {
+  if (values.empty() || flags.empty()) return;
+  if (sublib == SUBL_FORMULA || sublib == SUBL_INTEGRAL) {
+    int status = 0;
+    SYMINTEVAL(sublib, funcno, args, false, 0, 0, values[0], status);
+    flags[0] = status;
+    return;
+  }
+  if (sublib == SUBL_RESPONSE) {
+    // The surface is loaded for this one evaluation; one that cannot be
+    // loaded is a failure, never an evaluation of a table that is not there.
+    // The current surface of a caller is given back afterwards.
+    const CURRENTSURFACE outer = currentSurface();
+    int status = 0;
+    PDSTRF(funcno, status);
+    flags[0] = 1;
+    if (status == 0) {
+      RSFEVAL("FUNCVAL", args, {}, {}, {}, values[0], {}, {}, status);
+      flags[0] = status;
+      STFRRF();
+    }
+    currentSurface() = outer;
+    return;
+  }
+  FUNLIBVAL(sublib, funcno, coords, args, callText, values, flags);
+}
+
 }  // namespace kestra

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "functions/formulas/formula_parser.hpp"
+#include "functions/formulas/function_value.hpp"
 
 namespace kestra {
 

@@ -10,12 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "functions/formulas/argument_widths.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 
 namespace kestra {
 
-inline constexpr int kArgNameWidth = 12;
-inline constexpr int kArgDescWidth = 80;
 // TSYM is kept as a character stream cut into elements of this width; the
 // positions in the ISYM header count characters of the stream.
 inline constexpr int kTsymElement = 80;

@@ -1,8 +1,9 @@
 // Response-surface functions: the polynomial of constant, linear, square and
 // cross terms whose coefficients are difference quotients of the approximated
-// function at the approximation point (RSFFIT), its analytic value and
-// derivatives (RSFEVAL), and the evaluation of any function by its kind
-// (FUNEVAL).
+// function at the approximation point, and its analytic value and derivatives
+// (RSFEVAL). The fit (RSFFIT, surface_fitting.hpp) evaluates the approximated
+// function, which may itself be a formula, so it sits above the formula
+// evaluator, which evaluates surfaces.
 //
 // A surface is evaluated at x - x0, x0 the approximation point of each of its
 // arguments, so that it reproduces the approximated function's value and
@@ -40,10 +41,6 @@ struct SURFACEFIT {
   std::vector<std::vector<int>> groups;  // surface arguments (1-based) per group
 };
 
-// Fits the surface. STATUS 0, or 1 when an evaluation fails or an increment
-// of a differenced argument is 0 (reported).
-void RSFFIT(const SURFACEFIT& fit, RESPONSESURFACE& surface, int& status);
-
 // "FUNCVAL", "DFUNC" or "D2FUNC" of SURFACE at X (by argument number): the
 // value, the first derivatives by LIST1, the second derivatives by the pairs
 // of LIST2 (rows) and LIST3 (columns), column-major.
@@ -80,11 +77,5 @@ void STFRRF();
 void RSFEVAL(std::string_view option, std::span<const double> x, std::span<const int> list1,
              std::span<const int> list2, std::span<const int> list3, double& value, std::span<double> d1,
              std::span<double> d2, int& status);
-
-// Value of any function by its sublibrary code: formula and integration
-// functions through SYMINTEVAL, response surfaces loaded as the current
-// surface for the one evaluation, library functions through FUNLIBVAL.
-void FUNEVAL(int sublib, int funcno, std::span<const int> coords, std::span<const double> args,
-             std::string_view callText, std::span<double> values, std::span<int> flags);
 
 }  // namespace kestra

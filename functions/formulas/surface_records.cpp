@@ -1,5 +1,6 @@
 // Response-surface function records and the reading of their argument lines.
 #include "functions/formulas/surface_records.hpp"
+#include "functions/formulas/surface_fitting.hpp"
 #include "model_store/list_markers.hpp"
 
 #include <algorithm>
@@ -10,8 +11,8 @@
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 #include "database/settings/settings_scalar.hpp"
+#include "functions/formulas/argument_widths.hpp"
 #include "functions/formulas/formula_parser.hpp"
-#include "functions/formulas/formula_records.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"

@@ -1,6 +1,8 @@
 // Response surfaces: a quadratic reproduced exactly from any approximation
 // point, the analytic derivatives, the term layout, failures of the fit.
+#include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/response_surface.hpp"
+#include "functions/formulas/surface_fitting.hpp"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "functions/function_query.hpp"
 #include "functions/formulas/integration_records.hpp"
 #include "functions/model_records.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/response_surface.hpp"
 #include "model/sublibrary_loader.hpp"
 #include "functions/formulas/surface_records.hpp"

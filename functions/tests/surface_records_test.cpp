@@ -8,7 +8,9 @@
 
 #include "functions/formulas/formula_records.hpp"
 #include "functions/function_query.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/response_surface.hpp"
+#include "functions/formulas/surface_fitting.hpp"
 #include "functions/formulas/surface_records.hpp"
 #include "functions/tests/model_functions_support.hpp"
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "database/records/dynamic_arrays.hpp"
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "database/constants.hpp"

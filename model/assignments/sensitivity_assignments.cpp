@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "database/records/dynamic_arrays.hpp"
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "database/records/dictionary.hpp"

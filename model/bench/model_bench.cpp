@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/program_version.hpp"
+#include "database/paged_file/file_closing.hpp"
 #include "base/messages/app_hooks.hpp"
 #include "base/messages/messages.hpp"
 #include "base/registry.hpp"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "database/records/administration.hpp"
 #include "database/paged_file/directories.hpp"
 #include "database/records/dictionary.hpp"
 #include "database/records/dynamic_arrays.hpp"

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "database/records/dynamic_arrays.hpp"
 #include "model/variables/coordinate_names.hpp"
 #include "model_store/field_handles.hpp"
 #include "functions/function_options.hpp"
 #include "model_store/record_lookup.hpp"
+#include "model_store/record_presence.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "model_store/value_records.hpp"
 #include "testsupport/model/model_support.hpp"

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "database/records/dynamic_arrays.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 #include "database/constants.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/variables/variables.hpp"
+#include "model/variables/variable_definition.hpp"
 
 namespace kestra {
 

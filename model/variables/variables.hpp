@@ -10,30 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace kestra {
+#include "model/variables/variable_definition.hpp"
 
-// The arguments shared by creation and change: PARNAM names the variable (or
-// for a PROBABILITY variable the event) each parameter refers to, blank for a
-// number; PARCOORD the coordinate referred to; PARDBL the numbers. The number
-// of parameters is PARNAM's size (PARCOORD and PARDBL hold at least as many).
-// FIT, FRAC, CUMPRB, WEIGHT and OPT carry their counts as their sizes.
-struct VariableDefinition {
-  std::string_view TYPE;
-  std::string_view NAME;
-  std::string_view DESC;
-  std::string_view REF;
-  int DIM = 1;
-  int INSEQ = 0;
-  std::span<const std::string> PARNAM;
-  std::span<const int> PARCOORD;
-  std::span<const double> PARDBL;
-  int FITGIVEN = 0;
-  std::span<const int> FIT;
-  std::span<const double> FRAC;
-  std::span<const double> CUMPRB;
-  std::span<const double> WEIGHT;
-  std::span<const double> OPT;
-};
+namespace kestra {
 
 // Creates the variable. IERR 0; -1 the name exists; -2 no record; -3 no such
 // function; -5 parameters refused by the distribution library; -6 a

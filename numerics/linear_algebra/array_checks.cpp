@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/messages/abort.hpp"
-#include "numerics/numerical_errors.hpp"
+#include "numerics/numerical_stop.hpp"
 #include "platform/units.hpp"
 
 namespace kestra::numerics_detail {

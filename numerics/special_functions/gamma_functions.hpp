@@ -9,6 +9,8 @@
 // noted below and leaves the error number set.
 #pragma once
 
+#include "numerics/special_functions/core_companions.hpp"
+
 namespace kestra {
 
 // Gamma(x). Fatal: x = 0 or a negative integer (error 4), Gamma(x) beyond the
@@ -21,14 +23,6 @@ double DGAMMA(double x);
 // ln|Gamma(x)|. Fatal: |x| beyond D1(2)/ln D1(2) (error 2), x a negative integer
 // (error 3). Recoverable: x close to a negative integer (error 1, value kept).
 double DLNGAM(double x);
-
-// For x >= 10: ln Gamma(x) - ((x - 0.5) ln x - x + ln sqrt(2 pi)). Fatal: x < 10
-// (error 1). Recoverable: x so big the term underflows (error 2, returns 0).
-double D9LGMC(double x);
-
-// The smallest (XMIN) and largest (XMAX) x for which Gamma(x) stays within the
-// double range, by Newton iterations on Stirling's formula.
-void D9GAML(double& XMIN, double& XMAX);
 
 // lngam := ln|Gamma(x)| and sgngam := the sign of Gamma(x) (+1 or -1).
 void SVLGAMSG(double x, double& lngam, double& sgngam);

@@ -31,9 +31,7 @@
 #include "numerics/math_constants.hpp"
 #include "numerics/special_functions/chebyshev.hpp"
 #include "numerics/special_functions/chebyshev_series.hpp"
-#include "numerics/special_functions/digamma.hpp"
-#include "numerics/special_functions/gamma_functions.hpp"
-#include "numerics/special_functions/status_functions.hpp"
+#include "numerics/special_functions/core_companions.hpp"
 #include "numerics/special_functions/zero_expansions.hpp"
 
 namespace kestra::special_detail {

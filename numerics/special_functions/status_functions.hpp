@@ -9,11 +9,9 @@
 // within the ranges the members pass them.
 #pragma once
 
-namespace kestra {
+#include "numerics/special_functions/core_companions.hpp"
 
-// Stirling correction (as D9LGMC): 0 value; 1 x < 10, value 0; 1 + k when the
-// series evaluation reports k, value 0. x so big the term underflows: 0, status 0.
-double SVLGMCST(double x, int& status);
+namespace kestra {
 
 // Gamma(x): 0 value; 1 x > XMAX, value 0; 2 x = 0, a negative integer, or
 // |x| > 10 and so close to a negative integer that half the digits are lost,
@@ -34,10 +32,6 @@ double SVPSIST(double x, int& status);
 
 // erf(x): 0 value; 2 a series or erfc evaluation failed, value 0.
 double SVERFST(double x, int& status);
-
-// erfc(x): 0 value; 2 a series evaluation failed, value 0. Where erfc
-// underflows it returns 0 with status 0.
-double SVERFCST(double x, int& status);
 
 // ln I_x(p, q) <= 0. The value 1 is a flag: probability 0, arguments outside
 // the domain, or a sum outside [0, 1]; the value 0 is probability 1.

@@ -10,6 +10,7 @@
 
 #include "base/messages/abort.hpp"
 #include "base/messages/app_hooks.hpp"
+#include "numerics/numerical_stop.hpp"
 #include "platform/units.hpp"
 #include "numerics/tests/special_test_support.hpp"
 

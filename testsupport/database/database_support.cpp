@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "database/paged_file/file_closing.hpp"
 #include "base/messages/app_hooks.hpp"
 #include "base/messages/messages.hpp"
 #include "database/common_area.hpp"

@@ -10,6 +10,7 @@
 #include "functions/function_identification.hpp"
 #include "functions/model_records.hpp"
 #include "model_store/record_lookup.hpp"
+#include "model_store/record_presence.hpp"
 #include "model/variables/variable_change.hpp"
 #include "model/variables/variables.hpp"
 #include "ui/output/xs_interface.hpp"

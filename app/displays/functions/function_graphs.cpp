@@ -19,7 +19,7 @@
 #include "base/text/blank_text.hpp"
 #include "base/text/fixed_text.hpp"
 #include "database/settings/settings_scalar.hpp"
-#include "functions/formulas/response_surface.hpp"
+#include "functions/formulas/function_value.hpp"
 #include "functions/function_identification.hpp"
 #include "functions/function_information.hpp"
 #include "functions/function_options.hpp"

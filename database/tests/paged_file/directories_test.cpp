@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "database/internal.hpp"
+#include "database/paged_file/file_closing.hpp"
+#include "database/paged_file/directories.hpp"
 #include "database/paged_file/journal.hpp"
 #include "database/records/records.hpp"
 #include "testsupport/database/database_support.hpp"

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "database/errors.hpp"
+#include "database/paged_file/file_closing.hpp"
 #include "database/internal.hpp"
 #include "database/paged_file/journal.hpp"
 #include "database/records/key_index.hpp"

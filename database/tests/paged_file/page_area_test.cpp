@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/internal.hpp"
+#include "database/paged_file/file_closing.hpp"
 #include "database/records/records.hpp"
 #include "testsupport/database/database_support.hpp"
 

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "database/internal.hpp"
+#include "database/records/administration.hpp"
 #include "database/records/records.hpp"
 #include "testsupport/database/database_support.hpp"
 

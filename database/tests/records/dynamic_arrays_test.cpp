@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/internal.hpp"
+#include "database/records/dynamic_arrays.hpp"
 #include "database/records/records.hpp"
 #include "testsupport/database/database_support.hpp"
 

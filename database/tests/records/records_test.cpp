@@ -4,6 +4,8 @@
 #include <array>
 
 #include "database/internal.hpp"
+#include "database/paged_file/file_closing.hpp"
+#include "database/records/dynamic_arrays.hpp"
 #include "database/records/records.hpp"
 #include "testsupport/database/database_support.hpp"
 
