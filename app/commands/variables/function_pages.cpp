@@ -83,7 +83,11 @@ void CBCRFV(std::string_view ACTION, int& STATUS) {
       STATUS = 1;
       return;
     }
-    if (function.empty()) {
+    // The list box keeps the function of the variable created before, and
+    // the opening updates every page whatever page the user then takes: a
+    // function deleted since is no choice of this creation and must not stop
+    // it. Chosen on the function page itself, it is still reported.
+    if (function.empty() || (action == "Cre+Var+Fun+Upd" && fnFindFunction(function) == -1)) {
       STATUS = markAll(0, 0, 0);
       return;
     }
@@ -100,9 +104,15 @@ void CBCRFV(std::string_view ACTION, int& STATUS) {
     if (!choiceForFill("Func", "ArgVal", function, STATUS)) return;
     // A function of any number of arguments names none: the update has
     // switched to the free list ("ArgVec"), and the named list stays empty.
-    // A name that is no function goes to the filler, which says so.
+    // So does a remembered function deleted since, which the opening's
+    // update has dropped. Any other name that is no function goes to the
+    // filler, which says so.
     FunctionId id;
-    if (fnFindFunction(function) != -1 && identify(function, "FUNCTION", -1, id) && id.narg == 0) {
+    const bool exists = fnFindFunction(function) != -1;
+    int validity = 0;
+    XSGVLD("ArgVal", validity, status);
+    if ((!exists && status == XS_OK && validity != -1) ||
+        (exists && identify(function, "FUNCTION", -1, id) && id.narg == 0)) {
       STATUS = putTexts("ArgVal", {}) == XS_OK ? 0 : 1;
       return;
     }
