@@ -17,6 +17,17 @@ namespace {
 
 EvaldlEntry g_evaldl = nullptr;
 
+// A plug-in is foreign code bound by name: it may be a subroutine of another
+// language or a C function that returns an int nobody reads, and it may not
+// declare the three text lengths the call passes after its 23 positions. The
+// call is made as the calling convention allows, so Clang's check that a
+// callee's type matches the pointer's is off where the plug-in is called.
+#if defined(__clang__)
+#define KESTRA_FOREIGN_CALL __attribute__((no_sanitize("function")))
+#else
+#define KESTRA_FOREIGN_CALL
+#endif
+
 // The three texts of a plug-in call: 80 characters, each followed by a zero
 // byte, because the plug-in measures a text up to that byte.
 constexpr int kFieldWidth = 80;
@@ -35,7 +46,7 @@ void fill(std::array<char, kFieldWidth + 1>& field, std::string_view text) {
 
 // Hands the pending function options over to the plug-in: the count and the
 // name, then each option. Nothing is sent when no option is pending.
-void EVFOPHAND() {
+KESTRA_FOREIGN_CALL void EVFOPHAND() {
   const FUNOPTBUF& buf = funOptBuf();
   if (buf.count <= 0 || g_evaldl == nullptr) return;
   int zero = 0;
@@ -89,7 +100,7 @@ void illegalFunctionNumber(std::string_view routine, int number, FUNCANSWER& a) 
 void FUNLIBBIND(EvaldlEntry entry) { g_evaldl = entry; }
 EvaldlEntry FUNLIBBOUND() { return g_evaldl; }
 
-void callEvaldl(const FUNCQUERY& q, int sublib, FUNCANSWER& a) {
+KESTRA_FOREIGN_CALL void callEvaldl(const FUNCQUERY& q, int sublib, FUNCANSWER& a) {
   if (g_evaldl == nullptr) {
     putAnswerText(a.text, "The plug-in function library evaldl is not loaded");
     if (!a.flags.empty()) a.flags[0] = 1;

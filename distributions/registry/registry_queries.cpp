@@ -404,8 +404,10 @@ void DISLST(int selection, int width, std::span<std::string> names, int& count, 
     int list[MDISPM] = {};
     int status = 0;
     DISPM(selection, np, list, status);
-    if (status != 0) return;
-    addNamed(std::span<const int>(list, idx(np)));
+    // A sequence of variable length (a spline's) gives a negative count and
+    // has no fixed parameter names to list.
+    if (status != 0 || np <= 0) return;
+    addNamed(std::span<const int>(list, idx(std::min(np, MDISPM))));
     return;
   }
   if (isCons(selection)) {

@@ -217,7 +217,6 @@ TEST_F(VariableChangeTest, ShrinkingTheDimensionRepairsEveryReference) {
   // Down to one coordinate: every reference is to the whole variable.
   PICHFV("F", "one coordinate", "Beam", 1, argNames, argCoord, dbl, ierr);
   ASSERT_EQ(ierr, 0);
-  ModelField itype{"VALUE.ITYPE"};
   ModelField vcoord{"VALUE.COORD"};
   const int ref = values(find("VARIABLE", "Y2"))[0];
   EXPECT_EQ(pdGetInt(vcoord, ref), -1);

@@ -445,7 +445,6 @@ TEST_F(VariablesTest, RenamingNamesKeepsEverySuffix) {
   makeNormal("A", 1.0, 1.0);
   const int x = makeNormal("X", 0.0, 1.0, "A", "");
   int status = 0;
-  ModelField name{"VARIABLE.NAME"};
   PDCHCN("X", "Y", x, status);
   EXPECT_EQ(status, 0);
   int number = 0;

@@ -657,7 +657,7 @@ MenuItem* TsNextItem(MenuItem* item) {
     }
     if (node->parent->type == ITEM_SELECTION) return node->parent;
   }
-  if (MenuItem* opener = firstInDialog(dialog, [dialog](MenuItem* c) {
+  if (MenuItem* opener = firstInDialog(dialog, [](MenuItem* c) {
         return c->type == ITEM_PUSHBUTTON && c->line == 0 && isDialogType(c->firstChild) &&
                TsMenuItemActive(c->firstChild) != 0;
       })) {

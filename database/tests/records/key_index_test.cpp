@@ -452,7 +452,7 @@ TEST_F(DsTest, FailedIndexGrowthUndoesTheRecord) {
     ik = 0;
     DSFLD(s.name, "ITEM.NAM", JCKEY, ik, 3, JNONE, 4 * (extra + 1), "");
     std::vector<int> live;
-    for (int k = 0;; ++k) {
+    for (;;) {
       int a = -1;
       DSRECN(s.tab, a, ierr);
       if (ierr != 0) {

@@ -56,7 +56,7 @@ TEST_F(IntersectionLinearisationFurtherPoints, SmallIntersectionWithAFurtherPoin
   singleEvent("A", "3-a", {"a"}, {"U1"});
   singleEvent("B", "0.5-(a+b)", {"a", "b"}, {"U1", "U2"});
   const int i = compoundEvent("INTERSECTION", "I", {"A", "B"});
-  probe_ = [this] {
+  probe_ = [] {
     // The further point of B, with the closed-form point and index.
     const int b = 2;
     ASSERT_TRUE(CHCNLI(1, b));
