@@ -104,6 +104,36 @@ expect_once help.out "-- Print Result Summary --" "help: print result summary"
 [ "$(grep -c -- '-- Display Result Distribution --' help.out)" -eq 2 ] || fail "help: both result distributions"
 expect_not_in help.out "There is no help text" "help"
 
+# A matrix's own "?" and "??" (the points of a spline): the actions to
+# choose from, "(" offered outside the parentheses and ")" inside, the action
+# in effect with the row it will overwrite, and LIST showing the row changed.
+printf '%s\n' "create variable s 'spline' distribution spline-1dim 0 10 unweighted" '?' '??' 'list?' \
+  '( 1 0.1 2 0.2' '?' 'overwrite 1 0.1' '?' '1.5 0.15' 'list' ')' 'low free free' 'exit' >matrix.cmd
+"$program" /INTERFACE=LINE /NAME=matrix /STATUS=NEW /COMMAND-FILE=matrix.cmd </dev/null >matrix.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "matrix: exit code $rc"
+# after <echoed input> <n>: the output lines after the nth echo of the input, up to the next input.
+after() { awk -v c="$1" -v n="$2" '$0 == c { k++; on = k == n; next } on && /^[^ ]/ { exit } on' matrix.out; }
+after '?' 1 >outside.txt
+after '?' 2 >inside.txt
+after '?' 3 >overwrite.txt
+after '??' 1 >help.txt
+after 'list?' 1 >listword.txt
+after 'list' 1 >listed.txt
+for f in outside.txt inside.txt overwrite.txt; do has_line "$f" "     Select between:" "matrix $f"; done
+grep -Eq '^ +ONLY +LIST +\( *$' outside.txt || fail "matrix: ( not offered outside the parentheses"
+grep -Eq '^ +ONLY +LIST +\) *$' inside.txt || fail "matrix: ) not offered inside the parentheses"
+has_line outside.txt "     Including at the bottom." "matrix outside"
+has_line inside.txt "     Including at the bottom." "matrix inside"
+[ "$(grep -A1 -xF '     Overwriting:' overwrite.txt | tail -1)" = "        1   0.1" ] ||
+  fail "matrix: the row to be overwritten is not shown"
+grep -q -- '-- Matrix with 2 columns --' help.txt || fail "matrix: ?? heading"
+has_line help.txt "     You are currently specyfing a value to be included at the bottom." "matrix ??"
+has_line listword.txt "        LIST                    List the contents of the matrix." "matrix list?"
+[ "$(awk 'NF == 2 { printf "%s,%s;", $1, $2 }' listed.txt)" = "1.5,0.15;2,0.2;" ] ||
+  fail "matrix: LIST did not show the overwritten row: $(cat listed.txt)"
+expect_in matrix.out "Created variable s as Spline-1Dim between 0 and 10" "matrix"
+
 if [ $failures -ne 0 ]; then
   show_runs *.out
   exit 1
