@@ -13,6 +13,7 @@
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_transfer.hpp"
 #include "ui/menu/menu_item.hpp"
+#include "ui/menu/menu_modules.hpp"
 #include "ui/menu/menu_reader.hpp"
 #include "ui/menu/structural_items.hpp"
 #include "ui/output/xs_status.hpp"

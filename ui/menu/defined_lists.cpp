@@ -31,7 +31,6 @@ ListBufferServices tesselListServices() {
 struct ListModuleState {
   ListBufferServices buffer = tesselListServices();
   MenuItem* root = nullptr;
-  std::vector<std::string> flagNames;
   std::vector<std::string> pendingWithValues;
   std::vector<std::string> pendingEmpty;
   ListWaitServices wait;
@@ -262,15 +261,6 @@ std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType) 
   return values;
 }
 
-void TsListRecordFlagNames(const TextList& names) {
-  auto& flagNames = listState().flagNames;
-  for (const std::string& name : names) {
-    if (std::find(flagNames.begin(), flagNames.end(), name) == flagNames.end()) flagNames.push_back(name);
-  }
-}
-
-const std::vector<std::string>& TsListFlagNames() { return listState().flagNames; }
-
 void ListTakeValues(MenuItem* list, int status, std::vector<std::string> values, int printSwitch) {
   auto* own = list->partAs<DefineListPart>();
   own->values.clear();
@@ -349,7 +339,7 @@ void ListFillEvent(int mode, MenuItem* item, const ListFillRoutine& fill,
 
 void ListFillFlagLists(const ListFillRoutine& fill) {
   for (MenuItem* list : ListAll()) {
-    const auto& flagNames = listState().flagNames;
+    const auto& flagNames = TsListFlagNames();
     if (!list->ident.empty() &&
         std::find(flagNames.begin(), flagNames.end(), list->ident.front()) != flagNames.end()) {
       fillOne(list, fill);
@@ -365,6 +355,7 @@ void ListModuleReset() {
   listState() = ListModuleState{};
   listState().buffer = std::move(buffer);
   listState().wait = std::move(wait);
+  TsListFlagNamesReset();
 }
 
 }  // namespace kestra

@@ -61,10 +61,8 @@ int ListUnionCount(const TextList& names);
 // type Name is sorted naturally.
 std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType);
 
-// Adds each name to the flag-condition names unless present (in order of first
-// use); the names of every IfFlag attribute of the description.
-void TsListRecordFlagNames(const TextList& names);
-const std::vector<std::string>& TsListFlagNames();
+// The flag-condition names, whose lists ListFillFlagLists fills, are recorded
+// with the items' common attributes (TsListRecordFlagNames, menu_item.hpp).
 
 // The second half of the list's fill-to-item slot: the values read from the
 // buffer under its Ident with the read status. Status 0 or 1 (absent): the

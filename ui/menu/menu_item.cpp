@@ -2,14 +2,12 @@
 // type modules.
 #include "ui/menu/menu_item.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
-#include "ui/menu/defined_lists.hpp"
-#include "ui/menu/item_attributes.hpp"
-#include "ui/menu/structural_items.hpp"
 #include "ui/output/pending_output.hpp"
 
 namespace kestra {
@@ -38,32 +36,20 @@ constexpr std::array<std::string_view, ITEM_ATTRIBUTE_COUNT> kAttributeFullNames
 constexpr std::array<std::string_view, 7> kFieldTypeNames = {"Integer",  "Real",    "Double", "Name",
                                                              "Filename", "Dirname", "Text"};
 
-// The modules in force, one per item type.
+// The modules in force, one per item type; empty until installed.
 struct ItemModuleTable {
   std::array<ItemTypeModule, MENU_ITEM_TYPE_COUNT> modules{};
 };
 
-ItemModuleTable makeDefaultModules() {
-  ItemModuleTable table;
-  auto& m = table.modules;
-  for (int type : {ITEM_INPUTFIELD, ITEM_LABEL, ITEM_LISTBOX, ITEM_MATRIX, ITEM_MLISTBOX, ITEM_OPTIONBUTTON,
-                   ITEM_OPTIONMENU, ITEM_PFLISTBOX, ITEM_RADIOBOX, ITEM_RADIOBUTTON, ITEM_SELECTION,
-                   ITEM_TEXTEDIT, ITEM_TOGGLEBUTTON}) {
-    m[static_cast<std::size_t>(type)] = kStoredItemModule;
-  }
-  m[ITEM_KORVADBS] = kFileDialogItemModule;
-  m[ITEM_KORVAJNL] = kFileDialogItemModule;
-  m[ITEM_DEFINELIST] = kDefineListModule;
-  for (int type : {ITEM_ATTDIALOGBOX, ITEM_DIALOGBOX, ITEM_FINALBUTTONS, ITEM_MENUBAR, ITEM_MENUBUTTON,
-                   ITEM_PULLDOWN, ITEM_PUSHBUTTON, ITEM_SEPARATOR, ITEM_TOOLBAR}) {
-    m[static_cast<std::size_t>(type)] = TsStructuralItemModule(type);
-  }
+ItemModuleTable& itemModules() {
+  static ItemModuleTable table;
   return table;
 }
 
-ItemModuleTable& itemModules() {
-  static ItemModuleTable table = makeDefaultModules();
-  return table;
+// The flag-condition names, in order of first use.
+std::vector<std::string>& flagConditionNames() {
+  static std::vector<std::string> names;
+  return names;
 }
 
 const ItemTypeModule kNoModule{};
@@ -203,8 +189,6 @@ const ItemTypeModule& TsItemTypeModule(int type) {
   if (type < 0 || type >= MENU_ITEM_TYPE_COUNT) return kNoModule;
   return itemModules().modules[static_cast<std::size_t>(type)];
 }
-
-void TsItemTypeModulesReset() { itemModules() = makeDefaultModules(); }
 
 // ---- Creation and copy ------------------------------------------------------------------------
 
@@ -450,6 +434,17 @@ int TsMenuItemGetCommon(const MenuItem* item, int attribute, AttrValue& out) {
   }
   return 0;
 }
+
+void TsListRecordFlagNames(const TextList& names) {
+  auto& flagNames = flagConditionNames();
+  for (const std::string& name : names) {
+    if (std::find(flagNames.begin(), flagNames.end(), name) == flagNames.end()) flagNames.push_back(name);
+  }
+}
+
+const std::vector<std::string>& TsListFlagNames() { return flagConditionNames(); }
+
+void TsListFlagNamesReset() { flagConditionNames().clear(); }
 
 void TsMenuItemCopyCommon(const MenuItem* source, MenuItem* copy) {
   if (source == nullptr || copy == nullptr) return;

@@ -4,10 +4,12 @@
 //
 // A record has a common part, the same for all item types, and a part of the
 // item type's own (ItemPart). Creation, copy and attribute access dispatch on
-// the item type to the type's module (ItemTypeModule): the structural items
-// and the defined lists have their modules in this library; every other type
-// keeps the attributes that its type accepts in a generic store until its own
-// module is installed with TsSetItemTypeModule.
+// the item type to the type's module (ItemTypeModule) in the table here: the
+// structural items and the defined lists have their modules in this library;
+// every other type keeps the attributes that its type accepts in a generic
+// store until its own module is installed with TsSetItemTypeModule. The
+// modules of this library are installed from above (menu_modules.hpp), so that
+// the table names none of them.
 //
 // Numbers that cross interfaces are those of the description: item types 0 to
 // 29, field types 1 to 7, attributes 0 to 55.
@@ -321,16 +323,17 @@ struct ItemTypeModule {
   // is (only the alternatives change), so that the fill may wait until the
   // list is read; empty: it may not.
   bool (*fillKeepsValue)(const MenuItem* item) = nullptr;
+
+  // Equal when every routine is the same (all empty: no module).
+  bool operator==(const ItemTypeModule&) const = default;
 };
 
-// Installs a type's module in place of the one this library gives it (item
-// modules of later steps install themselves here). Types outside 0 to 29 are
-// ignored.
+// Installs a type's module in place of the one in force (the menu library's
+// modules, TsInstallMenuModules, and the item modules of later steps install
+// themselves here). Types outside 0 to 29 are ignored.
 void TsSetItemTypeModule(int type, const ItemTypeModule& module);
 // The module in force for a type; empty routines for types without one.
 const ItemTypeModule& TsItemTypeModule(int type);
-// Puts back the modules this library gives every type.
-void TsItemTypeModulesReset();
 
 // ---- Generic operations ----------------------------------------------------------
 
@@ -378,6 +381,14 @@ int TsMenuItemSetCommon(MenuItem* item, const AttrValue& value);
 int TsMenuItemGetCommon(const MenuItem* item, int attribute, AttrValue& out);
 // True for the attributes the common part holds.
 bool TsIsCommonAttribute(int attribute);
+
+// Adds each name to the flag-condition names unless present (in order of first
+// use); the names of every IfFlag attribute of the description, whose defined
+// lists are filled with the flags (ui/menu/defined_lists.hpp). The reset
+// forgets them (ListModuleReset).
+void TsListRecordFlagNames(const TextList& names);
+const std::vector<std::string>& TsListFlagNames();
+void TsListFlagNamesReset();
 
 // Copies the common part: texts and lists duplicated, flags and slots copied;
 // links and control handles are not copied.

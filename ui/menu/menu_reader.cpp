@@ -24,6 +24,7 @@
 #include "ui/menu/defined_lists.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_attributes.hpp"
+#include "ui/menu/menu_modules.hpp"
 #include "ui/menu/menu_scanner.hpp"
 #include "ui/menu/structural_items.hpp"
 
@@ -1135,6 +1136,9 @@ MenuItem* TsParseMenuDescription(MenuItem* mainWindow, const MenuInput& input, M
     if (MenuReader* active = readerState().active) active->placeholderCopied(placeholder, copyParent);
   };
   TsSetMenuRefCopyHooks(std::move(copies));
+  // The items the reading makes need their types' modules; those installed
+  // before by the item libraries stay.
+  TsInstallMenuModules();
   TsStructuralItemsReset();
   ListModuleReset();
   TsLayoutVarFree();

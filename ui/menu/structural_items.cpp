@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/text/string_kit.hpp"
-#include "ui/menu/defined_lists.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_attributes.hpp"
 

@@ -3,9 +3,11 @@
 // refused per type, through the reader's attribute setter).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ui/menu/defined_lists.hpp"
 #include "ui/menu/item_attributes.hpp"
 #include "ui/menu/menu_reader.hpp"
 #include "ui/menu/structural_items.hpp"
@@ -46,6 +48,29 @@ TEST_F(MenuItemTest, TypesWithoutConstructorAreRefusedNamingTheParent) {
                                     TsMenuItemTypeName(type) + "\nParent is: PullDown: Tools\n");
   }
   EXPECT_EQ(menutest::childCount(pulldown), 0);
+}
+
+// A program installs the item libraries' modules before its first reading
+// and none of this library's: the reading installs those, keeping the others.
+TEST_F(MenuItemTest, ReadingInstallsTheMenuModulesAndKeepsThoseInstalledBefore) {
+  for (int type = 0; type < MENU_ITEM_TYPE_COUNT; ++type) TsSetItemTypeModule(type, ItemTypeModule{});
+  ItemTypeModule label = kStoredItemModule;
+  label.ttyDefault = [](MenuItem*) -> std::optional<std::string> { return "kept"; };
+  TsSetItemTypeModule(ITEM_LABEL, label);
+  MenuItem* menuBar = read(
+      "A:\nDefineList \"L\" Ident \"L\"\n"
+      "MenuBar { PullDownMenu \"P\" { PushButton \"B\" { DialogBox \"D\" { Label \"T\" Integer \"i\" } } } "
+      "}\n");
+  ASSERT_NE(menuBar, nullptr) << allErrors();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(TsItemTypeModule(ITEM_LABEL), label);
+  EXPECT_EQ(TsItemTypeModule(ITEM_INPUTFIELD), kStoredItemModule);
+  EXPECT_EQ(TsItemTypeModule(ITEM_KORVADBS), kFileDialogItemModule);
+  EXPECT_EQ(TsItemTypeModule(ITEM_DEFINELIST), kDefineListModule);
+  EXPECT_EQ(TsItemTypeModule(ITEM_DIALOGBOX), TsStructuralItemModule(ITEM_DIALOGBOX));
+  EXPECT_EQ(TsItemTypeModule(ITEM_SLIDER), ItemTypeModule{});
+  ASSERT_NE(menutest::findItem(menuBar, ITEM_DIALOGBOX, "D"), nullptr);
+  EXPECT_NE(menutest::findItem(menuBar, ITEM_LABEL, "T"), nullptr);
 }
 
 TEST_F(MenuItemTest, CopiesShareNothingWithTheirSource) {
