@@ -21,10 +21,7 @@ the libraries it links in DEPS. The check fails when
     comment: its first line says what the file holds, or
   - the files of one folder's library code include each other in a circle (a
     file's unit is its stem: x.cpp and x.hpp are one unit, which uses unit y
-    when one of its files includes y.hpp of the same folder), unless the
-    circle is listed in scripts/file_circles.txt, the circles still to be
-    broken; a listed circle that no longer exists is a fault too, so that the
-    list only shrinks.
+    when one of its files includes y.hpp of the same folder).
 
   check_layers.py [root]            check; exit 1 on a fault, naming each one
   check_layers.py [root] --layers   print the libraries layer by layer
@@ -34,7 +31,6 @@ import re
 import sys
 
 SKIP = {'.git', 'build'}
-CIRCLES = os.path.join('scripts', 'file_circles.txt')
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 QT_INCLUDE = re.compile(r'^\s*#\s*include\s*<(Q[^>]*)>')
 QT_FOLDER = 'windows'
@@ -159,22 +155,13 @@ def layers(libs):
     return level
 
 
-def circle_faults(root, units):
-    """The faults of the file circles found in UNITS against the listed ones."""
-    listed = set()
-    path = os.path.join(root, CIRCLES)
-    if os.path.exists(path):
-        with open(path) as f:
-            listed = {' '.join(sorted(line.split())) for line in f if line.strip() and not line.startswith('#')}
-    found = set()
+def circle_faults(units):
+    """The file circles found in UNITS, one fault each."""
+    faults = []
     for folder in sorted(units):
         graph = units[folder]
         for comp in cycles({u: (d, sorted(used)) for u, (d, used) in graph.items()}):
-            found.add(' '.join(comp))
-    faults = [f'file circle: {" -> ".join(c.split())} (their files include each other)'
-              for c in sorted(found - listed)]
-    faults += [f'file circle listed in {CIRCLES} is gone or changed: {c} (update the list)'
-               for c in sorted(listed - found)]
+            faults.append(f'file circle: {" -> ".join(comp)} (their files include each other)')
     return faults
 
 
@@ -240,7 +227,7 @@ def main():
                         faults.append(f'{where}, test support of another folder')
     for comp in cycles({f: (d, sorted(links)) for f, (d, links) in folders.items()}):
         faults.append('folder cycle: ' + ' -> '.join(comp) + ' (their sources include each other)')
-    faults += circle_faults(root, units)
+    faults += circle_faults(units)
     for fault in faults:
         print(fault)
     if faults:

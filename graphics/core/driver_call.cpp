@@ -8,10 +8,8 @@
 #include <string_view>
 
 #include "graphics/core/device_table.hpp"
-#include "graphics/core/grip_errors.hpp"
-#include "graphics/core/picture_library.hpp"
-#include "graphics/core/segment_replay.hpp"
-#include "graphics/core/segment_store.hpp"
+#include "graphics/core/error_report.hpp"
+#include "graphics/core/package_hooks.hpp"
 
 namespace kestra {
 namespace {
@@ -67,7 +65,7 @@ void DRVCAL(int cls, int code) {
   s.control.controlWord = cls * 256 + code;
   if (s.devices.currentSlot <= 0) ERRREP(kSendNoDevice, 0);
   if (code >= GRIP_CTL_PICTURE_FRAME && code <= GRIP_CTL_PICTURE_END && !s.segments.replaySuppression)
-    SEGDRV(GRIP_CONTROL);
+    gripRecordingHooks().replay(GRIP_CONTROL);
   DRVDSP(GRIP_CONTROL);
 }
 
@@ -127,13 +125,11 @@ namespace {
 bool makeRecordRoom() {
   GRIPSTATE& s = gripState();
   if (s.segments.recordPosition <= 0) return false;
-  int answer = 0;
   if (s.segments.storageKind == 1 && s.segments.bufferMode == 2) {
-    SEGOPS(6, answer);
-    if (answer == 0) return true;
+    if (gripRecordingHooks().moveRecord() == 0) return true;
     ERRREP(kRecordBufferFull, s.picture.pictureNumber);
   } else if (s.segments.storageKind == 2) {
-    LIBOPS(4, answer);
+    gripRecordingHooks().writeStaging();
     return true;
   }
   return false;
@@ -147,7 +143,7 @@ void PRMOUT() {
   for (;;) {
     s.item.status = 0;
     if (s.routing.recordOnly || s.routing.recordAndDisplay) {
-      SEGDRV(GRIP_OUTPUT);
+      gripRecordingHooks().replay(GRIP_OUTPUT);
       if (s.item.status == 0) {
         if (s.routing.recordAndDisplay || s.routing.display) DRVDSP(GRIP_OUTPUT);
         return;

@@ -9,9 +9,8 @@
 #include <utility>
 
 #include "graphics/core/driver_call.hpp"
-#include "graphics/core/grip_errors.hpp"
+#include "graphics/core/error_report.hpp"
 #include "graphics/core/grip_state.hpp"
-#include "graphics/core/segment_store.hpp"
 #include "graphics/core/word_arena.hpp"
 #include "platform/units.hpp"
 

@@ -6,6 +6,7 @@
 #include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
+#include "graphics/core/package_hooks.hpp"
 #include "graphics/core/picture_library.hpp"
 #include "graphics/core/segment_store.hpp"
 
@@ -24,9 +25,21 @@ std::array<float, 6> widthsAndCentres(const std::array<float, 3>& width, const s
   return {width[0], centre[0], width[1], centre[1], width[2], centre[2]};
 }
 
+// What the entry check and the segment replay, below the pictures, call
+// here. Every picture that is open or stored was begun by BGNPIC, so
+// installing them there is in time for both.
+void installPictureHooks() {
+  GripPictureHooks hooks;
+  hooks.endOpenPicture = &PICEND;
+  hooks.beginReplayPicture = &BGNPIC;
+  hooks.endReplayPicture = &ENDPIC;
+  gripSetPictureHooks(hooks);
+}
+
 }  // namespace
 
 void BGNPIC(int picture) {
+  installPictureHooks();
   if (!ENTCHK(60, GRIP_STATE_DEVICE_NO_PICTURE)) return;
   GRIPSTATE& s = gripState();
   gripSetArgument(1);

@@ -18,7 +18,8 @@ void BGNPIC(int picture);
 void ENDPIC();
 
 // The picture-end body, also run by the entry check when an entry that
-// requires no open picture finds one open.
+// requires no open picture finds one open (through the picture hooks that
+// BGNPIC installs, graphics/core/package_hooks.hpp).
 void PICEND();
 
 }  // namespace kestra

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "graphics/core/driver_call.hpp"
-#include "graphics/core/grip_errors.hpp"
+#include "graphics/core/error_report.hpp"
 #include "graphics/core/grip_state.hpp"
-#include "graphics/core/pictures.hpp"
+#include "graphics/core/package_hooks.hpp"
 #include "graphics/core/segment_store.hpp"
 #include "graphics/core/word_arena.hpp"
 
@@ -390,13 +390,13 @@ void decodeRecord(int block, int q, const Decoded& out) {
 void replayRecord(int block, int q) {
   if (st().picture.pictureNumber == 0) sendSetUps();
   // Suppressed, the replay is no longer announced to the device: the picture
-  // is drawn as a picture of its own, through the package onto the default
-  // pseudo device when that is the background device, else bracketed by
-  // the picture items.
+  // is drawn as a picture of its own, through the package (BGNPIC and
+  // ENDPIC, which the picture hooks reach) onto the default pseudo device
+  // when that is the background device, else bracketed by the picture items.
   const bool suppressed = st().segments.replaySuppression;
   const bool ontoBackground = suppressed && st().devices.backgroundDevice == 0;
   if (ontoBackground) {
-    BGNPIC(tagOf(block, q) & GRIP_MAX_PICTURE);
+    gripPictureHooks().beginReplayPicture(tagOf(block, q) & GRIP_MAX_PICTURE);
   } else if (suppressed) {
     sendWord(gripNumberWord(GRIP_ITEM_PICTURE_BRACKET, 1));
   } else {
@@ -404,7 +404,7 @@ void replayRecord(int block, int q) {
   }
   decodeRecord(block, q, Decoded{[](std::span<const int> words) { sendItem(words); }, {}});
   if (ontoBackground) {
-    ENDPIC();
+    gripPictureHooks().endReplayPicture();
   } else if (suppressed) {
     sendWord(gripNumberWord(GRIP_ITEM_PICTURE_BRACKET, 0));
   }

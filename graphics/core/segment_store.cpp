@@ -6,9 +6,9 @@
 #include <span>
 
 #include "graphics/core/driver_call.hpp"
-#include "graphics/core/grip_errors.hpp"
+#include "graphics/core/error_report.hpp"
 #include "graphics/core/grip_state.hpp"
-#include "graphics/core/segment_replay.hpp"
+#include "graphics/core/package_hooks.hpp"
 #include "graphics/core/word_arena.hpp"
 
 namespace kestra {
@@ -741,7 +741,7 @@ void SEGOPS(int code, int& operand) {
       SEGCLR(operand);
       break;
     case 5:
-      SEGDRV(operand);
+      gripRecordingHooks().replay(operand);
       break;
     case 6:
       operand = SEGGRO();
@@ -752,8 +752,7 @@ void SEGOPS(int code, int& operand) {
   }
 }
 
-void RLSBUF(int buffer) {
-  if (!ENTCHK(7, GRIP_STATE_NO_PICTURE)) return;
+void segReleaseBuffer(int buffer) {
   gripSetArgument(1);
   GRIPSTATE& s = gripState();
   if (s.segments.bufferMode == 0) return ERRREP(kNoBuffer, 0);
@@ -791,12 +790,6 @@ void RLSBUF(int buffer) {
     FREBLK(block);
     block = next;
   }
-}
-
-void RETAIN(int flag) {
-  if (!ENTCHK(166, GRIP_STATE_NO_PICTURE)) return;
-  gripSetArgument(1);
-  gripState().segments.retain = CHKIAR(flag, 0, 1);
 }
 
 void segReleaseAll() {

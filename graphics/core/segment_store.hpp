@@ -34,16 +34,15 @@ void segSetWord(int block, int i, int value);
 // (picture number), 4 remove every picture of a slot (slot number), 5 the
 // segment replay (driver operation), 6 move the picture being recorded into a
 // new block (answer in the operand: 0 moved, -1 not possible). Codes outside
-// 1..6 begin recording.
+// 1..6 begin recording. The replay is reached through the recording's hook
+// (graphics/core/package_hooks.hpp).
 void SEGOPS(int code, int& operand);
 
-// Routine 7: releases a buffer (every picture in it is removed from its
-// device, the buffer leaves the chain, its blocks are given back).
-void RLSBUF(int buffer);
-
-// Routine 166: pictures on devices of segment class 3 and above are recorded
-// while FLAG is 1.
-void RETAIN(int flag);
+// The body of RLSBUF (graphics/core/segment_entries.hpp): releases a buffer
+// (every picture in it is removed from its device, the buffer leaves the
+// chain, its blocks are given back); no buffer of that handle (argument 1):
+// error 2, severity 2.
+void segReleaseBuffer(int buffer);
 
 // Makes a buffer of memory blocks and puts it at the end of the buffer
 // chain: a first block of WORDS words that may get up to FURTHER_BLOCKS

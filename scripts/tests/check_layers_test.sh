@@ -6,7 +6,7 @@
 # a file outside windows/ includes a Qt header, when the graphics package's
 # core includes a header of its drivers' folder, when a source or header
 # file does not open with a comment, and when two files of a folder include
-# each other unless the circle is listed (and when a listed one is gone).
+# each other in a circle.
 set -e
 check=$1
 tree=$(mktemp -d "${TMPDIR:-/tmp}/layers.XXXXXX")
@@ -92,20 +92,14 @@ expect 1 "low/tests/low_fixture.hpp:1: does not open with a comment" "a test hea
 printf '/* The fixture. */\n#pragma once\n' > "$tree/low/tests/low_fixture.hpp"
 
 # Two units of one folder that use each other: a circle, also through a
-# third; listed in scripts/file_circles.txt it passes, and a listed circle
-# that is gone fails.
+# third.
 printf '// a.hpp\n#pragma once\n' > "$tree/low/a.hpp"
 printf '// a.cpp\n#include "low/a.hpp"\n#include "low/b.hpp"\n' > "$tree/low/a.cpp"
 printf '// b.hpp\n#pragma once\n' > "$tree/low/b.hpp"
 printf '// b.cpp\n#include "low/b.hpp"\n#include "low/c.hpp"\n' > "$tree/low/b.cpp"
 printf '// c.hpp\n#pragma once\n#include "low/a.hpp"\n' > "$tree/low/c.hpp"
 expect 1 "file circle: low/a -> low/b -> low/c (their files include each other)" "a circle of three files"
-mkdir -p "$tree/scripts"
-printf '# still to break\nlow/c low/a low/b\n' > "$tree/scripts/file_circles.txt"
-expect 0 "no cycle, no upward include" "a listed circle"
-printf '// c.hpp\n#pragma once\n' > "$tree/low/c.hpp"
-expect 1 "file circle listed in scripts/file_circles.txt is gone or changed: low/a low/b low/c" "a listed circle broken"
-rm -r "$tree/scripts" "$tree/low/a.hpp" "$tree/low/a.cpp" "$tree/low/b.hpp" "$tree/low/b.cpp" "$tree/low/c.hpp"
+rm "$tree/low/a.hpp" "$tree/low/a.cpp" "$tree/low/b.hpp" "$tree/low/b.cpp" "$tree/low/c.hpp"
 
 expect 0 "no cycle, no upward include" "the tree restored"
 echo "layer check: all cases behave"

@@ -13,6 +13,7 @@
 #include "graphics/core/pictures.hpp"
 #include "graphics/core/word_arena.hpp"
 #include "graphics/tests/core/grip_test_fixture.hpp"
+#include "testsupport/fresh_program.hpp"
 
 namespace kestra::griptest {
 namespace {
@@ -393,6 +394,26 @@ TEST_F(GripErrorReport, FatalShutDownSendsPictureEndAndClearBeforeClose) {
   driver().calls.clear();
   PKGEND();
   EXPECT_TRUE(driver().calls.empty());
+}
+
+// Before any entry the package has not started and no device is open: a
+// fatal error is printed, winds up and ends the run, and the package is
+// still not started.
+TEST(GripErrorReportDeathTest, FatalErrorBeforeThePackageStartsWindsUpAndEnds) {
+  const testsupport::FreshProgramDeathTests fresh;
+  EXPECT_EXIT(
+      {
+        reportsToStandardError();
+        AppHooks hooks;
+        hooks.windup = [] {
+          std::fputs(gripState().firstUse[0] == 0 ? "windup ran unstarted\n" : "windup ran started\n",
+                     stderr);
+        };
+        setAppHooks(hooks);
+        ERRREP(113, 7);
+        std::fputs("returned\n", stderr);
+      },
+      ::testing::ExitedWithCode(1), "VALUE +7\n[^\n]*GRIP VERSION[^\n]*\nwindup ran unstarted\n$");
 }
 
 TEST(GripMemoryBlocks, BlockGivenBack) {

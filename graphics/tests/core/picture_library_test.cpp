@@ -11,6 +11,7 @@
 #include "graphics/core/devices.hpp"
 #include "graphics/core/picture_library.hpp"
 #include "graphics/core/pictures.hpp"
+#include "graphics/core/segment_entries.hpp"
 #include "graphics/core/segment_replay.hpp"
 #include "graphics/core/segment_store.hpp"
 #include "graphics/tests/core/grip_test_fixture.hpp"

@@ -10,6 +10,7 @@
 
 #include "graphics/core/devices.hpp"
 #include "graphics/core/pictures.hpp"
+#include "graphics/core/segment_entries.hpp"
 #include "graphics/core/segment_replay.hpp"
 #include "graphics/core/segment_store.hpp"
 #include "graphics/core/word_arena.hpp"
