@@ -8,6 +8,7 @@
 
 #include "base/tables/page_writer.hpp"
 #include "base/text/string_kit.hpp"
+#include "ui/callbacks/dialog_put.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/menu/defined_lists.hpp"
@@ -187,10 +188,11 @@ void refreshLists(int lineMode, MenuItem* item) {
   ListFillEvent(
       mode, item, [lineMode](MenuItem* list) { fillList(lineMode, list); },
       [](std::string_view ident) {
-        std::string key(ident);
-        if (!TsAiHoldsInt(key)) return false;
+        // Every defined list is asked after every event: the key is read as
+        // it is, without a copy.
+        if (!TsAiHoldsInt(ident)) return false;
         int value = 0;
-        return TsAiGetInt(key, value) == 0 && value == 1;
+        return TsAiGetInt(ident, value) == 0 && value == 1;
       });
 }
 
@@ -398,20 +400,24 @@ void TsSetCallbackEnvironment(CallbackEnvironment environment) { cbk().environme
 
 const CallbackEnvironment& TsCallbackEnvironment() { return cbk().environment; }
 
-void TsCallbackReset() { cbk() = CallbackState{}; }
+void TsCallbackReset() {
+  cbk() = CallbackState{};
+  TsDialogPutForget();
+}
 
 // ---- Events ---------------------------------------------------------------------------
 
 int TsCbkUpdate(int lineMode, MenuItem* item) {
   CallbackState& state = cbk();
-  XSCBUF();
   std::string callback = item->cbkUpd;
   if (callback.empty()) {
     if (MenuItem* dialog = TsEnclosingDialogOrAtt(item)) callback = dialog->cbkUpd;
   }
-  if (callback.empty()) return 0;
-  TsPutCallbackKeys(item);
-  putDialogValues(lineMode, item);
+  if (callback.empty()) {
+    XSCBUF();
+    return 0;
+  }
+  TsPutDialogAfresh(lineMode, item, state.environment.windowed, TsPutCallbackKeys);
   if (state.flags.valueError) {
     state.flags.valueError = false;
     return 1;
@@ -445,9 +451,7 @@ int TsCbkAccept(int lineMode, MenuItem* item) {
   std::string nextAction;
   std::vector<std::string> updates;
   if (!item->cbkAcc.empty()) {
-    XSCBUF();
-    TsPutCallbackKeys(item);
-    putDialogValues(lineMode, item);
+    TsPutDialogAfresh(lineMode, item, state.environment.windowed, TsPutCallbackKeys);
     if (state.flags.valueError) {
       state.flags.valueError = false;
       return 1;
