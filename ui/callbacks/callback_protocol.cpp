@@ -232,8 +232,13 @@ void TsFillIfWaiting(MenuItem* item) {
   if (item == nullptr || !item->fillWaiting) return;
   item->fillWaiting = false;
   // As the update would have filled it: the reserved keys and the dialog's
-  // values in a fresh buffer, and the fill as a refill ahead of need.
+  // values in a fresh buffer, and the fill as a refill ahead of need. The
+  // buffer is one of its own, as the list may be read in the middle of a
+  // put or between a callback and the take of its answers; a put under way
+  // is not recorded with the fill's.
   const ListRefresh ahead;
+  const TsAiRecordPause pause;
+  const TsTesselStandIn own("TesselFill");
   XSCBUF();
   TsPutCallbackKeys(item);
   putDialogValues(1, item);

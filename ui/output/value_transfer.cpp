@@ -35,6 +35,8 @@ void deleteUndefinedMarker(SkText key) {
 // (its own selections of "Tessel" are no other use).
 TsAiPutRecord* g_record = nullptr;
 int g_ownPut = 0;
+// The buffer the routines use in place of "Tessel".
+std::string_view g_tesselName = "Tessel";
 
 struct OwnPut {
   OwnPut() { ++g_ownPut; }
@@ -109,7 +111,7 @@ void TsSelectTessel() {
   if (g_record != nullptr && g_ownPut == 0) g_record->readsBuffer = true;
   // Exact keys from the first selection on; setting them again at every
   // selection keeps them also for a buffer made anew.
-  BfSelectExact("Tessel");
+  BfSelectExact(g_tesselName);
 }
 
 int TsAiPutInt(SkText key, int value) {
@@ -420,6 +422,27 @@ bool TsAiPutRecord::sameOps(const TsAiPutRecord& other) const {
 }
 
 void TsAiRecordPuts(TsAiPutRecord* record) { g_record = record; }
+
+TsAiRecordPause::TsAiRecordPause() : paused_(g_record), ownPut_(g_ownPut) {
+  if (paused_ != nullptr) paused_->readsBuffer = true;
+  g_record = nullptr;
+  g_ownPut = 0;
+}
+
+TsAiRecordPause::~TsAiRecordPause() {
+  g_record = paused_;
+  g_ownPut = ownPut_;
+}
+
+TsTesselStandIn::TsTesselStandIn(std::string_view name) : outer_(g_tesselName) {
+  g_tesselName = name;
+  TsSelectTessel();
+}
+
+TsTesselStandIn::~TsTesselStandIn() {
+  g_tesselName = outer_;
+  TsSelectTessel();
+}
 
 int TsAiReplay(const TsAiPutOp& op) {
   TsAiPutRecord* const kept = g_record;

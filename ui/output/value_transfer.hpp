@@ -26,6 +26,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/messages/status_word.hpp"
@@ -38,8 +39,24 @@ namespace kestra {
 inline constexpr char TS_UNDEFINED_PREFIX[] = "TsUndefined_";
 inline constexpr char TS_VALIDATE_PREFIX[] = "TsValidate_";
 
-// Selects the buffer "Tessel", which compares its keys exactly.
+// Selects the buffer "Tessel", which compares its keys exactly (or, while a
+// TsTesselStandIn lives, the buffer standing in for it).
 void TsSelectTessel();
+
+// For its lifetime the environment's routines and the XS routines use the
+// named buffer in place of "Tessel": a list filled ahead of need puts the
+// dialog's values and takes its list there, leaving "Tessel" as the last
+// event left it. "Tessel" is selected again at the end.
+class TsTesselStandIn {
+ public:
+  explicit TsTesselStandIn(std::string_view name);
+  ~TsTesselStandIn();
+  TsTesselStandIn(const TsTesselStandIn&) = delete;
+  TsTesselStandIn& operator=(const TsTesselStandIn&) = delete;
+
+ private:
+  std::string_view outer_;
+};
 
 // ---- Recorded puts ------------------------------------------------------------
 // The puts of a dialog's items may be recorded: the typed puts, the undefined
@@ -69,6 +86,20 @@ struct TsAiPutRecord {
 };
 // Puts go into the record from now on (none: no more).
 void TsAiRecordPuts(TsAiPutRecord* record);
+// For its lifetime no put is recorded: a fill that an item's put sets off
+// (a list read that fills it first) makes its puts for its callback. The
+// record it interrupts is marked as depending on the buffer.
+class TsAiRecordPause {
+ public:
+  TsAiRecordPause();
+  ~TsAiRecordPause();
+  TsAiRecordPause(const TsAiRecordPause&) = delete;
+  TsAiRecordPause& operator=(const TsAiRecordPause&) = delete;
+
+ private:
+  TsAiPutRecord* paused_;
+  int ownPut_;
+};
 // Makes the recorded operation on "Tessel"; its XS status.
 int TsAiReplay(const TsAiPutOp& op);
 // The keys of "Tessel" the operation may change: its key and that key's

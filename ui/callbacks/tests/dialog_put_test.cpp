@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/registry.hpp"
 #include "testsupport/ui/menu_test_support.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
@@ -57,6 +58,25 @@ void testItemToAi(MenuItem* item) {
       TsAiPutInt(key, TsAiIsPresent("Other"));
       break;
   }
+}
+
+// A list whose fill waited, read in the middle of a put: its fill callback
+// reads the dialog's name and answers a key of its own.
+MenuItem* g_waitingList = nullptr;
+std::string g_fillSaw;
+
+void fillReadsTheName(std::string_view, int& status) {
+  std::string name(16, ' ');
+  int got = 0;
+  XSGTXT("Name", name, got);
+  g_fillSaw = got == XS_OK ? name.substr(0, name.find(' ')) : "(no name)";
+  XSPINT("FillAnswer", 1, got);
+  status = 0;
+}
+
+void readsWaitingList(MenuItem* item) {
+  TsFillIfWaiting(g_waitingList);
+  TsAiPutInt(item->ident.front(), 1);
 }
 
 using Entry = std::tuple<int, int, BfValue>;
@@ -257,6 +277,30 @@ TEST_F(DialogPutTest, TheWindowedInterfaceAndADumpedBufferPutWhole) {
   TsSetItemTransferServices(services);
   putAfresh(1);
   EXPECT_EQ(TsDialogPutWasIncremental(), 0);
+}
+
+// A list filled while an item is put fills from the dialog's values in a
+// buffer of its own; the put goes on undisturbed and "Tessel" never sees the
+// fill's answers.
+TEST_F(DialogPutTest, AListFilledInTheMiddleOfAPutFillsApart) {
+  IvkReset();
+  int kind = 1;
+  AIRGCB(kind, IvkRoutine(IvkTextRoutineF(fillReadsTheName)), "FILLREADS");
+  g_waitingList = TsMenuItemInitCommon(dialog, ITEM_INPUTFIELD);
+  g_waitingList->cbkFil = "FILLREADS";
+  MenuItem* reader = TsMenuItemInitCommon(dialog, ITEM_INPUTFIELD);
+  reader->ident = {"Reader"};
+  reader->itemToAi = readsWaitingList;
+  for (const char* name : {"x1", "x2"}) {
+    g_puts[items[0]] = text(name);
+    g_waitingList->fillWaiting = true;
+    g_fillSaw.clear();
+    putAndCheck(true, name);
+    EXPECT_EQ(g_fillSaw, name);
+    EXPECT_FALSE(g_waitingList->fillWaiting);
+    EXPECT_EQ(tesselHeld().count("FillAnswer"), 0u);
+  }
+  IvkReset();
 }
 
 }  // namespace
