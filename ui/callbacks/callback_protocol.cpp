@@ -630,13 +630,17 @@ int TsActivate(int lineMode, MenuItem* item) {
   flags.journalPending = false;
   if (isDialog(item)) {
     forDialogItems(item, [&](MenuItem* member) {
-      TextList names = TsItemList(member);
-      for (const std::string& name : TsItemNotFromList(member)) names.push_back(name);
-      if (!names.empty()) {
+      // The item's lists are read once: a fill changes what a list holds,
+      // never which lists the item shows.
+      const TextList lists = TsItemList(member);
+      const TextList notFromList = TsItemNotFromList(member);
+      if (!lists.empty() || !notFromList.empty()) {
+        TextList names = lists;
+        names.insert(names.end(), notFromList.begin(), notFromList.end());
         ListFillNamed(lineMode == 0 ? 0 : 1, member, names,
                       [lineMode](MenuItem* list) { fillList(lineMode, list); });
       }
-      if (valueFollowsList(member)) ListEnsureFresh(TsItemList(member));
+      if (!lists.empty() && valueFollowsList(member)) ListEnsureFresh(lists);
       return 0;
     });
   }
