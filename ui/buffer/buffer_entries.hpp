@@ -47,4 +47,17 @@ struct BfEntry {
   BfValue value;
 };
 
+// The keys changed in one buffer since a point, so that a caller who put the
+// buffer's contents itself can bring it back to them without clearing it:
+// every put, removal and appended entry adds its key (a failed one too), and a
+// clear, a file read into the buffer or an entry without a key sets cleared.
+struct BfChanges {
+  bool cleared = false;
+  std::vector<std::string> keys;
+  void reset() {
+    cleared = false;
+    keys.clear();
+  }
+};
+
 }  // namespace kestra

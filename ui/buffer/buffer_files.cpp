@@ -439,6 +439,7 @@ int BfBufReadText(std::string_view content, std::string_view source) {
     }
     if (error) return readFailure(putStatus == BF_TYPE_CLASH ? BF_TYPE_CLASH : BF_BAD_FILE, source, *error);
     // Spliced, the read entries keep the places the scratch index holds.
+    bfNoteCleared(*target);
     target->entries.clear();
     target->entries.splice(target->entries.end(), scratch.entries);
     target->keys = std::move(scratch.keys);

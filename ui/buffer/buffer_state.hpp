@@ -3,6 +3,7 @@
 // message lines are built. Not for use outside ui/buffer.
 #pragma once
 
+#include <cstddef>
 #include <list>
 #include <optional>
 #include <string>
@@ -30,7 +31,28 @@ struct BfBuffer {
   enum class Cursor { None, At, Before };
   Cursor cursorState = Cursor::None;
   std::list<BfEntry>::iterator cursor;
+  // Where the buffer's changes are recorded (BfRecordChanges); none: nowhere.
+  BfChanges* changes = nullptr;
 };
+
+// Records a change of the key in the buffer (a missing key: a change of
+// anything), when the buffer records its changes.
+// A record grown past kBfChangesKept keys counts as a clear, so that a
+// buffer used long without its owner looking holds no growing record.
+inline constexpr std::size_t kBfChangesKept = 1024;
+inline void bfNoteChange(BfBuffer& buffer, SkText key) {
+  BfChanges* changes = buffer.changes;
+  if (changes == nullptr || changes->cleared) return;
+  if (key && changes->keys.size() < kBfChangesKept) {
+    changes->keys.emplace_back(key.view());
+  } else {
+    changes->cleared = true;
+    changes->keys.clear();
+  }
+}
+inline void bfNoteCleared(BfBuffer& buffer) {
+  if (buffer.changes != nullptr) buffer.changes->cleared = true;
+}
 
 // What a failure's message lines are built from: the key of the operation
 // under way, the expected type name, a text (the one that was cut), a number

@@ -78,6 +78,7 @@ BfEntry* appendEntry(SkText key, int type) {
   if (buffer == nullptr || type < BF_INT || type > BF_TVC) return nullptr;
   try {
     BfKeyIndex& keys = bfKeys(*buffer);
+    bfNoteChange(*buffer, key);
     if (buffer->spare.empty()) {
       buffer->entries.emplace_back();
     } else {
@@ -116,6 +117,7 @@ using TraceText = std::function<std::string()>;
 int entryForPut(SkText key, int type, std::string_view routine, const TraceText& traceText, BfEntry*& entry) {
   bfBeginReport(key, typeNameOf(type));
   entry = findCurrent(key);
+  if (entry != nullptr) bfNoteChange(*stageIo().current, key);
   if (entry == nullptr) {
     entry = appendEntry(key, type);
     if (entry == nullptr) {
@@ -160,6 +162,7 @@ template <class T>
 int putVector(SkText key, int type, std::string_view routine, std::span<const T> values) {
   bfBeginReport(key, typeNameOf(type));
   BfEntry* entry = findCurrent(key);
+  if (entry != nullptr) bfNoteChange(*stageIo().current, key);
   if (entry != nullptr && entry->type != type) return bfReport(routine, BF_TYPE_CLASH);
   if (entry != nullptr) freeValues(*entry);
   if (values.empty()) return BF_OK;
@@ -380,6 +383,7 @@ BfBuffer* BfSelectBuffer(SkText name) {
 void BfBufClear() {
   BfBuffer* buffer = bfStart();
   if (buffer == nullptr) return;
+  bfNoteCleared(*buffer);
   buffer->keys.clear();
   // The values go now (a list of names may be long); the entries and their
   // keys' room wait for the next appends.
@@ -394,6 +398,17 @@ int BfSetExactKeys(int flag) {
   buffer->keyMode = flag != 0 ? 1 : 0;
   bfKeys(*buffer);
   return buffer->keyMode;
+}
+
+BfBuffer* BfSelectExact(std::string_view name) {
+  const StageIoState& s = stageIo();
+  BfBuffer* current = s.current;
+  if (s.defaultBuffer != nullptr && current != nullptr && current->keyMode == 1 &&
+      current->keys.mode() == 1 && current->name && *current->name == name)
+    return current;
+  BfBuffer* selected = BfSelectBuffer(name);
+  if (selected != nullptr) BfSetExactKeys(1);
+  return selected;
 }
 
 // ---- Scalars ------------------------------------------------------------------
@@ -525,6 +540,7 @@ void BfDelete(SkText key) {
   if (buffer == nullptr) return;
   auto it = findIn(*buffer, key);
   if (it == buffer->entries.end()) return;
+  bfNoteChange(*buffer, key);
   // An iteration under way goes on with the entry after the removed one
   // instead of holding a removed entry.
   if (buffer->cursorState != BfBuffer::Cursor::None && buffer->cursor == it) {
@@ -558,7 +574,19 @@ bool BfNextEntry(std::optional<std::string>& key, int& type) {
 
 const BfEntry* BfAppendEntry(SkText key, int type) {
   bfBeginReport(key, typeNameOf(type));
+  // An entry appended as it is may give its key twice: a record of changes
+  // cannot say what a search of the key then finds.
+  if (BfBuffer* buffer = bfStart()) bfNoteCleared(*buffer);
   return appendEntry(key, type);
+}
+
+void BfRecordChanges(BfChanges* changes) {
+  if (BfBuffer* buffer = bfStart()) buffer->changes = changes;
+}
+
+const BfChanges* BfChangesRecorded() {
+  const BfBuffer* buffer = bfStart();
+  return buffer != nullptr ? buffer->changes : nullptr;
 }
 
 void BfReset() {

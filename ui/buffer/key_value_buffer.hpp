@@ -84,6 +84,12 @@ void BfBufClear();
 // Sets the key mode of the current buffer: 1 when flag is non-zero, else 0.
 // Returns the mode set (0 without a current buffer).
 int BfSetExactKeys(int flag);
+// Selects the buffer of that name as BfSelectBuffer does and sets its key
+// mode to exact keys, at the cost of a comparison when it is current with
+// exact keys already (the environment selects its buffer before each of
+// the thousand puts and gets of a dialog event). Returns the buffer, none
+// when it cannot be selected.
+BfBuffer* BfSelectExact(std::string_view name);
 
 // ---- Scalars ------------------------------------------------------------------
 // Put: creates the entry (appended) when the key is absent and stores the value
@@ -173,6 +179,16 @@ bool BfNextEntry(std::optional<std::string>& key, int& type);
 // "BfAppendEntry" with the lines "Out of memory in: BfAppendEntry" and
 // "Cannot append key: <key> of type: <code>").
 const BfEntry* BfAppendEntry(SkText key, int type);
+
+// ---- Change records ---------------------------------------------------------------
+// The keys changed in one buffer since a point (BfChanges, in
+// ui/buffer/buffer_entries.hpp).
+// The current buffer records its changes into changes from now on (none:
+// no more); the record is the caller's, and the buffer forgets it when it is
+// made anew (BfReset). Nothing without a current buffer.
+void BfRecordChanges(BfChanges* changes);
+// The record the current buffer keeps its changes in; none when it keeps none.
+const BfChanges* BfChangesRecorded();
 
 // ---- Module -------------------------------------------------------------------
 

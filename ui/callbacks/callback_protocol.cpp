@@ -8,6 +8,7 @@
 
 #include "base/tables/page_writer.hpp"
 #include "base/text/string_kit.hpp"
+#include "ui/callbacks/dialog_put.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/menu/defined_lists.hpp"
@@ -187,10 +188,11 @@ void refreshLists(int lineMode, MenuItem* item) {
   ListFillEvent(
       mode, item, [lineMode](MenuItem* list) { fillList(lineMode, list); },
       [](std::string_view ident) {
-        std::string key(ident);
-        if (!TsAiHoldsInt(key)) return false;
+        // Every defined list is asked after every event: the key is read as
+        // it is, without a copy.
+        if (!TsAiHoldsInt(ident)) return false;
         int value = 0;
-        return TsAiGetInt(key, value) == 0 && value == 1;
+        return TsAiGetInt(ident, value) == 0 && value == 1;
       });
 }
 
@@ -230,8 +232,13 @@ void TsFillIfWaiting(MenuItem* item) {
   if (item == nullptr || !item->fillWaiting) return;
   item->fillWaiting = false;
   // As the update would have filled it: the reserved keys and the dialog's
-  // values in a fresh buffer, and the fill as a refill ahead of need.
+  // values in a fresh buffer, and the fill as a refill ahead of need. The
+  // buffer is one of its own, as the list may be read in the middle of a
+  // put or between a callback and the take of its answers; a put under way
+  // is not recorded with the fill's.
   const ListRefresh ahead;
+  const TsAiRecordPause pause;
+  const TsTesselStandIn own("TesselFill");
   XSCBUF();
   TsPutCallbackKeys(item);
   putDialogValues(1, item);
@@ -398,20 +405,24 @@ void TsSetCallbackEnvironment(CallbackEnvironment environment) { cbk().environme
 
 const CallbackEnvironment& TsCallbackEnvironment() { return cbk().environment; }
 
-void TsCallbackReset() { cbk() = CallbackState{}; }
+void TsCallbackReset() {
+  cbk() = CallbackState{};
+  TsDialogPutForget();
+}
 
 // ---- Events ---------------------------------------------------------------------------
 
 int TsCbkUpdate(int lineMode, MenuItem* item) {
   CallbackState& state = cbk();
-  XSCBUF();
   std::string callback = item->cbkUpd;
   if (callback.empty()) {
     if (MenuItem* dialog = TsEnclosingDialogOrAtt(item)) callback = dialog->cbkUpd;
   }
-  if (callback.empty()) return 0;
-  TsPutCallbackKeys(item);
-  putDialogValues(lineMode, item);
+  if (callback.empty()) {
+    XSCBUF();
+    return 0;
+  }
+  TsPutDialogAfresh(lineMode, item, state.environment.windowed, TsPutCallbackKeys);
   if (state.flags.valueError) {
     state.flags.valueError = false;
     return 1;
@@ -445,9 +456,7 @@ int TsCbkAccept(int lineMode, MenuItem* item) {
   std::string nextAction;
   std::vector<std::string> updates;
   if (!item->cbkAcc.empty()) {
-    XSCBUF();
-    TsPutCallbackKeys(item);
-    putDialogValues(lineMode, item);
+    TsPutDialogAfresh(lineMode, item, state.environment.windowed, TsPutCallbackKeys);
     if (state.flags.valueError) {
       state.flags.valueError = false;
       return 1;
@@ -621,13 +630,17 @@ int TsActivate(int lineMode, MenuItem* item) {
   flags.journalPending = false;
   if (isDialog(item)) {
     forDialogItems(item, [&](MenuItem* member) {
-      TextList names = TsItemList(member);
-      for (const std::string& name : TsItemNotFromList(member)) names.push_back(name);
-      if (!names.empty()) {
+      // The item's lists are read once: a fill changes what a list holds,
+      // never which lists the item shows.
+      const TextList lists = TsItemList(member);
+      const TextList notFromList = TsItemNotFromList(member);
+      if (!lists.empty() || !notFromList.empty()) {
+        TextList names = lists;
+        names.insert(names.end(), notFromList.begin(), notFromList.end());
         ListFillNamed(lineMode == 0 ? 0 : 1, member, names,
                       [lineMode](MenuItem* list) { fillList(lineMode, list); });
       }
-      if (valueFollowsList(member)) ListEnsureFresh(TsItemList(member));
+      if (!lists.empty() && valueFollowsList(member)) ListEnsureFresh(lists);
       return 0;
     });
   }

@@ -169,6 +169,7 @@ int TsXsPrint() { return TsXsPrintSwitch(); }
 void TsInstallBufferDump() {
   ItemTransferServices services = TsItemTransferServicesInForce();
   services.afterTransfer = dumpAfterTransfer;
+  services.showsBuffer = [] { return debugState().bufferDump != 0; };
   TsSetItemTransferServices(std::move(services));
 }
 

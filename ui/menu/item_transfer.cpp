@@ -23,6 +23,7 @@ ItemTransferServices tesselServices() {
 
 struct TransferState {
   ItemTransferServices services = tesselServices();
+  bool ownServices = true;
 };
 
 TransferState& transferState() {
@@ -71,6 +72,17 @@ int takeTest(MenuItem* item) {
   return item->validationState == -1 ? 1 : 0;
 }
 
+// Whether a take does anything to the item: it reads the validation status
+// of a validated item with an Ident, and the value of an item that takes its
+// value from the application. The conditions of the take test change
+// nothing, so a take of any other item is skipped before they are asked: a
+// dialog is taken back after every callback, and most of its items hold
+// neither.
+bool takeReads(const MenuItem* item) {
+  if (item->validate != 0 && !item->ident.empty()) return true;
+  return !isStructural(item) && !item->ident.empty() && item->appDef != 0 && item->aiToItem != nullptr;
+}
+
 void transferItem(int mode, MenuItem* item) {
   const ItemTransferServices& services = transferState().services;
   const bool hasIdent = !item->ident.empty();
@@ -98,6 +110,7 @@ void transferItem(int mode, MenuItem* item) {
   // Take and store: a structural item only runs the test, so that a take
   // over a menu reads the validation status of every dialog opened from it.
   const bool take = mode == TRANSFER_TAKE;
+  if (take && !takeReads(item)) return;
   if (isStructural(item)) {
     if (take) {
       takeTest(item);
@@ -118,11 +131,12 @@ void transferItem(int mode, MenuItem* item) {
 
 void TsSetItemTransferServices(ItemTransferServices services) {
   transferState().services = std::move(services);
+  transferState().ownServices = false;
 }
 
 const ItemTransferServices& TsItemTransferServicesInForce() { return transferState().services; }
 
-void TsItemTransferServicesReset() { transferState().services = tesselServices(); }
+void TsItemTransferServicesReset() { transferState() = TransferState{}; }
 
 void TsItemTransferApply(int mode, MenuItem* item) {
   if (item == nullptr) return;
@@ -162,6 +176,52 @@ void TsItemTreeTransfer(int mode, MenuItem* item) {
   }
   const auto& afterTransfer = transferState().services.afterTransfer;
   if ((mode == TRANSFER_PUT || mode == TRANSFER_TAKE) && afterTransfer) afterTransfer(mode);
+}
+
+namespace {
+
+void listPutItems(MenuItem* item, std::vector<MenuItem*>& items) {
+  auto add = [&items](MenuItem* target) {
+    if (!target->ident.empty()) items.push_back(target);
+  };
+  if (isMenuContainer(item)) {
+    for (MenuItem* child = item->firstChild; child != nullptr; child = child->next)
+      add(child->type == ITEM_PUSHBUTTON && child->firstChild != nullptr ? child->firstChild : child);
+    return;
+  }
+  for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+    if (isDialogItem(child)) continue;
+    add(child);
+    if (child->firstChild != nullptr) listPutItems(child, items);
+  }
+}
+
+}  // namespace
+
+void TsItemTreePutItems(MenuItem* item, std::vector<MenuItem*>& items) {
+  items.clear();
+  if (item == nullptr) return;
+  MenuItem* dialog = TsEnclosingDialogOrAtt(item);
+  if (dialog == nullptr) {
+    listPutItems(item, items);
+    return;
+  }
+  while (dialog != nullptr) {
+    listPutItems(dialog, items);
+    if (dialog->type == ITEM_DIALOGBOX) break;
+    dialog = TsEnclosingDialogOrAtt(dialog->parent);
+  }
+}
+
+void TsItemPutOne(MenuItem* item) { transferItem(TRANSFER_PUT, item); }
+
+bool TsItemTransferPlain() {
+  const TransferState& state = transferState();
+  if (state.ownServices) return true;
+  const ItemTransferServices& services = state.services;
+  // The Debug dialog's dump alone may be installed beside the own services.
+  if (!services.showsBuffer) return false;
+  return !services.showsBuffer();
 }
 
 MenuItem* TsDialogToOpen(std::string_view name) { return TsDialogFind(name); }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "ui/menu/menu_item.hpp"
 
@@ -32,6 +33,9 @@ struct ItemTransferServices {
   // Called after a put (mode 1) and after a take (mode 2): dumps the buffer
   // when the Debug dialog's dump switch asks for it.
   std::function<void(int mode)> afterTransfer;
+  // True when afterTransfer shows the buffer, whose entries' order then
+  // matters; empty: it never does.
+  std::function<bool()> showsBuffer;
 };
 // By default (and after the reset) the services are the environment's own
 // routines on the buffer "Tessel"; the dump after a transfer is left to the
@@ -48,6 +52,16 @@ void TsItemTreeTransfer(int mode, MenuItem* item);
 // Applies the mode to the item's descendants (a menu container: to its direct
 // children, a button standing for the dialog it opens).
 void TsItemTransferApply(int mode, MenuItem* item);
+
+// The items TsItemTreeTransfer puts, in the order it puts them (items
+// without an Ident, which put nothing, left out), and the put of one of them.
+// A caller who keeps each item's last put (ui/callbacks/dialog_put.hpp) puts
+// again only the items whose put changed.
+void TsItemTreePutItems(MenuItem* item, std::vector<MenuItem*>& items);
+void TsItemPutOne(MenuItem* item);
+// True when the transfer services are the environment's own and no transfer
+// shows the buffer now.
+bool TsItemTransferPlain();
 
 // The dialog registered under the name given by the OpenDialog answer, or
 // nullptr.

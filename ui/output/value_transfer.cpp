@@ -31,8 +31,46 @@ void deleteUndefinedMarker(SkText key) {
   if (const std::string* marker = markerKey(room, TS_UNDEFINED_PREFIX, key)) BfDelete(*marker);
 }
 
+// The record of puts kept now, and whether a put of the record is under way
+// (its own selections of "Tessel" are no other use).
+TsAiPutRecord* g_record = nullptr;
+int g_ownPut = 0;
+// The buffer the routines use in place of "Tessel".
+std::string_view g_tesselName = "Tessel";
+
+struct OwnPut {
+  OwnPut() { ++g_ownPut; }
+  ~OwnPut() { --g_ownPut; }
+  OwnPut(const OwnPut&) = delete;
+  OwnPut& operator=(const OwnPut&) = delete;
+};
+
+// Records the operation when a record is kept; true when the put is then
+// not to be made (the record does not execute).
+template <typename MakeValue>
+bool recorded(int kind, SkText key, MakeValue&& makeValue) {
+  TsAiPutRecord* record = g_record;
+  if (record == nullptr || g_ownPut > 0) return false;
+  if (!key) {
+    record->readsBuffer = true;
+    return !record->execute;
+  }
+  if (record->size == record->ops.size()) record->ops.emplace_back();
+  TsAiPutOp& op = record->ops[record->size++];
+  op.kind = kind;
+  op.key.assign(key.view());
+  makeValue(op.value);
+  if (record->execute) return false;
+  // What the put would have left: the status word cleared.
+  MSGSTSCLR();
+  return true;
+}
+
+void noValue(BfValue& value) { value.emplace<0>(0); }
+
 template <typename Put>
 int putValue(SkText key, Put&& put) {
+  const OwnPut own;
   TsSelectTessel();
   deleteUndefinedMarker(key);
   return TsOnTessel(put);
@@ -70,34 +108,54 @@ std::string trimmedFieldText(std::string_view text) { return trimWhite(text); }
 }  // namespace
 
 void TsSelectTessel() {
+  if (g_record != nullptr && g_ownPut == 0) g_record->readsBuffer = true;
   // Exact keys from the first selection on; setting them again at every
   // selection keeps them also for a buffer made anew.
-  if (BfSelectBuffer("Tessel") != nullptr) BfSetExactKeys(1);
+  BfSelectExact(g_tesselName);
 }
 
 int TsAiPutInt(SkText key, int value) {
+  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { v.emplace<0>(value); })) return XS_OK;
   return putValue(key, [&] { BfPutInt(key, value); });
 }
 int TsAiPutRea(SkText key, float value) {
+  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { v.emplace<2>(value); })) return XS_OK;
   return putValue(key, [&] { BfPutRea(key, value); });
 }
 int TsAiPutDbl(SkText key, double value) {
+  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { v.emplace<4>(value); })) return XS_OK;
   return putValue(key, [&] { BfPutDbl(key, value); });
 }
 int TsAiPutTxt(SkText key, SkText text) {
+  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) {
+        if (text) {
+          v.emplace<6>(std::string(text.view()));
+        } else {
+          v.emplace<6>();
+        }
+      }))
+    return XS_OK;
   return putValue(key, [&] { BfPutTxt(key, text); });
 }
 int TsAiPutLog(SkText key, bool flag) { return TsAiPutInt(key, flag ? 1 : 0); }
 int TsAiPutIvc(SkText key, std::span<const int> values) {
+  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { v.emplace<1>(values.begin(), values.end()); }))
+    return XS_OK;
   return putValue(key, [&] { BfPutIvc(key, values); });
 }
 int TsAiPutRvc(SkText key, std::span<const float> values) {
+  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { v.emplace<3>(values.begin(), values.end()); }))
+    return XS_OK;
   return putValue(key, [&] { BfPutRvc(key, values); });
 }
 int TsAiPutDvc(SkText key, std::span<const double> values) {
+  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { v.emplace<5>(values.begin(), values.end()); }))
+    return XS_OK;
   return putValue(key, [&] { BfPutDvc(key, values); });
 }
 int TsAiPutTvc(SkText key, std::span<const std::string> texts) {
+  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { v.emplace<7>(texts.begin(), texts.end()); }))
+    return XS_OK;
   return putValue(key, [&] { BfPutTvc(key, texts); });
 }
 
@@ -132,6 +190,8 @@ int TsAiGetTvc(SkText key, std::vector<std::string>& texts) {
 }
 
 int TsAiMarkUndefined(SkText key) {
+  if (recorded(TsAiPutOp::UNDEFINED, key, noValue)) return XS_OK;
+  const OwnPut own;
   static std::string room;
   const std::string* marker = markerKey(room, TS_UNDEFINED_PREFIX, key);
   if (!marker) return XS_MISSING_ARGUMENT;
@@ -141,6 +201,8 @@ int TsAiMarkUndefined(SkText key) {
 }
 
 void TsAiRemove(SkText key) {
+  if (recorded(TsAiPutOp::REMOVE, key, noValue)) return;
+  const OwnPut own;
   TsSelectTessel();
   BfDelete(key);
   deleteUndefinedMarker(key);
@@ -172,6 +234,8 @@ bool TsAiHoldsInt(SkText key) {
 }
 
 int TsAiPutValidate(SkText key, int value) {
+  if (recorded(TsAiPutOp::VALIDATE, key, [&](BfValue& v) { v.emplace<0>(value); })) return XS_OK;
+  const OwnPut own;
   static std::string room;
   const std::string* marker = markerKey(room, TS_VALIDATE_PREFIX, key);
   if (!marker) return XS_MISSING_ARGUMENT;
@@ -346,6 +410,81 @@ int TsAiPutVecFromText(SkText key, int fieldType, std::span<const std::string> t
   } catch (const std::bad_alloc&) {
     return XS_NO_MEMORY;
   }
+}
+
+// ---- Recorded puts ---------------------------------------------------------------
+
+bool TsAiPutRecord::sameOps(const TsAiPutRecord& other) const {
+  if (size != other.size) return false;
+  for (std::size_t k = 0; k < size; ++k)
+    if (!(ops[k] == other.ops[k])) return false;
+  return true;
+}
+
+void TsAiRecordPuts(TsAiPutRecord* record) { g_record = record; }
+
+TsAiRecordPause::TsAiRecordPause() : paused_(g_record), ownPut_(g_ownPut) {
+  if (paused_ != nullptr) paused_->readsBuffer = true;
+  g_record = nullptr;
+  g_ownPut = 0;
+}
+
+TsAiRecordPause::~TsAiRecordPause() {
+  g_record = paused_;
+  g_ownPut = ownPut_;
+}
+
+TsTesselStandIn::TsTesselStandIn(std::string_view name) : outer_(g_tesselName) {
+  g_tesselName = name;
+  TsSelectTessel();
+}
+
+TsTesselStandIn::~TsTesselStandIn() {
+  g_tesselName = outer_;
+  TsSelectTessel();
+}
+
+int TsAiReplay(const TsAiPutOp& op) {
+  TsAiPutRecord* const kept = g_record;
+  g_record = nullptr;
+  int status = XS_OK;
+  switch (op.kind) {
+    case TsAiPutOp::UNDEFINED:
+      status = TsAiMarkUndefined(op.key);
+      break;
+    case TsAiPutOp::REMOVE:
+      TsAiRemove(op.key);
+      break;
+    case TsAiPutOp::VALIDATE:
+      status = TsAiPutValidate(op.key, std::get<0>(op.value));
+      break;
+    default:
+      status = std::visit(
+          [&](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, int>) return TsAiPutInt(op.key, value);
+            if constexpr (std::is_same_v<T, float>) return TsAiPutRea(op.key, value);
+            if constexpr (std::is_same_v<T, double>) return TsAiPutDbl(op.key, value);
+            if constexpr (std::is_same_v<T, std::optional<std::string>>) return TsAiPutTxt(op.key, value);
+            if constexpr (std::is_same_v<T, std::vector<int>>) return TsAiPutIvc(op.key, value);
+            if constexpr (std::is_same_v<T, std::vector<float>>) return TsAiPutRvc(op.key, value);
+            if constexpr (std::is_same_v<T, std::vector<double>>) return TsAiPutDvc(op.key, value);
+            if constexpr (std::is_same_v<T, std::vector<std::string>>) return TsAiPutTvc(op.key, value);
+          },
+          op.value);
+      break;
+  }
+  g_record = kept;
+  return status;
+}
+
+void TsAiPutOpKeys(const TsAiPutOp& op, std::vector<std::string>& keys) {
+  if (op.kind == TsAiPutOp::VALIDATE) {
+    keys.push_back(TS_VALIDATE_PREFIX + op.key);
+    return;
+  }
+  keys.push_back(op.key);
+  keys.push_back(TS_UNDEFINED_PREFIX + op.key);
 }
 
 }  // namespace kestra

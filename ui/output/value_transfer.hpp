@@ -26,10 +26,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/messages/status_word.hpp"
 #include "base/text/string_kit.hpp"
+#include "ui/buffer/buffer_entries.hpp"
 #include "ui/output/xs_status.hpp"
 
 namespace kestra {
@@ -37,8 +39,72 @@ namespace kestra {
 inline constexpr char TS_UNDEFINED_PREFIX[] = "TsUndefined_";
 inline constexpr char TS_VALIDATE_PREFIX[] = "TsValidate_";
 
-// Selects the buffer "Tessel", which compares its keys exactly.
+// Selects the buffer "Tessel", which compares its keys exactly (or, while a
+// TsTesselStandIn lives, the buffer standing in for it).
 void TsSelectTessel();
+
+// For its lifetime the environment's routines and the XS routines use the
+// named buffer in place of "Tessel": a list filled ahead of need puts the
+// dialog's values and takes its list there, leaving "Tessel" as the last
+// event left it. "Tessel" is selected again at the end.
+class TsTesselStandIn {
+ public:
+  explicit TsTesselStandIn(std::string_view name);
+  ~TsTesselStandIn();
+  TsTesselStandIn(const TsTesselStandIn&) = delete;
+  TsTesselStandIn& operator=(const TsTesselStandIn&) = delete;
+
+ private:
+  std::string_view outer_;
+};
+
+// ---- Recorded puts ------------------------------------------------------------
+// The puts of a dialog's items may be recorded: the typed puts, the undefined
+// markers, the removals and the validation markers, each as an operation with
+// its key and value, so that a caller who keeps each item's last record puts
+// again only the items whose record changed. A record that executes makes
+// the puts as well; one that does not only records them. Any other use of
+// "Tessel" while a record is kept (a get, a put with no key, an XS routine)
+// marks the record as depending on the buffer, which no record may.
+struct TsAiPutOp {
+  enum Kind : int { VALUE, UNDEFINED, REMOVE, VALIDATE };
+  int kind = VALUE;
+  std::string key;
+  BfValue value;
+  bool operator==(const TsAiPutOp&) const = default;
+};
+struct TsAiPutRecord {
+  std::vector<TsAiPutOp> ops;  // the first `size` are the record; the rest keep their room
+  std::size_t size = 0;
+  bool execute = true;
+  bool readsBuffer = false;
+  void clear() {
+    size = 0;
+    readsBuffer = false;
+  }
+  bool sameOps(const TsAiPutRecord& other) const;
+};
+// Puts go into the record from now on (none: no more).
+void TsAiRecordPuts(TsAiPutRecord* record);
+// For its lifetime no put is recorded: a fill that an item's put sets off
+// (a list read that fills it first) makes its puts for its callback. The
+// record it interrupts is marked as depending on the buffer.
+class TsAiRecordPause {
+ public:
+  TsAiRecordPause();
+  ~TsAiRecordPause();
+  TsAiRecordPause(const TsAiRecordPause&) = delete;
+  TsAiRecordPause& operator=(const TsAiRecordPause&) = delete;
+
+ private:
+  TsAiPutRecord* paused_;
+  int ownPut_;
+};
+// Makes the recorded operation on "Tessel"; its XS status.
+int TsAiReplay(const TsAiPutOp& op);
+// The keys of "Tessel" the operation may change: its key and that key's
+// undefined marker, or the key's validation marker.
+void TsAiPutOpKeys(const TsAiPutOp& op, std::vector<std::string>& keys);
 
 // One buffer operation on "Tessel": selects it, clears the status word, runs
 // the operation and returns the XS status made from its outcome

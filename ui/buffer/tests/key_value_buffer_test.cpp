@@ -504,5 +504,48 @@ TEST_F(KvBufferTest, AppendEntryAddsAnEmptyEntryOfAKnownType) {
   EXPECT_TRUE(got.empty());
 }
 
+// A buffer that records its changes names every key a put or removal
+// touched, in order; a clear or an appended entry, which a key cannot
+// describe, marks the record cleared; another buffer records nothing there.
+TEST_F(KvBufferTest, ARecordOfChangesNamesEveryKeyChanged) {
+  BfSelectBuffer("Watched");
+  BfPutInt("old", 1);
+  BfChanges changes;
+  BfRecordChanges(&changes);
+  EXPECT_EQ(BfChangesRecorded(), &changes);
+  BfPutInt("old", 2);
+  BfPutTxt("new", "t");
+  BfPutDvc("vector", std::vector<double>{1, 2});
+  BfPutIvc("old", std::vector<int>{});  // a type clash changes nothing, but is named
+  BfDelete("absent");
+  BfDelete("new");
+  BfGetNval("vector");
+  BfSelectBuffer("Other");
+  BfPutInt("elsewhere", 1);
+  EXPECT_EQ(BfChangesRecorded(), nullptr);
+  BfSelectBuffer("Watched");
+  EXPECT_FALSE(changes.cleared);
+  EXPECT_EQ(changes.keys, (std::vector<std::string>{"old", "new", "vector", "old", "new"}));
+  BfAppendEntry("old", BF_INT);
+  EXPECT_TRUE(changes.cleared);
+  changes.reset();
+  BfBufClear();
+  EXPECT_TRUE(changes.cleared);
+  BfRecordChanges(nullptr);
+  changes.reset();
+  BfPutInt("old", 3);
+  EXPECT_TRUE(changes.keys.empty());
+}
+
+TEST_F(KvBufferTest, SelectExactSelectsAndSetsExactKeys) {
+  ASSERT_NE(BfSelectExact("Exact"), nullptr);
+  BfPutInt("k", 1);
+  BfPutInt("K", 2);
+  EXPECT_EQ(entryList().size(), 2u);
+  BfSelectBuffer("Other");
+  EXPECT_EQ(BfSelectExact("Exact"), BfSelectExact("Exact"));
+  EXPECT_EQ(BfGetNval("k"), 1);
+}
+
 }  // namespace
 }  // namespace kestra

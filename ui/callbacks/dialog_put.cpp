@@ -1,0 +1,353 @@
+// The put of a dialog's values made again only for what changed.
+#include "ui/callbacks/dialog_put.hpp"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "ui/buffer/key_value_buffer.hpp"
+#include "ui/menu/item_transfer.hpp"
+#include "ui/output/value_transfer.hpp"
+#include "ui/output/xs_interface.hpp"
+
+namespace kestra {
+namespace {
+
+struct PutSlot {
+  MenuItem* item = nullptr;
+  TsAiPutRecord record;
+};
+
+// A key as a record's puts leave it, from no entry.
+struct HeldKey {
+  std::string key;
+  bool present = false;
+  int type = BF_INT;
+  int count = 0;
+  BfValue value;
+};
+
+struct DialogPut {
+  bool valid = false;
+  bool lastIncremental = false;
+  std::vector<PutSlot> slots;
+  // Items whose puts share a key are put again together, in the dialog's
+  // order, as the whole put leaves the key to the last of them: each slot's
+  // group is the first slot of the items linked by shared keys.
+  std::vector<std::size_t> group;
+  // The group of every key the items' puts may change.
+  std::unordered_map<std::string, std::size_t> owner;
+  // What "Tessel" has had done to it since the last put.
+  BfChanges changes;
+  // Room reused from put to put.
+  std::vector<MenuItem*> items;
+  std::vector<std::string> keys;
+  std::vector<char> dirty;
+  std::vector<char> changed;
+  // The keys of items that others put or removed, with their groups.
+  std::vector<std::pair<const std::string*, std::size_t>> logged;
+  std::vector<HeldKey> held;
+  std::vector<TsAiPutRecord> fresh;
+  TsAiPutRecord reserved;
+  void (*putReserved)(MenuItem* item) = nullptr;
+};
+
+std::size_t groupOf(std::vector<std::size_t>& group, std::size_t k) {
+  while (group[k] != k) {
+    group[k] = group[group[k]];
+    k = group[k];
+  }
+  return k;
+}
+
+DialogPut& dialogPut() {
+  static DialogPut state;
+  return state;
+}
+
+void stopWatching(DialogPut& put) {
+  TsSelectTessel();
+  if (BfChangesRecorded() == &put.changes) BfRecordChanges(nullptr);
+}
+
+void startWatching(DialogPut& put) {
+  put.changes.reset();
+  TsSelectTessel();
+  BfRecordChanges(&put.changes);
+}
+
+void afterPut() {
+  const auto& afterTransfer = TsItemTransferServicesInForce().afterTransfer;
+  if (afterTransfer) afterTransfer(TRANSFER_PUT);
+}
+
+// The reserved keys put (and recorded) for the item.
+void putReserved(DialogPut& put, MenuItem* item) {
+  put.reserved.clear();
+  put.reserved.execute = true;
+  TsAiRecordPuts(&put.reserved);
+  put.putReserved(item);
+  TsAiRecordPuts(nullptr);
+}
+
+// The keys a record's operations may change, into put.keys.
+void keysOf(DialogPut& put, const TsAiPutRecord& record) {
+  for (std::size_t k = 0; k < record.size; ++k) TsAiPutOpKeys(record.ops[k], put.keys);
+}
+
+// Clears, puts the reserved keys and every item, recording each item's put;
+// keeps the records when they may be put again one by one.
+void putWhole(DialogPut& put, MenuItem* item) {
+  put.valid = false;
+  put.lastIncremental = false;
+  stopWatching(put);
+  XSCBUF();
+  putReserved(put, item);
+  TsItemTreePutItems(item, put.items);
+  put.slots.resize(put.items.size());
+  bool keepable = !put.reserved.readsBuffer;
+  for (std::size_t k = 0; k < put.items.size(); ++k) {
+    PutSlot& slot = put.slots[k];
+    slot.item = put.items[k];
+    slot.record.clear();
+    slot.record.execute = true;
+    TsAiRecordPuts(&slot.record);
+    TsItemPutOne(slot.item);
+    TsAiRecordPuts(nullptr);
+    if (slot.record.readsBuffer) keepable = false;
+  }
+  afterPut();
+  if (!keepable) return;
+  put.owner.clear();
+  put.keys.clear();
+  keysOf(put, put.reserved);
+  const std::unordered_set<std::string> reservedKeys(put.keys.begin(), put.keys.end());
+  std::vector<std::size_t>& group = put.group;
+  group.resize(put.slots.size());
+  for (std::size_t k = 0; k < group.size(); ++k) group[k] = k;
+  for (std::size_t k = 0; k < put.slots.size(); ++k) {
+    put.keys.clear();
+    keysOf(put, put.slots[k].record);
+    for (const std::string& key : put.keys) {
+      if (reservedKeys.count(key) != 0) return;
+      const auto [at, added] = put.owner.try_emplace(key, k);
+      if (added) continue;
+      // The lower slot leads the joined group.
+      const std::size_t a = groupOf(group, at->second), b = groupOf(group, k);
+      if (a < b) group[b] = a;
+      if (b < a) group[a] = b;
+    }
+  }
+  for (std::size_t k = 0; k < group.size(); ++k) group[k] = groupOf(group, k);
+  for (auto& [key, slot] : put.owner) slot = group[slot];
+  put.valid = true;
+  startWatching(put);
+}
+
+HeldKey& heldKey(std::vector<HeldKey>& held, std::size_t& used, const std::string& key) {
+  for (std::size_t k = 0; k < used; ++k)
+    if (held[k].key == key) return held[k];
+  if (used == held.size()) held.emplace_back();
+  HeldKey& fresh = held[used++];
+  fresh.key = key;
+  fresh.present = false;
+  return fresh;
+}
+
+// An integer put, as the buffer makes it: refused by an entry of another type.
+void putHeldInt(HeldKey& key, int value) {
+  if (key.present && key.type != BF_INT) return;
+  key.present = true;
+  key.type = BF_INT;
+  key.count = 1;
+  key.value.emplace<0>(value);
+}
+
+// Whether "Tessel" holds the keys of the records as their puts would leave
+// them in a cleared buffer, so that a group whose keys a callback put or
+// removed without changing them need not be put again.
+bool holdsRecords(DialogPut& put, std::size_t group) {
+  std::vector<HeldKey>& held = put.held;
+  std::size_t used = 0;
+  for (std::size_t k = group; k < put.slots.size(); ++k) {
+    if (put.group[k] != group) continue;
+    const TsAiPutRecord& record = put.slots[k].record;
+    for (std::size_t n = 0; n < record.size; ++n) {
+      const TsAiPutOp& op = record.ops[n];
+      if (op.kind == TsAiPutOp::VALIDATE) {
+        putHeldInt(heldKey(held, used, TS_VALIDATE_PREFIX + op.key), std::get<0>(op.value));
+        continue;
+      }
+      HeldKey& marker = heldKey(held, used, TS_UNDEFINED_PREFIX + op.key);
+      if (op.kind == TsAiPutOp::UNDEFINED) {
+        putHeldInt(marker, 0);
+        heldKey(held, used, op.key).present = false;
+        continue;
+      }
+      marker.present = false;
+      HeldKey& key = heldKey(held, used, op.key);
+      if (op.kind == TsAiPutOp::REMOVE) {
+        key.present = false;
+        continue;
+      }
+      const int type = static_cast<int>(op.value.index()) + 1;
+      if (key.present && key.type != type) continue;
+      const bool vector = type == BF_IVC || type == BF_RVC || type == BF_DVC || type == BF_TVC;
+      const int count = vector ? std::visit(
+                                     [](const auto& v) -> int {
+                                       if constexpr (requires { v.size(); }) {
+                                         return static_cast<int>(v.size());
+                                       } else {
+                                         return 1;
+                                       }
+                                     },
+                                     op.value)
+                               : 1;
+      // An empty vector makes no entry, and empties one that exists.
+      if (count == 0 && !key.present) continue;
+      key.present = true;
+      key.type = type;
+      key.count = count;
+      key.value = op.value;
+    }
+  }
+  // A key others put that the records no longer make must go.
+  for (const auto& [key, owner] : put.logged) {
+    if (owner != group) continue;
+    bool made = false;
+    for (std::size_t k = 0; k < used && !made; ++k) made = held[k].key == *key;
+    if (!made) return false;
+  }
+  TsSelectTessel();
+  for (std::size_t k = 0; k < used; ++k) {
+    const HeldKey& want = held[k];
+    const BfEntry* entry = BfFindEntry(want.key);
+    if (entry == nullptr) {
+      if (want.present) return false;
+      continue;
+    }
+    if (!want.present || entry->type != want.type || entry->count != want.count ||
+        !(entry->value == want.value))
+      return false;
+  }
+  return true;
+}
+
+// Puts again what changed since the last put; false when the put must be
+// whole instead (nothing needs undoing then: a whole put clears first).
+bool putChanged(DialogPut& put, MenuItem* item) {
+  TsItemTreePutItems(item, put.items);
+  if (put.items.size() != put.slots.size()) return false;
+  for (std::size_t k = 0; k < put.items.size(); ++k)
+    if (put.items[k] != put.slots[k].item) return false;
+  TsSelectTessel();
+  if (BfChangesRecorded() != &put.changes || put.changes.cleared) return false;
+  BfRecordChanges(nullptr);
+  // What others put or removed goes, as a clear would take it; an item's key
+  // among them has its group put again.
+  const std::size_t n = put.slots.size();
+  put.dirty.assign(n, 0);
+  put.logged.clear();
+  for (const std::string& key : put.changes.keys) {
+    const auto at = put.owner.find(key);
+    if (at == put.owner.end()) {
+      BfDelete(key);
+      continue;
+    }
+    put.dirty[at->second] = 1;
+    put.logged.emplace_back(&at->first, at->second);
+  }
+  put.changes.reset();
+  putReserved(put, item);
+  if (put.reserved.readsBuffer) return false;
+  put.keys.clear();
+  keysOf(put, put.reserved);
+  for (const std::string& key : put.keys)
+    if (put.owner.count(key) != 0) return false;
+  // Each item's put as it would be made now, recorded only.
+  if (put.fresh.size() < n) put.fresh.resize(n);
+  put.changed.assign(n, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    TsAiPutRecord& fresh = put.fresh[k];
+    fresh.clear();
+    fresh.execute = false;
+    TsAiRecordPuts(&fresh);
+    TsItemPutOne(put.slots[k].item);
+    TsAiRecordPuts(nullptr);
+    if (fresh.readsBuffer) return false;
+    if (fresh.sameOps(put.slots[k].record)) continue;
+    put.changed[put.group[k]] = 1;
+    // The keys the new put changes must be its group's alone.
+    put.keys.clear();
+    keysOf(put, fresh);
+    for (const std::string& key : put.keys) {
+      const auto at = put.owner.find(key);
+      if (at == put.owner.end() || at->second != put.group[k]) return false;
+    }
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (put.group[k] != k) continue;
+    if (put.changed[k] != 0) {
+      put.dirty[k] = 1;
+    } else if (put.dirty[k] != 0 && holdsRecords(put, k)) {
+      put.dirty[k] = 0;
+    }
+  }
+  // The groups put again start from their keys as a clear leaves them, as
+  // the whole put starts, and are put in the dialog's order.
+  TsSelectTessel();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (put.dirty[put.group[k]] == 0) continue;
+    put.keys.clear();
+    keysOf(put, put.slots[k].record);
+    keysOf(put, put.fresh[k]);
+    for (const std::string& key : put.keys) BfDelete(key);
+  }
+  for (const auto& [key, owner] : put.logged)
+    if (put.dirty[owner] != 0) BfDelete(*key);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (put.dirty[put.group[k]] == 0) continue;
+    const TsAiPutRecord& fresh = put.fresh[k];
+    for (std::size_t op = 0; op < fresh.size; ++op) TsAiReplay(fresh.ops[op]);
+    std::swap(put.slots[k].record, put.fresh[k]);
+  }
+  startWatching(put);
+  afterPut();
+  return true;
+}
+
+}  // namespace
+
+void TsPutDialogAfresh(int lineMode, MenuItem* item, bool windowed, void (*putReserved)(MenuItem* item)) {
+  DialogPut& put = dialogPut();
+  put.putReserved = putReserved;
+  if (lineMode != 1 || windowed || !TsItemTransferPlain()) {
+    TsDialogPutForget();
+    XSCBUF();
+    putReserved(item);
+    if (lineMode == 0) TsItemTreeTransfer(TRANSFER_FETCH, item);
+    TsItemTreeTransfer(TRANSFER_PUT, item);
+    return;
+  }
+  if (put.valid && putChanged(put, item)) {
+    put.lastIncremental = true;
+    return;
+  }
+  putWhole(put, item);
+}
+
+void TsDialogPutForget() {
+  DialogPut& put = dialogPut();
+  TsAiRecordPuts(nullptr);
+  if (put.valid) stopWatching(put);
+  put.valid = false;
+  put.lastIncremental = false;
+  put.slots.clear();
+  put.owner.clear();
+}
+
+int TsDialogPutWasIncremental() { return dialogPut().lastIncremental ? 1 : 0; }
+
+}  // namespace kestra

@@ -1,0 +1,38 @@
+// The put of a dialog's values into a fresh buffer "Tessel" at each dialog
+// event, made again only for what changed since the dialog's last put.
+//
+// An event clears "Tessel", puts the reserved keys (TsPutCallbackKeys) and
+// puts every item of the dialog and of the dialogs it is attached to. The
+// dialog that keeps its last put (one at a time) instead takes back from the
+// buffer only what changed since: the keys the callbacks and fills put or
+// removed go (or, when they are an item's, that item is put again), the
+// reserved keys are put, and each item's put is recorded without being made
+// and made only when it differs from its last one. The buffer then holds the
+// same keys with the same values as after a clear and a whole put; only the
+// order of its entries may differ, so the whole put stays wherever the
+// entries' order shows (a transfer that dumps the buffer), and wherever the
+// put is not the environment's own (the windowed interface, a fetch from
+// controls first, transfer services a test installed). A put that reads the
+// buffer, items that share a key, or a clear by anyone else make the next
+// put whole.
+#pragma once
+
+#include "ui/menu/menu_item.hpp"
+
+namespace kestra {
+
+// Clears "Tessel", puts the reserved keys for the item (putReserved, the
+// callback protocol's TsPutCallbackKeys) and the values of its dialog, as a
+// clear, the reserved keys and a whole put would; lineMode as for the events
+// (0: the windowed interface, which fetches the controls' values first);
+// windowed when the windowed interface runs.
+void TsPutDialogAfresh(int lineMode, MenuItem* item, bool windowed, void (*putReserved)(MenuItem* item));
+
+// Forgets the dialog's last put: the next put is whole.
+void TsDialogPutForget();
+
+// For tests: 1 when the last TsPutDialogAfresh put only what changed, 0 when
+// it put the whole dialog.
+int TsDialogPutWasIncremental();
+
+}  // namespace kestra

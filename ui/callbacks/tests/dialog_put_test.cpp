@@ -1,0 +1,307 @@
+// Tests of the dialog put made again only for what changed: after every
+// scenario of item changes and callback writes, "Tessel" holds the same keys
+// with the same values as a clear and a whole put give.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "base/registry.hpp"
+#include "testsupport/ui/menu_test_support.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
+#include "ui/callbacks/callback_protocol.hpp"
+#include "ui/callbacks/dialog_put.hpp"
+#include "ui/output/value_transfer.hpp"
+#include "ui/output/xs_interface.hpp"
+
+namespace kestra {
+namespace {
+
+// What a test item puts under its Ident.
+struct PutValue {
+  enum Kind { UNDEFINED, INT, TEXT, DOUBLES, REMOVED, NO_TEXTS, READS_FIRST };
+  Kind kind = UNDEFINED;
+  int number = 0;
+  std::string text;
+  std::vector<double> doubles;
+};
+
+std::map<const MenuItem*, PutValue> g_puts;
+
+void testItemToAi(MenuItem* item) {
+  const std::string& key = item->ident.front();
+  const PutValue& put = g_puts[item];
+  switch (put.kind) {
+    case PutValue::UNDEFINED:
+      TsAiMarkUndefined(key);
+      break;
+    case PutValue::INT:
+      TsAiPutInt(key, put.number);
+      break;
+    case PutValue::TEXT:
+      TsAiPutTxt(key, put.text);
+      break;
+    case PutValue::DOUBLES:
+      TsAiPutDvc(key, put.doubles);
+      break;
+    case PutValue::REMOVED:
+      TsAiRemove(key);
+      break;
+    case PutValue::NO_TEXTS:
+      TsAiPutTvc(key, std::vector<std::string>{});
+      break;
+    case PutValue::READS_FIRST:
+      // A put that depends on what the buffer holds.
+      TsAiPutInt(key, TsAiIsPresent("Other"));
+      break;
+  }
+}
+
+// A list whose fill waited, read in the middle of a put: its fill callback
+// reads the dialog's name and answers a key of its own.
+MenuItem* g_waitingList = nullptr;
+std::string g_fillSaw;
+
+void fillReadsTheName(std::string_view, int& status) {
+  std::string name(16, ' ');
+  int got = 0;
+  XSGTXT("Name", name, got);
+  g_fillSaw = got == XS_OK ? name.substr(0, name.find(' ')) : "(no name)";
+  XSPINT("FillAnswer", 1, got);
+  status = 0;
+}
+
+void readsWaitingList(MenuItem* item) {
+  TsFillIfWaiting(g_waitingList);
+  TsAiPutInt(item->ident.front(), 1);
+}
+
+using Entry = std::tuple<int, int, BfValue>;
+
+// "Tessel" as keys with their type, count and values; a key given twice
+// shows as "<key>#2".
+std::map<std::string, Entry> tesselHeld() {
+  std::map<std::string, Entry> held;
+  TsSelectTessel();
+  std::optional<std::string> key;
+  int type = 0;
+  for (bool more = BfFirstEntry(key, type); more; more = BfNextEntry(key, type)) {
+    const std::string name = key.value_or("(none)");
+    const BfEntry* entry = BfFindEntry(name);
+    const Entry value{entry->type, entry->count, entry->value};
+    if (!held.emplace(name, value).second) held.emplace(name + "#2", value);
+  }
+  return held;
+}
+
+class DialogPutTest : public menutest::MenuFixture {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    makeDialog();
+  }
+  void TearDown() override {
+    TsCallbackReset();
+    TsItemTransferServicesReset();
+    MenuFixture::TearDown();
+  }
+
+  // A fresh dialog, a cleared buffer and no put kept.
+  void makeDialog() {
+    TsCallbackReset();
+    XSCBUF();
+    g_puts.clear();
+    items.clear();
+    dialog = TsMenuItemInitCommon(mainWindow, ITEM_DIALOGBOX);
+    // Two pages' worth of items; the last two share the key "Shared", as
+    // items on pages not chosen may.
+    for (const char* ident : {"Name", "Count", "Points", "Checked", "Gone", "Shared", "Shared"}) {
+      MenuItem* item = TsMenuItemInitCommon(dialog, ITEM_INPUTFIELD);
+      item->ident = {ident};
+      item->itemToAi = testItemToAi;
+      items.push_back(item);
+    }
+    items[3]->validate = 1;
+    g_puts[items[0]] = {PutValue::TEXT, 0, "x1", {}};
+    g_puts[items[1]] = {PutValue::INT, 4, "", {}};
+    g_puts[items[2]] = {PutValue::DOUBLES, 0, "", {0.5, 1.5}};
+    g_puts[items[3]] = {PutValue::UNDEFINED, 0, "", {}};
+    g_puts[items[4]] = {PutValue::REMOVED, 0, "", {}};
+    g_puts[items[5]] = {PutValue::TEXT, 0, "first", {}};
+    g_puts[items[6]] = {PutValue::UNDEFINED, 0, "", {}};
+  }
+
+  // The put at an event, checked against a clear and a whole put when asked.
+  void putAndCheck(bool check, const std::string& where) {
+    putAfresh(1);
+    if (!check) return;
+    const auto incremental = tesselHeld();
+    TsDialogPutForget();
+    putAfresh(1);
+    EXPECT_EQ(incremental, tesselHeld()) << where;
+  }
+
+  void putAfresh(int lineMode) { TsPutDialogAfresh(lineMode, dialog, false, TsPutCallbackKeys); }
+
+  MenuItem* dialog = nullptr;
+  std::vector<MenuItem*> items;
+};
+
+struct Scenario {
+  const char* name;
+  // Run between two puts: item changes and what callbacks do to "Tessel".
+  std::vector<std::function<void(std::vector<MenuItem*>&)>> steps;
+};
+
+PutValue only(PutValue::Kind kind) { return {kind, 0, "", {}}; }
+PutValue text(const char* value) { return {PutValue::TEXT, 0, value, {}}; }
+PutValue integer(int value) { return {PutValue::INT, value, "", {}}; }
+PutValue undefined() { return {PutValue::UNDEFINED, 0, "", {}}; }
+
+const std::vector<Scenario>& scenarios() {
+  using Items = std::vector<MenuItem*>;
+  static const std::vector<Scenario> table = {
+      {"nothing changes", {[](Items&) {}, [](Items&) {}}},
+      {"a value changes",
+       {[](Items& i) { g_puts[i[0]] = text("x2"); }, [](Items& i) { g_puts[i[1]] = integer(5); }}},
+      {"undefined and defined in turn",
+       {[](Items& i) { g_puts[i[0]] = undefined(); }, [](Items& i) { g_puts[i[0]] = text("back"); },
+        [](Items& i) { g_puts[i[3]] = integer(1); }}},
+      {"a key changes its type", {[](Items& i) { g_puts[i[1]] = text("four"); }}},
+      {"a vector shrinks to none",
+       {[](Items& i) {
+          g_puts[i[2]] = {PutValue::DOUBLES, 0, "", {}};
+        },
+        [](Items& i) {
+          g_puts[i[2]] = {PutValue::NO_TEXTS, 0, "", {}};
+        }}},
+      {"a removed key is put and removed again",
+       {[](Items& i) { g_puts[i[4]] = integer(7); },
+        [](Items& i) { g_puts[i[4]] = only(PutValue::REMOVED); }}},
+      {"the validation state changes",
+       {[](Items& i) { i[3]->validationState = 0; }, [](Items& i) { i[3]->validationState = -1; }}},
+      {"a callback puts other keys and answers", {[](Items&) {
+         TsAiPutTxt("Other", "kept?");
+         TsAiPutInt("NextCallback", 1);
+         TsAiMarkUndefined("Answer");
+       }}},
+      {"a callback puts an item's key as it was", {[](Items&) { TsAiPutTxt("Name", "x1"); }}},
+      {"a callback puts an item's key otherwise",
+       {[](Items&) { TsAiPutInt("Count", 9); }, [](Items&) { TsAiPutTxt("Count", "nine"); }}},
+      {"a callback marks an item's key undefined", {[](Items&) { TsAiMarkUndefined("Points"); }}},
+      {"a callback defines an undefined item's key", {[](Items&) { TsAiPutInt("Checked", 3); }}},
+      {"a callback removes an item's key and marker",
+       {[](Items&) { TsAiRemove("Name"); }, [](Items&) { TsAiRemove("Checked"); }}},
+      {"a callback sets a validation marker", {[](Items&) { TsAiPutValidate("Checked", 0); }}},
+      {"a callback puts the key two items share", {[](Items&) { TsAiPutInt("Shared", 2); }}},
+      {"an item sharing a key changes",
+       {[](Items& i) { g_puts[i[6]] = text("second"); }, [](Items& i) { g_puts[i[5]] = integer(1); },
+        [](Items& i) { g_puts[i[6]] = undefined(); }}},
+      {"an item changes as a callback writes its key", {[](Items& i) {
+         g_puts[i[0]] = text("x3");
+         TsAiPutTxt("Name", "callback");
+       }}},
+      {"the buffer is cleared", {[](Items&) {
+         XSCBUF();
+         TsAiPutInt("Other", 1);
+       }}},
+      {"an item's put reads the buffer",
+       {[](Items& i) { g_puts[i[1]] = only(PutValue::READS_FIRST); },
+        [](Items&) { TsAiPutInt("Other", 1); }}},
+      {"an item takes a reserved key", {[](Items& i) { i[4]->ident = {"NextCallback"}; }}},
+  };
+  return table;
+}
+
+// Checked after every put: each put made again only for what changed holds
+// what a whole put holds.
+TEST_F(DialogPutTest, EveryPutHoldsWhatAWholePutHolds) {
+  for (const Scenario& scenario : scenarios()) {
+    makeDialog();
+    putAndCheck(true, std::string(scenario.name) + ", first put");
+    int step = 0;
+    for (const auto& run : scenario.steps) {
+      run(items);
+      putAndCheck(true, std::string(scenario.name) + ", step " + std::to_string(++step));
+    }
+  }
+}
+
+// Checked only at the end: puts made again one after the other, each from
+// the last one's record, still hold what a whole put holds.
+TEST_F(DialogPutTest, ASeriesOfPutsHoldsWhatAWholePutHolds) {
+  for (const Scenario& scenario : scenarios()) {
+    makeDialog();
+    putAndCheck(false, scenario.name);
+    for (const auto& run : scenario.steps) {
+      run(items);
+      putAndCheck(false, scenario.name);
+    }
+    // Twice over, so that the record a changed put left is used again.
+    for (const auto& run : scenario.steps) {
+      run(items);
+      putAndCheck(false, scenario.name);
+    }
+    putAndCheck(true, scenario.name);
+  }
+}
+
+TEST_F(DialogPutTest, OnlyWhatChangedIsPutAgain) {
+  putAfresh(1);
+  EXPECT_EQ(TsDialogPutWasIncremental(), 0);
+  g_puts[items[0]] = text("x2");
+  TsAiPutInt("Other", 1);
+  putAfresh(1);
+  EXPECT_EQ(TsDialogPutWasIncremental(), 1);
+  // A clear by another makes the next put whole.
+  XSCBUF();
+  putAfresh(1);
+  EXPECT_EQ(TsDialogPutWasIncremental(), 0);
+  // A put that reads the buffer is never kept for the next event.
+  g_puts[items[1]] = only(PutValue::READS_FIRST);
+  putAfresh(1);
+  putAfresh(1);
+  EXPECT_EQ(TsDialogPutWasIncremental(), 0);
+}
+
+TEST_F(DialogPutTest, TheWindowedInterfaceAndADumpedBufferPutWhole) {
+  putAfresh(1);
+  putAfresh(0);
+  EXPECT_EQ(TsDialogPutWasIncremental(), 0);
+  putAfresh(1);
+  ItemTransferServices services = TsItemTransferServicesInForce();
+  services.showsBuffer = [] { return true; };
+  TsSetItemTransferServices(services);
+  putAfresh(1);
+  EXPECT_EQ(TsDialogPutWasIncremental(), 0);
+}
+
+// A list filled while an item is put fills from the dialog's values in a
+// buffer of its own; the put goes on undisturbed and "Tessel" never sees the
+// fill's answers.
+TEST_F(DialogPutTest, AListFilledInTheMiddleOfAPutFillsApart) {
+  IvkReset();
+  int kind = 1;
+  AIRGCB(kind, IvkRoutine(IvkTextRoutineF(fillReadsTheName)), "FILLREADS");
+  g_waitingList = TsMenuItemInitCommon(dialog, ITEM_INPUTFIELD);
+  g_waitingList->cbkFil = "FILLREADS";
+  MenuItem* reader = TsMenuItemInitCommon(dialog, ITEM_INPUTFIELD);
+  reader->ident = {"Reader"};
+  reader->itemToAi = readsWaitingList;
+  for (const char* name : {"x1", "x2"}) {
+    g_puts[items[0]] = text(name);
+    g_waitingList->fillWaiting = true;
+    g_fillSaw.clear();
+    putAndCheck(true, name);
+    EXPECT_EQ(g_fillSaw, name);
+    EXPECT_FALSE(g_waitingList->fillWaiting);
+    EXPECT_EQ(tesselHeld().count("FillAnswer"), 0u);
+  }
+  IvkReset();
+}
+
+}  // namespace
+}  // namespace kestra
