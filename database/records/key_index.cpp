@@ -1084,6 +1084,15 @@ void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::s
       backward(N - 1);
       return;
     }
+  } else if (k.kind != JCKEY) {
+    // Integer and array keys mostly hold record addresses, which a new
+    // record's key makes the greatest: such a key, sought before its record
+    // is made, lies beyond the last one, as one probe tells.
+    if (cmpAt(N, rec) < 0) {
+      IAREC = -1;
+      IXKEY = N + 1;
+      return;
+    }
   }
   const Bound bound = keyBound(cur.tree(), k, KEY, nw, DIRECTION, MODE != 1, N);
   // The record at position P, by the search's own reads where it saw it.
