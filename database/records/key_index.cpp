@@ -417,10 +417,11 @@ std::size_t splitAt(std::size_t size, int cap, bool append) {
   return append ? static_cast<std::size_t>(cap) : (size + 1) / 2;
 }
 
-// Puts REC at position P (1 to the number of positions + 1). The blocks a
-// split needs are made first: when one cannot be made, nothing has changed
-// and the allocator's status is returned.
-int insertAt(const Tree& t, long long p, int rec) {
+// Puts REC at position P (1 to the number of positions + 1; COUNTED, when
+// not -1, is the number of positions the caller has just counted). The
+// blocks a split needs are made first: when one cannot be made, nothing has
+// changed and the allocator's status is returned.
+int insertAt(const Tree& t, long long p, int rec, long long counted = -1) {
   noteEdit(t.iktab);
   if (t.root() == -1) {
     if (p != 1) damaged("DSIKYA", static_cast<int>(p), t.iktab);
@@ -431,7 +432,7 @@ int insertAt(const Tree& t, long long p, int rec) {
     t.root() = b;
     return 0;
   }
-  const bool append = p == total(t) + 1;
+  const bool append = p == (counted != -1 ? counted : total(t)) + 1;
   Path path = descend(t, p, true, true);
   const int levels = static_cast<int>(path.steps.size()) + 1;
   // Blocks needed: every full block from the leaf up splits, and a split
@@ -1144,7 +1145,7 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
     for (int dir : dirs) {
       const Tree t = treeOf(k, dir);
       if (total(t) != N - 1LL) damaged("DSIKYA", static_cast<int>(total(t)), N - 1);
-      const int st = insertAt(t, N, IAREC);
+      const int st = insertAt(t, N, IAREC, N - 1LL);
       if (st != 0) {
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
           removeAt(it->second, N);
