@@ -156,16 +156,13 @@ bool is(std::string_view type, const char* text) { return type == pdFixed(text, 
 
 bool passes(std::string_view id, int a) {
   if (g_rule->table == "VARIABLE") {
-    // The lists asked after every creation need neither the type nor the
-    // dimension.
-    if (id == "VarAll") return true;
-    if (id == "VarDisUni") return PDISDU(a);
-    if (id == "VarCha") return !writeProtected(a);
-    if (id == "VAR-STARTP") return pdGetInt(g_varStp, a) != -1;
     const std::string type = pdGetText(g_varType, a, 12);
     const int dim = pdGetInt(g_varDim, a);
     const bool dist = is(type, "DISTRIBUTION") || is(type, "SPLINE DIST") || is(type, "DISFIT");
+    if (id == "VarAll") return true;
+    if (id == "VarDisUni") return PDISDU(a);
     if (id == "VarDisFit") return (is(type, "SPLINE DIST") || is(type, "DISFIT")) && PDISDU(a);
+    if (id == "VarCha") return !writeProtected(a);
     if (id == "VarDis1D") return dist && dim == 1;
     if (id == "VarDisMD") return dist && dim > 1;
     if (id == "VarFix") return is(type, "CONSTANT");
@@ -175,6 +172,7 @@ bool passes(std::string_view id, int a) {
     if (id == "VarGen") return is(type, "GENERATED");
     if (id == "VarPro") return is(type, "PROBABILITY");
     if (id == "VarTim") return is(type, "TIME");
+    if (id == "VAR-STARTP") return pdGetInt(g_varStp, a) != -1;
   }
   if (g_rule->table == "COORDNAM") {
     const std::vector<int> k = pdGetInts(g_cnIkeys, a, 4);
