@@ -279,8 +279,10 @@ bool scanModel(std::string_view object, std::vector<std::string>& names) {
 // Distributions of a DISLST selection (-2 all, -1 one-dimensional, or a
 // distribution's number for its input sequences).
 std::vector<std::string> distributionNames(int selection) {
-  // The list writes each name it gives at its width; the room is only room.
-  std::vector<std::string> names(200);
+  // The list writes each name it gives at its width; the room is only room
+  // (a distribution has at most MDISIQ input sequences, and its list is
+  // filled on every opening of the variable dialogs).
+  std::vector<std::string> names(selection > 0 ? MDISIQ : 200);
   int count = 0, overflow = 0;
   DISLST(selection, kNameListWidth, names, count, overflow);
   names.resize(static_cast<std::size_t>(std::max(count, 0)));

@@ -13,23 +13,28 @@
 namespace kestra {
 namespace {
 
+constexpr std::array<char, MSG_STATUS_NAME_WIDTH> blankName() {
+  std::array<char, MSG_STATUS_NAME_WIDTH> name{};
+  for (char& c : name) c = ' ';
+  return name;
+}
+
 struct MSGSTATUS {
   int code = 0;
   int level = 0;
-  std::array<char, MSG_STATUS_NAME_WIDTH> routine{};
-  std::array<char, MSG_STATUS_NAME_WIDTH> setter{};
+  std::array<char, MSG_STATUS_NAME_WIDTH> routine = blankName();
+  std::array<char, MSG_STATUS_NAME_WIDTH> setter = blankName();
   int trace = 0;
-
-  MSGSTATUS() {
-    routine.fill(' ');
-    setter.fill(' ');
-  }
+  // Both names are blank: the interface clears the word millions of times a
+  // model build, mostly when it is clear already.
+  bool namesBlank = true;
 };
 
-MSGSTATUS& status() {
-  static MSGSTATUS word;
-  return word;
-}
+// Initialised before any code runs, so that no other file's start-up finds
+// it unset.
+constinit MSGSTATUS g_statusWord;
+
+MSGSTATUS& status() { return g_statusWord; }
 
 void statusStoreName(std::array<char, MSG_STATUS_NAME_WIDTH>& field, std::string_view name) {
   field.fill(' ');
@@ -85,14 +90,17 @@ void MSGSTSSET(std::string_view routine, std::string_view setter, int code, int 
   s.level = level;
   statusStoreName(s.routine, routine);
   statusStoreName(s.setter, setter);
+  s.namesBlank = false;
 }
 
 void MSGSTSCLR() {
   MSGSTATUS& s = status();
   s.code = 0;
   s.level = 0;
+  if (s.namesBlank) return;
   s.routine.fill(' ');
   s.setter.fill(' ');
+  s.namesBlank = true;
 }
 
 void MSGSTSGET(int& code, int& level) {

@@ -71,6 +71,17 @@ TEST_F(StatusWordTest, SetGetAndClear) {
   MSGSTSNAM(routine, setter);
   EXPECT_EQ(routine, "");
   EXPECT_EQ(setter, "");
+
+  // Cleared again while clear, then set and cleared: no name survives.
+  MSGSTSCLR();
+  MSGSTSSET("PDCRVA", "DSXXXX", 3, 1);
+  MSGSTSCLR();
+  MSGSTSGET(code, level);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(level, 0);
+  MSGSTSNAM(routine, setter);
+  EXPECT_EQ(routine, "");
+  EXPECT_EQ(setter, "");
 }
 
 TEST_F(StatusWordTest, NamesAreCutToForty) {

@@ -198,15 +198,16 @@ void deleteBlock(int b, const Tree& t) {
 // lookup's waits are these tries. A remembered key is only a guide: the
 // search still checks, in the leaf it reaches, that the key it seeks falls
 // inside the leaf, and searches again without the guide when it does not.
-// So an index changed behind the memo's back (its edits count not raised)
-// makes a lookup slower, never wrong.
+// So a key remembered before the index changed makes a lookup slower, never
+// wrong: a memo is kept while its block keeps its children (an index being
+// built changes with every record, mostly far from the first keys of its
+// blocks), and the memos that misled a search are read again by the next.
 // Every memo belongs to the current file and directories (the memos are
 // forgotten when the directory epoch moves on).
 struct KeyMemo {
-  int slot = 0;  // the current directory, index and edit count it was filled under
+  int slot = 0;  // the current directory and index it was filled under
   int iktab = 0;
   int rw = 0;
-  std::uint64_t edits = 0;
   std::vector<int> child;         // the block's children when filled
   std::vector<std::int32_t> key;  // their first keys, KW words each
   std::vector<char> known;
@@ -215,36 +216,22 @@ struct KeyMemo {
 
 struct KeyMemos {
   std::unordered_map<int, KeyMemo> byBlock;
-  std::vector<std::uint64_t> edits;  // per key-index table: changes to its order or keys
   long long epoch = 0;
 };
 KeyMemos g_memos;
 
-std::uint64_t& editsOf(int iktab) {
+// The memo of inner block B with CHILD, emptied when it no longer fits.
+KeyMemo& memoOf(int b, const Tree& t, const std::vector<int>& child, int kw) {
   if (g_memos.epoch != dsDirectoryEpoch()) {
     // Another file or directory: nothing remembered belongs to it.
     g_memos.byBlock.clear();
-    g_memos.edits.clear();
     g_memos.epoch = dsDirectoryEpoch();
   }
-  const auto i = static_cast<std::size_t>(iktab < 0 ? 0 : iktab);
-  if (i >= g_memos.edits.size()) g_memos.edits.resize(i + 1, 0);
-  return g_memos.edits[i];
-}
-
-// An index's order or keys change: what was remembered of it is stale.
-void noteEdit(int iktab) { ++editsOf(iktab); }
-
-// The memo of inner block B with CHILD, emptied when it no longer fits.
-KeyMemo& memoOf(int b, const Tree& t, const std::vector<int>& child, int kw) {
-  const std::uint64_t edits = editsOf(t.iktab);
   KeyMemo& m = g_memos.byBlock[b];
-  if (m.slot != IC(kCCDIR) || m.iktab != t.iktab || m.rw != t.rw || m.edits != edits || m.kw != kw ||
-      m.child != child) {
+  if (m.slot != IC(kCCDIR) || m.iktab != t.iktab || m.rw != t.rw || m.kw != kw || m.child != child) {
     m.slot = IC(kCCDIR);
     m.iktab = t.iktab;
     m.rw = t.rw;
-    m.edits = edits;
     m.kw = kw;
     m.child = child;
     m.key.assign(child.size() * static_cast<std::size_t>(kw), 0);
@@ -417,11 +404,11 @@ std::size_t splitAt(std::size_t size, int cap, bool append) {
   return append ? static_cast<std::size_t>(cap) : (size + 1) / 2;
 }
 
-// Puts REC at position P (1 to the number of positions + 1). The blocks a
-// split needs are made first: when one cannot be made, nothing has changed
-// and the allocator's status is returned.
-int insertAt(const Tree& t, long long p, int rec) {
-  noteEdit(t.iktab);
+// Puts REC at position P (1 to the number of positions + 1; COUNTED, when
+// not -1, is the number of positions the caller has just counted). The
+// blocks a split needs are made first: when one cannot be made, nothing has
+// changed and the allocator's status is returned.
+int insertAt(const Tree& t, long long p, int rec, long long counted = -1) {
   if (t.root() == -1) {
     if (p != 1) damaged("DSIKYA", static_cast<int>(p), t.iktab);
     int b = -1;
@@ -431,7 +418,7 @@ int insertAt(const Tree& t, long long p, int rec) {
     t.root() = b;
     return 0;
   }
-  const bool append = p == total(t) + 1;
+  const bool append = p == (counted != -1 ? counted : total(t)) + 1;
   Path path = descend(t, p, true, true);
   const int levels = static_cast<int>(path.steps.size()) + 1;
   // Blocks needed: every full block from the leaf up splits, and a split
@@ -539,7 +526,6 @@ int itemsOf(int b, const Tree& t, int level, int n) {
 // freed, a block that fits into its neighbour is merged with it, and a root
 // left with one child gives way to it. Nothing is allocated.
 int removeAt(const Tree& t, long long p) {
-  noteEdit(t.iktab);
   Path path = descend(t, p, false, true);
   // The entries after the place move down by one where they are.
   int* e = &IC(leafEntry(path.leafLoc, 0));
@@ -806,11 +792,13 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
   if (b == -1) damaged("DSIKYL", b, t.iktab);
   long long c = blockLoc(b, t);
   int level = levelAt(c, b, t);
-  int expected = 0;          // the entries of leaf B as its parent counts them (0: the root)
-  long long first = 1;       // the position of the first entry below B
-  bool firstBefore = false;  // that entry is known to go before KEY
-  bool lastChild = true;     // B is the last block of its level
-  bool remembered = false;   // a remembered key chose the way
+  int expected = 0;                           // the entries of leaf B as its parent counts them (0: the root)
+  long long first = 1;                        // the position of the first entry below B
+  bool firstBefore = false;                   // that entry is known to go before KEY
+  bool lastChild = true;                      // B is the last block of its level
+  bool remembered = false;                    // a remembered key chose the way
+  std::array<KeyMemo*, kMaxLevels> guides{};  // the memos consulted, root first
+  std::size_t nguides = 0;
   // A try may bring pages in and so move the block in use: its children and
   // counts are copied first.
   std::vector<int> child;
@@ -829,6 +817,7 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
     KeyMemo* memo = guided ? &memoOf(b, t, child, k.nw) : nullptr;
     auto childBefore = [&](std::size_t j) {
       if (memo != nullptr && memo->known[j] != 0) {
+        if (nguides == 0 || guides[nguides - 1] != memo) guides[nguides++] = memo;
         remembered = true;
         return before(compareWords(&memo->key[j * static_cast<std::size_t>(k.nw)], k, key, nw, direction));
       }
@@ -885,10 +874,11 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
   DSPAGE(JPRT, b);
   if (remembered && ((hi == 0 && first > 1) || (hi == fill && !lastChild))) {
     // The bound may lie beyond this leaf, which remembered keys chose: the
-    // search is made again by reads. A bound elsewhere than at the leaf's
-    // edges means a remembered key was wrong.
+    // search is made again by reads.
     const Bound read = keyBound(t, k, key, nw, direction, after, n, false);
-    if (read.pos != first && read.pos != first + fill) noteEdit(t.iktab);
+    // The memos that chose the way are read again next time: a remembered
+    // key may have changed since.
+    for (std::size_t g = 0; g < nguides; ++g) std::fill(guides[g]->known.begin(), guides[g]->known.end(), 0);
     return read;
   }
   if (out.pos > n) {
@@ -987,7 +977,6 @@ void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
   const KeyField k = keyField(IDFLD);
   const Tree t = treeOf(k, DIRECTION);
   if (t.root() == -1 || FROM < 1 || TO < 1) damaged("DSIKYM", FROM, TO);
-  noteEdit(k.iktab);
   const Path path = descend(t, FROM, false, false);
   const long long to = TO - path.first;
   if (to >= 0 && to < path.fill) {
@@ -1084,6 +1073,15 @@ void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::s
       backward(N - 1);
       return;
     }
+  } else if (k.kind != JCKEY) {
+    // Integer and array keys mostly hold record addresses, which a new
+    // record's key makes the greatest: such a key, sought before its record
+    // is made, lies beyond the last one, as one probe tells.
+    if (cmpAt(N, rec) < 0) {
+      IAREC = -1;
+      IXKEY = N + 1;
+      return;
+    }
   }
   const Bound bound = keyBound(cur.tree(), k, KEY, nw, DIRECTION, MODE != 1, N);
   // The record at position P, by the search's own reads where it saw it.
@@ -1135,7 +1133,7 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
     for (int dir : dirs) {
       const Tree t = treeOf(k, dir);
       if (total(t) != N - 1LL) damaged("DSIKYA", static_cast<int>(total(t)), N - 1);
-      const int st = insertAt(t, N, IAREC);
+      const int st = insertAt(t, N, IAREC, N - 1LL);
       if (st != 0) {
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
           removeAt(it->second, N);
@@ -1163,7 +1161,6 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
     }
     const long long c = dsPresentIndex(IAREC);
     for (int m = 0; m < k.nw; ++m) IC(c + k.ioff + m) = key[static_cast<std::size_t>(m)];
-    noteEdit(k.iktab);
   }
   DSPAGE(JPRDT, IAREC);
 }
@@ -1218,7 +1215,6 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
     if (to != p) DSIKYM(IDFLD, dir, p, to);
   }
   // The caller writes the new key next.
-  noteEdit(k.iktab);
   DSPAGE(JPRDT, IAREC);
 }
 

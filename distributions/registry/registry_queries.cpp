@@ -8,6 +8,7 @@
 // illegal number is reported by key with the query's name at severity 5 and
 // answered with status 1.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -38,6 +39,25 @@ std::string nameKey(std::string_view name) {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   }
   return key;
+}
+
+// The comparison key of registry name N. Numbers are looked up by name many
+// times a command (every dialog fill and creation names its distribution and
+// input sequence), so each entry's key is kept with the name it was made
+// from and made again only when that name has changed.
+const std::string& entryKey(int n) {
+  struct Keys {
+    std::array<std::string, DIS_LAST_CONS + 1> from;
+    std::array<std::string, DIS_LAST_CONS + 1> key;
+  };
+  static Keys keys;
+  const std::string& name = disreg::registry().name[idx(n)];
+  std::string& from = keys.from[idx(n)];
+  if (from != name) {
+    from = name;
+    keys.key[idx(n)] = nameKey(name);
+  }
+  return keys.key[idx(n)];
 }
 
 // Copies up to `count` values of `from` into `to`, never beyond `to`.
@@ -127,7 +147,7 @@ void DISNUM(std::string_view category, std::string_view name, int& number, int& 
   }
   const std::string key = nameKey(name);
   for (int n = first; n < next; ++n) {
-    if (nameKey(reg.name[idx(n)]) == key) {
+    if (entryKey(n) == key) {
       number = n;
       status = 0;
       return;

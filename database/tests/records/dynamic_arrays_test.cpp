@@ -479,5 +479,42 @@ TEST_F(DynamicTest, BadArgumentsAreReportedAndChangeNothing) {
             std::string::npos)
       << messages();
 }
+
+// A new record's dynamic arrays follow the schema of the file it is made in:
+// another file whose table of the same number has other array fields, or
+// the same file reopened, gives each new record exactly its own fields.
+TEST_F(DynamicTest, NewRecordsTakeTheArrayFieldsOfTheirOwnFile) {
+  auto pointerKind = [](int tab, int rec, int field) {
+    std::array<int, 6> p{};
+    dsGetInts(tab, rec, field, p);
+    return p[0];
+  };
+  EXPECT_EQ(pointerKind(tab_, rec_, texts_), JCARD);
+  closeFile();
+  // As many array fields, of other kinds in another order.
+  newDatabase("other.dat");
+  int tab = 0, a = 0, b = 0, c = 0;
+  DSTAB(tab, "OBJ", JINIT, "");
+  DSDYFLD(a, "OBJ.A", JCARD, "");
+  DSDYFLD(b, "OBJ.B", JIARD, "");
+  DSDYFLD(c, "OBJ.C", JDARD, "");
+  endSchema();
+  ASSERT_EQ(tab, tab_);
+  ASSERT_EQ(a, ints_);
+  int rec = -1, ierr = 0;
+  DSDYINIT(tab, rec, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(pointerKind(tab, rec, a), JCARD);
+  EXPECT_EQ(pointerKind(tab, rec, b), JIARD);
+  EXPECT_EQ(pointerKind(tab, rec, c), JDARD);
+  closeFile();
+  reopen();
+  rec = -1;
+  DSDYINIT(tab_, rec, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(pointerKind(tab_, rec, ints_), JIARD);
+  EXPECT_EQ(pointerKind(tab_, rec, dbls_), JDARD);
+  EXPECT_EQ(pointerKind(tab_, rec, texts_), JCARD);
+}
 }  // namespace
 }  // namespace kestra

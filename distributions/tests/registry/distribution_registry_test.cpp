@@ -842,6 +842,41 @@ TEST_F(RegistryTest, NamesAreUniqueWithinTheirKindOnly) {
   EXPECT_EQ(status, -3);
 }
 
+// A name is found by the registry as it stands: a parameter registered
+// after earlier lookups, and after a reset the numbers of the rebuilt
+// registry (none before it is rebuilt), where a number given out again
+// answers to its new name only.
+TEST_F(RegistryTest, LookupsFollowTheRegistryAsItChanges) {
+  auto numberOf = [](const char* category, const char* name) {
+    int number = -1;
+    int status = -1;
+    DISNUM(category, name, number, status);
+    return status == 0 ? number : -status;
+  };
+  const int normal = numberOf("DISTRB", "normal");
+  EXPECT_EQ(normal, DISDST.Normal);
+  EXPECT_EQ(numberOf("PARAM", "spread-x"), -1);
+  int number = 0;
+  int status = -1;
+  DISIPM(number, "Spread-X", "registered after a lookup", 0, 0, 0, 0, 0, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(numberOf("PARAM", "spread-x"), number);
+  DisRegistryReset();
+  EXPECT_EQ(numberOf("DISTRB", "Normal"), -1);
+  EXPECT_EQ(numberOf("PARAM", "Spread-X"), -1);
+  DISINI(status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(numberOf("DISTRB", "NORMAL"), normal);
+  EXPECT_EQ(numberOf("PARAM", "Spread-X"), -1);
+  // The same number under another name.
+  int again = 0;
+  DISIPM(again, "Spread-Y", "the number given out again", 0, 0, 0, 0, 0, status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(again, number);
+  EXPECT_EQ(numberOf("PARAM", "Spread-X"), -1);
+  EXPECT_EQ(numberOf("PARAM", "spread-y"), number);
+}
+
 TEST_F(RegistryTest, InputSequenceCountsAreChecked) {
   int number = 0;
   int status = 0;
