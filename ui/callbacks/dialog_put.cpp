@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/buffer/key_value_buffer.hpp"
+#include "ui/callbacks/dialog_put_check.hpp"
 #include "ui/menu/item_transfer.hpp"
 #include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_interface.hpp"
@@ -333,6 +334,9 @@ void TsPutDialogAfresh(int lineMode, MenuItem* item, bool windowed, void (*putRe
   }
   if (put.valid && putChanged(put, item)) {
     put.lastIncremental = true;
+    // Test runs compare the put with a whole one (dialog_put_check.hpp).
+    static const bool checked = TsDialogPutCheckWanted();
+    if (checked) TsDialogPutCrossCheck(item, putReserved);
     return;
   }
   putWhole(put, item);

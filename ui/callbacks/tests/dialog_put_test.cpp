@@ -14,6 +14,7 @@
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/callbacks/dialog_put.hpp"
+#include "ui/callbacks/dialog_put_check.hpp"
 #include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_interface.hpp"
 
@@ -301,6 +302,38 @@ TEST_F(DialogPutTest, AListFilledInTheMiddleOfAPutFillsApart) {
     EXPECT_EQ(tesselHeld().count("FillAnswer"), 0u);
   }
   IvkReset();
+}
+
+// The test runs' check: after a put made only for what changed it finds
+// nothing, finds a key the buffer holds that a whole put does not make, and
+// leaves the buffer's entries in their order and its record of changes as
+// they were.
+TEST_F(DialogPutTest, TheCheckFindsWhatAWholePutWouldNotLeave) {
+  putAfresh(1);
+  g_puts[items[0]] = text("x2");
+  putAfresh(1);
+  ASSERT_EQ(TsDialogPutWasIncremental(), 1);
+  EXPECT_EQ(TsDialogPutDifferences(dialog, TsPutCallbackKeys), "");
+  // A key slipped in unrecorded, as a put the record missed would leave it.
+  TsSelectTessel();
+  const BfChanges* record = BfChangesRecorded();
+  BfRecordChanges(nullptr);
+  BfPutInt("Stray", 1);
+  BfRecordChanges(const_cast<BfChanges*>(record));
+  std::vector<std::string> order;
+  std::optional<std::string> key;
+  int type = 0;
+  for (bool more = BfFirstEntry(key, type); more; more = BfNextEntry(key, type)) order.push_back(*key);
+  const auto held = tesselHeld();
+  EXPECT_EQ(TsDialogPutDifferences(dialog, TsPutCallbackKeys),
+            "Stray: put type 1, 1 value(s), whole put absent\n");
+  EXPECT_EQ(tesselHeld(), held);
+  std::vector<std::string> after;
+  TsSelectTessel();
+  for (bool more = BfFirstEntry(key, type); more; more = BfNextEntry(key, type)) after.push_back(*key);
+  EXPECT_EQ(after, order);
+  EXPECT_EQ(BfChangesRecorded(), record);
+  EXPECT_TRUE(record->keys.empty());
 }
 
 }  // namespace
