@@ -1,6 +1,6 @@
 #!/bin/sh
 # Real sessions with the dialog put checked against a whole put after every
-# event whose put was not whole (KESTRA_DIALOG_PUT_CHECK): the other program
+# line-mode dialog event (KESTRA_DIALOG_PUT_CHECK): the other program
 # tests named here and the examples' command files run with the check on,
 # and any difference it reports fails the test, with the dialog, the event
 # and the keys that differ.

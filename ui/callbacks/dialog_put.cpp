@@ -332,14 +332,15 @@ void TsPutDialogAfresh(int lineMode, MenuItem* item, bool windowed, void (*putRe
     TsItemTreeTransfer(TRANSFER_PUT, item);
     return;
   }
+  // Test runs compare the put, whole or not, with the environment's
+  // whole put (dialog_put_check.hpp).
+  static const bool checked = TsDialogPutCheckWanted();
   if (put.valid && putChanged(put, item)) {
     put.lastIncremental = true;
-    // Test runs compare the put with a whole one (dialog_put_check.hpp).
-    static const bool checked = TsDialogPutCheckWanted();
-    if (checked) TsDialogPutCrossCheck(item, putReserved);
-    return;
+  } else {
+    putWhole(put, item);
   }
-  putWhole(put, item);
+  if (checked) TsDialogPutCrossCheck(item, putReserved);
 }
 
 void TsDialogPutForget() {

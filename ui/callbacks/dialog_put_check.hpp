@@ -2,12 +2,13 @@
 // changed leaves "Tessel" as a clear and a whole put would.
 //
 // Switched on by the environment variable KESTRA_DIALOG_PUT_CHECK (read once;
-// a test harness sets it, a user never needs it): after every put that was
-// not whole, the whole put is made too, its contents (each key with its type
-// and values, the entries' order aside) compared with what the put left, and
-// "Tessel" given back its entries in their order, with no callback run. A
-// difference is written to standard error, and appended to the file the
-// variable names when it names one, and the program stops with code 86.
+// a test harness sets it, a user never needs it): after every put in line
+// mode, whole or made again only for what changed, the environment's own
+// whole put is made too, its contents (each key with its type and values, the
+// entries' order aside) compared with what the put left, and "Tessel" given
+// back its entries in their order, with no callback run. A difference is
+// written to standard error, and appended to the file the variable names when
+// it names one, and the program stops with code 86.
 #pragma once
 
 #include <string>
@@ -24,7 +25,7 @@ bool TsDialogPutCheckWanted();
 // returns the keys that differ, one a line, empty when none do.
 std::string TsDialogPutDifferences(MenuItem* item, void (*putReserved)(MenuItem* item));
 
-// The check made after a put that was not whole: stops the program on a
+// The check made after a put in line mode: stops the program on a
 // difference, naming the dialog, the event's item and the keys.
 void TsDialogPutCrossCheck(MenuItem* item, void (*putReserved)(MenuItem* item));
 
