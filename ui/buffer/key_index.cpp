@@ -42,7 +42,17 @@ std::size_t BfKeyFold::operator()(std::string_view key) const noexcept {
   }
   if (at < key.size()) {
     std::uint64_t word = 0;
-    std::memcpy(&word, key.data() + at, key.size() - at);
+    const std::size_t left = key.size() - at;
+    if (at >= 8) {
+      // The last eight characters read at once, those hashed already shifted
+      // out (the same word as a copy of the rest on this little-endian
+      // machine; any word that depends on the rest alone would do), without
+      // the library call a copy of a length known only here costs.
+      std::memcpy(&word, key.data() + key.size() - 8, 8);
+      word >>= 8 * (8 - left);
+    } else {
+      std::memcpy(&word, key.data() + at, left);
+    }
     hash = mixed(hash, capitals(word));
   }
   return static_cast<std::size_t>(hash);

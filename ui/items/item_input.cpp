@@ -97,8 +97,10 @@ MenuItem* chooseByText(MenuItem* container, TtyToken& token, int& result) {
   std::vector<std::string> labels;
   std::vector<MenuItem*> children;
   for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
-    if (!TsTtyEnterable(child) || TsTtyItemLabel(child).empty()) continue;
-    labels.push_back(TsTtyItemLabel(child));
+    if (!TsTtyEnterable(child)) continue;
+    std::string label = TsTtyItemLabel(child);
+    if (label.empty()) continue;
+    labels.push_back(std::move(label));
     children.push_back(child);
   }
   if (!TsItemLabel(container).empty()) labels.push_back(TsTtyItemLabel(container));

@@ -170,10 +170,14 @@ int storedSet(MenuItem* item, const AttrValue& value) {
 int storedGet(const MenuItem* item, int attribute, AttrValue& out) {
   if (!TsTypeAccepts(item->type, attribute)) return 0;
   if (TsIsCommonAttribute(attribute)) return TsMenuItemGetCommon(item, attribute, out);
-  out = AttrValue{};
-  out.attribute = attribute;
-  if (const auto* part = item->partAs<StoredAttributesPart>()) {
-    if (const AttrValue* stored = part->find(attribute)) out = *stored;
+  // Attributes are read far more often than set: the value is copied once,
+  // straight from where it is kept.
+  const auto* part = item->partAs<StoredAttributesPart>();
+  if (const AttrValue* stored = part != nullptr ? part->find(attribute) : nullptr) {
+    out = *stored;
+  } else {
+    out = AttrValue{};
+    out.attribute = attribute;
   }
   return 1;
 }
