@@ -35,10 +35,11 @@ start() {
   exec 3>"$name.in"
 }
 # wait_for <file> <text> [count]: until the file holds the text (count times;
-# at most 60 s).
+# at most 60 s). A file the program's shell has not made yet counts none: an
+# empty count would end the loop at once and send the signal too early.
 wait_for() {
   i=0
-  while [ "$(grep -cF -- "$2" "$1" 2>/dev/null)" -lt "${3:-1}" ]; do
+  while n=$(grep -cF -- "$2" "$1" 2>/dev/null); [ "${n:-0}" -lt "${3:-1}" ]; do
     i=$((i + 1))
     [ $i -le 600 ] || { fail "$1: [$2] never came"; return 1; }
     sleep 0.1
