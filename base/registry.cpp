@@ -14,6 +14,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <unordered_map>
 
 #include "base/text/blank_text.hpp"
 #include "platform/process.hpp"
@@ -38,6 +39,20 @@ struct InvokrState {
   // Commands started without waiting; reaped when they have ended so that
   // they do not linger as zombies.
   std::vector<pid_t> unwaited;
+  // What each name asked for was found as, and the kind of its routine: the
+  // callbacks are called by name thousands of times a run, and the search
+  // compares every entry before them ignoring case. The answers depend only on
+  // the entries, which change only by registration and reset: both forget
+  // them all.
+  struct Found {
+    IvkEntry* entry = nullptr;
+    int kind = 0;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, Found, NameHash, std::equal_to<>> found;
 };
 
 InvokrState& registryState() {
@@ -77,21 +92,31 @@ void reapFinished() {
 // ---- Registry -----------------------------------------------------------------
 
 namespace {
-IvkEntry* findEntry(std::string_view wanted) {
+IvkEntry* searchEntry(std::string_view wanted) {
   for (IvkEntry* e = registryState().head; e != nullptr; e = e->next) {
     if (e->name == wanted) return e;
     if (e->kind == 1 && sameCaseBlind(e->name, wanted)) return e;
   }
   return nullptr;
 }
+
+const InvokrState::Found& findEntry(std::string_view wanted) {
+  auto& found = registryState().found;
+  if (auto at = found.find(wanted); at != found.end()) return at->second;
+  InvokrState::Found answer;
+  answer.entry = searchEntry(wanted);
+  if (answer.entry != nullptr) answer.kind = IvkKindOf(answer.entry->routine);
+  return found.emplace(std::string(wanted), answer).first->second;
+}
 }  // namespace
 
-const IvkEntry* IvkFindEntry(SkText name) { return name ? findEntry(name.view()) : nullptr; }
+const IvkEntry* IvkFindEntry(SkText name) { return name ? findEntry(name.view()).entry : nullptr; }
 
 int IvkRegister(IvkRoutine routine, SkText name, int kind) {
   if (!name || name.size() == 0) return 1;
   InvokrState& s = registryState();
-  if (IvkEntry* entry = findEntry(name.view())) {
+  s.found.clear();
+  if (IvkEntry* entry = searchEntry(name.view())) {
     entry->routine = routine;
     entry->kind = kind;
     return 0;
@@ -128,9 +153,10 @@ int IvkKindOf(IvkRoutine routine) {
   return 0;
 }
 
-int IvkCall(IvkRoutine routine, SkText text, int& status) {
+namespace {
+int callAsKind(IvkRoutine routine, int kind, SkText text, int& status) {
   if (!routine) return 1;
-  switch (IvkKindOf(routine)) {
+  switch (kind) {
     case 1: {
       const IvkTextRoutineF f = routine.textF();
       if (f == nullptr) return 1;  // e.g. a version-record routine
@@ -152,11 +178,20 @@ int IvkCall(IvkRoutine routine, SkText text, int& status) {
       return 1;
   }
 }
+}  // namespace
+
+int IvkCall(IvkRoutine routine, SkText text, int& status) {
+  if (!routine) return 1;
+  return callAsKind(routine, IvkKindOf(routine), text, status);
+}
 
 int IvkCallByName(SkText name, SkText text, int& status) {
-  const IvkEntry* e = IvkFindEntry(name);
-  if (e == nullptr) return 1;
-  return IvkCall(e->routine, text, status);
+  if (!name) return 1;
+  const InvokrState::Found& found = findEntry(name.view());
+  if (found.entry == nullptr) return 1;
+  // The kind is that of the first entry holding the routine, as IvkCall
+  // finds it.
+  return callAsKind(found.entry->routine, found.kind, text, status);
 }
 
 // ---- Entries for blank-padded callers -------------------------------------------
@@ -420,6 +455,7 @@ void IvkReset() {
   s.head = nullptr;
   s.tail = nullptr;
   s.owned.clear();
+  s.found.clear();
   s.versionCount = 0;
   s.lastStatus = 0;
 }

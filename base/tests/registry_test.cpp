@@ -116,6 +116,39 @@ TEST_F(RegistryTest, ReregisteringReplacesRoutineAndKind) {
   EXPECT_EQ(IvkKindOf(nullptr), 0);
 }
 
+TEST_F(RegistryTest, CallsByNameFollowEveryRegistrationAndReset) {
+  // Each step asks by name before the registry changes, so that an answer
+  // kept from before the change would call the wrong routine.
+  int status = 0;
+  EXPECT_EQ(IvkCallByName("later", "x", status), 1);
+  ASSERT_EQ(IvkRegister(routineA, "later", 1), 0);
+  EXPECT_EQ(IvkCallByName("LATER", "x", status), 0);
+  EXPECT_EQ(lastCall.routine, "A");
+  // Re-registered as kind 2: the routine and its calling form change, and
+  // the name no longer matches in another case.
+  ASSERT_EQ(IvkRegister(routineC, "later", 2), 0);
+  EXPECT_EQ(IvkCallByName("later", "y", status), 0);
+  EXPECT_EQ(lastCall.routine, "C");
+  EXPECT_EQ(lastCall.text, "y");
+  EXPECT_EQ(IvkCallByName("LATER", "x", status), 1);
+  EXPECT_EQ(IvkFindEntry("LATER"), nullptr);
+  // The kind is that of the first entry holding the routine.
+  ASSERT_EQ(IvkRegister(routineB, "one", 1), 0);
+  EXPECT_EQ(IvkCallByName("one", "z", status), 0);
+  ASSERT_EQ(IvkRegister(routineB, "two", 2), 0);
+  EXPECT_EQ(IvkCallByName("two", "z", status), 0);
+  EXPECT_EQ(lastCall.routine, "B");
+  EXPECT_EQ(IvkCallByName("one", "z", status), 0);
+  // A reset forgets every name.
+  IvkReset();
+  EXPECT_EQ(IvkFindEntry("one"), nullptr);
+  EXPECT_EQ(IvkCallByName("later", "x", status), 1);
+  ASSERT_EQ(IvkRegister(routineD, "one", 2), 0);
+  EXPECT_EQ(IvkCallByName("one", "w", status), 0);
+  EXPECT_EQ(lastCall.routine, "D");
+  EXPECT_EQ(status, 14);
+}
+
 TEST_F(RegistryTest, CaseBlindComparisonStopsAfter95Characters) {
   const std::string base(94, 'q');
   ASSERT_EQ(IvkRegister(routineA, base + "X" + "tail-one", 1), 0);

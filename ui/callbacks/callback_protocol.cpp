@@ -281,9 +281,15 @@ int TsCallbackTraceLevel() { return cbk().traceLevel; }
 
 int TsCallByName(std::string_view name, std::string_view actionText) {
   CallbackState& state = cbk();
-  const std::string shownName = name.empty() ? "(NULL)" : std::string(name);
-  const std::string call = shownName + "(" + std::string(actionText) + ")";
+  // The call as the trace and the warnings show it, made only when shown. The
+  // name is kept, as a callback may change the item it is read from; the
+  // action text is the caller's own for the whole call.
+  const std::string routine(name);
+  const auto shown = [&] {
+    return (routine.empty() ? std::string("(NULL)") : routine) + "(" + std::string(actionText) + ")";
+  };
   if (state.traceLevel > 1) {
+    const std::string call = shown();
     say(OUT_INFORMATION, "Calling: " + call + "\n");
     traceCopy("Calling: " + call + "\n");
   }
@@ -291,19 +297,19 @@ int TsCallByName(std::string_view name, std::string_view actionText) {
   const bool busyCursor = state.environment.windowed && state.environment.busyCursor;
   if (busyCursor) state.environment.busyCursor(true);
   state.flags.callbackRunning = true;
-  const int found = name.empty() ? 1 : IvkCallByName(std::string(name), std::string(actionText), status);
+  const int found = routine.empty() ? 1 : IvkCallByName(routine, actionText, status);
   state.flags.callbackRunning = false;
   // What the routine printed is on the disk before the user hears it is done.
   PgFlushPrintFiles();
   if (busyCursor) state.environment.busyCursor(false);
   if (found != 0) {
-    const std::string text = "Unknown: " + call + ". Not installed.\n";
+    const std::string text = "Unknown: " + shown() + ". Not installed.\n";
     say(OUT_WARNING, text);
     if (state.traceLevel > 0) traceCopy(text);
     return 0;
   }
   if (state.traceLevel > 0 && status != 0) {
-    const std::string text = "Call of: " + call + " returned status = " + std::to_string(status) + "\n";
+    const std::string text = "Call of: " + shown() + " returned status = " + std::to_string(status) + "\n";
     say(OUT_ERROR, text);
     traceCopy(text);
   }
@@ -315,9 +321,18 @@ std::string TsCbkActionTxt(const MenuItem* item, int event) {
     say(OUT_ERROR, "TsCbkActionTxt called with unknown callback type\n");
     return "";
   }
-  std::string text;
-  for (const MenuItem* up = item; up != nullptr; up = up->parent) text = up->actTxt + text;
-  return text + kEventSuffix[event];
+  // The parts are joined outermost first, in one text of the full length:
+  // every fill and update asks for its action text.
+  std::size_t length = std::char_traits<char>::length(kEventSuffix[event]);
+  for (const MenuItem* up = item; up != nullptr; up = up->parent) length += up->actTxt.size();
+  std::string text(length, ' ');
+  std::size_t end = length - std::char_traits<char>::length(kEventSuffix[event]);
+  text.replace(end, std::string::npos, kEventSuffix[event]);
+  for (const MenuItem* up = item; up != nullptr; up = up->parent) {
+    end -= up->actTxt.size();
+    text.replace(end, up->actTxt.size(), up->actTxt);
+  }
+  return text;
 }
 
 // ---- Reserved keys ----------------------------------------------------------------------
@@ -557,8 +572,14 @@ int TsCbkUpdateAndFill(int lineMode, MenuItem* item) {
       forDialogItems(dialog, [&](MenuItem* member) { return member->cbkFil.empty() ? 0 : fill(member); });
   if (stop != 0) return stop;
   if (item->type == ITEM_DIALOGBOX) {
-    stop = forDialogItems(dialog,
-                          [&](MenuItem* member) { return TsItemList(member).empty() ? 0 : fill(member); });
+    // Every item of the dialog is asked for its lists: one value takes each
+    // answer in turn, instead of a fresh one made and freed per item.
+    AttrValue lists;
+    stop = forDialogItems(dialog, [&](MenuItem* member) {
+      lists.texts.clear();
+      const bool named = TsMenuItemGetAttrib(member, ATTR_LIST, lists) == 1 && !lists.texts.empty();
+      return named ? fill(member) : 0;
+    });
     if (stop != 0) return stop;
   }
   return status;
