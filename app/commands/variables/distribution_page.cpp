@@ -24,7 +24,7 @@ using namespace vardlg;
 
 constexpr std::string_view kSpline = "Spline-1Dim";
 
-bool isSpline(std::string_view dist) { return upper(trimmed(dist)) == upper(kSpline); }
+bool isSpline(std::string_view dist) { return sameUpper(trimmedView(dist), kSpline); }
 
 int splineAccept(std::string_view action) {
   if (!services().splineAccept) {

@@ -5,7 +5,11 @@
 #include <array>
 #include <charconv>
 #include <cctype>
+#include <map>
+#include <optional>
 #include <set>
+#include <tuple>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -34,9 +38,31 @@ VariableDialogServices& serviceTable() {
 
 // The sequences of the multinormal distribution whose length follows the
 // dimension; their parameters are listed element by element.
-bool variableLength(std::string_view inseq) {
-  const std::string name = vardlg::upper(vardlg::trimmed(inseq));
-  return name == "COR-STD-MEAN" || name == "COVAR-MEAN";
+bool variableLength(std::string_view upperName) {
+  return upperName == "COR-STD-MEAN" || upperName == "COVAR-MEAN";
+}
+
+// What the distribution registry answered the pages. Every update and fill
+// of the variable dialogs asks again for the same distribution, input
+// sequence and parameter names, three times a command. The answers depend on
+// the registry alone, which changes only by registration, DISINI and reset:
+// each raises its epoch, and a new epoch forgets every answer.
+struct RegistryAnswers {
+  int epoch = 0;
+  // Distributions found, by name in upper case: number and dimension.
+  std::map<std::string, std::pair<int, int>, std::less<>> distributions;
+  // DISLST by selection and room: the names given and the overflow.
+  std::map<std::pair<int, int>, std::pair<std::vector<std::string>, int>> lists;
+  // Parameter names by sequence name in upper case and the dimension that
+  // decides a variable length (0 for another sequence): the names as put,
+  // none for a sequence that is not registered.
+  std::map<std::pair<std::string, int>, std::optional<std::vector<std::string>>, std::less<>> parameters;
+};
+
+RegistryAnswers& registryAnswers() {
+  static RegistryAnswers answers{DisRegistryEpoch() - 1, {}, {}, {}};
+  if (answers.epoch != DisRegistryEpoch()) answers = RegistryAnswers{DisRegistryEpoch(), {}, {}, {}};
+  return answers;
 }
 
 }  // namespace
@@ -62,9 +88,19 @@ bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-bool endsWith(std::string_view text, std::string_view tail) {
-  const std::string t = trimmed(text);
-  return t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0;
+std::string_view trimmedView(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool endsWith(std::string_view text, std::string_view tail) { return trimmedView(text).ends_with(tail); }
+
+bool sameUpper(std::string_view text, std::string_view other) {
+  return text.size() == other.size() &&
+         std::equal(text.begin(), text.end(), other.begin(), [](char a, char b) {
+           return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+         });
 }
 
 int getText(std::string_view key, int width, std::string& text) {
@@ -176,7 +212,13 @@ bool lookupDistribution(std::string_view name, int& number, int& dimension) {
   int status = 0;
   number = 0;
   dimension = 0;
-  DISNUM("DISTRB", upper(trimmed(name)), number, status);
+  const std::string key = upper(trimmed(name));
+  auto& known = registryAnswers().distributions;
+  if (const auto found = known.find(key); found != known.end()) {
+    std::tie(number, dimension) = found->second;
+    return true;
+  }
+  DISNUM("DISTRB", key, number, status);
   if (status != 0 || number == 0) {
     MSGPUT("Illegal distribution name:");
     MSGADDTXT(1, trimmed(name));
@@ -184,7 +226,9 @@ bool lookupDistribution(std::string_view name, int& number, int& dimension) {
     return false;
   }
   DISDIM(number, dimension, status);
-  return status == 0;
+  if (status != 0) return false;
+  known.emplace(key, std::pair(number, dimension));
+  return true;
 }
 
 int inputSequenceNumber(std::string_view name) {
@@ -195,6 +239,11 @@ int inputSequenceNumber(std::string_view name) {
 }
 
 std::vector<std::string> registryNames(int selection, int room, int& overflow) {
+  auto& known = registryAnswers().lists;
+  if (const auto found = known.find({selection, room}); found != known.end()) {
+    overflow = found->second.second;
+    return found->second.first;
+  }
   // The room is thousands of names for a few given: the list writes only
   // the names it gives, so one room serves every call (a dialog's opening
   // asks several times, once a command).
@@ -208,14 +257,19 @@ std::vector<std::string> registryNames(int selection, int room, int& overflow) {
   std::vector<std::string> names;
   names.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int i = 0; i < count; ++i) names.emplace_back(trimmed(roomKept[static_cast<std::size_t>(i)]));
+  known.emplace(std::pair(selection, room), std::pair(names, overflow));
   return names;
 }
 
-int putParameterNames(std::string_view key, std::string_view inseq, int dimension) {
-  const int number = inputSequenceNumber(inseq);
-  if (number == 0) return 1;
+namespace {
+
+// The parameter names a sequence lists, each cut to the value width; none
+// for a sequence that is not registered.
+std::optional<std::vector<std::string>> parameterNames(const std::string& sequence, int dimension) {
+  const int number = inputSequenceNumber(sequence);
+  if (number == 0) return std::nullopt;
   std::vector<std::string> names;
-  if (variableLength(inseq)) {
+  if (variableLength(sequence)) {
     // n + n(n + 1)/2 element names for dimension n.
     const int n = std::max(dimension, 1);
     const int count = n + n * (n + 1) / 2;
@@ -229,13 +283,28 @@ int putParameterNames(std::string_view key, std::string_view inseq, int dimensio
     int overflow = 0;
     names = registryNames(number, kListRoom, overflow);
   }
+  for (std::string& n : names) n = n.substr(0, kValueWidth);
+  return names;
+}
+
+}  // namespace
+
+int putParameterNames(std::string_view key, std::string_view inseq, int dimension) {
+  std::string sequence = upper(trimmed(inseq));
+  const int length = variableLength(sequence) ? std::max(dimension, 1) : 0;
+  auto& known = registryAnswers().parameters;
+  auto found = known.find(std::pair(sequence, length));
+  if (found == known.end()) {
+    auto names = parameterNames(sequence, dimension);
+    found = known.emplace(std::pair(std::move(sequence), length), std::move(names)).first;
+  }
+  if (!found->second) return 1;
+  const std::vector<std::string>& cut = *found->second;
   int stored = 0, status = 0;
-  std::vector<std::string> cut;
-  for (const std::string& n : names) cut.push_back(n.substr(0, kValueWidth));
   XSPTVC(key, cut, stored, status);
   if (status == XS_BAD_INDEX) {
     reportCut("No. of parameters available is: $$$$$", "No. of parameters transferred is: $$$$$",
-              static_cast<int>(names.size()), stored);
+              static_cast<int>(cut.size()), stored);
     return 0;
   }
   return status == XS_OK ? 0 : 1;

@@ -26,6 +26,10 @@ std::string trimmed(std::string_view text);
 std::string upper(std::string_view text);
 bool contains(std::string_view text, std::string_view part);
 bool endsWith(std::string_view text, std::string_view tail);
+// The text without leading and trailing blanks, viewed in place.
+std::string_view trimmedView(std::string_view text);
+// The texts agree in upper case.
+bool sameUpper(std::string_view text, std::string_view other);
 
 // XSGTXT into a field of WIDTH characters; the text comes back trimmed.
 int getText(std::string_view key, int width, std::string& text);

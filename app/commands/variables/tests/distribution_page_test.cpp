@@ -273,6 +273,48 @@ TEST_F(DistributionPageTest, ParameterNamesOfAVariableLengthSequence) {
   EXPECT_TRUE(fills.empty());
 }
 
+// The pages keep what the distribution registry answered: a registry
+// rebuilt with other entries under the same names must be read afresh.
+TEST_F(DistributionPageTest, PagesFollowAChangedRegistry) {
+  head("X", "Distribution");
+  put("Dist", "Normal");
+  ASSERT_EQ(create("Cre+Var+Dis+Upd"), 0) << messages();
+  EXPECT_EQ(text("Inseq"), "Mean-StD");
+  ASSERT_EQ(create("Cre+Var+Dis+Par+Fil"), 0);
+  EXPECT_EQ(texts("ParVal"), (std::vector<std::string>{"Mean", "Stand-Dev"}));
+  putInt("Dimen", 2);
+  put("Inseq", "Covar-Mean");
+  ASSERT_EQ(create("Cre+Var+Dis+Par+Fil"), 0);
+  EXPECT_EQ(texts("ParVal").size(), 5u);
+
+  // "Normal" now has the one sequence "Mu-Only", "Mean-StD" one parameter,
+  // and "Covar-Mean" is gone.
+  DisRegistryReset();
+  int mu = 0, muOnly = 0, meanStd = 0, normal = 0, status = 0;
+  DISIPM(mu, "Mu", "", 0, 0.0, 0, 0.0, 0, status);
+  ASSERT_EQ(status, 0);
+  DISIIS(muOnly, "Mu-Only", "", 1, std::vector<int>{mu}, status);
+  ASSERT_EQ(status, 0);
+  DISIIS(meanStd, "Mean-StD", "", 1, std::vector<int>{mu}, status);
+  ASSERT_EQ(status, 0);
+  DISIDS(normal, "Normal", "", 1, 1, std::vector<int>{muOnly}, muOnly, status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(create("Cre+Var+Dis+Upd"), 0) << messages();
+  EXPECT_EQ(text("Inseq"), "Mu-Only");
+  put("Inseq", "Mean-StD");
+  ASSERT_EQ(create("Cre+Var+Dis+Par+Fil"), 0);
+  EXPECT_EQ(texts("ParVal"), (std::vector<std::string>{"Mu"}));
+  put("Inseq", "Covar-Mean");
+  EXPECT_EQ(create("Cre+Var+Dis+Par+Fil"), 1);
+  put("Dist", "Gamma");
+  EXPECT_EQ(create("Cre+Var+Dis+Upd"), 1);
+  EXPECT_NE(messages().find("Illegal distribution name:"), std::string::npos) << messages();
+
+  DisRegistryReset();
+  DISINI(status);
+  ASSERT_EQ(status, 0);
+}
+
 // F6: a multinormal of dimension 40 by covariances has 40 + 820 = 860
 // values, more than the dialogs' customary 820; every array follows the
 // count, so that all are stored and all are shown again.
