@@ -572,14 +572,8 @@ int TsCbkUpdateAndFill(int lineMode, MenuItem* item) {
       forDialogItems(dialog, [&](MenuItem* member) { return member->cbkFil.empty() ? 0 : fill(member); });
   if (stop != 0) return stop;
   if (item->type == ITEM_DIALOGBOX) {
-    // Every item of the dialog is asked for its lists: one value takes each
-    // answer in turn, instead of a fresh one made and freed per item.
-    AttrValue lists;
-    stop = forDialogItems(dialog, [&](MenuItem* member) {
-      lists.texts.clear();
-      const bool named = TsMenuItemGetAttrib(member, ATTR_LIST, lists) == 1 && !lists.texts.empty();
-      return named ? fill(member) : 0;
-    });
+    stop = forDialogItems(dialog,
+                          [&](MenuItem* member) { return TsItemList(member).empty() ? 0 : fill(member); });
     if (stop != 0) return stop;
   }
   return status;
