@@ -321,16 +321,18 @@ std::string TsCbkActionTxt(const MenuItem* item, int event) {
     say(OUT_ERROR, "TsCbkActionTxt called with unknown callback type\n");
     return "";
   }
-  // The parts are joined outermost first, in one text of the full length:
-  // every fill and update asks for its action text.
-  std::size_t length = std::char_traits<char>::length(kEventSuffix[event]);
+  // The item's part and its parents' parts before it, copied into one text
+  // of the full length from its end: every fill and update asks for its
+  // action text.
+  const std::string_view suffix = kEventSuffix[event];
+  std::size_t length = suffix.size();
   for (const MenuItem* up = item; up != nullptr; up = up->parent) length += up->actTxt.size();
   std::string text(length, ' ');
-  std::size_t end = length - std::char_traits<char>::length(kEventSuffix[event]);
-  text.replace(end, std::string::npos, kEventSuffix[event]);
+  std::size_t end = length - suffix.size();
+  suffix.copy(text.data() + end, suffix.size());
   for (const MenuItem* up = item; up != nullptr; up = up->parent) {
     end -= up->actTxt.size();
-    text.replace(end, up->actTxt.size(), up->actTxt);
+    up->actTxt.copy(text.data() + end, up->actTxt.size());
   }
   return text;
 }
