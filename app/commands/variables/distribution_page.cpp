@@ -39,11 +39,13 @@ int splineAccept(std::string_view action) {
 
 int setState(std::string_view clear, std::string_view set) {
   int stored = 0, status = 0;
-  const std::vector<std::string> c = {std::string(clear)};
-  XSPTVC("ClrAppState", c, stored, status);
+  // Each update puts one state of each: the one-entry lists are kept.
+  static std::vector<std::string> one(1);
+  one.front().assign(clear);
+  XSPTVC("ClrAppState", one, stored, status);
   if (status != XS_OK) return 1;
-  const std::vector<std::string> s = {std::string(set)};
-  XSPTVC("SetAppState", s, stored, status);
+  one.front().assign(set);
+  XSPTVC("SetAppState", one, stored, status);
   return status == XS_OK ? 0 : 1;
 }
 
