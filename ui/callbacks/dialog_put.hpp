@@ -17,6 +17,8 @@
 // put whole.
 #pragma once
 
+#include <string_view>
+
 #include "ui/menu/menu_item.hpp"
 
 namespace kestra {
@@ -27,6 +29,18 @@ namespace kestra {
 // (0: the windowed interface, which fetches the controls' values first);
 // windowed when the windowed interface runs.
 void TsPutDialogAfresh(int lineMode, MenuItem* item, bool windowed, void (*putReserved)(MenuItem* item));
+
+// The validation status a take's read of "Tessel" would give for the
+// item's Ident, known from the last put of its dialog while no one has put or
+// removed a key of the item's since (the buffer's record of its changes): the
+// marker that put left. False when not known so (the item shares keys with
+// another, lies in no dialog put last, or the put is not watched).
+bool TsDialogPutKnownValidation(const MenuItem* item, int& state);
+
+// Whether "Tessel" holds neither the key nor its undefined marker, known
+// from the last put of a dialog, whose reserved keys' put removed them, and
+// the buffer's record of its changes since, which names neither.
+bool TsDialogPutLeftAbsent(std::string_view key);
 
 // Forgets the dialog's last put: the next put is whole.
 void TsDialogPutForget();
