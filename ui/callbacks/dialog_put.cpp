@@ -48,6 +48,16 @@ struct DialogPut {
   std::vector<char> alone;
   std::vector<char> touched;
   std::size_t scanned = 0;
+  // The keys the reserved keys' put removed last, with their undefined
+  // markers, and whether they are still absent after the first
+  // `answersScanned` changes.
+  struct Answer {
+    std::string key;
+    std::string marker;
+    bool absent = true;
+  };
+  std::vector<Answer> answers;
+  std::size_t answersScanned = 0;
   // Room reused from put to put.
   std::vector<MenuItem*> items;
   std::vector<std::string> keys;
@@ -88,6 +98,8 @@ void startWatching(DialogPut& put) {
   put.changes.reset();
   put.touched.assign(put.slots.size(), 0);
   put.scanned = 0;
+  for (DialogPut::Answer& answer : put.answers) answer.absent = true;
+  put.answersScanned = 0;
   TsSelectTessel();
   BfRecordChanges(&put.changes);
 }
@@ -111,12 +123,29 @@ void keysOf(DialogPut& put, const TsAiPutRecord& record) {
   for (std::size_t k = 0; k < record.size; ++k) TsAiPutOpKeys(record.ops[k], put.keys);
 }
 
+// The answers: the keys whose last operation in the reserved keys' put is a
+// removal (none when it puts a validation marker, which a key may be).
+void noteAnswers(DialogPut& put) {
+  put.answers.clear();
+  const TsAiPutRecord& record = put.reserved;
+  for (std::size_t n = 0; n < record.size; ++n)
+    if (record.ops[n].kind == TsAiPutOp::VALIDATE) return;
+  for (std::size_t n = record.size; n-- > 0;) {
+    const TsAiPutOp& op = record.ops[n];
+    bool later = false;
+    for (std::size_t m = n + 1; m < record.size && !later; ++m) later = record.ops[m].key == op.key;
+    if (later || op.kind != TsAiPutOp::REMOVE) continue;
+    put.answers.push_back({op.key, TS_UNDEFINED_PREFIX + op.key, true});
+  }
+}
+
 // The keys of the reserved keys' put, into put.keys and put.reservedKeys.
 void noteReservedKeys(DialogPut& put) {
   put.keys.clear();
   keysOf(put, put.reserved);
   put.reservedKeys.clear();
   put.reservedKeys.insert(put.keys.begin(), put.keys.end());
+  noteAnswers(put);
 }
 
 // Clears, puts the reserved keys and every item, recording each item's put;
@@ -446,22 +475,16 @@ bool TsDialogPutLeftAbsent(std::string_view key) {
   TsSelectTessel();
   if (BfChangesRecorded() != &put.changes || put.changes.cleared) return false;
   // The reserved keys' put removed the key and its marker last (no item's
-  // put makes either: a put whose items share a reserved key is not kept).
-  bool removed = false;
-  for (std::size_t n = 0; n < put.reserved.size; ++n) {
-    const TsAiPutOp& op = put.reserved.ops[n];
-    if (op.kind == TsAiPutOp::VALIDATE) return false;
-    if (op.key == key) removed = op.kind == TsAiPutOp::REMOVE;
+  // put makes either: a put whose items share a reserved key is not kept);
+  // the key is absent until a change names one of them.
+  for (; put.answersScanned < put.changes.keys.size(); ++put.answersScanned) {
+    const std::string& changed = put.changes.keys[put.answersScanned];
+    for (DialogPut::Answer& answer : put.answers)
+      if (changed == answer.key || changed == answer.marker) answer.absent = false;
   }
-  if (!removed) return false;
-  // Nor has anyone put either since.
-  const std::string_view prefix = TS_UNDEFINED_PREFIX;
-  for (const std::string& changed : put.changes.keys) {
-    if (changed == key) return false;
-    if (changed.size() == prefix.size() + key.size() && changed.starts_with(prefix) && changed.ends_with(key))
-      return false;
-  }
-  return true;
+  for (const DialogPut::Answer& answer : put.answers)
+    if (answer.key == key) return answer.absent;
+  return false;
 }
 
 int TsDialogPutWasIncremental() { return dialogPut().lastIncremental ? 1 : 0; }
