@@ -66,6 +66,7 @@ struct DialogPut {
   // The keys of items that others put or removed, with their groups.
   std::vector<std::pair<const std::string*, std::size_t>> logged;
   std::vector<HeldKey> held;
+  std::string room;
   std::vector<TsAiPutRecord> fresh;
   TsAiPutRecord reserved;
   // The keys the reserved keys' put may change (with their markers), and
@@ -202,6 +203,13 @@ void putWhole(DialogPut& put, MenuItem* item) {
   startWatching(put);
 }
 
+// A marker's key, made in the room reused from put to put.
+const std::string& markerOf(std::string& room, const char* prefix, const std::string& key) {
+  room.assign(prefix);
+  room.append(key);
+  return room;
+}
+
 HeldKey& heldKey(std::vector<HeldKey>& held, std::size_t& used, const std::string& key) {
   for (std::size_t k = 0; k < used; ++k)
     if (held[k].key == key) return held[k];
@@ -233,10 +241,11 @@ bool holdsRecords(DialogPut& put, std::size_t group) {
     for (std::size_t n = 0; n < record.size; ++n) {
       const TsAiPutOp& op = record.ops[n];
       if (op.kind == TsAiPutOp::VALIDATE) {
-        putHeldInt(heldKey(held, used, TS_VALIDATE_PREFIX + op.key), std::get<0>(op.value));
+        putHeldInt(heldKey(held, used, markerOf(put.room, TS_VALIDATE_PREFIX, op.key)),
+                   std::get<0>(op.value));
         continue;
       }
-      HeldKey& marker = heldKey(held, used, TS_UNDEFINED_PREFIX + op.key);
+      HeldKey& marker = heldKey(held, used, markerOf(put.room, TS_UNDEFINED_PREFIX, op.key));
       if (op.kind == TsAiPutOp::UNDEFINED) {
         putHeldInt(marker, 0);
         heldKey(held, used, op.key).present = false;
