@@ -1,7 +1,10 @@
 // The put of a dialog's values made again only for what changed.
 #include "ui/callbacks/dialog_put.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -58,6 +61,9 @@ struct DialogPut {
   };
   std::vector<Answer> answers;
   std::size_t answersScanned = 0;
+  // The lengths of the answers' keys and markers (bit n: length n, all
+  // lengths from 63 up in bit 63), so that most changes are passed at once.
+  std::uint64_t answerLengths = 0;
   // Room reused from put to put.
   std::vector<MenuItem*> items;
   std::vector<std::string> keys;
@@ -124,10 +130,15 @@ void keysOf(DialogPut& put, const TsAiPutRecord& record) {
   for (std::size_t k = 0; k < record.size; ++k) TsAiPutOpKeys(record.ops[k], put.keys);
 }
 
+std::uint64_t lengthBit(std::string_view key) {
+  return std::uint64_t{1} << std::min<std::size_t>(key.size(), 63);
+}
+
 // The answers: the keys whose last operation in the reserved keys' put is a
 // removal (none when it puts a validation marker, which a key may be).
 void noteAnswers(DialogPut& put) {
   put.answers.clear();
+  put.answerLengths = 0;
   const TsAiPutRecord& record = put.reserved;
   for (std::size_t n = 0; n < record.size; ++n)
     if (record.ops[n].kind == TsAiPutOp::VALIDATE) return;
@@ -137,6 +148,7 @@ void noteAnswers(DialogPut& put) {
     for (std::size_t m = n + 1; m < record.size && !later; ++m) later = record.ops[m].key == op.key;
     if (later || op.kind != TsAiPutOp::REMOVE) continue;
     put.answers.push_back({op.key, TS_UNDEFINED_PREFIX + op.key, true});
+    put.answerLengths |= lengthBit(op.key) | lengthBit(put.answers.back().marker);
   }
 }
 
@@ -488,6 +500,7 @@ bool TsDialogPutLeftAbsent(std::string_view key) {
   // the key is absent until a change names one of them.
   for (; put.answersScanned < put.changes.keys.size(); ++put.answersScanned) {
     const std::string& changed = put.changes.keys[put.answersScanned];
+    if ((put.answerLengths & lengthBit(changed)) == 0) continue;
     for (DialogPut::Answer& answer : put.answers)
       if (changed == answer.key || changed == answer.marker) answer.absent = false;
   }
