@@ -68,15 +68,19 @@ void putDialogValues(int lineMode, MenuItem* item) {
   TsItemTreeTransfer(TRANSFER_PUT, item);
 }
 
+// Whether an answer key is present; most are not, and the dialog's put
+// (which removed them) tells so without looking.
+bool answered(const char* key) { return !TsDialogPutLeftAbsent(key) && TsAiIsPresent(key) == 1; }
+
 std::vector<std::string> getTexts(const char* key) {
   std::vector<std::string> texts;
-  if (TsAiIsPresent(key) == 1) TsAiGetTvc(key, texts);
+  if (answered(key)) TsAiGetTvc(key, texts);
   return texts;
 }
 
 std::string getText(const char* key) {
   std::optional<std::string> text;
-  if (TsAiIsPresent(key) == 1) TsAiGetTxt(key, text);
+  if (answered(key)) TsAiGetTxt(key, text);
   return text.value_or("");
 }
 
@@ -385,7 +389,7 @@ void TsGetCallbackKeys(MenuItem* item) {
   if (item != nullptr && item->type == ITEM_SELECTION) {
     answers.showThese = getTexts("ShowThese");
     answers.showSelect.clear();
-    if (TsAiIsPresent("ShowSelect") == 1) TsAiGetIvc("ShowSelect", answers.showSelect);
+    if (answered("ShowSelect")) TsAiGetIvc("ShowSelect", answers.showSelect);
     if (answers.showSelect.size() != answers.showThese.size()) {
       answers.showThese.clear();
       answers.showSelect.clear();
@@ -401,7 +405,8 @@ void TsGetCallbackKeys(MenuItem* item) {
   }
   answers.jnlFilename = getText("JnlFilename");
   answers.jnlOverwrite = 0;
-  if (TsAiHoldsInt("JnlOverwrite")) TsAiGetInt("JnlOverwrite", answers.jnlOverwrite);
+  if (!TsDialogPutLeftAbsent("JnlOverwrite") && TsAiHoldsInt("JnlOverwrite"))
+    TsAiGetInt("JnlOverwrite", answers.jnlOverwrite);
   if (!answers.jnlFilename.empty()) {
     if (state.environment.switchJournal) {
       state.environment.switchJournal(answers.jnlFilename, answers.jnlOverwrite);
@@ -409,7 +414,7 @@ void TsGetCallbackKeys(MenuItem* item) {
       TsJnlSwitch(answers.jnlFilename, answers.jnlOverwrite);
     }
   }
-  state.flags.replaced = TsAiIsPresent("JnlTextReplace") == 1;
+  state.flags.replaced = answered("JnlTextReplace");
   answers.jnlTextReplace = getText("JnlTextReplace");
   // The replacement is journaled at once, as an inserted command of its own.
   if (state.flags.replaced) TsJnlReplaceText(answers.jnlTextReplace);
@@ -450,7 +455,8 @@ int TsCbkUpdate(int lineMode, MenuItem* item) {
   if (status == -1) return closeDown();
   TsGetCallbackKeys(item);
   if (status == 1) return 1;
-  TsItemTreeTransfer(TRANSFER_TAKE, item);
+  // The validation markers the callback left alone hold what the put left.
+  TsItemTreeTake(item, TsDialogPutKnownValidation);
   if (lineMode == 0) TsItemTreeTransfer(TRANSFER_STORE, item);
   if (TsItemExit(item) != 0) {
     TsTerminate();

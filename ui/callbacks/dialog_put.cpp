@@ -1,7 +1,10 @@
 // The put of a dialog's values made again only for what changed.
 #include "ui/callbacks/dialog_put.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -42,6 +45,25 @@ struct DialogPut {
   std::unordered_map<std::string, std::size_t> owner;
   // What "Tessel" has had done to it since the last put.
   BfChanges changes;
+  // The slot of each item put, whether its group is the item alone, and the
+  // groups whose keys the first `scanned` changes touched.
+  std::unordered_map<const MenuItem*, std::size_t> slotOf;
+  std::vector<char> alone;
+  std::vector<char> touched;
+  std::size_t scanned = 0;
+  // The keys the reserved keys' put removed last, with their undefined
+  // markers, and whether they are still absent after the first
+  // `answersScanned` changes.
+  struct Answer {
+    std::string key;
+    std::string marker;
+    bool absent = true;
+  };
+  std::vector<Answer> answers;
+  std::size_t answersScanned = 0;
+  // The lengths of the answers' keys and markers (bit n: length n, all
+  // lengths from 63 up in bit 63), so that most changes are passed at once.
+  std::uint64_t answerLengths = 0;
   // Room reused from put to put.
   std::vector<MenuItem*> items;
   std::vector<std::string> keys;
@@ -50,8 +72,14 @@ struct DialogPut {
   // The keys of items that others put or removed, with their groups.
   std::vector<std::pair<const std::string*, std::size_t>> logged;
   std::vector<HeldKey> held;
+  std::string room;
   std::vector<TsAiPutRecord> fresh;
   TsAiPutRecord reserved;
+  // The keys the reserved keys' put may change (with their markers), and
+  // whether others put or removed one of them since the last put.
+  std::unordered_set<std::string> reservedKeys;
+  bool reservedTouched = false;
+  TsAiPutRecord freshReserved;
   void (*putReserved)(MenuItem* item) = nullptr;
 };
 
@@ -75,6 +103,10 @@ void stopWatching(DialogPut& put) {
 
 void startWatching(DialogPut& put) {
   put.changes.reset();
+  put.touched.assign(put.slots.size(), 0);
+  put.scanned = 0;
+  for (DialogPut::Answer& answer : put.answers) answer.absent = true;
+  put.answersScanned = 0;
   TsSelectTessel();
   BfRecordChanges(&put.changes);
 }
@@ -96,6 +128,37 @@ void putReserved(DialogPut& put, MenuItem* item) {
 // The keys a record's operations may change, into put.keys.
 void keysOf(DialogPut& put, const TsAiPutRecord& record) {
   for (std::size_t k = 0; k < record.size; ++k) TsAiPutOpKeys(record.ops[k], put.keys);
+}
+
+std::uint64_t lengthBit(std::string_view key) {
+  return std::uint64_t{1} << std::min<std::size_t>(key.size(), 63);
+}
+
+// The answers: the keys whose last operation in the reserved keys' put is a
+// removal (none when it puts a validation marker, which a key may be).
+void noteAnswers(DialogPut& put) {
+  put.answers.clear();
+  put.answerLengths = 0;
+  const TsAiPutRecord& record = put.reserved;
+  for (std::size_t n = 0; n < record.size; ++n)
+    if (record.ops[n].kind == TsAiPutOp::VALIDATE) return;
+  for (std::size_t n = record.size; n-- > 0;) {
+    const TsAiPutOp& op = record.ops[n];
+    bool later = false;
+    for (std::size_t m = n + 1; m < record.size && !later; ++m) later = record.ops[m].key == op.key;
+    if (later || op.kind != TsAiPutOp::REMOVE) continue;
+    put.answers.push_back({op.key, TS_UNDEFINED_PREFIX + op.key, true});
+    put.answerLengths |= lengthBit(op.key) | lengthBit(put.answers.back().marker);
+  }
+}
+
+// The keys of the reserved keys' put, into put.keys and put.reservedKeys.
+void noteReservedKeys(DialogPut& put) {
+  put.keys.clear();
+  keysOf(put, put.reserved);
+  put.reservedKeys.clear();
+  put.reservedKeys.insert(put.keys.begin(), put.keys.end());
+  noteAnswers(put);
 }
 
 // Clears, puts the reserved keys and every item, recording each item's put;
@@ -122,9 +185,8 @@ void putWhole(DialogPut& put, MenuItem* item) {
   afterPut();
   if (!keepable) return;
   put.owner.clear();
-  put.keys.clear();
-  keysOf(put, put.reserved);
-  const std::unordered_set<std::string> reservedKeys(put.keys.begin(), put.keys.end());
+  noteReservedKeys(put);
+  const std::unordered_set<std::string>& reservedKeys = put.reservedKeys;
   std::vector<std::size_t>& group = put.group;
   group.resize(put.slots.size());
   for (std::size_t k = 0; k < group.size(); ++k) group[k] = k;
@@ -143,8 +205,21 @@ void putWhole(DialogPut& put, MenuItem* item) {
   }
   for (std::size_t k = 0; k < group.size(); ++k) group[k] = groupOf(group, k);
   for (auto& [key, slot] : put.owner) slot = group[slot];
+  put.slotOf.clear();
+  put.alone.assign(group.size(), 1);
+  for (std::size_t k = 0; k < group.size(); ++k) {
+    put.slotOf.emplace(put.slots[k].item, k);
+    if (group[k] != k) put.alone[k] = put.alone[group[k]] = 0;
+  }
   put.valid = true;
   startWatching(put);
+}
+
+// A marker's key, made in the room reused from put to put.
+const std::string& markerOf(std::string& room, const char* prefix, const std::string& key) {
+  room.assign(prefix);
+  room.append(key);
+  return room;
 }
 
 HeldKey& heldKey(std::vector<HeldKey>& held, std::size_t& used, const std::string& key) {
@@ -178,10 +253,11 @@ bool holdsRecords(DialogPut& put, std::size_t group) {
     for (std::size_t n = 0; n < record.size; ++n) {
       const TsAiPutOp& op = record.ops[n];
       if (op.kind == TsAiPutOp::VALIDATE) {
-        putHeldInt(heldKey(held, used, TS_VALIDATE_PREFIX + op.key), std::get<0>(op.value));
+        putHeldInt(heldKey(held, used, markerOf(put.room, TS_VALIDATE_PREFIX, op.key)),
+                   std::get<0>(op.value));
         continue;
       }
-      HeldKey& marker = heldKey(held, used, TS_UNDEFINED_PREFIX + op.key);
+      HeldKey& marker = heldKey(held, used, markerOf(put.room, TS_UNDEFINED_PREFIX, op.key));
       if (op.kind == TsAiPutOp::UNDEFINED) {
         putHeldInt(marker, 0);
         heldKey(held, used, op.key).present = false;
@@ -236,6 +312,41 @@ bool holdsRecords(DialogPut& put, std::size_t group) {
   return true;
 }
 
+// The reserved keys' put, made again only as far as it changes "Tessel": its
+// operations are recorded without being made. The keys of the last reserved
+// put belong to no item (a put whose items share one is whole), so since
+// then only others can have put or removed them, and those keys have just
+// been deleted, as a clear would. Each key of the last put thus holds what
+// that put left, or nothing when others touched it: a put of the same
+// operations leaves the keys it removes absent, as they are, and the others
+// as they are unless touched, when its puts are made again (a put over what
+// the same put left changes nothing). A put of other operations is made
+// whole, over what the last one left, as the put was made before. False when
+// the dialog's put must be whole instead (nothing has been made then).
+bool putReservedChanged(DialogPut& put, MenuItem* item) {
+  TsAiPutRecord& fresh = put.freshReserved;
+  fresh.clear();
+  fresh.execute = false;
+  TsAiRecordPuts(&fresh);
+  put.putReserved(item);
+  TsAiRecordPuts(nullptr);
+  if (fresh.readsBuffer) return false;
+  if (fresh.sameOps(put.reserved)) {
+    if (!put.reservedTouched) return true;
+    for (std::size_t op = 0; op < fresh.size; ++op)
+      if (fresh.ops[op].kind != TsAiPutOp::REMOVE) TsAiReplay(fresh.ops[op]);
+    return true;
+  }
+  put.keys.clear();
+  keysOf(put, fresh);
+  for (const std::string& key : put.keys)
+    if (put.owner.count(key) != 0) return false;
+  for (std::size_t op = 0; op < fresh.size; ++op) TsAiReplay(fresh.ops[op]);
+  std::swap(put.reserved, fresh);
+  noteReservedKeys(put);
+  return true;
+}
+
 // Puts again what changed since the last put; false when the put must be
 // whole instead (nothing needs undoing then: a whole put clears first).
 bool putChanged(DialogPut& put, MenuItem* item) {
@@ -251,22 +362,19 @@ bool putChanged(DialogPut& put, MenuItem* item) {
   const std::size_t n = put.slots.size();
   put.dirty.assign(n, 0);
   put.logged.clear();
+  put.reservedTouched = false;
   for (const std::string& key : put.changes.keys) {
     const auto at = put.owner.find(key);
     if (at == put.owner.end()) {
       BfDelete(key);
+      if (put.reservedKeys.count(key) != 0) put.reservedTouched = true;
       continue;
     }
     put.dirty[at->second] = 1;
     put.logged.emplace_back(&at->first, at->second);
   }
   put.changes.reset();
-  putReserved(put, item);
-  if (put.reserved.readsBuffer) return false;
-  put.keys.clear();
-  keysOf(put, put.reserved);
-  for (const std::string& key : put.keys)
-    if (put.owner.count(key) != 0) return false;
+  if (!putReservedChanged(put, item)) return false;
   // Each item's put as it would be made now, recorded only.
   if (put.fresh.size() < n) put.fresh.resize(n);
   put.changed.assign(n, 0);
@@ -351,6 +459,54 @@ void TsDialogPutForget() {
   put.lastIncremental = false;
   put.slots.clear();
   put.owner.clear();
+}
+
+bool TsDialogPutKnownValidation(const MenuItem* item, int& state) {
+  DialogPut& put = dialogPut();
+  if (!put.valid || item->ident.empty()) return false;
+  TsSelectTessel();
+  if (BfChangesRecorded() != &put.changes || put.changes.cleared) return false;
+  const auto at = put.slotOf.find(item);
+  if (at == put.slotOf.end() || put.alone[at->second] == 0) return false;
+  const std::size_t slot = at->second;
+  for (; put.scanned < put.changes.keys.size(); ++put.scanned) {
+    const auto owner = put.owner.find(put.changes.keys[put.scanned]);
+    if (owner != put.owner.end()) put.touched[owner->second] = 1;
+  }
+  if (put.touched[slot] != 0) return false;
+  // The item's put ends with its validation marker, which no other of its
+  // operations may have put first (a put over it of another type is refused).
+  const TsAiPutRecord& record = put.slots[slot].record;
+  if (record.size == 0) return false;
+  const TsAiPutOp& last = record.ops[record.size - 1];
+  if (last.kind != TsAiPutOp::VALIDATE || last.key != item->ident.front()) return false;
+  for (std::size_t n = 0; n + 1 < record.size; ++n) {
+    const TsAiPutOp& op = record.ops[n];
+    if (op.kind == TsAiPutOp::VALIDATE || op.key.starts_with(TS_VALIDATE_PREFIX)) return false;
+  }
+  state = std::get<0>(last.value);
+  static const bool checked = TsDialogPutCheckWanted();
+  if (checked) TsDialogTakeCrossCheck(item, state);
+  return true;
+}
+
+bool TsDialogPutLeftAbsent(std::string_view key) {
+  DialogPut& put = dialogPut();
+  if (!put.valid || key.starts_with(TS_UNDEFINED_PREFIX) || key.starts_with(TS_VALIDATE_PREFIX)) return false;
+  TsSelectTessel();
+  if (BfChangesRecorded() != &put.changes || put.changes.cleared) return false;
+  // The reserved keys' put removed the key and its marker last (no item's
+  // put makes either: a put whose items share a reserved key is not kept);
+  // the key is absent until a change names one of them.
+  for (; put.answersScanned < put.changes.keys.size(); ++put.answersScanned) {
+    const std::string& changed = put.changes.keys[put.answersScanned];
+    if ((put.answerLengths & lengthBit(changed)) == 0) continue;
+    for (DialogPut::Answer& answer : put.answers)
+      if (changed == answer.key || changed == answer.marker) answer.absent = false;
+  }
+  for (const DialogPut::Answer& answer : put.answers)
+    if (answer.key == key) return answer.absent;
+  return false;
 }
 
 int TsDialogPutWasIncremental() { return dialogPut().lastIncremental ? 1 : 0; }

@@ -5,17 +5,22 @@
 // puts every item of the dialog and of the dialogs it is attached to. The
 // dialog that keeps its last put (one at a time) instead takes back from the
 // buffer only what changed since: the keys the callbacks and fills put or
-// removed go (or, when they are an item's, that item is put again), the
-// reserved keys are put, and each item's put is recorded without being made
-// and made only when it differs from its last one. The buffer then holds the
+// removed go (or, when they are an item's, that item is put again), and the
+// reserved keys' put and each item's put are recorded without being made and
+// made only where they differ from their last one or others touched their
+// keys. The buffer then holds the
 // same keys with the same values as after a clear and a whole put; only the
 // order of its entries may differ, so the whole put stays wherever the
 // entries' order shows (a transfer that dumps the buffer), and wherever the
 // put is not the environment's own (the windowed interface, a fetch from
 // controls first, transfer services a test installed). A put that reads the
 // buffer, items that share a key, or a clear by anyone else make the next
-// put whole.
+// put whole. Until the next put, the last put and the buffer's record of its
+// changes also tell, without reading "Tessel", the validation markers and the
+// removed answer keys that no one has touched since.
 #pragma once
+
+#include <string_view>
 
 #include "ui/menu/menu_item.hpp"
 
@@ -27,6 +32,18 @@ namespace kestra {
 // (0: the windowed interface, which fetches the controls' values first);
 // windowed when the windowed interface runs.
 void TsPutDialogAfresh(int lineMode, MenuItem* item, bool windowed, void (*putReserved)(MenuItem* item));
+
+// The validation status a take's read of "Tessel" would give for the
+// item's Ident, known from the last put of its dialog while no one has put or
+// removed a key of the item's since (the buffer's record of its changes): the
+// marker that put left. False when not known so (the item shares keys with
+// another, lies in no dialog put last, or the put is not watched).
+bool TsDialogPutKnownValidation(const MenuItem* item, int& state);
+
+// Whether "Tessel" holds neither the key nor its undefined marker, known
+// from the last put of a dialog, whose reserved keys' put removed them, and
+// the buffer's record of its changes since, which names neither.
+bool TsDialogPutLeftAbsent(std::string_view key);
 
 // Forgets the dialog's last put: the next put is whole.
 void TsDialogPutForget();

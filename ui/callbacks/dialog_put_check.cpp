@@ -117,15 +117,9 @@ std::string TsDialogPutDifferences(MenuItem* item, void (*putReserved)(MenuItem*
   return lines;
 }
 
-void TsDialogPutCrossCheck(MenuItem* item, void (*putReserved)(MenuItem* item)) {
-  const std::string differences = TsDialogPutDifferences(item, putReserved);
-  if (differences.empty()) return;
-  MenuItem* dialog = TsEnclosingDialogOrAtt(item);
-  std::string message =
-      "Dialog put differs from a whole put: dialog " +
-      (dialog != nullptr ? joined(dialog->ident) + " '" + joined(dialog->label) + "'" : "none") +
-      ", event on item " + joined(item->ident) + " '" + joined(item->label) + "' (update callback '" +
-      item->cbkUpd + "', accept callback '" + item->cbkAcc + "')\n" + differences;
+namespace {
+
+[[noreturn]] void stopOnDifference(const std::string& message) {
   std::fputs(message.c_str(), stderr);
   if (const char* path = std::getenv("KESTRA_DIALOG_PUT_CHECK"); path != nullptr && *path != '\0') {
     if (std::FILE* file = std::fopen(path, "a")) {
@@ -135,6 +129,29 @@ void TsDialogPutCrossCheck(MenuItem* item, void (*putReserved)(MenuItem* item)) 
   }
   std::fflush(stderr);
   std::_Exit(86);
+}
+
+}  // namespace
+
+void TsDialogPutCrossCheck(MenuItem* item, void (*putReserved)(MenuItem* item)) {
+  const std::string differences = TsDialogPutDifferences(item, putReserved);
+  if (differences.empty()) return;
+  MenuItem* dialog = TsEnclosingDialogOrAtt(item);
+  stopOnDifference("Dialog put differs from a whole put: dialog " +
+                   (dialog != nullptr ? joined(dialog->ident) + " '" + joined(dialog->label) + "'" : "none") +
+                   ", event on item " + joined(item->ident) + " '" + joined(item->label) +
+                   "' (update callback '" + item->cbkUpd + "', accept callback '" + item->cbkAcc + "')\n" +
+                   differences);
+}
+
+void TsDialogTakeCrossCheck(const MenuItem* item, int state) {
+  const std::string& key = item->ident.front();
+  const bool marked = TsAiIsPresent(TS_VALIDATE_PREFIX + key) == 1;
+  const int read = TsAiGetValidate(key);
+  if (marked && read == state) return;
+  stopOnDifference("Validation status known for a take differs from the buffer's: item " +
+                   joined(item->ident) + " '" + joined(item->label) + "', known " + std::to_string(state) +
+                   ", read " + std::to_string(read) + (marked ? "" : " without a marker") + "\n");
 }
 
 }  // namespace kestra

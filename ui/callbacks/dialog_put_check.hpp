@@ -29,4 +29,9 @@ std::string TsDialogPutDifferences(MenuItem* item, void (*putReserved)(MenuItem*
 // difference, naming the dialog, the event's item and the keys.
 void TsDialogPutCrossCheck(MenuItem* item, void (*putReserved)(MenuItem* item));
 
+// The check of a validation status known without reading "Tessel"
+// (TsDialogPutKnownValidation): stops the program as above when the buffer
+// holds no marker for the item's Ident or another status.
+void TsDialogTakeCrossCheck(const MenuItem* item, int state);
+
 }  // namespace kestra

@@ -104,15 +104,16 @@ MenuItem* firstActiveChild(const MenuItem* item) {
   return nullptr;
 }
 
-// The item whose label is handed over: the choice, or the button chosen inside
-// a Transparent choice.
-const MenuItem* labelledChoice(const MenuItem* item) {
-  const MenuItem* choice = TsItemChoice(item);
+// The item whose label is handed over for a choice: the choice, or the button
+// chosen inside a Transparent choice.
+const MenuItem* labelOf(const MenuItem* choice) {
   if (choice != nullptr && TsItemTransparent(choice) != 0) {
     if (const MenuItem* inner = TsItemChoice(choice)) return inner;
   }
   return choice;
 }
+
+const MenuItem* labelledChoice(const MenuItem* item) { return labelOf(TsItemChoice(item)); }
 
 MenuItem* boxCreate(MenuItem* parent, int type, int fieldType) {
   MenuItem* item = TsStoredItemNew(parent, type, fieldType);
@@ -158,7 +159,10 @@ void boxJournal(MenuItem* item) {
 void boxItemToAi(MenuItem* item, bool lookForDefault, std::string_view failure) {
   if (item->ident.empty()) return;
   const std::string& key = item->ident.front();
-  if (TsItemChoice(item) == nullptr && lookForDefault) {
+  // The choice is asked once: a look-up of the item's attributes, made at
+  // every event's put. Asked again only when a default was just taken.
+  const MenuItem* chosen = lookForDefault ? TsItemChoice(item) : nullptr;
+  if (lookForDefault && chosen == nullptr) {
     MenuItem* host = nullptr;
     MenuItem* child =
         item->defaultValue.empty() ? nullptr : childByLabel(item, item->defaultValue.front(), host);
@@ -168,7 +172,7 @@ void boxItemToAi(MenuItem* item, bool lookForDefault, std::string_view failure) 
     }
     if (child != nullptr) takeChoice(item, child, host);
   }
-  const MenuItem* choice = labelledChoice(item);
+  const MenuItem* choice = chosen != nullptr ? labelOf(chosen) : labelledChoice(item);
   const int status = choice == nullptr ? TsAiMarkUndefined(key) : TsAiPutTxt(key, TsItemLabel(choice));
   if (status != 0) warnWhilePrinting(failure);
 }

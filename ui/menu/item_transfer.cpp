@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "base/messages/status_word.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/structural_items.hpp"
 #include "ui/output/value_transfer.hpp"
@@ -24,6 +25,8 @@ ItemTransferServices tesselServices() {
 struct TransferState {
   ItemTransferServices services = tesselServices();
   bool ownServices = true;
+  // Asked for the validation status during a TsItemTreeTake.
+  TsKnownValidation known = nullptr;
 };
 
 TransferState& transferState() {
@@ -59,13 +62,22 @@ bool isDialogItem(const MenuItem* item) {
 }
 
 // The take test: the conditions (Obsolete aside), then the validation status
-// of a validated item read from the buffer.
+// of a validated item read from the buffer, or known without reading it (the
+// read is then left as its only traces would leave things: "Tessel"
+// selected and the status word cleared).
 int takeTest(MenuItem* item) {
   if (TsIfStateOk(item) == 0 || TsIfAppStateOk(item) == 0 || TsIfFlagOk(item) == 0) return 0;
   if (item->validate == 0) return 1;
   if (!item->ident.empty()) {
-    const auto& getValidate = transferState().services.getValidate;
-    const int state = getValidate ? getValidate(item->ident.front()) : 0;
+    int state = 0;
+    const TsKnownValidation known = transferState().known;
+    if (known != nullptr && known(item, state)) {
+      TsSelectTessel();
+      MSGSTSCLR();
+    } else {
+      const auto& getValidate = transferState().services.getValidate;
+      state = getValidate ? getValidate(item->ident.front()) : 0;
+    }
     item->validationState = state;
     if (item->type == ITEM_DIALOGBOX && item->parent != nullptr) item->parent->validationState = state;
   }
@@ -160,6 +172,13 @@ void TsItemTransferApply(int mode, MenuItem* item) {
       if (child->firstChild != nullptr) TsItemTransferApply(mode, child);
     }
   }
+}
+
+void TsItemTreeTake(MenuItem* item, TsKnownValidation known) {
+  TransferState& state = transferState();
+  state.known = TsItemTransferPlain() ? known : nullptr;
+  TsItemTreeTransfer(TRANSFER_TAKE, item);
+  state.known = nullptr;
 }
 
 void TsItemTreeTransfer(int mode, MenuItem* item) {

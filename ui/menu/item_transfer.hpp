@@ -49,6 +49,14 @@ void TsItemTransferServicesReset();
 // through the dialogs it is attached to, until a DialogBox has been done; to
 // the item itself when it lies in no dialog.
 void TsItemTreeTransfer(int mode, MenuItem* item);
+// A take (TRANSFER_TAKE) that asks known, in place of reading the buffer,
+// for the validation status of each validated item with an Ident whose
+// conditions hold: known returns true with the status the buffer's read would
+// give for the item's Ident (a marker that is present), or false (the buffer
+// is read then). Asked only while the transfer services are plain
+// (TsItemTransferPlain), whose read is the environment's own.
+using TsKnownValidation = bool (*)(const MenuItem* item, int& state);
+void TsItemTreeTake(MenuItem* item, TsKnownValidation known);
 // Applies the mode to the item's descendants (a menu container: to its direct
 // children, a button standing for the dialog it opens).
 void TsItemTransferApply(int mode, MenuItem* item);

@@ -15,6 +15,7 @@
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/callbacks/dialog_put.hpp"
 #include "ui/callbacks/dialog_put_check.hpp"
+#include "ui/menu/item_activity.hpp"
 #include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_interface.hpp"
 
@@ -213,6 +214,14 @@ const std::vector<Scenario>& scenarios() {
        {[](Items& i) { g_puts[i[1]] = only(PutValue::READS_FIRST); },
         [](Items&) { TsAiPutInt("Other", 1); }}},
       {"an item takes a reserved key", {[](Items& i) { i[4]->ident = {"NextCallback"}; }}},
+      {"a callback puts, removes and marks a reserved key",
+       {[](Items&) { TsAiPutInt("FirstSelectn", 5); }, [](Items&) { TsAiRemove("FirstSelectn"); },
+        [](Items&) { TsAiMarkUndefined("FirstSelectn"); }}},
+      {"a callback marks an answer undefined", {[](Items&) { TsAiMarkUndefined("OpenDialog"); }}},
+      {"the application states change",
+       {[](Items&) { TsSetAppStates({"Busy"}, false); },
+        [](Items&) { TsAiPutTvc("CurAppState", std::vector<std::string>{"Idle"}); },
+        [](Items&) { TsAiMarkUndefined("CurAppState"); }, [](Items&) { TsClrAppStates({"Busy"}, false); }}},
   };
   return table;
 }
@@ -248,6 +257,44 @@ TEST_F(DialogPutTest, ASeriesOfPutsHoldsWhatAWholePutHolds) {
     }
     putAndCheck(true, scenario.name);
   }
+}
+
+// What is known of "Tessel" without reading it (a take's validation status,
+// an answer key's absence) is what reading it gives, after every callback
+// write of the scenarios.
+TEST_F(DialogPutTest, WhatIsKnownWithoutReadingIsWhatTheBufferHolds) {
+  int known = 0;
+  int absent = 0;
+  auto checkKnown = [&](const std::string& where) {
+    for (MenuItem* item : items) {
+      int state = 0;
+      if (item->validate == 0 || !TsDialogPutKnownValidation(item, state)) continue;
+      ++known;
+      const std::string& key = item->ident.front();
+      EXPECT_EQ(TsAiIsPresent(TS_VALIDATE_PREFIX + key), 1) << where;
+      EXPECT_EQ(TsAiGetValidate(key), state) << where;
+    }
+    for (const char* key : {"NextCallback", "OpenDialog", "FirstSelectn", "CurAppState", "Other", "Name"}) {
+      if (!TsDialogPutLeftAbsent(key)) continue;
+      ++absent;
+      EXPECT_EQ(TsAiIsPresent(key), 0) << where << ": " << key;
+      EXPECT_EQ(TsAiTypeName(key), std::nullopt) << where << ": " << key;
+    }
+  };
+  for (const Scenario& scenario : scenarios()) {
+    makeDialog();
+    putAfresh(1);
+    int step = 0;
+    for (const auto& run : scenario.steps) {
+      const std::string where = std::string(scenario.name) + ", step " + std::to_string(++step);
+      run(items);
+      checkKnown(where);
+      putAfresh(1);
+      checkKnown(where + ", put again");
+    }
+  }
+  EXPECT_GT(known, 0);
+  EXPECT_GT(absent, 0);
 }
 
 TEST_F(DialogPutTest, OnlyWhatChangedIsPutAgain) {

@@ -103,6 +103,36 @@ TEST_F(ItemTransferTest, TakeGoesBottomUpAndReadsValidation) {
   EXPECT_EQ(button->validationState, -1);
 }
 
+// The status known for an item stands in for the read; the others are read,
+// and nothing is known while the services are not plain.
+bool knowsChecked(const MenuItem* item, int& state) {
+  if (item->ident.front() != "checked") return false;
+  state = -1;
+  return true;
+}
+
+TEST_F(ItemTransferTest, ATakeUsesAKnownValidationStatus) {
+  MenuItem* dialog = TsMenuItemNew(mainWindow, ITEM_DIALOGBOX, 0);
+  MenuItem* checked = field(dialog, "checked");
+  MenuItem* read = field(dialog, "read");
+  for (MenuItem* item : {checked, read}) {
+    item->appDef = 1;
+    item->validate = 1;
+  }
+  markers = {{"checked", 0}, {"read", -1}};
+  TsItemTreeTake(dialog, knowsChecked);
+  EXPECT_EQ(g_transferLog, (std::vector<std::string>{"take read", "after 2"}));
+  EXPECT_EQ(checked->validationState, 0);
+  ItemTransferServices services = TsItemTransferServicesInForce();
+  services.showsBuffer = [] { return false; };
+  TsSetItemTransferServices(services);
+  g_transferLog.clear();
+  TsItemTreeTake(dialog, knowsChecked);
+  EXPECT_EQ(g_transferLog, (std::vector<std::string>{"take checked", "take read", "after 2"}));
+  EXPECT_EQ(checked->validationState, -1);
+  EXPECT_EQ(read->validationState, -1);
+}
+
 TEST_F(ItemTransferTest, FetchAndStoreFollowActivity) {
   MenuItem* dialog = TsMenuItemNew(mainWindow, ITEM_DIALOGBOX, 0);
   field(dialog, "shown");
