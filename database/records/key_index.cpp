@@ -404,11 +404,11 @@ std::size_t splitAt(std::size_t size, int cap, bool append) {
   return append ? static_cast<std::size_t>(cap) : (size + 1) / 2;
 }
 
-// Puts REC at position P (1 to the number of positions + 1; COUNTED, when
-// not -1, is the number of positions the caller has just counted). The
-// blocks a split needs are made first: when one cannot be made, nothing has
-// changed and the allocator's status is returned.
-int insertAt(const Tree& t, long long p, int rec, long long counted = -1) {
+// Puts REC at position P (1 to the number of positions + 1; AFTERLAST, when
+// not -1, says whether P is the place after the last position, as the caller
+// knows without counting). The blocks a split needs are made first: when one
+// cannot be made, nothing has changed and the allocator's status is returned.
+int insertAt(const Tree& t, long long p, int rec, int afterLast = -1) {
   if (t.root() == -1) {
     if (p != 1) damaged("DSIKYA", static_cast<int>(p), t.iktab);
     int b = -1;
@@ -418,7 +418,7 @@ int insertAt(const Tree& t, long long p, int rec, long long counted = -1) {
     t.root() = b;
     return 0;
   }
-  const bool append = p == (counted != -1 ? counted : total(t)) + 1;
+  const bool append = afterLast != -1 ? afterLast == 1 : p == total(t) + 1;
   Path path = descend(t, p, true, true);
   const int levels = static_cast<int>(path.steps.size()) + 1;
   // Blocks needed: every full block from the leaf up splits, and a split
@@ -655,7 +655,7 @@ std::vector<int> keyFields(int idtab, int nkeys) {
 // (the probes of a binary search close in on one place).
 class Cursor {
  public:
-  Cursor(const Tree& t) : tree_(t) {}
+  Cursor(const Tree& t) : tree_(t) { hops_.reserve(4); }
   ~Cursor() { release(); }
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
@@ -1001,7 +1001,9 @@ void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
   // keeps its count.
   const int taken = IC(leafEntry(path.leafLoc, path.index));
   const long long at = FROM < TO ? TO + 1LL : TO;
-  if (insertAt(t, at, taken) == 0) {
+  // A move toward the front puts the entry before FROM, never after the last
+  // position: only a move toward the end needs the positions counted.
+  if (insertAt(t, at, taken, FROM < TO ? -1 : 0) == 0) {
     removeAt(t, FROM < TO ? FROM : FROM + 1LL);
     noteHeight(k);
     return;
@@ -1020,16 +1022,13 @@ void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
   noteHeight(k);
 }
 
-void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::span<const int> KEY,
+namespace {
+
+// The search of DSIFND over the index CUR reads (of key K, in DIRECTION),
+// its arguments checked by the caller. A cursor given to several searches
+// keeps the leaf of the last one, so that a search near it descends no more.
+void findIn(Cursor& cur, const KeyField& k, int MODE, int DIRECTION, int N, int NW, std::span<const int> KEY,
             int& IAREC, int& IXKEY) {
-  (void)IDTAB;
-  const KeyField k = keyField(IDFLD);
-  const int iskey = RCA(k.iktab, kISKEY);
-  // The reverse index of a key with one order is the caller's mistake; an
-  // index kind that does not fit the key's kind was stored damaged.
-  if (DIRECTION == JREVER && !twoOrders(k.kind)) dsRaise(kDsBadSign, "DSIFND", {DIRECTION});
-  if (DIRECTION == JREVER ? (iskey != 2 && iskey != 3) : (iskey != 1 && iskey != 3))
-    damaged("DSIFND", iskey, IDFLD);
   const int nw = NW > static_cast<int>(KEY.size()) ? static_cast<int>(KEY.size()) : NW;
   const int sought = IAREC;
   if (N < 1) {
@@ -1037,7 +1036,6 @@ void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::s
     IXKEY = MODE == 3 ? 0 : 1;
     return;
   }
-  Cursor cur(treeOf(k, DIRECTION));
   auto cmpAt = [&](int p, int& rec) {
     rec = cur.get(p);
     return compareRecord(rec, k, KEY, nw, DIRECTION);
@@ -1120,6 +1118,32 @@ void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::s
   backward(static_cast<int>(last) - 1);
 }
 
+// The checks of DSIFND on the index of K in DIRECTION.
+void checkFind(const KeyField& k, int DIRECTION) {
+  const int iskey = RCA(k.iktab, kISKEY);
+  // The reverse index of a key with one order is the caller's mistake; an
+  // index kind that does not fit the key's kind was stored damaged.
+  if (DIRECTION == JREVER && !twoOrders(k.kind)) dsRaise(kDsBadSign, "DSIFND", {DIRECTION});
+  if (DIRECTION == JREVER ? (iskey != 2 && iskey != 3) : (iskey != 1 && iskey != 3))
+    damaged("DSIFND", iskey, k.idfld);
+}
+
+}  // namespace
+
+void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::span<const int> KEY,
+            int& IAREC, int& IXKEY) {
+  (void)IDTAB;
+  const KeyField k = keyField(IDFLD);
+  checkFind(k, DIRECTION);
+  if (N < 1) {
+    IAREC = -1;
+    IXKEY = MODE == 3 ? 0 : 1;
+    return;
+  }
+  Cursor cur(treeOf(k, DIRECTION));
+  findIn(cur, k, MODE, DIRECTION, N, NW, KEY, IAREC, IXKEY);
+}
+
 void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) {
   (void)INDEX;
   IERR = 0;
@@ -1133,7 +1157,7 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
     for (int dir : dirs) {
       const Tree t = treeOf(k, dir);
       if (total(t) != N - 1LL) damaged("DSIKYA", static_cast<int>(total(t)), N - 1);
-      const int st = insertAt(t, N, IAREC, N - 1LL);
+      const int st = insertAt(t, N, IAREC, 1);
       if (st != 0) {
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
           removeAt(it->second, N);
@@ -1202,14 +1226,21 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
   if (twoOrders(k.kind) && (iskey == 2 || iskey == 3)) dirs.push_back(JREVER);
   const std::vector<int> oldKey = recordKey(IAREC, k);
   for (int dir : dirs) {
+    checkFind(k, dir);
     int r = IAREC;
     int p = 0;
-    DSIFND(3, IDTAB, IDFLD, dir, n, k.nw, oldKey, r, p);
-    if (r == -1 || p < 1) dsRaise(kDsDamagedFile, "DSIKYX", {r, p});
-    const int m = p == n ? n - 1 : n;
     int q = 0;
     int rq = -1;
-    DSIFND(2, IDTAB, IDFLD, dir, m, NW, NEWKEY, rq, q);
+    {
+      // Both searches read one index, which neither changes: the second
+      // (mostly next to the first, as a new record's place is the last) goes
+      // on from the first one's leaf. The leaf is let go before the move.
+      Cursor cur(treeOf(k, dir));
+      findIn(cur, k, 3, dir, n, k.nw, oldKey, r, p);
+      if (r == -1 || p < 1) dsRaise(kDsDamagedFile, "DSIKYX", {r, p});
+      const int m = p == n ? n - 1 : n;
+      findIn(cur, k, 2, dir, m, NW, NEWKEY, rq, q);
+    }
     int to = rq != -1 ? q + 1 : q;
     if (to > p) --to;
     if (to != p) DSIKYM(IDFLD, dir, p, to);

@@ -458,6 +458,11 @@ void countAccess(int IDTAB) {
 
 }  // namespace
 
+void dsCountAccesses(int IDTAB, int N) {
+  if (dsCheckLevel() < 4) return;
+  for (int k = 0; k < N; ++k) countAccess(IDTAB);
+}
+
 DsxClass dsxEntryClass(int ENTRY, int POS) {
   if (ENTRY < 1 || ENTRY > 73 || POS < 1 || POS > 6) return kDsxNone;
   return kEntries[static_cast<std::size_t>(ENTRY)][static_cast<std::size_t>(POS - 1)];
