@@ -240,6 +240,12 @@ KeyMemo& memoOf(int b, const Tree& t, const std::vector<int>& child, int kw) {
   return m;
 }
 
+// Every change of an index goes through DSIKYA, DSIKYD or DSIKYM (DSIKYX
+// moves by DSIKYM), which count it here: a leaf found for a position stays
+// the leaf of that position while the count, the directory and its
+// description stay as they were (see LeafSpan).
+long long g_indexEdits = 0;
+
 // The height of the tree (0 when empty) and its number of positions.
 int height(const Tree& t) {
   const int root = t.root();
@@ -706,6 +712,26 @@ int compareWords(const std::int32_t* words, const KeyField& k, std::span<const i
   return 0;
 }
 
+// Whether any of the N child slots at CHILD with their counts at COUNT breaks
+// what an inner block's used slot holds: a child address above 0 and from 1
+// to MOST positions below it. A search tests every slot of the blocks it
+// passes, so the test goes four slots a step.
+bool anyBadSlot(const std::int32_t* child, const std::int32_t* count, int n, int most) {
+  using Four = std::int32_t __attribute__((vector_size(16)));
+  Four bad = {0, 0, 0, 0};
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    Four c;
+    Four m;
+    std::memcpy(&c, child + j, sizeof c);
+    std::memcpy(&m, count + j, sizeof m);
+    bad |= (c < 1) | (m < 1) | (m > most);
+  }
+  bool out = (bad[0] | bad[1] | bad[2] | bad[3]) != 0;
+  for (; j < n; ++j) out = out || child[j] < 1 || count[j] < 1 || count[j] > most;
+  return out;
+}
+
 // The key words of record R, an entry of the index read from the file. Every
 // comparison of a search comes here, so the entry is checked by what the
 // key's reading relies on: a block of the key's table that names itself R,
@@ -808,10 +834,12 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
     const std::int32_t* words = &IC(childWord(c, 0));
     child.assign(words, words + used);
     count.assign(words + t.fan, words + t.fan + used);
-    for (int j = 0; j < used; ++j) {
-      const int cnt = count[static_cast<std::size_t>(j)];
-      if (child[static_cast<std::size_t>(j)] <= 0 || cnt < 1 || (level == 2 && cnt > t.lblck))
-        damaged("DSIKEY", b, cnt);
+    if (anyBadSlot(child.data(), count.data(), used, level == 2 ? t.lblck : INT_MAX)) {
+      for (int j = 0; j < used; ++j) {
+        const int cnt = count[static_cast<std::size_t>(j)];
+        if (child[static_cast<std::size_t>(j)] <= 0 || cnt < 1 || (level == 2 && cnt > t.lblck))
+          damaged("DSIKEY", b, cnt);
+      }
     }
     if (child.empty()) damaged("DSIKYL", b, 0);
     KeyMemo* memo = guided ? &memoOf(b, t, child, k.nw) : nullptr;
@@ -973,6 +1001,7 @@ void DSIKYL(int IDFLD, int DIRECTION, int IXKEY, int& FIRST, int& LAST, long lon
 }
 
 void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
+  ++g_indexEdits;
   if (FROM == TO) return;
   const KeyField k = keyField(IDFLD);
   const Tree t = treeOf(k, DIRECTION);
@@ -1145,6 +1174,7 @@ void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::s
 }
 
 void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) {
+  ++g_indexEdits;
   (void)INDEX;
   IERR = 0;
   DSPAGE(JPF, IAREC);
@@ -1190,6 +1220,7 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
 }
 
 void DSIKYD(bool MOVELAST, int NKEYS, int IDTAB, int N, int IAREC) {
+  ++g_indexEdits;
   DSPAGE(JPF, IAREC);
   const std::vector<int> fields = keyFields(IDTAB, NKEYS);
   for (int f : fields) {
@@ -1282,7 +1313,36 @@ void DSKIA1(int IDTAB, int IDFLD, int JKSIGN, std::span<const int> KEYARR, int L
   DSIFND(1, IDTAB, IDFLD, JKSIGN == JREVER ? JREVER : JFORWD, RCA(IDTAB, kNOREC), nw, key, IAREC, IXKEY);
 }
 
-void DSADIX(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC) {
+namespace {
+
+// The leaf of the positions FIRST to LAST of one index, as DSIKYL found it,
+// for a walk through the positions in turn: each position of the leaf is
+// then read without a way down from the root. The leaf answers for them while
+// no index has changed (g_indexEdits), the directory, its description and
+// the current slot are those it was found under, and its page is still in
+// the frame it was found in (BASE is a location in that frame).
+struct LeafSpan {
+  int idfld = 0;
+  int direction = 0;
+  int first = 0;
+  int last = -1;
+  long long base = 0;
+  int leaf = -1;
+  long long at = 0;
+  long long epoch = -1;
+  long long descriptions = -1;
+  long long indexEdits = -1;
+  int slot = -1;
+  bool holds(int IDFLD, int DIRECTION, int IXKEY) const {
+    return leaf != -1 && IDFLD == idfld && DIRECTION == direction && IXKEY >= first && IXKEY <= last &&
+           indexEdits == g_indexEdits && epoch == dsDirectoryEpoch() && slot == IC(kCCDIR) &&
+           descriptions == dsDescriptionEdits() && dsPresentIndex(leaf) == at;
+  }
+};
+
+// DSADIX, reading the position through SPAN when it holds it and keeping in
+// SPAN the leaf it finds otherwise.
+void positionRecord(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC, LeafSpan* span) {
   const int level = dsCheckLevel();
   if (level < 1 || level > 5) dsRaise(kDsInternal, "DSADIX", {});
   int e = 0;
@@ -1295,17 +1355,42 @@ void DSADIX(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC) {
   if (JKSIGN == JREVER && !twoOrders(FLD(IDFLD, kKDFLD))) dsRaise(kDsBadSign, "DSADIX", {JKSIGN});
   // Positions are always checked: a position beyond the index has no leaf.
   if (IXKEY < 1 || IXKEY > n) dsRaise(kDsPositionRange, "DSADIX", {IXKEY, n, IDTAB});
-  int first = 0;
-  int last = 0;
+  const int direction = JKSIGN == JREVER ? JREVER : JFORWD;
   long long base = 0;
   int leaf = -1;
-  DSIKYL(IDFLD, JKSIGN == JREVER ? JREVER : JFORWD, IXKEY, first, last, base, leaf);
+  if (span != nullptr && span->holds(IDFLD, direction, IXKEY)) {
+    base = span->base;
+    leaf = span->leaf;
+  } else {
+    int first = 0;
+    int last = 0;
+    DSIKYL(IDFLD, direction, IXKEY, first, last, base, leaf);
+    if (span != nullptr) {
+      *span = {IDFLD,
+               direction,
+               first,
+               last,
+               base,
+               leaf,
+               dsPresentIndex(leaf),
+               dsDirectoryEpoch(),
+               dsDescriptionEdits(),
+               g_indexEdits,
+               IC(kCCDIR)};
+    }
+  }
   IAREC = IC(base + IXKEY);
   DSPAGE(JPT, leaf);
   // The entry comes from the file, and the caller uses it as the address of
   // a record of IDTAB: one that points nowhere is the file's damage, said
   // here rather than taken for the caller's mistake.
   dsLocateStored(IAREC, IDTAB, "DSADIX");
+}
+
+}  // namespace
+
+void DSADIX(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC) {
+  positionRecord(IDTAB, IDFLD, JKSIGN, IXKEY, IAREC, nullptr);
 }
 
 void DSITER(int IDTAB, int IDFLD, int JKSIGN, int ORDER, const DsIterCallback& CALLBACK, int& ISTAT) {
@@ -1339,9 +1424,11 @@ void DSITER(int IDTAB, int IDFLD, int JKSIGN, int ORDER, const DsIterCallback& C
     int n = 0;
     DSNREC(IDTAB, n);
     const bool backward = ORDER == JALLPV;
+    // Neighbouring positions mostly share a leaf, found once for them all.
+    LeafSpan span;
     for (int k = 1; k <= n; ++k) {
       int r = -1;
-      DSADIX(IDTAB, IDFLD, JKSIGN, backward ? n + 1 - k : k, r);
+      positionRecord(IDTAB, IDFLD, JKSIGN, backward ? n + 1 - k : k, r, &span);
       if (!visit(r)) {
         stopped = true;
         break;
