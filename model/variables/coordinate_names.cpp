@@ -128,10 +128,11 @@ void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBE
   if (a == -1) return;
   int n = 0;
   DSNREC(g_cnCkey.tab(), n);
-  // Walk the equal keys in index order from the first one found.
+  // Walk the equal keys in index order from the first one found (the search
+  // answered the record at its position).
   for (int ix = ixkey; ix <= n; ++ix) {
-    int rec = -1;
-    DSADIX(g_cnCkey.tab(), g_cnCkey.fld(), JNONE, ix, rec);
+    int rec = a;
+    if (ix != ixkey) DSADIX(g_cnCkey.tab(), g_cnCkey.fld(), JNONE, ix, rec);
     if (rec == -1 || pdGetText(g_cnCkey, rec, kWidth) != key) return;
     const std::vector<int> k = pdGetInts(g_cnIkeys, rec, 4);
     if (k[0] == kind || k[1] == subkind) {
