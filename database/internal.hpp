@@ -44,6 +44,9 @@ long long dsLocate(int IAREC, int LEN, std::string_view NAME);
 // IDTAB when IDTAB > 0) means the file is damaged (kDsDamagedFile under
 // NAME).
 long long dsLocateStored(int IAREC, int IDTAB, std::string_view NAME);
+// DSICAD, answering also the location of the record (its first word) that
+// its checks found.
+long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR);
 
 // Generic field access for the database's own tables: one integer, a fixed
 // integer array, a fixed text field and the variable fields of VAR.

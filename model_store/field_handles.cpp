@@ -106,6 +106,49 @@ void pdPutText(ModelField& f, int IAREC, std::string_view text, int width) {
   DSXCS1(JPUT, f.tab(), IAREC, f.fld(), t, l);
 }
 
+namespace {
+
+// The record-access entries that move 1 to 6 integer scalars (DSXIS1 to
+// DSXIS6) and 1 to 6 text scalars (DSXCS1 to DSXCS6).
+constexpr int kIntEntry = 1;
+constexpr int kTextEntry = 25;
+constexpr std::size_t kMostFields = 6;
+
+}  // namespace
+
+void pdPutInts(std::span<ModelField* const> fields, int IAREC, std::span<const int> values) {
+  for (std::size_t from = 0; from < fields.size(); from += kMostFields) {
+    const std::size_t n = std::min(kMostFields, fields.size() - from);
+    std::array<int, kMostFields> v{};
+    std::array<DsxField, kMostFields> f{};
+    for (std::size_t k = 0; k < n; ++k) {
+      v[k] = values[from + k];
+      f[k] = dsxInt(fields[from + k]->fld(), v[k]);
+    }
+    const int tab = fields[from]->tab();
+    DSXXXX(kIntEntry + static_cast<int>(n) - 1, JPUT, tab, IAREC, std::span<const DsxField>(f.data(), n));
+    dsCountAccesses(tab, static_cast<int>(n) - 1);
+  }
+}
+
+void pdPutTexts(std::span<ModelField* const> fields, int IAREC, std::span<const std::string_view> texts,
+                std::span<const int> widths) {
+  for (std::size_t from = 0; from < fields.size(); from += kMostFields) {
+    const std::size_t n = std::min(kMostFields, fields.size() - from);
+    std::array<std::string, kMostFields> t;
+    std::array<int, kMostFields> l{};
+    std::array<DsxField, kMostFields> f{};
+    for (std::size_t k = 0; k < n; ++k) {
+      t[k] = pdFixed(texts[from + k], widths[from + k]);
+      l[k] = widths[from + k];
+      f[k] = dsxText(fields[from + k]->fld(), t[k], l[k]);
+    }
+    const int tab = fields[from]->tab();
+    DSXXXX(kTextEntry + static_cast<int>(n) - 1, JPUT, tab, IAREC, std::span<const DsxField>(f.data(), n));
+    dsCountAccesses(tab, static_cast<int>(n) - 1);
+  }
+}
+
 std::vector<int> pdGetInts(ModelField& f, int IAREC, int n) {
   std::vector<int> v(static_cast<std::size_t>(n), 0);
   int used = n;

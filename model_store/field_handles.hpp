@@ -58,6 +58,14 @@ void pdPutDbl(ModelField& f, int IAREC, double value);
 // A text field read into WIDTH characters (blank-padded or cut).
 std::string pdGetText(ModelField& f, int IAREC, int width);
 void pdPutText(ModelField& f, int IAREC, std::string_view text, int width);
+// Several integer or text fields of one table put into record IAREC in the
+// order given (FIELDS[k] gets VALUES[k], a text cut or padded to WIDTHS[k]),
+// as many at a time as one record access moves: the record is checked and
+// located once a group rather than once a field. Every field counts as the
+// access of its own pdPutInt or pdPutText.
+void pdPutInts(std::span<ModelField* const> fields, int IAREC, std::span<const int> values);
+void pdPutTexts(std::span<ModelField* const> fields, int IAREC, std::span<const std::string_view> texts,
+                std::span<const int> widths);
 // Fixed integer array fields.
 std::vector<int> pdGetInts(ModelField& f, int IAREC, int n);
 void pdPutInts(ModelField& f, int IAREC, std::span<const int> values);

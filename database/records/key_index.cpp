@@ -240,6 +240,12 @@ KeyMemo& memoOf(int b, const Tree& t, const std::vector<int>& child, int kw) {
   return m;
 }
 
+// Every change of an index goes through DSIKYA, DSIKYD or DSIKYM (DSIKYX
+// moves by DSIKYM), which count it here: a leaf found for a position stays
+// the leaf of that position while the count, the directory and its
+// description stay as they were (see LeafSpan).
+long long g_indexEdits = 0;
+
 // The height of the tree (0 when empty) and its number of positions.
 int height(const Tree& t) {
   const int root = t.root();
@@ -404,11 +410,11 @@ std::size_t splitAt(std::size_t size, int cap, bool append) {
   return append ? static_cast<std::size_t>(cap) : (size + 1) / 2;
 }
 
-// Puts REC at position P (1 to the number of positions + 1; COUNTED, when
-// not -1, is the number of positions the caller has just counted). The
-// blocks a split needs are made first: when one cannot be made, nothing has
-// changed and the allocator's status is returned.
-int insertAt(const Tree& t, long long p, int rec, long long counted = -1) {
+// Puts REC at position P (1 to the number of positions + 1; AFTERLAST, when
+// not -1, says whether P is the place after the last position, as the caller
+// knows without counting). The blocks a split needs are made first: when one
+// cannot be made, nothing has changed and the allocator's status is returned.
+int insertAt(const Tree& t, long long p, int rec, int afterLast = -1) {
   if (t.root() == -1) {
     if (p != 1) damaged("DSIKYA", static_cast<int>(p), t.iktab);
     int b = -1;
@@ -418,7 +424,7 @@ int insertAt(const Tree& t, long long p, int rec, long long counted = -1) {
     t.root() = b;
     return 0;
   }
-  const bool append = p == (counted != -1 ? counted : total(t)) + 1;
+  const bool append = afterLast != -1 ? afterLast == 1 : p == total(t) + 1;
   Path path = descend(t, p, true, true);
   const int levels = static_cast<int>(path.steps.size()) + 1;
   // Blocks needed: every full block from the leaf up splits, and a split
@@ -655,7 +661,7 @@ std::vector<int> keyFields(int idtab, int nkeys) {
 // (the probes of a binary search close in on one place).
 class Cursor {
  public:
-  Cursor(const Tree& t) : tree_(t) {}
+  Cursor(const Tree& t) : tree_(t) { hops_.reserve(4); }
   ~Cursor() { release(); }
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
@@ -704,6 +710,26 @@ int compareWords(const std::int32_t* words, const KeyField& k, std::span<const i
     if (a > b) return 1;
   }
   return 0;
+}
+
+// Whether any of the N child slots at CHILD with their counts at COUNT breaks
+// what an inner block's used slot holds: a child address above 0 and from 1
+// to MOST positions below it. A search tests every slot of the blocks it
+// passes, so the test goes four slots a step.
+bool anyBadSlot(const std::int32_t* child, const std::int32_t* count, int n, int most) {
+  using Four = std::int32_t __attribute__((vector_size(16)));
+  Four bad = {0, 0, 0, 0};
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    Four c;
+    Four m;
+    std::memcpy(&c, child + j, sizeof c);
+    std::memcpy(&m, count + j, sizeof m);
+    bad |= (c < 1) | (m < 1) | (m > most);
+  }
+  bool out = (bad[0] | bad[1] | bad[2] | bad[3]) != 0;
+  for (; j < n; ++j) out = out || child[j] < 1 || count[j] < 1 || count[j] > most;
+  return out;
 }
 
 // The key words of record R, an entry of the index read from the file. Every
@@ -808,10 +834,12 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
     const std::int32_t* words = &IC(childWord(c, 0));
     child.assign(words, words + used);
     count.assign(words + t.fan, words + t.fan + used);
-    for (int j = 0; j < used; ++j) {
-      const int cnt = count[static_cast<std::size_t>(j)];
-      if (child[static_cast<std::size_t>(j)] <= 0 || cnt < 1 || (level == 2 && cnt > t.lblck))
-        damaged("DSIKEY", b, cnt);
+    if (anyBadSlot(child.data(), count.data(), used, level == 2 ? t.lblck : INT_MAX)) {
+      for (int j = 0; j < used; ++j) {
+        const int cnt = count[static_cast<std::size_t>(j)];
+        if (child[static_cast<std::size_t>(j)] <= 0 || cnt < 1 || (level == 2 && cnt > t.lblck))
+          damaged("DSIKEY", b, cnt);
+      }
     }
     if (child.empty()) damaged("DSIKYL", b, 0);
     KeyMemo* memo = guided ? &memoOf(b, t, child, k.nw) : nullptr;
@@ -973,6 +1001,7 @@ void DSIKYL(int IDFLD, int DIRECTION, int IXKEY, int& FIRST, int& LAST, long lon
 }
 
 void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
+  ++g_indexEdits;
   if (FROM == TO) return;
   const KeyField k = keyField(IDFLD);
   const Tree t = treeOf(k, DIRECTION);
@@ -1001,7 +1030,9 @@ void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
   // keeps its count.
   const int taken = IC(leafEntry(path.leafLoc, path.index));
   const long long at = FROM < TO ? TO + 1LL : TO;
-  if (insertAt(t, at, taken) == 0) {
+  // A move toward the front puts the entry before FROM, never after the last
+  // position: only a move toward the end needs the positions counted.
+  if (insertAt(t, at, taken, FROM < TO ? -1 : 0) == 0) {
     removeAt(t, FROM < TO ? FROM : FROM + 1LL);
     noteHeight(k);
     return;
@@ -1020,16 +1051,13 @@ void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
   noteHeight(k);
 }
 
-void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::span<const int> KEY,
+namespace {
+
+// The search of DSIFND over the index CUR reads (of key K, in DIRECTION),
+// its arguments checked by the caller. A cursor given to several searches
+// keeps the leaf of the last one, so that a search near it descends no more.
+void findIn(Cursor& cur, const KeyField& k, int MODE, int DIRECTION, int N, int NW, std::span<const int> KEY,
             int& IAREC, int& IXKEY) {
-  (void)IDTAB;
-  const KeyField k = keyField(IDFLD);
-  const int iskey = RCA(k.iktab, kISKEY);
-  // The reverse index of a key with one order is the caller's mistake; an
-  // index kind that does not fit the key's kind was stored damaged.
-  if (DIRECTION == JREVER && !twoOrders(k.kind)) dsRaise(kDsBadSign, "DSIFND", {DIRECTION});
-  if (DIRECTION == JREVER ? (iskey != 2 && iskey != 3) : (iskey != 1 && iskey != 3))
-    damaged("DSIFND", iskey, IDFLD);
   const int nw = NW > static_cast<int>(KEY.size()) ? static_cast<int>(KEY.size()) : NW;
   const int sought = IAREC;
   if (N < 1) {
@@ -1037,7 +1065,6 @@ void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::s
     IXKEY = MODE == 3 ? 0 : 1;
     return;
   }
-  Cursor cur(treeOf(k, DIRECTION));
   auto cmpAt = [&](int p, int& rec) {
     rec = cur.get(p);
     return compareRecord(rec, k, KEY, nw, DIRECTION);
@@ -1120,7 +1147,34 @@ void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::s
   backward(static_cast<int>(last) - 1);
 }
 
+// The checks of DSIFND on the index of K in DIRECTION.
+void checkFind(const KeyField& k, int DIRECTION) {
+  const int iskey = RCA(k.iktab, kISKEY);
+  // The reverse index of a key with one order is the caller's mistake; an
+  // index kind that does not fit the key's kind was stored damaged.
+  if (DIRECTION == JREVER && !twoOrders(k.kind)) dsRaise(kDsBadSign, "DSIFND", {DIRECTION});
+  if (DIRECTION == JREVER ? (iskey != 2 && iskey != 3) : (iskey != 1 && iskey != 3))
+    damaged("DSIFND", iskey, k.idfld);
+}
+
+}  // namespace
+
+void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::span<const int> KEY,
+            int& IAREC, int& IXKEY) {
+  (void)IDTAB;
+  const KeyField k = keyField(IDFLD);
+  checkFind(k, DIRECTION);
+  if (N < 1) {
+    IAREC = -1;
+    IXKEY = MODE == 3 ? 0 : 1;
+    return;
+  }
+  Cursor cur(treeOf(k, DIRECTION));
+  findIn(cur, k, MODE, DIRECTION, N, NW, KEY, IAREC, IXKEY);
+}
+
 void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) {
+  ++g_indexEdits;
   (void)INDEX;
   IERR = 0;
   DSPAGE(JPF, IAREC);
@@ -1133,7 +1187,7 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
     for (int dir : dirs) {
       const Tree t = treeOf(k, dir);
       if (total(t) != N - 1LL) damaged("DSIKYA", static_cast<int>(total(t)), N - 1);
-      const int st = insertAt(t, N, IAREC, N - 1LL);
+      const int st = insertAt(t, N, IAREC, 1);
       if (st != 0) {
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
           removeAt(it->second, N);
@@ -1166,6 +1220,7 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
 }
 
 void DSIKYD(bool MOVELAST, int NKEYS, int IDTAB, int N, int IAREC) {
+  ++g_indexEdits;
   DSPAGE(JPF, IAREC);
   const std::vector<int> fields = keyFields(IDTAB, NKEYS);
   for (int f : fields) {
@@ -1202,14 +1257,21 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
   if (twoOrders(k.kind) && (iskey == 2 || iskey == 3)) dirs.push_back(JREVER);
   const std::vector<int> oldKey = recordKey(IAREC, k);
   for (int dir : dirs) {
+    checkFind(k, dir);
     int r = IAREC;
     int p = 0;
-    DSIFND(3, IDTAB, IDFLD, dir, n, k.nw, oldKey, r, p);
-    if (r == -1 || p < 1) dsRaise(kDsDamagedFile, "DSIKYX", {r, p});
-    const int m = p == n ? n - 1 : n;
     int q = 0;
     int rq = -1;
-    DSIFND(2, IDTAB, IDFLD, dir, m, NW, NEWKEY, rq, q);
+    {
+      // Both searches read one index, which neither changes: the second
+      // (mostly next to the first, as a new record's place is the last) goes
+      // on from the first one's leaf. The leaf is let go before the move.
+      Cursor cur(treeOf(k, dir));
+      findIn(cur, k, 3, dir, n, k.nw, oldKey, r, p);
+      if (r == -1 || p < 1) dsRaise(kDsDamagedFile, "DSIKYX", {r, p});
+      const int m = p == n ? n - 1 : n;
+      findIn(cur, k, 2, dir, m, NW, NEWKEY, rq, q);
+    }
     int to = rq != -1 ? q + 1 : q;
     if (to > p) --to;
     if (to != p) DSIKYM(IDFLD, dir, p, to);
@@ -1251,7 +1313,36 @@ void DSKIA1(int IDTAB, int IDFLD, int JKSIGN, std::span<const int> KEYARR, int L
   DSIFND(1, IDTAB, IDFLD, JKSIGN == JREVER ? JREVER : JFORWD, RCA(IDTAB, kNOREC), nw, key, IAREC, IXKEY);
 }
 
-void DSADIX(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC) {
+namespace {
+
+// The leaf of the positions FIRST to LAST of one index, as DSIKYL found it,
+// for a walk through the positions in turn: each position of the leaf is
+// then read without a way down from the root. The leaf answers for them while
+// no index has changed (g_indexEdits), the directory, its description and
+// the current slot are those it was found under, and its page is still in
+// the frame it was found in (BASE is a location in that frame).
+struct LeafSpan {
+  int idfld = 0;
+  int direction = 0;
+  int first = 0;
+  int last = -1;
+  long long base = 0;
+  int leaf = -1;
+  long long at = 0;
+  long long epoch = -1;
+  long long descriptions = -1;
+  long long indexEdits = -1;
+  int slot = -1;
+  bool holds(int IDFLD, int DIRECTION, int IXKEY) const {
+    return leaf != -1 && IDFLD == idfld && DIRECTION == direction && IXKEY >= first && IXKEY <= last &&
+           indexEdits == g_indexEdits && epoch == dsDirectoryEpoch() && slot == IC(kCCDIR) &&
+           descriptions == dsDescriptionEdits() && dsPresentIndex(leaf) == at;
+  }
+};
+
+// DSADIX, reading the position through SPAN when it holds it and keeping in
+// SPAN the leaf it finds otherwise.
+void positionRecord(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC, LeafSpan* span) {
   const int level = dsCheckLevel();
   if (level < 1 || level > 5) dsRaise(kDsInternal, "DSADIX", {});
   int e = 0;
@@ -1264,17 +1355,42 @@ void DSADIX(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC) {
   if (JKSIGN == JREVER && !twoOrders(FLD(IDFLD, kKDFLD))) dsRaise(kDsBadSign, "DSADIX", {JKSIGN});
   // Positions are always checked: a position beyond the index has no leaf.
   if (IXKEY < 1 || IXKEY > n) dsRaise(kDsPositionRange, "DSADIX", {IXKEY, n, IDTAB});
-  int first = 0;
-  int last = 0;
+  const int direction = JKSIGN == JREVER ? JREVER : JFORWD;
   long long base = 0;
   int leaf = -1;
-  DSIKYL(IDFLD, JKSIGN == JREVER ? JREVER : JFORWD, IXKEY, first, last, base, leaf);
+  if (span != nullptr && span->holds(IDFLD, direction, IXKEY)) {
+    base = span->base;
+    leaf = span->leaf;
+  } else {
+    int first = 0;
+    int last = 0;
+    DSIKYL(IDFLD, direction, IXKEY, first, last, base, leaf);
+    if (span != nullptr) {
+      *span = {IDFLD,
+               direction,
+               first,
+               last,
+               base,
+               leaf,
+               dsPresentIndex(leaf),
+               dsDirectoryEpoch(),
+               dsDescriptionEdits(),
+               g_indexEdits,
+               IC(kCCDIR)};
+    }
+  }
   IAREC = IC(base + IXKEY);
   DSPAGE(JPT, leaf);
   // The entry comes from the file, and the caller uses it as the address of
   // a record of IDTAB: one that points nowhere is the file's damage, said
   // here rather than taken for the caller's mistake.
   dsLocateStored(IAREC, IDTAB, "DSADIX");
+}
+
+}  // namespace
+
+void DSADIX(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC) {
+  positionRecord(IDTAB, IDFLD, JKSIGN, IXKEY, IAREC, nullptr);
 }
 
 void DSITER(int IDTAB, int IDFLD, int JKSIGN, int ORDER, const DsIterCallback& CALLBACK, int& ISTAT) {
@@ -1308,9 +1424,11 @@ void DSITER(int IDTAB, int IDFLD, int JKSIGN, int ORDER, const DsIterCallback& C
     int n = 0;
     DSNREC(IDTAB, n);
     const bool backward = ORDER == JALLPV;
+    // Neighbouring positions mostly share a leaf, found once for them all.
+    LeafSpan span;
     for (int k = 1; k <= n; ++k) {
       int r = -1;
-      DSADIX(IDTAB, IDFLD, JKSIGN, backward ? n + 1 - k : k, r);
+      positionRecord(IDTAB, IDFLD, JKSIGN, backward ? n + 1 - k : k, r, &span);
       if (!visit(r)) {
         stopped = true;
         break;

@@ -458,15 +458,30 @@ void countAccess(int IDTAB) {
 
 }  // namespace
 
+void dsCountAccesses(int IDTAB, int N) {
+  if (dsCheckLevel() < 4) return;
+  for (int k = 0; k < N; ++k) countAccess(IDTAB);
+}
+
 DsxClass dsxEntryClass(int ENTRY, int POS) {
   if (ENTRY < 1 || ENTRY > 73 || POS < 1 || POS > 6) return kDsxNone;
   return kEntries[static_cast<std::size_t>(ENTRY)][static_cast<std::size_t>(POS - 1)];
 }
 
-int dsxEntryFields(int ENTRY) {
-  int n = 0;
-  while (n < 6 && dsxEntryClass(ENTRY, n + 1) != kDsxNone) ++n;
+namespace {
+
+// The number of fields of each entry, counted once from the entry table.
+constexpr std::array<int, 74> kEntryFields = [] {
+  std::array<int, 74> n{};
+  for (std::size_t e = 1; e < kEntries.size(); ++e)
+    while (n[e] < 6 && kEntries[e][static_cast<std::size_t>(n[e])] != kDsxNone) ++n[e];
   return n;
+}();
+
+}  // namespace
+
+int dsxEntryFields(int ENTRY) {
+  return ENTRY < 1 || ENTRY > 73 ? 0 : kEntryFields[static_cast<std::size_t>(ENTRY)];
 }
 
 DsxClass dsxKindClass(int KIND) {
@@ -521,27 +536,29 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
   if (JXXX == JPUT) dsRequireWritable("DSXXXX");
   const int level = dsCheckLevel();
   int e = 0;
+  // The record's location, as the address check finds it (from level 2 on).
+  long long c = 0;
   switch (level) {
     case 1:
+      c = dsLocate(IAREC, 0, "DSXXXX");
       break;
     case 2:
     case 3:
-      DSICAD(IDTAB, IAREC, e);
+      c = dsCheckedRecord(IDTAB, IAREC, e);
       break;
     case 4:
       countAccess(IDTAB);
-      DSICAD(IDTAB, IAREC, e);
+      c = dsCheckedRecord(IDTAB, IAREC, e);
       break;
     case 5:
       checkAll(ENTRY, JXXX, IDTAB, FIELDS);
       countAccess(IDTAB);
-      DSICAD(IDTAB, IAREC, e);
+      c = dsCheckedRecord(IDTAB, IAREC, e);
       break;
     default:
       fail(kDsInternal, {});
   }
   const bool put = JXXX == JPUT;
-  long long c = dsLocate(IAREC, 0, "DSXXXX");
   if (!put) DSPAGE(JPT, IAREC);
   for (const DsxField& f : FIELDS) {
     if (f.IDFLD == JNONE) continue;

@@ -138,6 +138,11 @@ inline DsxField dsxTexts(int IDFLD, std::span<std::string> t, int& n, int& ls) {
 // DSXM25 73); FIELDS holds the entry's positions in order.
 void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField> FIELDS);
 
+// Counts N accesses of table IDTAB as N calls of DSXXXX count them (from check
+// level 4 on, in the table's NAREC): a caller that moves several fields in one
+// call counts the calls it stands for.
+void dsCountAccesses(int IDTAB, int N);
+
 // The value class of position POS (1 to 6) of entry ENTRY; kDsxNone beyond
 // the entry's fields.
 DsxClass dsxEntryClass(int ENTRY, int POS);

@@ -217,7 +217,9 @@ void DSICFL(int MODE, int IDFLD, int& IERR) {
   }
 }
 
-void DSICAD(int IDTAB, int IAREC, int& IERR) {
+void DSICAD(int IDTAB, int IAREC, int& IERR) { dsCheckedRecord(IDTAB, IAREC, IERR); }
+
+long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR) {
   IERR = 0;
   if (IC(kCCDIR) < 1) {
     IERR = kDsNoCurrent;
@@ -252,6 +254,7 @@ void DSICAD(int IDTAB, int IAREC, int& IERR) {
     IERR = kDsWrongTable;
     dsRaise(kDsWrongTable, "DSICAD", {IDTAB, IAREC, IC(c + kRecTable)});
   }
+  return c;
 }
 
 void dsRequireWritable(std::string_view NAME) {

@@ -86,9 +86,18 @@ void PDCRCN(std::string_view KIND, std::string_view SUBKIND, std::string_view TE
     STATUS = -1;
     return;
   }
-  pdPutInts(g_cnIkeys, a, keys);
-  pdPutText(g_cnText, a, TEXT, kWidth);
-  pdPutText(g_cnCkey, a, pdUpperKey(TEXT, kWidth), kWidth);
+  // The keys, the text and its key in one record access, counted as the three
+  // puts it stands for.
+  std::array<int, 4> ikeys = keys;
+  int nkeys = static_cast<int>(ikeys.size());
+  std::string text = pdFixed(TEXT, kWidth);
+  int ltext = kWidth;
+  std::string ckey = pdUpperKey(TEXT, kWidth);
+  int lckey = kWidth;
+  const int tab = g_cnCkey.tab();
+  DSXM07(JPUT, tab, a, g_cnIkeys.fld(), ikeys, nkeys, g_cnText.fld(), text, ltext, g_cnCkey.fld(), ckey,
+         lckey);
+  dsCountAccesses(tab, 2);
 }
 
 void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBER, int& STATUS) {
@@ -119,10 +128,11 @@ void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBE
   if (a == -1) return;
   int n = 0;
   DSNREC(g_cnCkey.tab(), n);
-  // Walk the equal keys in index order from the first one found.
+  // Walk the equal keys in index order from the first one found (the search
+  // answered the record at its position).
   for (int ix = ixkey; ix <= n; ++ix) {
-    int rec = -1;
-    DSADIX(g_cnCkey.tab(), g_cnCkey.fld(), JNONE, ix, rec);
+    int rec = a;
+    if (ix != ixkey) DSADIX(g_cnCkey.tab(), g_cnCkey.fld(), JNONE, ix, rec);
     if (rec == -1 || pdGetText(g_cnCkey, rec, kWidth) != key) return;
     const std::vector<int> k = pdGetInts(g_cnIkeys, rec, 4);
     if (k[0] == kind || k[1] == subkind) {

@@ -290,20 +290,18 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
     IERR = -2;
     return;
   }
-  pdPutText(g_varCkey, iarec, pdUpperKey(trimBlanks(v.NAME), 12), 12);
-  pdPutText(g_varName, iarec, v.NAME, 12);
-  pdPutText(g_varDesc, iarec, v.DESC, 80);
-  pdPutText(g_varType, iarec, v.TYPE, 12);
   const bool blankRef = pdTypeIs(v.TYPE, "CONSTANT") || pdTypeIs(v.TYPE, "TIME");
-  pdPutText(g_varRef, iarec, blankRef ? std::string_view(" ") : v.REF, 12);
-  pdPutInt(g_varRec, iarec, iarec);
-  pdPutInt(g_varDim, iarec, v.DIM);
-  pdPutInt(g_varInseq, iarec, v.INSEQ);
-  pdPutInt(g_varExt, iarec, 0);
-  for (ModelField* f : {&g_varLow, &g_varUpp, &g_varStp, &g_varSin, &g_varFop, &g_varTimder, &g_varSimvar})
-    pdPutInt(*f, iarec, -1);
-  pdPutInt(g_varIntlev, iarec, 0);
-  pdPutInt(g_varPrc, iarec, 0);
+  const std::string ckey = pdUpperKey(trimBlanks(v.NAME), 12);
+  const std::array<ModelField*, 5> textFields = {&g_varCkey, &g_varName, &g_varDesc, &g_varType, &g_varRef};
+  const std::array<std::string_view, 5> texts = {ckey, v.NAME, v.DESC, v.TYPE,
+                                                 blankRef ? std::string_view(" ") : v.REF};
+  const std::array<int, 5> widths = {12, 12, 80, 12, 12};
+  pdPutTexts(textFields, iarec, texts, widths);
+  const std::array<ModelField*, 13> intFields = {
+      &g_varRec, &g_varDim, &g_varInseq,  &g_varExt,    &g_varLow,    &g_varUpp, &g_varStp,
+      &g_varSin, &g_varFop, &g_varTimder, &g_varSimvar, &g_varIntlev, &g_varPrc};
+  const std::array<int, 13> ints = {iarec, v.DIM, v.INSEQ, 0, -1, -1, -1, -1, -1, -1, -1, 0, 0};
+  pdPutInts(intFields, iarec, ints);
   // The function's option record itself: one without option types is told
   // apart from none.
   const int funrec = function ? PDFIRE("FUNCTION", v.REF, ierr) : -1;

@@ -184,6 +184,35 @@ TEST_F(DsTest, IterationStopsAtTheFirstRecord) {
   EXPECT_EQ(seen.size(), 2u);
 }
 
+TEST_F(DsTest, WalkInKeyOrderReadsEveryPositionAfterTheCallbackMovesKeys) {
+  // A walk visits position k of the index as it stands at step k: a key
+  // moved by the callback shifts the positions after it, also those of the
+  // leaf the walk is in (four entries a leaf here).
+  newDatabase();
+  const Schema s = defineItems(4, 4);
+  std::vector<int> recs;
+  for (int k = 1; k <= 30; ++k) recs.push_back(create(s, (k < 10 ? "K0" : "K") + std::to_string(k)));
+  std::vector<int> seen;
+  int istat = 0;
+  DSITER(
+      s.tab, s.name, JNONE, JALLNX,
+      [&](int mode, int, int a, int&) {
+        if (mode != 2) return;
+        seen.push_back(a);
+        // The last record goes to the front at the first step, and the one
+        // at the front to the end at the eleventh.
+        if (seen.size() == 1) dsPutText(s.tab, recs.back(), s.name, pad12("A00"));
+        if (seen.size() == 11) dsPutText(s.tab, recs.back(), s.name, pad12("Z99"));
+      },
+      istat);
+  // The reference: the order of the keys after each move, read by position.
+  std::vector<int> expected = {recs[0]};
+  for (int k = 2; k <= 11; ++k) expected.push_back(recs[static_cast<std::size_t>(k - 2)]);
+  for (int k = 12; k <= 30; ++k) expected.push_back(recs[static_cast<std::size_t>(k - 1)]);
+  EXPECT_EQ(istat, 0);
+  EXPECT_EQ(seen, expected);
+}
+
 TEST_F(DsTest, SearchArgumentChecksAreFatal) {
   newDatabase();
   const Schema s = defineItems(4, 4);

@@ -416,6 +416,35 @@ TEST_F(AccessTest, LevelFourCountsAccessesAndLevelOneTestsNothing) {
   setLevel(5);
 }
 
+TEST_F(AccessTest, AccessesCountedByHandCountAsTheCallsTheyStandFor) {
+  // One call that moves a key and a value, with the second access counted by
+  // hand, leaves the count where two single-field calls leave it: two from
+  // level 4 on, none below.
+  const int a = newRecord();
+  const int b = newRecord();
+  int next = 100;
+  for (const int level : {5, 4, 3}) {
+    setLevel(level);
+    const int before = RCA(f_.tab, kNAREC);
+    int key = ++next;
+    int v = key;
+    DSXIS1(JPUT, f_.tab, a, f_.ik, key);
+    DSXIS1(JPUT, f_.tab, a, f_.i, v);
+    EXPECT_EQ(RCA(f_.tab, kNAREC) - before, level >= 4 ? 2 : 0);
+    const int between = RCA(f_.tab, kNAREC);
+    key = ++next;
+    v = key;
+    DSXIS2(JPUT, f_.tab, b, f_.ik, key, f_.i, v);
+    dsCountAccesses(f_.tab, 1);
+    EXPECT_EQ(RCA(f_.tab, kNAREC) - between, level >= 4 ? 2 : 0);
+    int ix = 0;
+    int found = -1;
+    DSFINDI(f_.tab, f_.ik, key, ix, found);
+    EXPECT_EQ(found, b);
+  }
+  setLevel(5);
+}
+
 TEST_F(AccessTest, LevelFiveLetsInsertAndRemoveReadForThreeEntries) {
   const int a = newRecord();
   std::array<int, 10> v{};
