@@ -328,6 +328,7 @@ void ListFillEvent(int mode, MenuItem* item, const ListFillRoutine& fill,
   MenuItem* root = listState().root;
   if (root != nullptr && (asksRefill || keepAsked)) {
     std::vector<std::string_view> asked;
+    asked.reserve(64);  // the program defines some forty lists
     for (MenuItem* list = root->firstChild; list != nullptr; list = list->next)
       if (list->type == ITEM_DEFINELIST && !list->ident.empty()) asked.emplace_back(list->ident.front());
     if (keepAsked) {
