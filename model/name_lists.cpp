@@ -232,6 +232,20 @@ bool givesEntry(const ListRule& rule, std::string_view id, int a) {
   return rule.table != "FUNCTION" || keptFunction(functionFilter(id), a);
 }
 
+// The key field of each table a list walks, resolved once per opening of a
+// model as the store's other handles are (a handle that found no table
+// looks again at its next use).
+ModelField& keyField(std::string_view table) {
+  static ModelField variable{"VARIABLE.CKEY"}, coordnam{"COORDNAM.CKEY"}, event{"EVENT.CKEY"},
+      sublib{"SUBLIB.CKEY"}, function{"FUNCTION.CKEY"}, result{"RESULT.CKEY"};
+  if (table == "VARIABLE") return variable;
+  if (table == "COORDNAM") return coordnam;
+  if (table == "EVENT") return event;
+  if (table == "SUBLIB") return sublib;
+  if (table == "FUNCTION") return function;
+  return result;
+}
+
 const ListRule* ruleFor(std::string_view id) {
   if (const ListRule* rule = ruleOf(id)) return rule;
   return id.substr(0, 6) == "SUBLIB" ? ruleOf("SUBLIB") : nullptr;
@@ -258,8 +272,7 @@ int pdListHasEntries(std::string_view LISTID) {
   const std::string id(trimBlanks(LISTID).substr(0, 12));
   const ListRule* rule = ruleFor(id);
   if (rule == nullptr) return -1;
-  const std::string keyName = std::string(rule->table) + ".CKEY";
-  ModelField key{keyName};
+  ModelField& key = keyField(rule->table);
   if (key.tab() == -1) return 0;
   ListEntryFinds& finds = g_listEntryFinds;
   if (finds.generation != pdHandleGeneration()) {
@@ -287,9 +300,7 @@ int pdListHolds(std::string_view LISTID, std::string_view NAME) {
   if (rule == nullptr || name.empty() || name.size() > 24 || id == "FUNCTION" || rule->table == "COORDNAM" ||
       rule->table == "SUBLIB")
     return -1;
-  const std::string keyName = std::string(rule->table) + ".CKEY";
-  ModelField key{keyName};
-  if (key.tab() == -1) return 0;
+  if (keyField(rule->table).tab() == -1) return 0;
   int ierr = 0;
   const int a = PDFIRE(rule->table, name, ierr);
   if (a == -1) return 0;
@@ -357,8 +368,7 @@ void PIFLNA(std::string_view OPTION, std::string_view LISTID) {
   g_area.entries.clear();
   ++g_nameListWalks.count;
   const std::string_view table = rule != nullptr ? rule->table : std::string_view("SUBLIB");
-  const std::string keyName = std::string(table) + ".CKEY";
-  ModelField key{keyName};
+  ModelField& key = keyField(table);
   int status = 0;
   if (key.tab() != -1) DSITER(key.tab(), key.fld(), JNONE, JALLNX, PDLSFL, status);
   if (g_area.count < 0 || status == -1) {

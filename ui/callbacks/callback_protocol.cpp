@@ -8,6 +8,7 @@
 
 #include "base/tables/page_writer.hpp"
 #include "base/text/string_kit.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
 #include "ui/callbacks/dialog_put.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "ui/journal/journal_file.hpp"
@@ -190,13 +191,21 @@ void refreshLists(int lineMode, MenuItem* item) {
   // Without windows no list is on show, and a list may wait until read.
   const int mode = lineMode == 1 && !cbk().environment.windowed ? 1 : 0;
   ListFillEvent(
-      mode, item, [lineMode](MenuItem* list) { fillList(lineMode, list); },
-      [](std::string_view ident) {
-        // Every defined list is asked after every event: the key is read as
-        // it is, without a copy.
-        if (!TsAiHoldsInt(ident)) return false;
-        int value = 0;
-        return TsAiGetInt(ident, value) == 0 && value == 1;
+      mode, item, [lineMode](MenuItem* list) { fillList(lineMode, list); }, nullptr,
+      [](std::vector<std::string_view>& idents) {
+        // Every defined list is asked after every event: the buffer is
+        // chosen once for all of them (as TsAiHoldsInt would for each), and
+        // a key is read as it is, without a copy. Only an integer found is
+        // got, as the value's get; the buffer is chosen again after it.
+        TsSelectTessel();
+        std::erase_if(idents, [](std::string_view ident) {
+          const BfEntry* entry = BfFindEntry(ident);
+          if (entry == nullptr || entry->type != BF_INT) return true;
+          int value = 0;
+          const bool one = TsAiGetInt(ident, value) == 0 && value == 1;
+          TsSelectTessel();
+          return !one;
+        });
       });
 }
 

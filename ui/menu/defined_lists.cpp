@@ -279,6 +279,8 @@ void ListTakeValues(MenuItem* list, int status, std::vector<std::string> values,
 
 void ListPendingToFlags() {
   auto& state = listState();
+  // Most events fill no list: then no flag changes.
+  if (state.pendingWithValues.empty() && state.pendingEmpty.empty()) return;
   TsSetAppFlags(state.pendingWithValues, true);
   TsClrAppFlags(state.pendingEmpty, true);
   state.pendingWithValues.clear();
@@ -320,13 +322,22 @@ bool leftWaiting(MenuItem* list, const ListFillRoutine& fill) {
 }  // namespace
 
 void ListFillEvent(int mode, MenuItem* item, const ListFillRoutine& fill,
-                   const std::function<bool(std::string_view ident)>& asksRefill) {
+                   const std::function<bool(std::string_view ident)>& asksRefill,
+                   const std::function<void(std::vector<std::string_view>& idents)>& keepAsked) {
   TextList names = item != nullptr ? item->updateList : TextList{};
-  for (MenuItem* list : ListAll()) {
-    if (list->ident.empty() || !asksRefill || !asksRefill(list->ident.front())) continue;
-    if (std::find(names.begin(), names.end(), list->ident.front()) == names.end()) {
-      names.push_back(list->ident.front());
+  MenuItem* root = listState().root;
+  if (root != nullptr && (asksRefill || keepAsked)) {
+    std::vector<std::string_view> asked;
+    asked.reserve(64);  // the program defines some forty lists
+    for (MenuItem* list = root->firstChild; list != nullptr; list = list->next)
+      if (list->type == ITEM_DEFINELIST && !list->ident.empty()) asked.emplace_back(list->ident.front());
+    if (keepAsked) {
+      keepAsked(asked);
+    } else {
+      std::erase_if(asked, [&](std::string_view ident) { return !asksRefill(ident); });
     }
+    for (std::string_view ident : asked)
+      if (std::find(names.begin(), names.end(), ident) == names.end()) names.emplace_back(ident);
   }
   for (const std::string& name : names) {
     MenuItem* list = ListFind(name);

@@ -118,9 +118,12 @@ void ListFillNamed(int mode, MenuItem* item, const TextList& names, const ListFi
 // the list's Ident) are filled, filled before or not; then the pending sets
 // become flags. With mode 1 (no window shows the lists) a list the
 // application can probe only takes the probe's flags and waits: it is filled
-// when something reads its values.
+// when something reads its values. keepAsked, when given, stands for
+// asksRefill: it is handed the Idents of every defined list in order and
+// keeps those asked for, so that all are judged at once.
 void ListFillEvent(int mode, MenuItem* item, const ListFillRoutine& fill,
-                   const std::function<bool(std::string_view ident)>& asksRefill);
+                   const std::function<bool(std::string_view ident)>& asksRefill,
+                   const std::function<void(std::vector<std::string_view>& idents)>& keepAsked = nullptr);
 // Fills every list whose Ident is a flag-condition name.
 void ListFillFlagLists(const ListFillRoutine& fill);
 // Sets the application flags named by the lists read with values and clears

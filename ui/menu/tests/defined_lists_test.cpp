@@ -62,6 +62,24 @@ TEST_F(DefinedListsTest, ACallbackAsksForARefillWithTheIntegerOne) {
   EXPECT_EQ(fills["ResAll"], 2);
 }
 
+// Judged all at once, the lists asked are those kept, in the lists' order,
+// after the asking item's own and without a second fill of one named twice.
+TEST_F(DefinedListsTest, TheListsKeptAskedAreFilledOnceInOrder) {
+  for (const char* ident : {"VarAll", "EveAll", "ResAll", "DisAll"}) makeList(ident, FIELD_NAME);
+  MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  button->updateList = {"DisAll"};
+  std::vector<std::string> order;
+  std::vector<std::string_view> offered;
+  ListFillEvent(
+      0, button, [&](MenuItem* list) { order.push_back(list->ident.front()); }, nullptr,
+      [&](std::vector<std::string_view>& idents) {
+        offered = idents;
+        std::erase_if(idents, [](std::string_view ident) { return ident == "EveAll"; });
+      });
+  EXPECT_EQ(offered, (std::vector<std::string_view>{"VarAll", "EveAll", "ResAll", "DisAll"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"DisAll", "VarAll", "ResAll"}));
+}
+
 // After a change of the model a list the application can answer for waits:
 // its flags come from the probe, and its values are filled when read.
 TEST_F(DefinedListsTest, AListTheApplicationCanProbeWaitsUntilRead) {
