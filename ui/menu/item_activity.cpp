@@ -31,9 +31,26 @@ ActivityState& activity() {
   return state;
 }
 
+char activityUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// SkEqualNoCase(a, b) == 1 in one pass over the characters, for the condition
+// tests that compare every name of an item with every name set: each text
+// ends at its first zero character, and letters match in either case.
+bool sameNoCase(std::string_view a, std::string_view b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    const char x = a[i];
+    const char y = b[i];
+    if (x == '\0' || y == '\0') return x == y;
+    if (x != y && activityUpper(x) != activityUpper(y)) return false;
+  }
+  if (a.size() == b.size()) return true;
+  return (a.size() > b.size() ? a[common] : b[common]) == '\0';
+}
+
 bool containsNoCase(const std::vector<std::string>& set, std::string_view name) {
   for (const std::string& entry : set) {
-    if (SkEqualNoCase(entry, name) == 1) return true;
+    if (sameNoCase(entry, name)) return true;
   }
   return false;
 }
@@ -46,7 +63,7 @@ bool addNoCase(std::vector<std::string>& set, const std::string& name) {
 
 bool removeNoCase(std::vector<std::string>& set, const std::string& name) {
   for (auto it = set.begin(); it != set.end(); ++it) {
-    if (SkEqualNoCase(*it, name) == 1) {
+    if (sameNoCase(*it, name)) {
       set.erase(it);
       return true;
     }
