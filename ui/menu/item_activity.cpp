@@ -2,6 +2,7 @@
 #include "ui/menu/item_activity.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "base/text/string_kit.hpp"
@@ -11,10 +12,23 @@ namespace kestra {
 
 namespace {
 
+// A name as SkEqualNoCase compares it: up to its first zero character, in
+// upper case; its first eight characters are packed in a word as well, so that
+// one comparison tells most other names from it.
+struct FoldedName {
+  std::string text;
+  std::uint64_t head = 0;
+};
+
 struct ActivityState {
   std::string currentState;
   std::vector<std::string> appStates;
   std::vector<std::string> appFlags;
+  // The same names entry for entry as the condition tests compare them
+  // (foldedName): kept with the sets, which change far less often than the
+  // items' conditions are tested.
+  std::vector<FoldedName> appStatesFolded;
+  std::vector<FoldedName> appFlagsFolded;
   std::vector<std::string> watchedMenuStates;
   std::vector<std::string> watchedMenuFlags;
   std::vector<std::string> watchedToolbarStates;
@@ -61,10 +75,26 @@ bool addNoCase(std::vector<std::string>& set, const std::string& name) {
   return true;
 }
 
-bool removeNoCase(std::vector<std::string>& set, const std::string& name) {
-  for (auto it = set.begin(); it != set.end(); ++it) {
-    if (sameNoCase(*it, name)) {
-      set.erase(it);
+void packFolded(std::uint64_t& head, std::size_t at, char folded) {
+  if (at < 8) head |= std::uint64_t{static_cast<unsigned char>(folded)} << (8 * at);
+}
+
+FoldedName foldedName(std::string_view name) {
+  FoldedName folded;
+  for (char c : name) {
+    if (c == '\0') break;
+    packFolded(folded.head, folded.text.size(), activityUpper(c));
+    folded.text.push_back(activityUpper(c));
+  }
+  return folded;
+}
+
+// Removes the name from the set and its folded form from the folded names.
+bool removeNoCase(std::vector<std::string>& set, std::vector<FoldedName>& folded, const std::string& name) {
+  for (std::size_t k = 0; k < set.size(); ++k) {
+    if (sameNoCase(set[k], name)) {
+      set.erase(set.begin() + static_cast<std::ptrdiff_t>(k));
+      folded.erase(folded.begin() + static_cast<std::ptrdiff_t>(k));
       return true;
     }
   }
@@ -75,15 +105,22 @@ void refreshToolbar() {
   if (activity().toolbarRefresh) activity().toolbarRefresh();
 }
 
-// Adds or removes names in a set and refreshes what watches them.
-void changeNames(std::vector<std::string>& set, const TextList& names, bool add, bool refreshMenus,
-                 const std::vector<std::string>& watchedMenu,
+// Adds or removes names in a set (and their folded forms) and refreshes what
+// watches them.
+void changeNames(std::vector<std::string>& set, std::vector<FoldedName>& folded, const TextList& names,
+                 bool add, bool refreshMenus, const std::vector<std::string>& watchedMenu,
                  const std::vector<std::string>& watchedToolbar) {
   if (!add && set.empty()) return;
   bool menuTouched = false;
   bool toolbarTouched = false;
   for (const std::string& name : names) {
-    const bool changed = add ? addNoCase(set, name) : removeNoCase(set, name);
+    bool changed = false;
+    if (!add) {
+      changed = removeNoCase(set, folded, name);
+    } else if (addNoCase(set, name)) {
+      folded.push_back(foldedName(name));
+      changed = true;
+    }
     if (!changed) continue;
     menuTouched = menuTouched || containsNoCase(watchedMenu, name);
     toolbarTouched = toolbarTouched || containsNoCase(watchedToolbar, name);
@@ -92,9 +129,23 @@ void changeNames(std::vector<std::string>& set, const TextList& names, bool add,
   if (toolbarTouched) refreshToolbar();
 }
 
-bool anyNameIn(const TextList& names, const std::vector<std::string>& set) {
+// True when some name is in the set whose folded names are given. Equal heads
+// and lengths settle names of up to eight characters; longer ones compare
+// their other characters.
+bool anyNameIn(const TextList& names, const std::vector<FoldedName>& folded) {
   for (const std::string& name : names) {
-    if (containsNoCase(set, name)) return true;
+    std::size_t length = 0;
+    std::uint64_t head = 0;
+    for (; length < name.size() && name[length] != '\0'; ++length) {
+      if (length >= 8) continue;
+      packFolded(head, length, activityUpper(name[length]));
+    }
+    for (const FoldedName& entry : folded) {
+      if (entry.head != head || entry.text.size() != length) continue;
+      std::size_t i = 8;
+      while (i < length && activityUpper(name[i]) == entry.text[i]) ++i;
+      if (i >= length) return true;
+    }
   }
   return false;
 }
@@ -149,24 +200,26 @@ int TsSetState(std::string_view name, bool refreshMenus) {
 
 void TsSetAppStates(const TextList& names, bool refreshMenus) {
   auto& state = activity();
-  changeNames(state.appStates, names, true, refreshMenus, state.watchedMenuStates,
+  changeNames(state.appStates, state.appStatesFolded, names, true, refreshMenus, state.watchedMenuStates,
               state.watchedToolbarStates);
 }
 
 void TsClrAppStates(const TextList& names, bool refreshMenus) {
   auto& state = activity();
-  changeNames(state.appStates, names, false, refreshMenus, state.watchedMenuStates,
+  changeNames(state.appStates, state.appStatesFolded, names, false, refreshMenus, state.watchedMenuStates,
               state.watchedToolbarStates);
 }
 
 void TsSetAppFlags(const TextList& names, bool refreshMenus) {
   auto& state = activity();
-  changeNames(state.appFlags, names, true, refreshMenus, state.watchedMenuFlags, state.watchedToolbarFlags);
+  changeNames(state.appFlags, state.appFlagsFolded, names, true, refreshMenus, state.watchedMenuFlags,
+              state.watchedToolbarFlags);
 }
 
 void TsClrAppFlags(const TextList& names, bool refreshMenus) {
   auto& state = activity();
-  changeNames(state.appFlags, names, false, refreshMenus, state.watchedMenuFlags, state.watchedToolbarFlags);
+  changeNames(state.appFlags, state.appFlagsFolded, names, false, refreshMenus, state.watchedMenuFlags,
+              state.watchedToolbarFlags);
 }
 
 void TsCollectWatchedNames(MenuItem* menuBar, MenuItem* mainWindow) {
@@ -205,13 +258,13 @@ int TsIfStateOk(const MenuItem* item) {
 int TsIfAppStateOk(const MenuItem* item) {
   if (item == nullptr) return 0;
   if (item->ifAppState.empty()) return 1;
-  return anyNameIn(item->ifAppState, activity().appStates) ? 1 : 0;
+  return anyNameIn(item->ifAppState, activity().appStatesFolded) ? 1 : 0;
 }
 
 int TsIfFlagOk(const MenuItem* item) {
   if (item == nullptr) return 0;
   if (item->ifFlag.empty()) return 1;
-  return anyNameIn(item->ifFlag, activity().appFlags) ? 1 : 0;
+  return anyNameIn(item->ifFlag, activity().appFlagsFolded) ? 1 : 0;
 }
 
 int TsMenuItemActive(const MenuItem* item) {

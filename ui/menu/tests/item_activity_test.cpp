@@ -46,9 +46,22 @@ TEST_F(ItemActivityTest, ConditionTests) {
 TEST_F(ItemActivityTest, ConditionNamesCompareAsTheStringKit) {
   using namespace std::string_literals;
   const std::string cases[][2] = {
-      {"Run", "RUN"},   {"Run", "Runs"}, {"Runs", "Run"},      {"a[", "A{"},
-      {"", ""},         {"", "x"},       {"Run\0x"s, "RUN"},   {"Run\0x"s, "run\0yz"s},
-      {"Ru\0"s, "Run"}, {"\0a"s, ""},    {"r\xe9"s, "R\xc9"s}, {"_1", "_1"},
+      {"Run", "RUN"},
+      {"Run", "Runs"},
+      {"Runs", "Run"},
+      {"a[", "A{"},
+      {"", ""},
+      {"", "x"},
+      {"Run\0x"s, "RUN"},
+      {"Run\0x"s, "run\0yz"s},
+      {"Ru\0"s, "Run"},
+      {"\0a"s, ""},
+      {"r\xe9"s, "R\xc9"s},
+      {"_1", "_1"},
+      {"VariablesAll", "variablesALL"},
+      {"VariablesAll", "VariablesAlx"},
+      {"VariablesA\0ll"s, "variablesa"},
+      {"VariablesAll", "VariablesAl"},
   };
   MenuItem* item = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
   for (const auto& pair : cases) {
@@ -63,6 +76,13 @@ TEST_F(ItemActivityTest, ConditionNamesCompareAsTheStringKit) {
     TsClrAppFlags({pair[0]}, false);
     EXPECT_EQ(TsAppFlags().size(), same == 1 ? 0U : 1U) << pair[0] << " / " << pair[1];
   }
+  TsActivityReset();
+  TsSetAppFlags({"VarAll", "EveAll", "ResAll"}, false);
+  TsClrAppFlags({"eveall"}, false);
+  item->ifFlag = {"EVEALL"};
+  EXPECT_EQ(TsIfFlagOk(item), 0);
+  item->ifFlag = {"Other", "resall"};
+  EXPECT_EQ(TsIfFlagOk(item), 1);
 }
 
 TEST_F(ItemActivityTest, ValidateObsoleteAndLineDecideShownEnabledActive) {
