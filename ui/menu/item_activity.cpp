@@ -1,8 +1,10 @@
 // Condition state, activity tests, tree walks and value checks of the items.
 #include "ui/menu/item_activity.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/text/string_kit.hpp"
@@ -129,17 +131,40 @@ void changeNames(std::vector<std::string>& set, std::vector<FoldedName>& folded,
   if (toolbarTouched) refreshToolbar();
 }
 
+// The head of foldedName(name), and its length, from the first eight
+// characters taken at once: the first zero byte ends the name, and the
+// bytes 'a' to 'z' (and no others) lose 0x20.
+std::uint64_t foldedHead(const std::string& name, std::size_t& length) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::size_t taken = name.size() < 8 ? name.size() : 8;
+  std::uint64_t word = 0;
+  std::memcpy(&word, name.data(), taken);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  const std::uint64_t zeros = (word - kOnes) & ~word & kHigh;
+  const std::size_t firstZero = zeros == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+  if (firstZero < taken) {
+    length = firstZero;
+  } else {
+    length = taken;
+    while (length < name.size() && name[length] != '\0') ++length;
+  }
+  const std::size_t headBytes = length < 8 ? length : 8;
+  if (headBytes < 8) word &= (std::uint64_t{1} << (8 * headBytes)) - 1;
+  const std::uint64_t low = word & ~kHigh;
+  const std::uint64_t fromA = (low + kOnes * (0x80 - 'a')) & kHigh;
+  const std::uint64_t pastZ = (low + kOnes * (0x80 - 'z' - 1)) & kHigh;
+  const std::uint64_t lower = fromA & ~pastZ & ~word;
+  return word - (lower >> 2);
+}
+
 // True when some name is in the set whose folded names are given. Equal heads
 // and lengths settle names of up to eight characters; longer ones compare
 // their other characters.
 bool anyNameIn(const TextList& names, const std::vector<FoldedName>& folded) {
   for (const std::string& name : names) {
     std::size_t length = 0;
-    std::uint64_t head = 0;
-    for (; length < name.size() && name[length] != '\0'; ++length) {
-      if (length >= 8) continue;
-      packFolded(head, length, activityUpper(name[length]));
-    }
+    const std::uint64_t head = foldedHead(name, length);
     for (const FoldedName& entry : folded) {
       if (entry.head != head || entry.text.size() != length) continue;
       std::size_t i = 8;

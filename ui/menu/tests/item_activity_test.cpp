@@ -62,6 +62,11 @@ TEST_F(ItemActivityTest, ConditionNamesCompareAsTheStringKit) {
       {"VariablesAll", "VariablesAlx"},
       {"VariablesA\0ll"s, "variablesa"},
       {"VariablesAll", "VariablesAl"},
+      {"@[`{", "`{@["},
+      {"azAZ", "AZaz"},
+      {"Abcdefgh", "aBCDEFGH"},
+      {"Abcdefgh", "aBCDEFGHi"},
+      {"Ab\0cdefghij"s, "AB"},
   };
   MenuItem* item = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
   for (const auto& pair : cases) {
