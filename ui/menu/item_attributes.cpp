@@ -132,10 +132,6 @@ bool storedIsValueFieldType(int fieldType) {
   return fieldType == FIELD_INTEGER || fieldType == FIELD_REAL || fieldType == FIELD_DOUBLE;
 }
 
-}  // namespace
-
-namespace {
-
 // TsTypeAccepts for the store's own readers, which ask on every read.
 bool storedAccepts(int type, int attribute) {
   if (type < 0 || type >= MENU_ITEM_TYPE_COUNT || attribute < 0 || attribute >= ITEM_ATTRIBUTE_COUNT)
