@@ -590,7 +590,7 @@ int TsCbkUpdateAndFill(int lineMode, MenuItem* item) {
   if (stop != 0) return stop;
   if (item->type == ITEM_DIALOGBOX) {
     stop = forDialogItems(dialog,
-                          [&](MenuItem* member) { return TsItemList(member).empty() ? 0 : fill(member); });
+                          [&](MenuItem* member) { return TsItemListRef(member).empty() ? 0 : fill(member); });
     if (stop != 0) return stop;
   }
   return status;
@@ -662,16 +662,16 @@ int TsActivate(int lineMode, MenuItem* item) {
   flags.journalPending = false;
   if (isDialog(item)) {
     forDialogItems(item, [&](MenuItem* member) {
-      // The item's lists are read once: a fill changes what a list holds,
-      // never which lists the item shows.
-      const TextList lists = TsItemList(member);
-      const TextList notFromList = TsItemNotFromList(member);
-      if (!lists.empty() || !notFromList.empty()) {
-        TextList names = lists;
-        names.insert(names.end(), notFromList.begin(), notFromList.end());
-        ListFillNamed(lineMode == 0 ? 0 : 1, member, names,
-                      [lineMode](MenuItem* list) { fillList(lineMode, list); });
-      }
+      // Most members show no list. Those that do have their lists copied
+      // once: a fill changes what a list holds, never which lists the item
+      // shows, and the fill's callbacks may set the member's attributes.
+      if (TsItemListRef(member).empty() && TsItemNotFromListRef(member).empty()) return 0;
+      const TextList lists = TsItemListRef(member);
+      const TextList notFromList = TsItemNotFromListRef(member);
+      TextList names = lists;
+      names.insert(names.end(), notFromList.begin(), notFromList.end());
+      ListFillNamed(lineMode == 0 ? 0 : 1, member, names,
+                    [lineMode](MenuItem* list) { fillList(lineMode, list); });
       if (!lists.empty() && valueFollowsList(member)) ListEnsureFresh(lists);
       return 0;
     });

@@ -1,7 +1,10 @@
 // Condition state, activity tests, tree walks and value checks of the items.
 #include "ui/menu/item_activity.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/text/string_kit.hpp"
@@ -11,10 +14,23 @@ namespace kestra {
 
 namespace {
 
+// A name as SkEqualNoCase compares it: up to its first zero character, in
+// upper case; its first eight characters are packed in a word as well, so that
+// one comparison tells most other names from it.
+struct FoldedName {
+  std::string text;
+  std::uint64_t head = 0;
+};
+
 struct ActivityState {
   std::string currentState;
   std::vector<std::string> appStates;
   std::vector<std::string> appFlags;
+  // The same names entry for entry as the condition tests compare them
+  // (foldedName): kept with the sets, which change far less often than the
+  // items' conditions are tested.
+  std::vector<FoldedName> appStatesFolded;
+  std::vector<FoldedName> appFlagsFolded;
   std::vector<std::string> watchedMenuStates;
   std::vector<std::string> watchedMenuFlags;
   std::vector<std::string> watchedToolbarStates;
@@ -31,9 +47,26 @@ ActivityState& activity() {
   return state;
 }
 
+char activityUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// SkEqualNoCase(a, b) == 1 in one pass over the characters, for the condition
+// tests that compare every name of an item with every name set: each text
+// ends at its first zero character, and letters match in either case.
+bool sameNoCase(std::string_view a, std::string_view b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    const char x = a[i];
+    const char y = b[i];
+    if (x == '\0' || y == '\0') return x == y;
+    if (x != y && activityUpper(x) != activityUpper(y)) return false;
+  }
+  if (a.size() == b.size()) return true;
+  return (a.size() > b.size() ? a[common] : b[common]) == '\0';
+}
+
 bool containsNoCase(const std::vector<std::string>& set, std::string_view name) {
   for (const std::string& entry : set) {
-    if (SkEqualNoCase(entry, name) == 1) return true;
+    if (sameNoCase(entry, name)) return true;
   }
   return false;
 }
@@ -44,10 +77,26 @@ bool addNoCase(std::vector<std::string>& set, const std::string& name) {
   return true;
 }
 
-bool removeNoCase(std::vector<std::string>& set, const std::string& name) {
-  for (auto it = set.begin(); it != set.end(); ++it) {
-    if (SkEqualNoCase(*it, name) == 1) {
-      set.erase(it);
+void packFolded(std::uint64_t& head, std::size_t at, char folded) {
+  if (at < 8) head |= std::uint64_t{static_cast<unsigned char>(folded)} << (8 * at);
+}
+
+FoldedName foldedName(std::string_view name) {
+  FoldedName folded;
+  for (char c : name) {
+    if (c == '\0') break;
+    packFolded(folded.head, folded.text.size(), activityUpper(c));
+    folded.text.push_back(activityUpper(c));
+  }
+  return folded;
+}
+
+// Removes the name from the set and its folded form from the folded names.
+bool removeNoCase(std::vector<std::string>& set, std::vector<FoldedName>& folded, const std::string& name) {
+  for (std::size_t k = 0; k < set.size(); ++k) {
+    if (sameNoCase(set[k], name)) {
+      set.erase(set.begin() + static_cast<std::ptrdiff_t>(k));
+      folded.erase(folded.begin() + static_cast<std::ptrdiff_t>(k));
       return true;
     }
   }
@@ -58,15 +107,22 @@ void refreshToolbar() {
   if (activity().toolbarRefresh) activity().toolbarRefresh();
 }
 
-// Adds or removes names in a set and refreshes what watches them.
-void changeNames(std::vector<std::string>& set, const TextList& names, bool add, bool refreshMenus,
-                 const std::vector<std::string>& watchedMenu,
+// Adds or removes names in a set (and their folded forms) and refreshes what
+// watches them.
+void changeNames(std::vector<std::string>& set, std::vector<FoldedName>& folded, const TextList& names,
+                 bool add, bool refreshMenus, const std::vector<std::string>& watchedMenu,
                  const std::vector<std::string>& watchedToolbar) {
   if (!add && set.empty()) return;
   bool menuTouched = false;
   bool toolbarTouched = false;
   for (const std::string& name : names) {
-    const bool changed = add ? addNoCase(set, name) : removeNoCase(set, name);
+    bool changed = false;
+    if (!add) {
+      changed = removeNoCase(set, folded, name);
+    } else if (addNoCase(set, name)) {
+      folded.push_back(foldedName(name));
+      changed = true;
+    }
     if (!changed) continue;
     menuTouched = menuTouched || containsNoCase(watchedMenu, name);
     toolbarTouched = toolbarTouched || containsNoCase(watchedToolbar, name);
@@ -75,9 +131,46 @@ void changeNames(std::vector<std::string>& set, const TextList& names, bool add,
   if (toolbarTouched) refreshToolbar();
 }
 
-bool anyNameIn(const TextList& names, const std::vector<std::string>& set) {
+// The head of foldedName(name), and its length, from the first eight
+// characters taken at once: the first zero byte ends the name, and the
+// bytes 'a' to 'z' (and no others) lose 0x20.
+std::uint64_t foldedHead(const std::string& name, std::size_t& length) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::size_t taken = name.size() < 8 ? name.size() : 8;
+  std::uint64_t word = 0;
+  std::memcpy(&word, name.data(), taken);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  const std::uint64_t zeros = (word - kOnes) & ~word & kHigh;
+  const std::size_t firstZero = zeros == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+  if (firstZero < taken) {
+    length = firstZero;
+  } else {
+    length = taken;
+    while (length < name.size() && name[length] != '\0') ++length;
+  }
+  const std::size_t headBytes = length < 8 ? length : 8;
+  if (headBytes < 8) word &= (std::uint64_t{1} << (8 * headBytes)) - 1;
+  const std::uint64_t low = word & ~kHigh;
+  const std::uint64_t fromA = (low + kOnes * (0x80 - 'a')) & kHigh;
+  const std::uint64_t pastZ = (low + kOnes * (0x80 - 'z' - 1)) & kHigh;
+  const std::uint64_t lower = fromA & ~pastZ & ~word;
+  return word - (lower >> 2);
+}
+
+// True when some name is in the set whose folded names are given. Equal heads
+// and lengths settle names of up to eight characters; longer ones compare
+// their other characters.
+bool anyNameIn(const TextList& names, const std::vector<FoldedName>& folded) {
   for (const std::string& name : names) {
-    if (containsNoCase(set, name)) return true;
+    std::size_t length = 0;
+    const std::uint64_t head = foldedHead(name, length);
+    for (const FoldedName& entry : folded) {
+      if (entry.head != head || entry.text.size() != length) continue;
+      std::size_t i = 8;
+      while (i < length && activityUpper(name[i]) == entry.text[i]) ++i;
+      if (i >= length) return true;
+    }
   }
   return false;
 }
@@ -132,24 +225,26 @@ int TsSetState(std::string_view name, bool refreshMenus) {
 
 void TsSetAppStates(const TextList& names, bool refreshMenus) {
   auto& state = activity();
-  changeNames(state.appStates, names, true, refreshMenus, state.watchedMenuStates,
+  changeNames(state.appStates, state.appStatesFolded, names, true, refreshMenus, state.watchedMenuStates,
               state.watchedToolbarStates);
 }
 
 void TsClrAppStates(const TextList& names, bool refreshMenus) {
   auto& state = activity();
-  changeNames(state.appStates, names, false, refreshMenus, state.watchedMenuStates,
+  changeNames(state.appStates, state.appStatesFolded, names, false, refreshMenus, state.watchedMenuStates,
               state.watchedToolbarStates);
 }
 
 void TsSetAppFlags(const TextList& names, bool refreshMenus) {
   auto& state = activity();
-  changeNames(state.appFlags, names, true, refreshMenus, state.watchedMenuFlags, state.watchedToolbarFlags);
+  changeNames(state.appFlags, state.appFlagsFolded, names, true, refreshMenus, state.watchedMenuFlags,
+              state.watchedToolbarFlags);
 }
 
 void TsClrAppFlags(const TextList& names, bool refreshMenus) {
   auto& state = activity();
-  changeNames(state.appFlags, names, false, refreshMenus, state.watchedMenuFlags, state.watchedToolbarFlags);
+  changeNames(state.appFlags, state.appFlagsFolded, names, false, refreshMenus, state.watchedMenuFlags,
+              state.watchedToolbarFlags);
 }
 
 void TsCollectWatchedNames(MenuItem* menuBar, MenuItem* mainWindow) {
@@ -188,13 +283,13 @@ int TsIfStateOk(const MenuItem* item) {
 int TsIfAppStateOk(const MenuItem* item) {
   if (item == nullptr) return 0;
   if (item->ifAppState.empty()) return 1;
-  return anyNameIn(item->ifAppState, activity().appStates) ? 1 : 0;
+  return anyNameIn(item->ifAppState, activity().appStatesFolded) ? 1 : 0;
 }
 
 int TsIfFlagOk(const MenuItem* item) {
   if (item == nullptr) return 0;
   if (item->ifFlag.empty()) return 1;
-  return anyNameIn(item->ifFlag, activity().appFlags) ? 1 : 0;
+  return anyNameIn(item->ifFlag, activity().appFlagsFolded) ? 1 : 0;
 }
 
 int TsMenuItemActive(const MenuItem* item) {

@@ -92,7 +92,22 @@ constexpr std::array<AcceptanceRow, 24> kAcceptanceRows = {{
     {ITEM_KORVADBS, "ActTxt CbkAcc CbkUpd UpperCase"},
 }};
 
-std::array<std::uint64_t, MENU_ITEM_TYPE_COUNT> buildAcceptanceMasks() {
+constexpr char acceptanceUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The attribute number of a name in the rows (TsAttrNumber, when compiling).
+constexpr int acceptanceNumber(std::string_view name) {
+  for (int k = 0; k < ITEM_ATTRIBUTE_COUNT; ++k) {
+    const std::string_view full = kItemAttributeFullNames[static_cast<std::size_t>(k)];
+    if (full.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i)
+      same = acceptanceUpper(full[i]) == acceptanceUpper(name[i]);
+    if (same) return k;
+  }
+  return -1;
+}
+
+constexpr std::array<std::uint64_t, MENU_ITEM_TYPE_COUNT> buildAcceptanceMasks() {
   std::array<std::uint64_t, MENU_ITEM_TYPE_COUNT> masks{};
   for (const AcceptanceRow& row : kAcceptanceRows) {
     std::uint64_t mask = 0;
@@ -100,7 +115,7 @@ std::array<std::uint64_t, MENU_ITEM_TYPE_COUNT> buildAcceptanceMasks() {
     while (start < row.names.size()) {
       std::size_t end = row.names.find(' ', start);
       if (end == std::string_view::npos) end = row.names.size();
-      int number = TsAttrNumber(row.names.substr(start, end - start));
+      int number = acceptanceNumber(row.names.substr(start, end - start));
       if (number >= 0) mask |= std::uint64_t{1} << number;
       start = end + 1;
     }
@@ -110,16 +125,63 @@ std::array<std::uint64_t, MENU_ITEM_TYPE_COUNT> buildAcceptanceMasks() {
   return masks;
 }
 
+// Built when compiling: read on every attribute access, never set.
+constexpr std::array<std::uint64_t, MENU_ITEM_TYPE_COUNT> kAcceptanceMasks = buildAcceptanceMasks();
+
 bool storedIsValueFieldType(int fieldType) {
   return fieldType == FIELD_INTEGER || fieldType == FIELD_REAL || fieldType == FIELD_DOUBLE;
+}
+
+// TsTypeAccepts for the store's own readers, which ask on every read.
+bool storedAccepts(int type, int attribute) {
+  if (type < 0 || type >= MENU_ITEM_TYPE_COUNT || attribute < 0 || attribute >= ITEM_ATTRIBUTE_COUNT)
+    return false;
+  return ((kAcceptanceMasks[static_cast<std::size_t>(type)] >> attribute) & 1U) != 0;
+}
+
+// to = from, without the assignment's work when from is empty.
+template <class Container>
+void storedAssign(Container& to, const Container& from) {
+  if (from.empty()) {
+    to.clear();
+  } else {
+    to = from;
+  }
+}
+
+// out = value, assigning the containers only when they hold something: most
+// stored values are a word, a position or an item, and the reader's copy is
+// made on every read.
+void storedCopyValue(AttrValue& out, const AttrValue& value) {
+  struct CopiedMembers {
+    int attribute;
+    int kind;
+    std::string text;
+    TextList texts;
+    int integer;
+    MenuPos pos;
+    BoundsList bounds;
+    std::vector<int> codes;
+    MenuItem* item;
+  };
+  static_assert(sizeof(AttrValue) == sizeof(CopiedMembers),
+                "a new member of AttrValue is to be copied here too");
+  out.attribute = value.attribute;
+  out.kind = value.kind;
+  storedAssign(out.text, value.text);
+  storedAssign(out.texts, value.texts);
+  out.integer = value.integer;
+  out.pos = value.pos;
+  storedAssign(out.bounds, value.bounds);
+  storedAssign(out.codes, value.codes);
+  out.item = value.item;
 }
 
 }  // namespace
 
 std::uint64_t TsAcceptedAttributes(int type) {
-  static const std::array<std::uint64_t, MENU_ITEM_TYPE_COUNT> masks = buildAcceptanceMasks();
   if (type < 0 || type >= MENU_ITEM_TYPE_COUNT) return 0;
-  return masks[static_cast<std::size_t>(type)];
+  return kAcceptanceMasks[static_cast<std::size_t>(type)];
 }
 
 int TsAttrNumber(std::string_view name) {
@@ -168,15 +230,16 @@ int storedSet(MenuItem* item, const AttrValue& value) {
 }
 
 int storedGet(const MenuItem* item, int attribute, AttrValue& out) {
-  if (!TsTypeAccepts(item->type, attribute)) return 0;
+  if (!storedAccepts(item->type, attribute)) return 0;
   if (TsIsCommonAttribute(attribute)) return TsMenuItemGetCommon(item, attribute, out);
   // Attributes are read far more often than set: the value is copied once,
   // straight from where it is kept.
-  const auto* part = item->partAs<StoredAttributesPart>();
+  const StoredAttributesPart* part = item->part ? item->part->storedAttributes() : nullptr;
   if (const AttrValue* stored = part != nullptr ? part->find(attribute) : nullptr) {
-    out = *stored;
+    storedCopyValue(out, *stored);
   } else {
-    out = AttrValue{};
+    static const AttrValue kNotGiven;
+    storedCopyValue(out, kNotGiven);
     out.attribute = attribute;
   }
   return 1;

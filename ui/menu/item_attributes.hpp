@@ -35,6 +35,7 @@ struct StoredAttributesPart : ItemPart {
   int fieldType = FIELD_TEXT;
   std::vector<AttrValue> values;
   std::unique_ptr<ItemPart> clone() const override { return std::make_unique<StoredAttributesPart>(*this); }
+  const StoredAttributesPart* storedAttributes() const override { return this; }
   const AttrValue* find(int attribute) const;
   void store(const AttrValue& value);
 };

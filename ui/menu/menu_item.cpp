@@ -21,24 +21,15 @@ constexpr std::array<std::string_view, MENU_ITEM_TYPE_COUNT> kItemTypeNames = {
     "PushButton",   "RadioBox",   "RadioButton",  "Root",         "Selection",    "Separator",
     "KorvaDbs",     "KorvaJnl",   "Slider",       "TextEdit",     "ToggleButton", "ToolBar"};
 
-constexpr std::array<std::string_view, ITEM_ATTRIBUTE_COUNT> kAttributeFullNames = {
-    "Accel",       "Action",     "ActTxt",     "AppDef",     "Bitmap",    "Bounds",
-    "CbkAcc",      "CbkEch",     "CbkFil",     "CbkHlp",     "CbkPck",    "CbkUpd",
-    "Default",     "Delete",     "Exit",       "Filter",     "Graphics",  "Height",
-    "HelpKey",     "Ident",      "IfAppState", "IfFlag",     "IfState",   "Init",
-    "Interrupt",   "JnlNewline", "JnlReplace", "JumpTarget", "LastAsDef", "Length",
-    "List",        "Line",       "Loop",       "NoLabel",    "NoLog",     "NotFromList",
-    "Obsolete",    "PosGlob",    "PosInp",     "PosLab",     "Prompt",    "Return",
-    "Select",      "SetState",   "Choice",     "Tip",        "TopLabel",  "Transient",
-    "Transparent", "Type",       "UpdateList", "UpperCase",  "Validate",  "ValidationState",
-    "ValueText",   "Width"};
-
 constexpr std::array<std::string_view, 7> kFieldTypeNames = {"Integer",  "Real",    "Double", "Name",
                                                              "Filename", "Dirname", "Text"};
 
-// The modules in force, one per item type; empty until installed.
+// The modules in force, one per item type; empty until installed. The
+// generation counts the installs (from 1), so that values read through the
+// modules before an install are read again.
 struct ItemModuleTable {
   std::array<ItemTypeModule, MENU_ITEM_TYPE_COUNT> modules{};
+  unsigned generation = 1;
 };
 
 ItemModuleTable& itemModules() {
@@ -102,7 +93,7 @@ std::string TsFieldTypeName(int fieldType) {
 
 std::string_view TsAttrFullName(int attribute) {
   if (attribute < 0 || attribute >= ITEM_ATTRIBUTE_COUNT) return "??????";
-  return kAttributeFullNames[static_cast<std::size_t>(attribute)];
+  return kItemAttributeFullNames[static_cast<std::size_t>(attribute)];
 }
 
 std::string_view TsAttrName(int attribute) {
@@ -182,7 +173,9 @@ MenuItem::~MenuItem() {
 
 void TsSetItemTypeModule(int type, const ItemTypeModule& module) {
   if (type < 0 || type >= MENU_ITEM_TYPE_COUNT) return;
-  itemModules().modules[static_cast<std::size_t>(type)] = module;
+  ItemModuleTable& table = itemModules();
+  table.modules[static_cast<std::size_t>(type)] = module;
+  if (++table.generation == 0) table.generation = 1;  // 0 marks an item's lists unread
 }
 
 const ItemTypeModule& TsItemTypeModule(int type) {
@@ -260,7 +253,12 @@ int TsMenuItemSetAttrib(MenuItem* item, const AttrValue& value) {
                   "TsMenuItemSetAttrib called with illegal menuitem: " + itemDescription(item) + "\n");
     return 0;
   }
-  return module.setAttrib(item, value);
+  // Whatever the type's module stores may change what it answers, also what
+  // it answers while it stores.
+  item->listsModules = 0;
+  const int result = module.setAttrib(item, value);
+  item->listsModules = 0;
+  return result;
 }
 
 int TsMenuItemGetAttrib(const MenuItem* item, int attribute, AttrValue& out) {
@@ -604,8 +602,51 @@ int TsItemReturn(const MenuItem* item) { return getOrEmpty(item, ATTR_RETURN).in
 int TsItemTransparent(const MenuItem* item) { return getOrEmpty(item, ATTR_TRANSPARENT).integer; }
 MenuItem* TsItemChoice(const MenuItem* item) { return getOrEmpty(item, ATTR_CHOICE).item; }
 std::string TsItemValueText(const MenuItem* item) { return getOrEmpty(item, ATTR_VALUE_TEXT).text; }
-TextList TsItemList(const MenuItem* item) { return getOrEmpty(item, ATTR_LIST).texts; }
-TextList TsItemNotFromList(const MenuItem* item) { return getOrEmpty(item, ATTR_NOTFROMLIST).texts; }
+
+namespace {
+
+// The item's List and NotFromList as its type's module answers them, read
+// once and kept in the item. The module's answer depends only on what its
+// setter stored in the item's part (the attribute setter clears the mark), on
+// the part itself (a part put in place of another is another address while
+// the old one lives) and on the module installed for the type (the
+// generation). A type without a getter is asked each time, as it reports the
+// call.
+const MenuItem* readLists(const MenuItem* item) {
+  const ItemModuleTable& table = itemModules();
+  if (item->listsModules == table.generation && item->listsPart == item->part.get()) return item;
+  if (TsItemTypeModule(item->type).getAttrib == nullptr) return nullptr;
+  item->listsList = getOrEmpty(item, ATTR_LIST).texts;
+  item->listsNotFromList = getOrEmpty(item, ATTR_NOTFROMLIST).texts;
+  item->listsPart = item->part.get();
+  item->listsModules = table.generation;
+  return item;
+}
+
+const TextList kNoLists;
+
+// One of the lists read: the kept one, or (a type without a getter) the
+// getter's report and none.
+const TextList& keptList(const MenuItem* item, int attribute, TextList MenuItem::*kept) {
+  if (item == nullptr) return kNoLists;
+  const MenuItem* read = readLists(item);
+  if (read == nullptr) {
+    (void)getOrEmpty(item, attribute);
+    return kNoLists;
+  }
+  return read->*kept;
+}
+
+}  // namespace
+
+const TextList& TsItemListRef(const MenuItem* item) {
+  return keptList(item, ATTR_LIST, &MenuItem::listsList);
+}
+const TextList& TsItemNotFromListRef(const MenuItem* item) {
+  return keptList(item, ATTR_NOTFROMLIST, &MenuItem::listsNotFromList);
+}
+TextList TsItemList(const MenuItem* item) { return TsItemListRef(item); }
+TextList TsItemNotFromList(const MenuItem* item) { return TsItemNotFromListRef(item); }
 int TsItemAttr(const MenuItem* item, int attribute) { return getOrEmpty(item, attribute).integer; }
 
 // ---- Lookups and presentation helpers -------------------------------------------------------------------

@@ -24,12 +24,14 @@
 // hands the unlinked item to the caller.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "ui/output/field_types.hpp"
@@ -134,6 +136,20 @@ enum ItemAttribute : int {
 };
 inline constexpr int ITEM_ATTRIBUTE_COUNT = 56;
 
+// The full names of the attributes by number (TsAttrFullName), known when
+// the program is compiled so that tables built from them are too.
+inline constexpr std::array<std::string_view, ITEM_ATTRIBUTE_COUNT> kItemAttributeFullNames = {
+    "Accel",       "Action",     "ActTxt",     "AppDef",     "Bitmap",    "Bounds",
+    "CbkAcc",      "CbkEch",     "CbkFil",     "CbkHlp",     "CbkPck",    "CbkUpd",
+    "Default",     "Delete",     "Exit",       "Filter",     "Graphics",  "Height",
+    "HelpKey",     "Ident",      "IfAppState", "IfFlag",     "IfState",   "Init",
+    "Interrupt",   "JnlNewline", "JnlReplace", "JumpTarget", "LastAsDef", "Length",
+    "List",        "Line",       "Loop",       "NoLabel",    "NoLog",     "NotFromList",
+    "Obsolete",    "PosGlob",    "PosInp",     "PosLab",     "Prompt",    "Return",
+    "Select",      "SetState",   "Choice",     "Tip",        "TopLabel",  "Transient",
+    "Transparent", "Type",       "UpdateList", "UpperCase",  "Validate",  "ValidationState",
+    "ValueText",   "Width"};
+
 // A new copy of the type's name; "??????" for any other number.
 std::string TsMenuItemTypeName(int type);
 // A new copy of the field type's name; "??????" for any other number.
@@ -205,10 +221,15 @@ AttrValue attrItem(int attribute, MenuItem* item);
 // caller before calling.
 using ItemOperation = void (*)(MenuItem* item);
 
+struct StoredAttributesPart;
+
 // The part of the item type's own; each type module derives from it.
 struct ItemPart {
   virtual ~ItemPart() = default;
   virtual std::unique_ptr<ItemPart> clone() const = 0;
+  // The generic attribute store when the part is one (ui/menu/item_attributes.hpp),
+  // as the attribute readers ask for it on every read; nullptr otherwise.
+  virtual const StoredAttributesPart* storedAttributes() const { return nullptr; }
 };
 
 struct MenuItem {
@@ -278,11 +299,26 @@ struct MenuItem {
 
   std::unique_ptr<ItemPart> part;
 
-  // The part as the type's own class, or nullptr when it is another.
+  // The part as the type's own class, or nullptr when it is another. Most
+  // reads ask for the class the part was made as; the identity of its type
+  // record settles those without the cast's search of the class tree (the
+  // cast still answers when the records differ, e.g. for a base class).
   template <class Part>
   Part* partAs() const {
-    return dynamic_cast<Part*>(part.get());
+    ItemPart* own = part.get();
+    if (own == nullptr) return nullptr;
+    if (&typeid(*own) == &typeid(Part)) return static_cast<Part*>(own);
+    return dynamic_cast<Part*>(own);
   }
+
+  // The List and NotFromList values as the type's module last gave them
+  // (TsItemListRef): valid while `listsModules` is the module table's
+  // generation and `listsPart` the part read; every attribute set on the item
+  // clears `listsModules`. Never copied.
+  mutable unsigned listsModules = 0;
+  mutable const ItemPart* listsPart = nullptr;
+  mutable TextList listsList;
+  mutable TextList listsNotFromList;
 };
 
 // ---- Type modules -------------------------------------------------------------
@@ -430,6 +466,11 @@ MenuItem* TsItemChoice(const MenuItem* item);
 std::string TsItemValueText(const MenuItem* item);
 TextList TsItemList(const MenuItem* item);
 TextList TsItemNotFromList(const MenuItem* item);
+// The same values without a copy, for the many reads that only test them or
+// read them once. The reference holds until the item's next attribute set or
+// read of these; a caller that runs callbacks while it uses them copies them.
+const TextList& TsItemListRef(const MenuItem* item);
+const TextList& TsItemNotFromListRef(const MenuItem* item);
 // Any attribute by number: the value's integer word (flags, counts) or 0 when
 // the type does not have it.
 int TsItemAttr(const MenuItem* item, int attribute);

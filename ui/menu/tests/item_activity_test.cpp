@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/text/string_kit.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/structural_items.hpp"
 #include "testsupport/ui/menu_test_support.hpp"
@@ -37,6 +38,55 @@ TEST_F(ItemActivityTest, ConditionTests) {
   EXPECT_EQ(TsIfAppStateOk(item), 0);
   item->ifFlag = {"VarAll", "EveAll"};
   TsSetAppFlags({"eveall"}, false);
+  EXPECT_EQ(TsIfFlagOk(item), 1);
+}
+
+// The condition names compare as the string kit compares texts ignoring case:
+// letters in either case, each text ending at its first zero character.
+TEST_F(ItemActivityTest, ConditionNamesCompareAsTheStringKit) {
+  using namespace std::string_literals;
+  const std::string cases[][2] = {
+      {"Run", "RUN"},
+      {"Run", "Runs"},
+      {"Runs", "Run"},
+      {"a[", "A{"},
+      {"", ""},
+      {"", "x"},
+      {"Run\0x"s, "RUN"},
+      {"Run\0x"s, "run\0yz"s},
+      {"Ru\0"s, "Run"},
+      {"\0a"s, ""},
+      {"r\xe9"s, "R\xc9"s},
+      {"_1", "_1"},
+      {"VariablesAll", "variablesALL"},
+      {"VariablesAll", "VariablesAlx"},
+      {"VariablesA\0ll"s, "variablesa"},
+      {"VariablesAll", "VariablesAl"},
+      {"@[`{", "`{@["},
+      {"azAZ", "AZaz"},
+      {"Abcdefgh", "aBCDEFGH"},
+      {"Abcdefgh", "aBCDEFGHi"},
+      {"Ab\0cdefghij"s, "AB"},
+  };
+  MenuItem* item = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  for (const auto& pair : cases) {
+    TsActivityReset();
+    item->ifFlag = {pair[0]};
+    item->ifAppState = {pair[0]};
+    TsSetAppFlags({pair[1]}, false);
+    TsSetAppStates({pair[1]}, false);
+    const int same = SkEqualNoCase(pair[0], pair[1]);
+    EXPECT_EQ(TsIfFlagOk(item), same) << pair[0] << " / " << pair[1];
+    EXPECT_EQ(TsIfAppStateOk(item), same) << pair[0] << " / " << pair[1];
+    TsClrAppFlags({pair[0]}, false);
+    EXPECT_EQ(TsAppFlags().size(), same == 1 ? 0U : 1U) << pair[0] << " / " << pair[1];
+  }
+  TsActivityReset();
+  TsSetAppFlags({"VarAll", "EveAll", "ResAll"}, false);
+  TsClrAppFlags({"eveall"}, false);
+  item->ifFlag = {"EVEALL"};
+  EXPECT_EQ(TsIfFlagOk(item), 0);
+  item->ifFlag = {"Other", "resall"};
   EXPECT_EQ(TsIfFlagOk(item), 1);
 }
 

@@ -3,6 +3,7 @@
 // refused per type, through the reader's attribute setter).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -143,6 +144,46 @@ TEST_F(MenuItemTest, CommonPartSetAndGet) {
   ASSERT_TRUE(button->posLab.has_value());
   EXPECT_EQ(button->posLab->row, 3.25f);
   EXPECT_EQ(TsMenuItemGetAttrib(nullptr, ATTR_ACTTXT, out), 0);
+}
+
+// The list readers keep the module's answer until something could change it:
+// an attribute set on the item, another part, another module for the type.
+TEST_F(MenuItemTest, ListReadersFollowSetsPartsAndModules) {
+  MenuItem* list = TsMenuItemNew(mainWindow, ITEM_LISTBOX, 0);
+  EXPECT_TRUE(TsItemListRef(list).empty());
+  ASSERT_EQ(TsMenuItemSetAttrib(list, attrTexts(ATTR_LIST, {"VarAll"})), 1);
+  EXPECT_EQ(TsItemList(list), TextList{"VarAll"});
+  ASSERT_EQ(TsMenuItemSetAttrib(list, attrTexts(ATTR_LIST, {"EveAll", "VarAll"})), 1);
+  EXPECT_EQ(TsItemListRef(list), (TextList{"EveAll", "VarAll"}));
+  EXPECT_TRUE(TsItemNotFromListRef(list).empty());
+
+  auto part = std::make_unique<StoredAttributesPart>();
+  part->store(attrTexts(ATTR_LIST, {"Other"}));
+  list->part = std::move(part);
+  EXPECT_EQ(TsItemListRef(list), TextList{"Other"});
+
+  ItemTypeModule module = TsItemTypeModule(ITEM_LISTBOX);
+  module.getAttrib = [](const MenuItem*, int attribute, AttrValue& out) {
+    out = attrTexts(attribute, {"Module"});
+    return 1;
+  };
+  TsSetItemTypeModule(ITEM_LISTBOX, module);
+  EXPECT_EQ(TsItemListRef(list), TextList{"Module"});
+  EXPECT_EQ(TsItemNotFromList(list), TextList{"Module"});
+
+  // A type without a getter reports every read.
+  module.getAttrib = nullptr;
+  TsSetItemTypeModule(ITEM_LISTBOX, module);
+  messages.clear();
+  EXPECT_TRUE(TsItemListRef(list).empty());
+  EXPECT_TRUE(TsItemListRef(list).empty());
+  EXPECT_EQ(messages.size(), 2U);
+
+  MenuItem* field = TsMenuItemNew(mainWindow, ITEM_INPUTFIELD, FIELD_NAME);
+  EXPECT_TRUE(TsItemNotFromListRef(field).empty());
+  ASSERT_EQ(TsMenuItemSetAttrib(field, attrTexts(ATTR_NOTFROMLIST, {"VarAll"})), 1);
+  EXPECT_EQ(TsItemNotFromListRef(field), TextList{"VarAll"});
+  EXPECT_TRUE(TsItemList(nullptr).empty());
 }
 
 TEST_F(MenuItemTest, LabelPositionOfAChildOfATransparentRadioButtonFollowsItsRank) {
