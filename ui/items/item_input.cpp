@@ -114,31 +114,39 @@ MenuItem* chooseQuickly(MenuItem* container, const std::string& text, std::strin
   int partialCount = 0;
   MenuItem* exact = nullptr;
   MenuItem* partial = nullptr;
-  const auto count = [&](MenuItem* item, int match) {
+  std::string exactLabel;
+  std::string partialLabel;
+  const auto count = [&](MenuItem* item, int match, std::string& form) {
     if (match == -1) {
       ++exactCount;
       exact = item;
+      exactLabel = std::move(form);
     } else if (match != 0) {
       ++partialCount;
       partial = item;
+      partialLabel = std::move(form);
     }
   };
   const SkText word(text);
   for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
     if (!TsTtyLabelMayMatch(child, word)) continue;
-    const int match = SkAbbrevMatch(TsTtyItemLabel(child), word);
-    if (match != 0 && TsTtyEnterable(child)) count(child, match);
+    std::string form = TsTtyItemLabel(child);
+    const int match = SkAbbrevMatch(form, word);
+    if (match != 0 && TsTtyEnterable(child)) count(child, match, form);
   }
-  if (!TsItemLabel(container).empty() && TsTtyLabelMayMatch(container, word))
-    count(container, SkAbbrevMatch(TsTtyItemLabel(container), word));
-  MenuItem* chosen = nullptr;
+  if (!TsItemLabel(container).empty() && TsTtyLabelMayMatch(container, word)) {
+    std::string form = TsTtyItemLabel(container);
+    count(container, SkAbbrevMatch(form, word), form);
+  }
   if (exactCount == 1) {
-    chosen = exact;
-  } else if (exactCount == 0 && partialCount == 1) {
-    chosen = partial;
+    label = std::move(exactLabel);
+    return exact;
   }
-  if (chosen != nullptr) label = TsTtyItemLabel(chosen);
-  return chosen;
+  if (exactCount == 0 && partialCount == 1) {
+    label = std::move(partialLabel);
+    return partial;
+  }
+  return nullptr;
 }
 
 // Chooses among the enterable children of the container by the token's value

@@ -86,6 +86,15 @@ TtyToken makeToken(int kind, std::string value, std::string raw) {
   return token;
 }
 
+// A token whose value and raw text are the same word.
+TtyToken wordToken(int kind, std::string_view word) {
+  TtyToken token;
+  token.kind = kind;
+  token.value = word;
+  token.raw = word;
+  return token;
+}
+
 void runShellLine(const std::string& command) {
   const LineModeEnvironment& env = language().environment;
   if (env.runShell) {
@@ -230,9 +239,8 @@ TtyToken TsNextToken(std::string_view line, std::size_t& position) {
     word.remove_suffix(1);
     position = end - 1;
   }
-  const std::string whole(word);
-  if (word == "..") return makeToken(TOKEN_ABORT, whole, whole);
-  if (word == "<<<") return makeToken(TOKEN_BACK, whole, whole);
+  if (word == "..") return wordToken(TOKEN_ABORT, word);
+  if (word == "<<<") return wordToken(TOKEN_BACK, word);
   if (word.size() == 4 || word.size() == 3) {
     // Only a word of three or four letters can read LOOP or END.
     const std::string upper = upperText(word);
@@ -240,23 +248,22 @@ TtyToken TsNextToken(std::string_view line, std::size_t& position) {
     if (upper == "END") return makeToken(TOKEN_LOOP_END, upper, upper);
   }
   if (word.size() > 1 && word.ends_with("??"))
-    return makeToken(TOKEN_HELP, std::string(word.substr(0, word.size() - 2)), whole);
-  if (word == "-?") return makeToken(TOKEN_SHOW_INPUT, whole, whole);
-  if (word == "@?") return makeToken(TOKEN_SHOW_FILES, whole, whole);
-  if (word == "@..") return makeToken(TOKEN_CLOSE_FILE, whole, whole);
+    return makeToken(TOKEN_HELP, std::string(word.substr(0, word.size() - 2)), std::string(word));
+  if (word == "-?") return wordToken(TOKEN_SHOW_INPUT, word);
+  if (word == "@?") return wordToken(TOKEN_SHOW_FILES, word);
+  if (word == "@..") return wordToken(TOKEN_CLOSE_FILE, word);
   if (word.front() == '?' || word.back() == '?')
-    return makeToken(TOKEN_LIST, std::string(word.substr(0, word.size() - 1)), whole);
+    return makeToken(TOKEN_LIST, std::string(word.substr(0, word.size() - 1)), std::string(word));
   if (word.front() == '#' || word.front() == '@') {
     // The rest of the word is read as the next token.
     position = start + 1;
-    const std::string mark(word.substr(0, 1));
-    return makeToken(word.front() == '#' ? TOKEN_INSERT : TOKEN_COMMAND_FILE, mark, mark);
+    return wordToken(word.front() == '#' ? TOKEN_INSERT : TOKEN_COMMAND_FILE, word.substr(0, 1));
   }
-  if (wholeNumberWord(word)) return makeToken(TOKEN_INTEGER, whole, whole);
+  if (wholeNumberWord(word)) return wordToken(TOKEN_INTEGER, word);
   double value = 0.0;
-  if (SkToDouble(word, value) != 0) return makeToken(TOKEN_REAL, whole, whole);
-  if (nameWord(word)) return makeToken(TOKEN_NAME, whole, whole);
-  return makeToken(TOKEN_WORD, whole, whole);
+  if (SkToDouble(word, value) != 0) return wordToken(TOKEN_REAL, word);
+  if (nameWord(word)) return wordToken(TOKEN_NAME, word);
+  return wordToken(TOKEN_WORD, word);
 }
 
 void TsTokenizeLine(std::string_view line) {
@@ -276,11 +283,11 @@ void TsTokenizeLine(std::string_view line) {
       if (!runCalculatorText(token.value)) return;
       continue;
     }
-    TsQueueToken(token);
+    TsQueueToken(std::move(token));
   }
 }
 
-void TsQueueToken(const TtyToken& token) { language().queue.push_back(token); }
+void TsQueueToken(TtyToken token) { language().queue.push_back(std::move(token)); }
 
 std::optional<TtyToken> TsDequeueToken() {
   auto& queue = language().queue;
