@@ -88,11 +88,7 @@ TtyToken makeToken(int kind, std::string value, std::string raw) {
 
 // A token whose value and raw text are the same word.
 TtyToken wordToken(int kind, std::string_view word) {
-  TtyToken token;
-  token.kind = kind;
-  token.value = word;
-  token.raw = word;
-  return token;
+  return TtyToken{kind, std::string(word), std::string(word)};
 }
 
 void runShellLine(const std::string& command) {
@@ -283,11 +279,11 @@ void TsTokenizeLine(std::string_view line) {
       if (!runCalculatorText(token.value)) return;
       continue;
     }
-    TsQueueToken(std::move(token));
+    TsQueueToken(token);
   }
 }
 
-void TsQueueToken(TtyToken token) { language().queue.push_back(std::move(token)); }
+void TsQueueToken(const TtyToken& token) { language().queue.push_back(token); }
 
 std::optional<TtyToken> TsDequeueToken() {
   auto& queue = language().queue;

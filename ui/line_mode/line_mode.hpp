@@ -95,7 +95,7 @@ TtyToken TsNextToken(std::string_view line, std::size_t& position);
 // through the calculator and its values are queued as numbers (a failed
 // parse or run drops the rest of the line); "!" is not queued.
 void TsTokenizeLine(std::string_view line);
-void TsQueueToken(TtyToken token);
+void TsQueueToken(const TtyToken& token);
 // The oldest queued token, or none.
 std::optional<TtyToken> TsDequeueToken();
 void TsClearTokens();
