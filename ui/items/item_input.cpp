@@ -91,9 +91,83 @@ std::optional<std::string> unavailableWord(const MenuItem* container, const std:
   return why + " in the model's present state\n";
 }
 
+// Upper case as the abbreviation rule folds it: a to z only.
+char ttyUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The label TsTtyItemLabel puts into line-mode form.
+const std::string& ttyRawLabel(const MenuItem* item) {
+  const std::string& own = TsItemLabel(item);
+  if (own.empty() && (item->type == ITEM_PUSHBUTTON || item->type == ITEM_MENUBUTTON) &&
+      item->firstChild != nullptr && TsEnclosingDialog(const_cast<MenuItem*>(item)) == nullptr)
+    return TsItemLabel(item->firstChild);
+  return own;
+}
+
+// The one child (or the container itself) that the text chooses, found by
+// looking closely only at the children whose labels may match: enterability
+// and the line-mode label are worked out for those alone, and every child
+// that is passed over matches nothing, so the answer is the one the full
+// pass (chooseByText) gives. Nullptr when the text chooses none or two, for
+// the full pass to explain.
+MenuItem* chooseQuickly(MenuItem* container, const std::string& text, std::string& label) {
+  int exactCount = 0;
+  int partialCount = 0;
+  MenuItem* exact = nullptr;
+  MenuItem* partial = nullptr;
+  std::string exactLabel;
+  std::string partialLabel;
+  const auto count = [&](MenuItem* item, int match, std::string& form) {
+    if (match == -1) {
+      ++exactCount;
+      exact = item;
+      exactLabel = std::move(form);
+    } else if (match != 0) {
+      ++partialCount;
+      partial = item;
+      partialLabel = std::move(form);
+    }
+  };
+  const SkText word(text);
+  for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
+    if (!TsTtyLabelMayMatch(child, word)) continue;
+    std::string form = TsTtyItemLabel(child);
+    const int match = SkAbbrevMatch(form, word);
+    if (match != 0 && TsTtyEnterable(child)) count(child, match, form);
+  }
+  if (!TsItemLabel(container).empty() && TsTtyLabelMayMatch(container, word)) {
+    std::string form = TsTtyItemLabel(container);
+    count(container, SkAbbrevMatch(form, word), form);
+  }
+  if (exactCount == 1) {
+    label = std::move(exactLabel);
+    return exact;
+  }
+  if (exactCount == 0 && partialCount == 1) {
+    label = std::move(partialLabel);
+    return partial;
+  }
+  return nullptr;
+}
+
 // Chooses among the enterable children of the container by the token's value
 // (the container's own label answers 1).
 MenuItem* chooseByText(MenuItem* container, TtyToken& token, int& result) {
+  {
+    const std::string& text = token.value.empty() ? token.raw : token.value;
+    std::string label;
+    MenuItem* chosen = SkHasWildcard(text) != 0 ? nullptr : chooseQuickly(container, text, label);
+    if (chosen == container) {
+      token.raw = std::move(label);
+      result = TTY_SELF;
+      return container;
+    }
+    if (chosen != nullptr) {
+      token.raw = std::move(label);
+      TsItemSetChoice(container, chosen);
+      result = TTY_CHILD;
+      return chosen;
+    }
+  }
   std::vector<std::string> labels;
   std::vector<MenuItem*> children;
   for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
@@ -245,6 +319,27 @@ std::string TsTtyItemLabel(const MenuItem* item) {
       item->firstChild != nullptr && TsEnclosingDialog(const_cast<MenuItem*>(item)) == nullptr)
     return TsTtyNormalLabel(TsItemLabel(item->firstChild));
   return TsTtyNormalLabel(TsItemLabel(item));
+}
+
+bool TsTtyLabelMayMatch(const MenuItem* item, SkText text) {
+  // Up to its first hyphen after the first character a text matches the
+  // label character by character, so the line-mode form's leading
+  // characters must equal the text's. The form trims the leading blanks,
+  // turns a blank into "-" and upper-cases a to z; a blank it trims at the
+  // end, or a zero character (where the label's text ends), never equals a
+  // character of the text there.
+  const std::string_view t = text.view();
+  if (item == nullptr || t.empty()) return false;
+  const std::string& raw = ttyRawLabel(item);
+  std::size_t at = 0;
+  while (at < raw.size() && (raw[at] == ' ' || raw[at] == '\t' || raw[at] == '\r' || raw[at] == '\n')) ++at;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (i > 0 && t[i] == '-') return true;
+    if (at + i >= raw.size()) return false;
+    const char c = raw[at + i] == ' ' ? '-' : raw[at + i];
+    if (ttyUpper(c) != ttyUpper(t[i])) return false;
+  }
+  return true;
 }
 
 bool TsTtyIsChoiceContainer(const MenuItem* item) {

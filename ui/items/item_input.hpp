@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text/string_kit.hpp"
 #include "ui/journal/token_kinds.hpp"
 #include "ui/menu/menu_item.hpp"
 
@@ -50,6 +51,10 @@ bool TsTtyIsDefaultToken(int kind);
 std::string TsTtyNormalLabel(std::string_view label);
 // The item's first label in line-mode form ("" without a label).
 std::string TsTtyItemLabel(const MenuItem* item);
+// False when the item's line-mode label can neither equal the text (case
+// ignored) nor be abbreviated by it, worked out without building the label:
+// a cheap first test before TsTtyItemLabel and TsTtyEnterable.
+bool TsTtyLabelMayMatch(const MenuItem* item, SkText text);
 
 // A choice container: type Fixedmenu, MenuBar, OptionMenu, PullDown or
 // RadioBox; AttDialogBox, DialogBox, OptionButton or RadioButton with Select;

@@ -86,6 +86,11 @@ TtyToken makeToken(int kind, std::string value, std::string raw) {
   return token;
 }
 
+// A token whose value and raw text are the same word.
+TtyToken wordToken(int kind, std::string_view word) {
+  return TtyToken{kind, std::string(word), std::string(word)};
+}
+
 void runShellLine(const std::string& command) {
   const LineModeEnvironment& env = language().environment;
   if (env.runShell) {
@@ -222,36 +227,39 @@ TtyToken TsNextToken(std::string_view line, std::size_t& position) {
   }
   std::size_t end = start;
   while (end < line.size() && !lineSpace(line[end])) ++end;
-  std::string word(line.substr(start, end - start));
+  // The word is looked at in place; only the token made of it is copied.
+  std::string_view word = line.substr(start, end - start);
   position = end;
   if (word.size() > 1 && word.back() == ')') {
     // The closing parenthesis is the next token.
-    word.pop_back();
+    word.remove_suffix(1);
     position = end - 1;
   }
-  if (word == "..") return makeToken(TOKEN_ABORT, word, word);
-  if (word == "<<<") return makeToken(TOKEN_BACK, word, word);
-  const std::string upper = upperText(word);
-  if (upper == "LOOP") return makeToken(TOKEN_LOOP, upper, upper);
-  if (upper == "END") return makeToken(TOKEN_LOOP_END, upper, upper);
-  if (word.size() > 1 && word.compare(word.size() - 2, 2, "??") == 0)
-    return makeToken(TOKEN_HELP, word.substr(0, word.size() - 2), word);
-  if (word == "-?") return makeToken(TOKEN_SHOW_INPUT, word, word);
-  if (word == "@?") return makeToken(TOKEN_SHOW_FILES, word, word);
-  if (word == "@..") return makeToken(TOKEN_CLOSE_FILE, word, word);
+  if (word == "..") return wordToken(TOKEN_ABORT, word);
+  if (word == "<<<") return wordToken(TOKEN_BACK, word);
+  if (word.size() == 4 || word.size() == 3) {
+    // Only a word of three or four letters can read LOOP or END.
+    const std::string upper = upperText(word);
+    if (upper == "LOOP") return makeToken(TOKEN_LOOP, upper, upper);
+    if (upper == "END") return makeToken(TOKEN_LOOP_END, upper, upper);
+  }
+  if (word.size() > 1 && word.ends_with("??"))
+    return makeToken(TOKEN_HELP, std::string(word.substr(0, word.size() - 2)), std::string(word));
+  if (word == "-?") return wordToken(TOKEN_SHOW_INPUT, word);
+  if (word == "@?") return wordToken(TOKEN_SHOW_FILES, word);
+  if (word == "@..") return wordToken(TOKEN_CLOSE_FILE, word);
   if (word.front() == '?' || word.back() == '?')
-    return makeToken(TOKEN_LIST, word.substr(0, word.size() - 1), word);
+    return makeToken(TOKEN_LIST, std::string(word.substr(0, word.size() - 1)), std::string(word));
   if (word.front() == '#' || word.front() == '@') {
     // The rest of the word is read as the next token.
     position = start + 1;
-    return makeToken(word.front() == '#' ? TOKEN_INSERT : TOKEN_COMMAND_FILE, word.substr(0, 1),
-                     word.substr(0, 1));
+    return wordToken(word.front() == '#' ? TOKEN_INSERT : TOKEN_COMMAND_FILE, word.substr(0, 1));
   }
-  if (wholeNumberWord(word)) return makeToken(TOKEN_INTEGER, word, word);
+  if (wholeNumberWord(word)) return wordToken(TOKEN_INTEGER, word);
   double value = 0.0;
-  if (SkToDouble(word, value) != 0) return makeToken(TOKEN_REAL, word, word);
-  if (nameWord(word)) return makeToken(TOKEN_NAME, word, word);
-  return makeToken(TOKEN_WORD, word, word);
+  if (SkToDouble(word, value) != 0) return wordToken(TOKEN_REAL, word);
+  if (nameWord(word)) return wordToken(TOKEN_NAME, word);
+  return wordToken(TOKEN_WORD, word);
 }
 
 void TsTokenizeLine(std::string_view line) {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -595,13 +594,6 @@ std::vector<std::string> TsChildLabels(const MenuItem* item, const std::optional
 
 namespace {
 
-// An OptionButton or RadioButton that is not its menu's current choice: its
-// page is not part of the dialog as the user fills it in.
-bool unchosenPage(const MenuItem* item) {
-  if (item->type != ITEM_OPTIONBUTTON && item->type != ITEM_RADIOBUTTON) return false;
-  return item->parent != nullptr && TsItemChoice(item->parent) != item;
-}
-
 // The item and every item between it and the dialog are active: the buttons
 // of a FinalButtons take its conditions (IfAppState) from it.
 bool activeInDialog(const MenuItem* item, const MenuItem* dialog) {
@@ -615,21 +607,24 @@ bool activeInDialog(const MenuItem* item, const MenuItem* dialog) {
 // of its own or on a page not chosen, that passes the test. The pages of
 // one option menu share the dialog's buttons' action texts up to the page's
 // own, so a button of a page not chosen would otherwise accept the wrong page.
-MenuItem* firstInDialog(MenuItem* dialog, const std::function<bool(MenuItem*)>& test) {
-  std::vector<MenuItem*> pending;
-  auto pushChildren = [&pending](const MenuItem* parent) {
-    const std::size_t mark = pending.size();
-    for (MenuItem* c = parent->firstChild; c != nullptr; c = c->next) {
-      if (!unchosenPage(c)) pending.push_back(c);
+template <typename Test>
+MenuItem* firstInDialog(const MenuItem* parent, const Test& test) {
+  // An OptionButton or RadioButton that is not its menu's current choice:
+  // its page is not part of the dialog as the user fills it in. The
+  // children share their parent's choice, read once for them all.
+  bool choiceRead = false;
+  const MenuItem* choice = nullptr;
+  for (MenuItem* c = parent->firstChild; c != nullptr; c = c->next) {
+    if (c->type == ITEM_OPTIONBUTTON || c->type == ITEM_RADIOBUTTON) {
+      if (!choiceRead) {
+        choice = TsItemChoice(parent);
+        choiceRead = true;
+      }
+      if (choice != c) continue;
     }
-    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
-  };
-  pushChildren(dialog);
-  while (!pending.empty()) {
-    MenuItem* item = pending.back();
-    pending.pop_back();
-    if (test(item)) return item;
-    if (!isDialogType(item)) pushChildren(item);
+    if (test(c)) return c;
+    if (isDialogType(c)) continue;
+    if (MenuItem* found = firstInDialog(c, test)) return found;
   }
   return nullptr;
 }

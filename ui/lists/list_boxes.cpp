@@ -303,11 +303,13 @@ bool pfIsCommandWord(const MenuItem* item, const std::string& text) {
   // The menu bar hangs below the main window, the child of the tree's root.
   const MenuItem* window = item;
   while (window->parent != nullptr && window->parent->parent != nullptr) window = window->parent;
+  const SkText word(text);
   for (const MenuItem* bar = window->firstChild; bar != nullptr; bar = bar->next) {
     if (bar->type != ITEM_MENUBAR) continue;
     for (const MenuItem* command = bar->firstChild; command != nullptr; command = command->next) {
-      if (command->graphics == 0 && TsTtyEnterable(command) &&
-          SkEqualNoCase(TsTtyItemLabel(command), text) != 0)
+      // The label is compared before the costlier enterability test.
+      if (command->graphics == 0 && TsTtyLabelMayMatch(command, word) &&
+          SkEqualNoCase(TsTtyItemLabel(command), word) != 0 && TsTtyEnterable(command))
         return true;
     }
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/registry.hpp"
+#include "base/text/string_kit.hpp"
 #include "testsupport/ui/menu_test_support.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/items/choice_items.hpp"
@@ -20,6 +21,7 @@
 #include "ui/items/selection_item.hpp"
 #include "ui/items/text_items.hpp"
 #include "ui/journal/journal_file.hpp"
+#include "ui/menu/item_activity.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
 
@@ -456,6 +458,102 @@ TEST_F(ItemInputTest, ContainerChoosesByAbbreviatedLabel) {
     EXPECT_EQ(shown, c.issued);
     if (c.result == 2) {
       EXPECT_EQ(TsItemChoice(menu), c.next);
+    }
+  }
+}
+
+// The choice passes over a child whose label the word matches but that is
+// not offered now, finds a label written with blanks and small letters, and
+// a dialog wrapped in a button without a label by the dialog's own label.
+TEST_F(ItemInputTest, ContainerChoosesOnlyAmongOfferedChildren) {
+  MenuItem* bar = TsMenuItemNew(mainWindow, ITEM_MENUBAR, 0);
+  MenuItem* menu = child(bar, ITEM_PULLDOWN, "File");
+  MenuItem* open = child(menu, ITEM_PUSHBUTTON, "Open");
+  open->ifFlag = {"Models"};
+  MenuItem* options = child(menu, ITEM_PUSHBUTTON, "Options");
+  MenuItem* saveAs = child(menu, ITEM_PUSHBUTTON, "  save as ");
+  MenuItem* exit = child(menu, ITEM_PUSHBUTTON, "Exit");
+  MenuItem* wrapper = TsMenuItemNew(menu, ITEM_PUSHBUTTON, 0);
+  MenuItem* report = child(wrapper, ITEM_DIALOGBOX, "Report");
+  struct OfferCase {
+    bool flagSet;  // "Models" is set: Open is offered
+    const char* value;
+    int result;
+    MenuItem* next;
+    const char* journalRaw;
+    const char* issued;
+  };
+  const OfferCase cases[] = {
+      {false, "o", 2, options, "OPTIONS", ""},
+      {false, "op", 2, options, "OPTIONS", ""},
+      {false, "open", 3, menu, "open", "Input: OPEN is not available now in the model's present state\n"},
+      {true, "o", 3, menu, "o",
+       "Ambiguous input: o\nIt abbreviates OPEN or OPTIONS: give more of the word.\n"},
+      {true, "ope", 2, open, "OPEN", ""},
+      {false, "S-A", 2, saveAs, "SAVE-AS", ""},
+      {false, "save-as", 2, saveAs, "SAVE-AS", ""},
+      {false, "exi", 3, menu, "exi",
+       "Input: exi does not match alternative list\nDid you mean EXIT?\n"
+       "Alternatives:  OPTIONS  SAVE-AS  EXIT  REPORT\n"},
+      {false, "EXIT", 2, exit, "EXIT", ""},
+      {false, "rep", 2, report, "REPORT", ""},
+      {false, "file", 1, menu, "FILE", ""},
+  };
+  for (const OfferCase& c : cases) {
+    SCOPED_TRACE(c.value);
+    if (c.flagSet) {
+      TsSetAppFlags({"Models"}, false);
+    } else {
+      TsClrAppFlags({"Models"}, false);
+    }
+    shown.clear();
+    TtyToken token{TOKEN_NAME, c.value, c.value};
+    int result = 0;
+    EXPECT_EQ(TsTtyMenuItemInput(menu, token, result), c.next);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(token.raw, c.journalRaw);
+    EXPECT_EQ(shown, c.issued);
+    if (c.result == 2) {
+      EXPECT_EQ(TsItemChoice(menu), c.next == report ? wrapper : c.next);
+    }
+  }
+}
+
+// The quick test never turns down a label that the word equals or
+// abbreviates in line-mode form, whatever blanks, case, hyphens or zero
+// characters the label holds, and turns down labels that start otherwise.
+TEST_F(ItemInputTest, LabelTestKeepsEveryMatchingLabel) {
+  const std::string labels[] = {"Options",
+                                " save as",
+                                "Save-As ",
+                                "\tMean std",
+                                "mean-std-low",
+                                "EXIT",
+                                "a",
+                                std::string("ab\0cd", 5),
+                                std::string("\0x", 2),
+                                "",
+                                "  ",
+                                "-x",
+                                "x y z"};
+  const std::string texts[] = {"o",   "OPT",   "options", "optionsx", "s",     "s-a", "save-as", "SAVE AS",
+                               "m-s", "m-s-l", "mean-",   "exi",      "exit",  "A",   "ab",      "abc",
+                               "-",   "-x",    "x-y",     "x-z",      "x-y-z", "-X-", "b"};
+  for (const std::string& label : labels) {
+    MenuItem* item = child(dialog, ITEM_LABEL, label);
+    for (const std::string& text : texts) {
+      SCOPED_TRACE("label '" + label + "', text '" + text + "'");
+      const std::string form = TsTtyItemLabel(item);
+      const bool matches = SkAbbrevMatch(form, text) != 0 || SkEqualNoCase(form, text) != 0;
+      if (matches) {
+        EXPECT_TRUE(TsTtyLabelMayMatch(item, text));
+      }
+      // A label whose form does not start with the text's first character
+      // is turned down.
+      if (form.empty() || std::toupper(static_cast<unsigned char>(form.front())) !=
+                              std::toupper(static_cast<unsigned char>(text.front()))) {
+        EXPECT_FALSE(TsTtyLabelMayMatch(item, text));
+      }
     }
   }
 }
