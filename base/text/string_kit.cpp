@@ -22,11 +22,6 @@ int clampToInt(std::size_t n) {
   return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n);
 }
 
-std::string_view cutAtZero(std::string_view s) {
-  const std::size_t z = s.find('\0');
-  return z == std::string_view::npos ? s : s.substr(0, z);
-}
-
 // Position of part in text (both case-folded when noCase), as the C library's
 // strstr finds it: an empty part is found at 0.
 int findIn(std::string_view part, std::string_view text, bool noCase) {
@@ -43,10 +38,6 @@ int findIn(std::string_view part, std::string_view text, bool noCase) {
 }  // namespace
 
 SkText::SkText(const char* text) noexcept : present_(text != nullptr), view_(text ? text : "") {}
-SkText::SkText(const std::string& text) noexcept : present_(true), view_(cutAtZero(text)) {}
-SkText::SkText(std::string_view text) noexcept : present_(true), view_(cutAtZero(text)) {}
-SkText::SkText(const std::optional<std::string>& text) noexcept
-    : present_(text.has_value()), view_(text ? cutAtZero(*text) : std::string_view()) {}
 
 // ---- Basic texts ---------------------------------------------------------
 

@@ -23,39 +23,53 @@ std::uint64_t capitals(std::uint64_t word) {
   return word - (letters >> 2);
 }
 
+// Bytes read at once, in the machine's order.
+template <class Word>
+Word load(const char* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 std::uint64_t mixed(std::uint64_t hash, std::uint64_t word) {
   hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
   return hash ^ (hash >> 29);
 }
 
-}  // namespace
-
-// Keys equal in either mode fold to the same capitals, so one hash serves
-// both modes. The key is read eight characters at a time.
-std::size_t BfKeyFold::operator()(std::string_view key) const noexcept {
-  std::uint64_t hash = key.size();
-  std::size_t at = 0;
-  for (; at + 8 <= key.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, key.data() + at, 8);
-    hash = mixed(hash, capitals(word));
-  }
-  if (at < key.size()) {
-    std::uint64_t word = 0;
-    const std::size_t left = key.size() - at;
-    if (at >= 8) {
-      // The last eight characters read at once, those hashed already shifted
-      // out (the same word as a copy of the rest on this little-endian
-      // machine; any word that depends on the rest alone would do), without
-      // the library call a copy of a length known only here costs.
-      std::memcpy(&word, key.data() + key.size() - 8, 8);
-      word >>= 8 * (8 - left);
-    } else {
-      std::memcpy(&word, key.data() + at, left);
-    }
-    hash = mixed(hash, capitals(word));
+// The key read eight characters at a time; a shorter rest, or a short key,
+// read in overlapping pieces that depend on its characters and length alone,
+// without the library call a copy of a length known only here would cost.
+// Folded, each piece has a to z taken as A to Z.
+template <bool Fold>
+std::size_t keyHash(std::string_view key) {
+  const auto piece = [](std::uint64_t word) { return Fold ? capitals(word) : word; };
+  const char* text = key.data();
+  const std::size_t size = key.size();
+  std::uint64_t hash = size;
+  if (size >= 8) {
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) hash = mixed(hash, piece(load<std::uint64_t>(text + at)));
+    if (at < size) hash = mixed(hash, piece(load<std::uint64_t>(text + size - 8)));
+  } else if (size >= 4) {
+    const std::uint64_t word =
+        load<std::uint32_t>(text) | (std::uint64_t{load<std::uint32_t>(text + size - 4)} << 32);
+    hash = mixed(hash, piece(word));
+  } else if (size > 0) {
+    const std::uint64_t word = std::uint64_t{static_cast<unsigned char>(text[0])} |
+                               (std::uint64_t{static_cast<unsigned char>(text[size / 2])} << 8) |
+                               (std::uint64_t{static_cast<unsigned char>(text[size - 1])} << 16);
+    hash = mixed(hash, piece(word));
   }
   return static_cast<std::size_t>(hash);
+}
+
+}  // namespace
+
+// Keys equal in either mode fold to the same capitals. The index is made
+// again when its mode changes, so exact keys need not fold: equal keys are
+// then equal characters.
+BfKeyRef BfKeyIndex::refOf(std::string_view key, bool exact) {
+  return BfKeyRef{key, exact ? keyHash<false>(key) : keyHash<true>(key)};
 }
 
 bool BfKeySame::operator()(std::string_view a, std::string_view b) const noexcept {
@@ -75,10 +89,10 @@ bool BfKeyIndex::sameKey(const BfEntry& entry, std::string_view key) const {
 }
 
 void BfKeyIndex::rebuild(std::list<BfEntry>& entries, int keyMode) {
-  decltype(slots_) slots(entries.size(), BfKeyFold{}, BfKeySame{keyMode == 1});
+  decltype(slots_) slots(entries.size(), BfKeyHash{}, BfKeySame{keyMode == 1});
   for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
     if (!indexable(*entry)) continue;
-    Slot& slot = slots.try_emplace(*entry->key, Slot{entry, 0}).first->second;
+    Slot& slot = slots.try_emplace(refOf(*entry->key, keyMode == 1), Slot{entry, 0}).first->second;
     ++slot.count;
   }
   slots_ = std::move(slots);
@@ -86,13 +100,13 @@ void BfKeyIndex::rebuild(std::list<BfEntry>& entries, int keyMode) {
 
 void BfKeyIndex::appended(Position entry) {
   if (!indexable(*entry)) return;
-  Slot& slot = slots_.try_emplace(*entry->key, Slot{entry, 0}).first->second;
+  Slot& slot = slots_.try_emplace(refOf(*entry->key, slots_.key_eq().exact), Slot{entry, 0}).first->second;
   ++slot.count;
 }
 
 void BfKeyIndex::erasing(Position entry, std::list<BfEntry>& entries) {
   if (!indexable(*entry)) return;
-  const auto found = slots_.find(std::string_view(*entry->key));
+  const auto found = slots_.find(refOf(*entry->key, slots_.key_eq().exact));
   if (found == slots_.end()) return;
   Slot& slot = found->second;
   if (--slot.count == 0) {
@@ -110,14 +124,14 @@ void BfKeyIndex::erasing(Position entry, std::list<BfEntry>& entries) {
     return;
   }
   auto node = slots_.extract(found);
-  node.key() = *next->key;
+  node.key() = BfKeyRef{*next->key, node.key().hash};
   node.mapped().first = next;
   slots_.insert(std::move(node));
 }
 
 BfKeyIndex::Position BfKeyIndex::find(SkText key, Position end) const {
   if (!key) return end;
-  const auto found = slots_.find(key.view());
+  const auto found = slots_.find(refOf(key.view(), slots_.key_eq().exact));
   return found == slots_.end() ? end : found->second.first;
 }
 

@@ -19,16 +19,24 @@
 
 namespace kestra {
 
-// The keys' hash (of their capitals, the same for keys equal in either mode)
-// and their comparison under a key mode; both take a key's text as it is.
-struct BfKeyFold {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view key) const noexcept;
+// A key as the index holds and seeks it: its text and its hash, made once, so
+// that neither a search nor a walk of a bucket hashes a key again. The hash
+// (BfKeyIndex::refOf) is of the key's capitals, the same for keys equal in
+// either mode, or under exact keys of its characters as they are.
+struct BfKeyRef {
+  std::string_view text;
+  std::size_t hash = 0;
 };
+struct BfKeyHash {
+  std::size_t operator()(const BfKeyRef& key) const noexcept { return key.hash; }
+};
+// The keys' comparison under a key mode.
 struct BfKeySame {
-  using is_transparent = void;
   bool exact = false;
   bool operator()(std::string_view a, std::string_view b) const noexcept;
+  bool operator()(const BfKeyRef& a, const BfKeyRef& b) const noexcept {
+    return a.hash == b.hash && (*this)(a.text, b.text);
+  }
 };
 
 class BfKeyIndex {
@@ -61,8 +69,10 @@ class BfKeyIndex {
   };
   static bool indexable(const BfEntry& entry);
   bool sameKey(const BfEntry& entry, std::string_view key) const;
+  // The key with its hash under the key mode.
+  static BfKeyRef refOf(std::string_view key, bool exact);
 
-  std::unordered_map<std::string_view, Slot, BfKeyFold, BfKeySame> slots_;
+  std::unordered_map<BfKeyRef, Slot, BfKeyHash, BfKeySame> slots_;
 };
 
 }  // namespace kestra
