@@ -68,8 +68,8 @@ std::size_t keyHash(std::string_view key) {
 // Keys equal in either mode fold to the same capitals. The index is made
 // again when its mode changes, so exact keys need not fold: equal keys are
 // then equal characters.
-BfKeyRef BfKeyIndex::refOf(std::string_view key, bool exact) {
-  return BfKeyRef{key, exact ? keyHash<false>(key) : keyHash<true>(key)};
+std::size_t BfKeyIndex::hashOf(std::string_view key) const {
+  return same_.exact ? keyHash<false>(key) : keyHash<true>(key);
 }
 
 bool BfKeySame::operator()(std::string_view a, std::string_view b) const noexcept {
@@ -85,54 +85,98 @@ bool BfKeyIndex::indexable(const BfEntry& entry) {
 }
 
 bool BfKeyIndex::sameKey(const BfEntry& entry, std::string_view key) const {
-  return indexable(entry) && slots_.key_eq()(*entry.key, key);
+  return indexable(entry) && same_(*entry.key, key);
+}
+
+std::size_t BfKeyIndex::cellOf(std::string_view key, std::size_t hash) const {
+  const std::size_t mask = cells_.size() - 1;
+  std::size_t at = hash >> shift_;
+  while (cells_[at].count != 0 && !(cells_[at].hash == hash && same_(*cells_[at].first->key, key)))
+    at = (at + 1) & mask;
+  return at;
+}
+
+void BfKeyIndex::makeRoom() {
+  if ((used_ + 1) * 2 <= cells_.size()) return;
+  std::vector<Cell> cells(cells_.empty() ? 16 : cells_.size() * 2);
+  const std::size_t mask = cells.size() - 1;
+  const unsigned shift = cells_.empty() ? 60 : shift_ - 1;
+  for (const Cell& cell : cells_) {
+    if (cell.count == 0) continue;
+    std::size_t at = cell.hash >> shift;
+    while (cells[at].count != 0) at = (at + 1) & mask;
+    cells[at] = cell;
+  }
+  cells_ = std::move(cells);
+  shift_ = shift;
+}
+
+void BfKeyIndex::emptyCell(std::size_t at) {
+  const std::size_t mask = cells_.size() - 1;
+  for (std::size_t next = (at + 1) & mask; cells_[next].count != 0; next = (next + 1) & mask) {
+    // The cell stays when its own cell lies after the empty one, up to it
+    // (going round the end).
+    const std::size_t home = cells_[next].hash >> shift_;
+    const bool stays = at <= next ? (at < home && home <= next) : (at < home || home <= next);
+    if (stays) continue;
+    cells_[at] = cells_[next];
+    at = next;
+  }
+  cells_[at] = Cell{};
+  --used_;
+}
+
+void BfKeyIndex::clear() {
+  if (used_ == 0) return;
+  for (Cell& cell : cells_) cell = Cell{};
+  used_ = 0;
 }
 
 void BfKeyIndex::rebuild(std::list<BfEntry>& entries, int keyMode) {
-  decltype(slots_) slots(entries.size(), BfKeyHash{}, BfKeySame{keyMode == 1});
-  for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-    if (!indexable(*entry)) continue;
-    Slot& slot = slots.try_emplace(refOf(*entry->key, keyMode == 1), Slot{entry, 0}).first->second;
-    ++slot.count;
-  }
-  slots_ = std::move(slots);
+  BfKeyIndex index;
+  index.same_.exact = keyMode == 1;
+  for (auto entry = entries.begin(); entry != entries.end(); ++entry) index.appended(entry);
+  *this = std::move(index);
 }
 
 void BfKeyIndex::appended(Position entry) {
   if (!indexable(*entry)) return;
-  Slot& slot = slots_.try_emplace(refOf(*entry->key, slots_.key_eq().exact), Slot{entry, 0}).first->second;
-  ++slot.count;
+  makeRoom();
+  const std::size_t hash = hashOf(*entry->key);
+  Cell& cell = cells_[cellOf(*entry->key, hash)];
+  if (cell.count == 0) {
+    cell = Cell{hash, entry, 0};
+    ++used_;
+  }
+  ++cell.count;
 }
 
 void BfKeyIndex::erasing(Position entry, std::list<BfEntry>& entries) {
-  if (!indexable(*entry)) return;
-  const auto found = slots_.find(refOf(*entry->key, slots_.key_eq().exact));
-  if (found == slots_.end()) return;
-  Slot& slot = found->second;
-  if (--slot.count == 0) {
-    slots_.erase(found);
+  if (!indexable(*entry) || cells_.empty()) return;
+  const std::size_t at = cellOf(*entry->key, hashOf(*entry->key));
+  Cell& cell = cells_[at];
+  if (cell.count == 0) return;
+  if (--cell.count == 0) {
+    emptyCell(at);
     return;
   }
   // Another entry holds the key: when the first goes, the next in the
-  // buffer's order leads, and the slot views its key instead of the one
+  // buffer's order leads, and the cell compares its key instead of the one
   // going.
-  if (slot.first != entry) return;
+  if (cell.first != entry) return;
   auto next = std::next(entry);
   while (next != entries.end() && !sameKey(*next, *entry->key)) ++next;
   if (next == entries.end()) {
-    slots_.erase(found);
+    emptyCell(at);
     return;
   }
-  auto node = slots_.extract(found);
-  node.key() = BfKeyRef{*next->key, node.key().hash};
-  node.mapped().first = next;
-  slots_.insert(std::move(node));
+  cell.first = next;
 }
 
 BfKeyIndex::Position BfKeyIndex::find(SkText key, Position end) const {
-  if (!key) return end;
-  const auto found = slots_.find(refOf(key.view(), slots_.key_eq().exact));
-  return found == slots_.end() ? end : found->second.first;
+  if (!key || used_ == 0) return end;
+  const Cell& cell = cells_[cellOf(key.view(), hashOf(key.view()))];
+  return cell.count == 0 ? end : cell.first;
 }
 
 }  // namespace kestra
