@@ -370,14 +370,17 @@ int SkAbbrevMatch(SkText keyword, SkText text) {
   if (!keyword || !text || text.size() == 0) return 0;
   const std::string_view k = keyword.view();
   const std::string_view t = text.view();
-  const bool hyphensSkip = k.find(' ') == std::string_view::npos;
+  // Whether hyphens skip is asked only at a hyphen: most keywords differ
+  // from the text at once, and a search of the keyword would cost more than
+  // the comparison.
+  const auto hyphensSkip = [&] { return k.find(' ') == std::string_view::npos; };
   std::size_t ki = 0, ti = 0;
   while (ti < t.size()) {
     if (ki >= k.size()) return 0;
     if (skUpper(k[ki]) == skUpper(t[ti])) {
       ++ki;
       ++ti;
-    } else if (t[ti] == '-' && ti > 0 && hyphensSkip) {
+    } else if (t[ti] == '-' && ti > 0 && hyphensSkip()) {
       // A hyphen in the text ends the abbreviation of this part of the
       // keyword: go on after the keyword's next hyphen.
       const std::size_t h = k.find('-', ki);
