@@ -35,6 +35,30 @@ TEST(SkTextTest, NullPointerIsMissingAndZeroEndsText) {
   EXPECT_EQ(SkLen(missing), 0);
 }
 
+// A text ends at its first zero wherever it stands, for texts of every
+// length a name or a line may have, made from each kind of argument.
+TEST(SkTextTest, FirstZeroEndsTextAtEveryPosition) {
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string text;
+    // Bytes next to zero and with the high bit set, which a word-wide test
+    // could take for a zero.
+    const char bytes[] = {'a', '\x80', '\x01', '\xff', 'Z', '\x7f'};
+    for (std::size_t i = 0; i < length; ++i) text += bytes[i % sizeof bytes];
+    EXPECT_EQ(SkText(text).size(), length);
+    EXPECT_EQ(SkText(std::string_view(text)).size(), length);
+    for (std::size_t zero = 0; zero < length; ++zero) {
+      std::string cut = text;
+      cut[zero] = '\0';
+      if (zero + 1 < length) cut[length - 1] = '\0';
+      const Opt held = cut;
+      EXPECT_EQ(SkText(cut).size(), zero) << length;
+      EXPECT_EQ(SkText(std::string_view(cut)).size(), zero) << length;
+      EXPECT_EQ(SkText(held).size(), zero) << length;
+      EXPECT_EQ(SkText(cut).view(), text.substr(0, zero)) << length;
+    }
+  }
+}
+
 // ---- Basic texts ---------------------------------------------------------
 
 TEST(SkBasicTest, CopiesAndPieces) {

@@ -22,11 +22,6 @@ int clampToInt(std::size_t n) {
   return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n);
 }
 
-std::string_view cutAtZero(std::string_view s) {
-  const std::size_t z = s.find('\0');
-  return z == std::string_view::npos ? s : s.substr(0, z);
-}
-
 // Position of part in text (both case-folded when noCase), as the C library's
 // strstr finds it: an empty part is found at 0.
 int findIn(std::string_view part, std::string_view text, bool noCase) {
@@ -43,10 +38,6 @@ int findIn(std::string_view part, std::string_view text, bool noCase) {
 }  // namespace
 
 SkText::SkText(const char* text) noexcept : present_(text != nullptr), view_(text ? text : "") {}
-SkText::SkText(const std::string& text) noexcept : present_(true), view_(cutAtZero(text)) {}
-SkText::SkText(std::string_view text) noexcept : present_(true), view_(cutAtZero(text)) {}
-SkText::SkText(const std::optional<std::string>& text) noexcept
-    : present_(text.has_value()), view_(text ? cutAtZero(*text) : std::string_view()) {}
 
 // ---- Basic texts ---------------------------------------------------------
 
@@ -379,14 +370,17 @@ int SkAbbrevMatch(SkText keyword, SkText text) {
   if (!keyword || !text || text.size() == 0) return 0;
   const std::string_view k = keyword.view();
   const std::string_view t = text.view();
-  const bool hyphensSkip = k.find(' ') == std::string_view::npos;
+  // Whether hyphens skip is asked only at a hyphen: most keywords differ
+  // from the text at once, and a search of the keyword would cost more than
+  // the comparison.
+  const auto hyphensSkip = [&] { return k.find(' ') == std::string_view::npos; };
   std::size_t ki = 0, ti = 0;
   while (ti < t.size()) {
     if (ki >= k.size()) return 0;
     if (skUpper(k[ki]) == skUpper(t[ti])) {
       ++ki;
       ++ti;
-    } else if (t[ti] == '-' && ti > 0 && hyphensSkip) {
+    } else if (t[ti] == '-' && ti > 0 && hyphensSkip()) {
       // A hyphen in the text ends the abbreviation of this part of the
       // keyword: go on after the keyword's next hyphen.
       const std::size_t h = k.find('-', ki);

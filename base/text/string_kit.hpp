@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -43,9 +44,12 @@ class SkText {
   constexpr SkText(std::nullptr_t) noexcept {}
   constexpr SkText(std::nullopt_t) noexcept {}
   SkText(const char* text) noexcept;
-  SkText(const std::string& text) noexcept;
-  SkText(std::string_view text) noexcept;
-  SkText(const std::optional<std::string>& text) noexcept;
+  // Made at almost every call of the kit and the buffer: inline, and the
+  // search for a zero character is the library's.
+  SkText(const std::string& text) noexcept : present_(true), view_(upToZero(text)) {}
+  SkText(std::string_view text) noexcept : present_(true), view_(upToZero(text)) {}
+  SkText(const std::optional<std::string>& text) noexcept
+      : present_(text.has_value()), view_(text ? upToZero(*text) : std::string_view()) {}
 
   bool has_value() const noexcept { return present_; }
   explicit operator bool() const noexcept { return present_; }
@@ -54,6 +58,13 @@ class SkText {
   std::size_t size() const noexcept { return view_.size(); }
 
  private:
+  static std::string_view upToZero(std::string_view text) noexcept {
+    if (text.empty()) return text;
+    const void* zero = std::memchr(text.data(), 0, text.size());
+    if (zero == nullptr) return text;
+    return {text.data(), static_cast<std::size_t>(static_cast<const char*>(zero) - text.data())};
+  }
+
   bool present_ = false;
   std::string_view view_;
 };

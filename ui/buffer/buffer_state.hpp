@@ -57,9 +57,13 @@ inline void bfNoteCleared(BfBuffer& buffer) {
 // What a failure's message lines are built from: the key of the operation
 // under way, the expected type name, a text (the one that was cut), a number
 // (an index, or a field width) and the number of texts cut.
+// Every put and get begins a report, and almost none makes one: the key is a
+// view of the operation's own key, which lives until the operation returns,
+// and the expected name one of the constant type names; only the report of
+// the same operation reads them (bfReport).
 struct BfReportContext {
-  std::optional<std::string> key;
-  std::string expected;
+  std::optional<std::string_view> key;
+  std::string_view expected;
   std::string text;
   int number = 0;
   int truncated = 0;
@@ -73,16 +77,28 @@ struct StageIoState {
   BfReportContext report;
 };
 
-StageIoState& stageIo();
+inline StageIoState& stageIo() {
+  static StageIoState state;
+  return state;
+}
 
 // Makes "DEFAULT" on the program's first operation and makes it current when
 // no buffer is; returns the current buffer (none only when "DEFAULT" could not
 // be made).
-BfBuffer* bfStart();
+BfBuffer* bfStartFirst();
+inline BfBuffer* bfStart() {
+  StageIoState& s = stageIo();
+  return s.defaultBuffer != nullptr ? s.current : bfStartFirst();
+}
 
 // The buffer's key index under the buffer's key mode: indexed again when the
 // mode was set since (a buffer is made with the default mode).
-BfKeyIndex& bfKeys(BfBuffer& buffer);
+void bfKeysRebuild(BfBuffer& buffer, int mode);
+inline BfKeyIndex& bfKeys(BfBuffer& buffer) {
+  const int mode = buffer.keyMode == 1 ? 1 : 0;
+  if (buffer.keys.mode() != mode) bfKeysRebuild(buffer, mode);
+  return buffer.keys;
+}
 
 // The report context for an operation on key with an expected type name.
 void bfBeginReport(SkText key, std::string_view expected);

@@ -45,7 +45,7 @@ int textIntoField(const std::string& key, const std::optional<std::string>& text
   const int width = static_cast<int>(field.size());
   if (IvkCToF(text, width, field) == 0 || !text) return status;
   BfReportContext& r = stageIo().report;
-  r.key = key;
+  r.key = std::string_view(key);
   r.text = *text;
   r.number = width;
   return bfReport(routine, BF_TEXT_CUT);
@@ -120,7 +120,7 @@ int BFGTVC(std::string_view key, int nmax, int istart, int& ngot, std::span<std:
   ngot = static_cast<int>(n);
   if (cut == 0) return status;
   BfReportContext& r = stageIo().report;
-  r.key = *k;
+  r.key = std::string_view(*k);
   r.truncated = cut;
   r.number = static_cast<int>(texts.front().size());
   return bfReport("BFGTVC", BF_TEXTS_CUT);

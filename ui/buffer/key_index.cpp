@@ -23,39 +23,53 @@ std::uint64_t capitals(std::uint64_t word) {
   return word - (letters >> 2);
 }
 
+// Bytes read at once, in the machine's order.
+template <class Word>
+Word load(const char* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 std::uint64_t mixed(std::uint64_t hash, std::uint64_t word) {
   hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
   return hash ^ (hash >> 29);
 }
 
-}  // namespace
-
-// Keys equal in either mode fold to the same capitals, so one hash serves
-// both modes. The key is read eight characters at a time.
-std::size_t BfKeyFold::operator()(std::string_view key) const noexcept {
-  std::uint64_t hash = key.size();
-  std::size_t at = 0;
-  for (; at + 8 <= key.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, key.data() + at, 8);
-    hash = mixed(hash, capitals(word));
-  }
-  if (at < key.size()) {
-    std::uint64_t word = 0;
-    const std::size_t left = key.size() - at;
-    if (at >= 8) {
-      // The last eight characters read at once, those hashed already shifted
-      // out (the same word as a copy of the rest on this little-endian
-      // machine; any word that depends on the rest alone would do), without
-      // the library call a copy of a length known only here costs.
-      std::memcpy(&word, key.data() + key.size() - 8, 8);
-      word >>= 8 * (8 - left);
-    } else {
-      std::memcpy(&word, key.data() + at, left);
-    }
-    hash = mixed(hash, capitals(word));
+// The key read eight characters at a time; a shorter rest, or a short key,
+// read in overlapping pieces that depend on its characters and length alone,
+// without the library call a copy of a length known only here would cost.
+// Folded, each piece has a to z taken as A to Z.
+template <bool Fold>
+std::size_t keyHash(std::string_view key) {
+  const auto piece = [](std::uint64_t word) { return Fold ? capitals(word) : word; };
+  const char* text = key.data();
+  const std::size_t size = key.size();
+  std::uint64_t hash = size;
+  if (size >= 8) {
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) hash = mixed(hash, piece(load<std::uint64_t>(text + at)));
+    if (at < size) hash = mixed(hash, piece(load<std::uint64_t>(text + size - 8)));
+  } else if (size >= 4) {
+    const std::uint64_t word =
+        load<std::uint32_t>(text) | (std::uint64_t{load<std::uint32_t>(text + size - 4)} << 32);
+    hash = mixed(hash, piece(word));
+  } else if (size > 0) {
+    const std::uint64_t word = std::uint64_t{static_cast<unsigned char>(text[0])} |
+                               (std::uint64_t{static_cast<unsigned char>(text[size / 2])} << 8) |
+                               (std::uint64_t{static_cast<unsigned char>(text[size - 1])} << 16);
+    hash = mixed(hash, piece(word));
   }
   return static_cast<std::size_t>(hash);
+}
+
+}  // namespace
+
+// Keys equal in either mode fold to the same capitals. The index is made
+// again when its mode changes, so exact keys need not fold: equal keys are
+// then equal characters.
+std::size_t BfKeyIndex::hashOf(std::string_view key) const {
+  return same_.exact ? keyHash<false>(key) : keyHash<true>(key);
 }
 
 bool BfKeySame::operator()(std::string_view a, std::string_view b) const noexcept {
@@ -71,54 +85,98 @@ bool BfKeyIndex::indexable(const BfEntry& entry) {
 }
 
 bool BfKeyIndex::sameKey(const BfEntry& entry, std::string_view key) const {
-  return indexable(entry) && slots_.key_eq()(*entry.key, key);
+  return indexable(entry) && same_(*entry.key, key);
+}
+
+std::size_t BfKeyIndex::cellOf(std::string_view key, std::size_t hash) const {
+  const std::size_t mask = cells_.size() - 1;
+  std::size_t at = hash >> shift_;
+  while (cells_[at].count != 0 && !(cells_[at].hash == hash && same_(*cells_[at].first->key, key)))
+    at = (at + 1) & mask;
+  return at;
+}
+
+void BfKeyIndex::makeRoom() {
+  if ((used_ + 1) * 2 <= cells_.size()) return;
+  std::vector<Cell> cells(cells_.empty() ? 16 : cells_.size() * 2);
+  const std::size_t mask = cells.size() - 1;
+  const unsigned shift = cells_.empty() ? 60 : shift_ - 1;
+  for (const Cell& cell : cells_) {
+    if (cell.count == 0) continue;
+    std::size_t at = cell.hash >> shift;
+    while (cells[at].count != 0) at = (at + 1) & mask;
+    cells[at] = cell;
+  }
+  cells_ = std::move(cells);
+  shift_ = shift;
+}
+
+void BfKeyIndex::emptyCell(std::size_t at) {
+  const std::size_t mask = cells_.size() - 1;
+  for (std::size_t next = (at + 1) & mask; cells_[next].count != 0; next = (next + 1) & mask) {
+    // The cell stays when its own cell lies after the empty one, up to it
+    // (going round the end).
+    const std::size_t home = cells_[next].hash >> shift_;
+    const bool stays = at <= next ? (at < home && home <= next) : (at < home || home <= next);
+    if (stays) continue;
+    cells_[at] = cells_[next];
+    at = next;
+  }
+  cells_[at] = Cell{};
+  --used_;
+}
+
+void BfKeyIndex::clear() {
+  if (used_ == 0) return;
+  for (Cell& cell : cells_) cell = Cell{};
+  used_ = 0;
 }
 
 void BfKeyIndex::rebuild(std::list<BfEntry>& entries, int keyMode) {
-  decltype(slots_) slots(entries.size(), BfKeyFold{}, BfKeySame{keyMode == 1});
-  for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-    if (!indexable(*entry)) continue;
-    Slot& slot = slots.try_emplace(*entry->key, Slot{entry, 0}).first->second;
-    ++slot.count;
-  }
-  slots_ = std::move(slots);
+  BfKeyIndex index;
+  index.same_.exact = keyMode == 1;
+  for (auto entry = entries.begin(); entry != entries.end(); ++entry) index.appended(entry);
+  *this = std::move(index);
 }
 
 void BfKeyIndex::appended(Position entry) {
   if (!indexable(*entry)) return;
-  Slot& slot = slots_.try_emplace(*entry->key, Slot{entry, 0}).first->second;
-  ++slot.count;
+  makeRoom();
+  const std::size_t hash = hashOf(*entry->key);
+  Cell& cell = cells_[cellOf(*entry->key, hash)];
+  if (cell.count == 0) {
+    cell = Cell{hash, entry, 0};
+    ++used_;
+  }
+  ++cell.count;
 }
 
 void BfKeyIndex::erasing(Position entry, std::list<BfEntry>& entries) {
-  if (!indexable(*entry)) return;
-  const auto found = slots_.find(std::string_view(*entry->key));
-  if (found == slots_.end()) return;
-  Slot& slot = found->second;
-  if (--slot.count == 0) {
-    slots_.erase(found);
+  if (!indexable(*entry) || cells_.empty()) return;
+  const std::size_t at = cellOf(*entry->key, hashOf(*entry->key));
+  Cell& cell = cells_[at];
+  if (cell.count == 0) return;
+  if (--cell.count == 0) {
+    emptyCell(at);
     return;
   }
   // Another entry holds the key: when the first goes, the next in the
-  // buffer's order leads, and the slot views its key instead of the one
+  // buffer's order leads, and the cell compares its key instead of the one
   // going.
-  if (slot.first != entry) return;
+  if (cell.first != entry) return;
   auto next = std::next(entry);
   while (next != entries.end() && !sameKey(*next, *entry->key)) ++next;
   if (next == entries.end()) {
-    slots_.erase(found);
+    emptyCell(at);
     return;
   }
-  auto node = slots_.extract(found);
-  node.key() = *next->key;
-  node.mapped().first = next;
-  slots_.insert(std::move(node));
+  cell.first = next;
 }
 
 BfKeyIndex::Position BfKeyIndex::find(SkText key, Position end) const {
-  if (!key) return end;
-  const auto found = slots_.find(key.view());
-  return found == slots_.end() ? end : found->second.first;
+  if (!key || used_ == 0) return end;
+  const Cell& cell = cells_[cellOf(key.view(), hashOf(key.view()))];
+  return cell.count == 0 ? end : cell.first;
 }
 
 }  // namespace kestra

@@ -12,21 +12,16 @@
 #include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/text/string_kit.hpp"
 #include "ui/buffer/buffer_entries.hpp"
 
 namespace kestra {
 
-// The keys' hash (of their capitals, the same for keys equal in either mode)
-// and their comparison under a key mode; both take a key's text as it is.
-struct BfKeyFold {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view key) const noexcept;
-};
+// The keys' comparison under a key mode.
 struct BfKeySame {
-  using is_transparent = void;
   bool exact = false;
   bool operator()(std::string_view a, std::string_view b) const noexcept;
 };
@@ -38,14 +33,24 @@ class BfKeyIndex {
   BfKeyIndex() = default;
   BfKeyIndex(const BfKeyIndex&) = delete;
   BfKeyIndex& operator=(const BfKeyIndex&) = delete;
-  BfKeyIndex(BfKeyIndex&&) = default;
-  BfKeyIndex& operator=(BfKeyIndex&&) = default;
+  BfKeyIndex(BfKeyIndex&& other) noexcept
+      : same_(other.same_),
+        cells_(std::move(other.cells_)),
+        used_(std::exchange(other.used_, 0)),
+        shift_(std::exchange(other.shift_, 64)) {}
+  BfKeyIndex& operator=(BfKeyIndex&& other) noexcept {
+    same_ = other.same_;
+    cells_ = std::move(other.cells_);
+    used_ = std::exchange(other.used_, 0);
+    shift_ = std::exchange(other.shift_, 64);
+    return *this;
+  }
 
   // The key mode the index compares under.
-  int mode() const { return slots_.key_eq().exact ? 1 : 0; }
+  int mode() const { return same_.exact ? 1 : 0; }
   // Indexes every entry again, under the key mode.
   void rebuild(std::list<BfEntry>& entries, int keyMode);
-  void clear() { slots_.clear(); }
+  void clear();
   // The entry was just appended at the end of the buffer. May throw
   // std::bad_alloc, and then leaves the index as it was.
   void appended(Position entry);
@@ -55,14 +60,38 @@ class BfKeyIndex {
   Position find(SkText key, Position end) const;
 
  private:
-  struct Slot {
+  // A key's cell: the hash of the key (BfKeyIndex::hashOf), its first entry
+  // in the buffer's order, whose key the cell compares, and the number of
+  // entries that hold it; no count, an empty cell. The cells are probed one
+  // after the other from the hash's own cell, and never more than half of
+  // them are in use, so that a search without the key (most searches are for
+  // markers that do not exist) soon meets an empty cell.
+  struct Cell {
+    std::size_t hash = 0;
     Position first;
     std::size_t count = 0;
   };
   static bool indexable(const BfEntry& entry);
   bool sameKey(const BfEntry& entry, std::string_view key) const;
+  // The key's hash under the key mode: of its capitals, the same for keys
+  // equal in either mode, or under exact keys of its characters as they are.
+  std::size_t hashOf(std::string_view key) const;
+  // The cell of the key with the hash; an empty cell, where it would go,
+  // when the key has none. There are cells.
+  std::size_t cellOf(std::string_view key, std::size_t hash) const;
+  // Room for one more key, cells placed again by their hashes when the
+  // cells are made more.
+  void makeRoom();
+  // Empties the cell, moving back the cells after it that would then not be
+  // found from their hash's own cell.
+  void emptyCell(std::size_t at);
 
-  std::unordered_map<std::string_view, Slot, BfKeyFold, BfKeySame> slots_;
+  BfKeySame same_;
+  std::vector<Cell> cells_;  // a power of two of them, or none
+  std::size_t used_ = 0;
+  // A hash's own cell is its highest bits, which depend on every character
+  // of the key (the lowest do not): 2 to the power 64 - shift_ cells.
+  unsigned shift_ = 64;
 };
 
 }  // namespace kestra

@@ -187,7 +187,10 @@ int putVector(SkText key, int type, std::string_view routine, std::span<const T>
 
 // The entry of a vector get: the vector type or its scalar twin (type - 1).
 int entryForSlice(SkText key, int type, std::string_view routine, const BfEntry*& entry) {
-  bfBeginReport(key, std::string(typeNameOf(type)) + " or " + std::string(typeNameOf(type - 1)));
+  // A vector type and its scalar twin, as the report names them.
+  static constexpr std::array<std::string_view, 4> kPairNames = {"IVC or INT", "RVC or REA", "DVC or DBL",
+                                                                 "TVC or TXT"};
+  bfBeginReport(key, kPairNames[static_cast<std::size_t>(type / 2 - 1)]);
   entry = findCurrent(key);
   if (entry == nullptr) return bfReport(routine, BF_NO_KEY);
   if (entry->type != type && entry->type != type - 1) return bfReport(routine, BF_TYPE_CLASH);
@@ -262,18 +265,9 @@ bool atCursor(const BfBuffer& buffer, std::optional<std::string>& key, int& type
 
 // ---- State and reports --------------------------------------------------------
 
-StageIoState& stageIo() {
-  static StageIoState state;
-  return state;
-}
+void bfKeysRebuild(BfBuffer& buffer, int mode) { buffer.keys.rebuild(buffer.entries, mode); }
 
-BfKeyIndex& bfKeys(BfBuffer& buffer) {
-  const int mode = buffer.keyMode == 1 ? 1 : 0;
-  if (buffer.keys.mode() != mode) buffer.keys.rebuild(buffer.entries, mode);
-  return buffer.keys;
-}
-
-BfBuffer* bfStart() {
+BfBuffer* bfStartFirst() {
   StageIoState& s = stageIo();
   if (s.defaultBuffer == nullptr) {
     s.defaultBuffer = BfAppendBuffer("DEFAULT");
@@ -283,16 +277,9 @@ BfBuffer* bfStart() {
 }
 
 void bfBeginReport(SkText key, std::string_view expected) {
-  // Every put and get begins here: the texts are copied into the room the
-  // last operation left, so that no operation allocates for its report.
   BfReportContext& r = stageIo().report;
-  if (key) {
-    if (!r.key) r.key.emplace();
-    r.key->assign(key.view());
-  } else {
-    r.key.reset();
-  }
-  r.expected.assign(expected);
+  r.key = key ? std::optional<std::string_view>(key.view()) : std::nullopt;
+  r.expected = expected;
 }
 
 std::string bfShown(const std::optional<std::string>& text) { return text ? *text : std::string("NULL"); }
@@ -304,29 +291,36 @@ int bfSetStatus(std::string_view routine, int code) {
 
 int bfReport(std::string_view routine, int code) {
   const BfReportContext& r = stageIo().report;
-  const std::string key = bfShown(r.key);
+  // The key is read only by the codes whose operation began the report (or
+  // set its key) just before: a report of no memory may come from outside
+  // any operation, when the key of the last one is gone.
+  auto shownKey = [&] { return r.key ? std::string(*r.key) : std::string("NULL"); };
   // The type held, found again by the report's key; empty when it is absent.
   auto heldType = [&] {
-    const BfEntry* entry = findCurrent(r.key);
+    const BfEntry* entry = findCurrent(r.key ? SkText(*r.key) : SkText());
     return std::string(entry != nullptr ? typeNameOf(entry->type) : std::string_view{});
   };
   switch (code) {
     case BF_NO_KEY:
-      MSGPUT("Cannot find any data with key: " + key);
+      MSGPUT("Cannot find any data with key: " + shownKey());
       break;
-    case BF_TYPE_CLASH:
-      MSGPUT("Key: " + key + " contains " + heldType() + " data, not " + r.expected + " data");
+    case BF_TYPE_CLASH: {
+      const std::string key = shownKey();
+      MSGPUT("Key: " + key + " contains " + heldType() + " data, not " + std::string(r.expected) + " data");
       break;
-    case BF_BAD_INDEX:
+    }
+    case BF_BAD_INDEX: {
+      const std::string key = shownKey();
       MSGPUT("Illegal index: " + std::to_string(r.number) + " for " + heldType() + " Key: " + key);
       break;
+    }
     case BF_TEXT_CUT:
-      MSGPUT((r.key ? key + ": " : std::string()) + "\"" + r.text + "\" truncated to " +
+      MSGPUT((r.key ? shownKey() + ": " : std::string()) + "\"" + r.text + "\" truncated to " +
              std::to_string(r.number) + " characters");
       break;
     case BF_TEXTS_CUT:
-      MSGPUT((r.key ? key + ": " : std::string()) + std::to_string(r.truncated) + " entries truncated to " +
-             std::to_string(r.number) + " characters");
+      MSGPUT((r.key ? shownKey() + ": " : std::string()) + std::to_string(r.truncated) +
+             " entries truncated to " + std::to_string(r.number) + " characters");
       break;
     case BF_NO_MEMORY:
       MSGPUT("Out of memory in: " + std::string(routine));

@@ -19,9 +19,15 @@ namespace {
 // value put or removed makes a marker key, so each routine keeps its own
 // room instead of allocating one a call (a routine that asks another for a
 // marker uses a room apart from that routine's).
-const std::string* markerKey(std::string& room, const char* prefix, SkText key) {
+// A room serves one prefix, so the prefix it holds from its last use stays
+// and only the key is copied after it.
+const std::string* markerKey(std::string& room, std::string_view prefix, SkText key) {
   if (!key) return nullptr;
-  room.assign(prefix);
+  if (room.size() >= prefix.size() && std::string_view(room).substr(0, prefix.size()) == prefix) {
+    room.resize(prefix.size());
+  } else {
+    room.assign(prefix);
+  }
   room.append(key.view());
   return &room;
 }

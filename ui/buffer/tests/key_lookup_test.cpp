@@ -113,6 +113,31 @@ TEST_F(KeyLookupTest, FirstEntryOfTheKeyAsTheWalkFindsIt) {
   }
 }
 
+// Thousands of keys, as a buffer of many values holds them, are all found
+// while they grow and while they go again in a shuffled order, each removal
+// leaving every other key found and the removed one not.
+TEST_F(KeyLookupTest, ManyKeysStayFoundWhileOthersGo) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 3000; ++i) keys.push_back((i % 2 == 0 ? "TsUndefined_x" : "s") + std::to_string(i));
+  std::vector<const BfEntry*> entries;
+  for (const std::string& key : keys) {
+    entries.push_back(BfAppendEntry(key, BF_INT));
+    ASSERT_NE(entries.back(), nullptr);
+  }
+  std::vector<std::size_t> order(keys.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(11));
+  std::vector<bool> gone(keys.size(), false);
+  for (std::size_t step = 0; step < order.size(); ++step) {
+    BfDelete(keys[order[step]]);
+    gone[order[step]] = true;
+    if (step % 97 != 0 && step + 1 != order.size()) continue;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      ASSERT_EQ(BfFindEntry(keys[i]), gone[i] ? nullptr : entries[i])
+          << "step " << step << " key " << keys[i];
+  }
+}
+
 // A put finds the entry a deletion left as the first of its key.
 TEST_F(KeyLookupTest, PutsAndGetsReachTheNextEntryOfAKeyWhenTheFirstGoes) {
   ASSERT_EQ(BfSetExactKeys(1), 1);
