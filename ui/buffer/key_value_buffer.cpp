@@ -502,6 +502,21 @@ int BfGetTv1(SkText key, int index, std::optional<std::string>& text) {
 
 const BfEntry* BfFindEntry(SkText key) { return findCurrent(key); }
 
+void BfKeepIntKeys(std::vector<std::string_view>& keys) {
+  BfBuffer* buffer = bfStart();
+  if (buffer == nullptr) {
+    keys.clear();
+    return;
+  }
+  // The buffer and its index are found once for all the keys.
+  const BfKeyIndex& index = bfKeys(*buffer);
+  const auto end = buffer->entries.end();
+  std::erase_if(keys, [&](std::string_view key) {
+    const auto entry = index.find(SkText(key), end);
+    return entry == end || entry->type != BF_INT;
+  });
+}
+
 int BfGetNval(SkText key) {
   const BfEntry* entry = findCurrent(key);
   return entry != nullptr ? entry->count : 0;

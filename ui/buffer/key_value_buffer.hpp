@@ -52,6 +52,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -151,6 +152,10 @@ int BfGetTv1(SkText key, int index, std::optional<std::string>& text);
 
 // The entry of the current buffer with that key, none when absent.
 const BfEntry* BfFindEntry(SkText key);
+// Keeps in keys, in their order, those whose entry in the current buffer (as
+// BfFindEntry finds it) is of type INT; the others are removed. The buffer is
+// found once for all of them.
+void BfKeepIntKeys(std::vector<std::string_view>& keys);
 // The entry's count; 0 when the key is absent.
 int BfGetNval(SkText key);
 // The entry's type name ("INT" ... "TVC"); none when the key is absent.

@@ -195,12 +195,13 @@ void refreshLists(int lineMode, MenuItem* item) {
       [](std::vector<std::string_view>& idents) {
         // Every defined list is asked after every event: the buffer is
         // chosen once for all of them (as TsAiHoldsInt would for each), and
-        // a key is read as it is, without a copy. Only an integer found is
-        // got, as the value's get; the buffer is chosen again after it.
+        // the Idents whose entries hold integers are kept with its index
+        // found once, as a search of each would find them. Only an integer
+        // found is got, as the value's get; the buffer is chosen again
+        // after it.
         TsSelectTessel();
+        BfKeepIntKeys(idents);
         std::erase_if(idents, [](std::string_view ident) {
-          const BfEntry* entry = BfFindEntry(ident);
-          if (entry == nullptr || entry->type != BF_INT) return true;
           int value = 0;
           const bool one = TsAiGetInt(ident, value) == 0 && value == 1;
           TsSelectTessel();

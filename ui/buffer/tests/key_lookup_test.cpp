@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/buffer/key_value_buffer.hpp"
@@ -84,30 +85,39 @@ void expectAsTheWalk(const Reference& reference, const std::vector<std::string>&
       ASSERT_EQ(BfFindEntry(asked), reference.first(asked)) << "step " << step << " key [" << asked << "]";
 }
 
+// One step of a fixed random run, on the buffer and the reference alike: an
+// append (of INT, or of INT or TXT when mixed) in appendShare cases of 100,
+// else a deletion, a change of key mode or a clear.
+void randomStep(std::mt19937& random, const std::vector<std::string>& pool, Reference& reference,
+                unsigned appendShare, bool mixed) {
+  const std::string& key = pool[random() % pool.size()];
+  const std::string asked = casesOf(key)[random() % 3];
+  const unsigned what = random() % 100;
+  if (what < appendShare) {
+    // Appended as it is: a key may come twice, as a file read or an
+    // append of the same key gives it.
+    const BfEntry* entry = BfAppendEntry(asked, mixed && random() % 2 != 0 ? BF_TXT : BF_INT);
+    ASSERT_NE(entry, nullptr);
+    reference.entries.emplace_back(asked, entry);
+  } else if (what < 93) {
+    BfDelete(asked);
+    reference.eraseFirst(asked);
+  } else if (what < 98) {
+    reference.exact = static_cast<int>(random() % 2);
+    ASSERT_EQ(BfSetExactKeys(reference.exact), reference.exact);
+  } else {
+    BfBufClear();
+    reference.entries.clear();
+  }
+}
+
 TEST_F(KeyLookupTest, FirstEntryOfTheKeyAsTheWalkFindsIt) {
   const std::vector<std::string> pool = keyPool();
   std::mt19937 random(2026);
   Reference reference;
   for (int step = 0; step < 3000; ++step) {
-    const std::string& key = pool[random() % pool.size()];
-    const std::string asked = casesOf(key)[random() % 3];
-    const unsigned what = random() % 100;
-    if (what < 55) {
-      // Appended as it is: a key may come twice, as a file read or an
-      // append of the same key gives it.
-      const BfEntry* entry = BfAppendEntry(asked, BF_INT);
-      ASSERT_NE(entry, nullptr);
-      reference.entries.emplace_back(asked, entry);
-    } else if (what < 93) {
-      BfDelete(asked);
-      reference.eraseFirst(asked);
-    } else if (what < 98) {
-      reference.exact = static_cast<int>(random() % 2);
-      ASSERT_EQ(BfSetExactKeys(reference.exact), reference.exact);
-    } else {
-      BfBufClear();
-      reference.entries.clear();
-    }
+    randomStep(random, pool, reference, 55, false);
+    if (HasFatalFailure()) return;
     expectAsTheWalk(reference, pool, step);
     if (HasFatalFailure()) return;
   }
@@ -135,6 +145,30 @@ TEST_F(KeyLookupTest, ManyKeysStayFoundWhileOthersGo) {
     for (std::size_t i = 0; i < keys.size(); ++i)
       ASSERT_EQ(BfFindEntry(keys[i]), gone[i] ? nullptr : entries[i])
           << "step " << step << " key " << keys[i];
+  }
+}
+
+// The keys kept as holding integers are those whose first entry, as the walk
+// finds it, is of type INT: entries of a key come under other types too.
+// Every case of every key is asked after each step.
+TEST_F(KeyLookupTest, KeysKeptAsIntegersAreThoseWhoseFirstEntryIsAnInteger) {
+  const std::vector<std::string> pool = keyPool();
+  std::vector<std::string> all;
+  for (const std::string& key : pool)
+    for (const std::string& asked : casesOf(key)) all.push_back(asked);
+  std::mt19937 random(17);
+  Reference reference;
+  for (int step = 0; step < 1500; ++step) {
+    randomStep(random, pool, reference, 60, true);
+    if (HasFatalFailure()) return;
+    std::vector<std::string_view> keys(all.begin(), all.end());
+    BfKeepIntKeys(keys);
+    std::vector<std::string_view> wanted;
+    for (const std::string& k : all) {
+      const BfEntry* first = reference.first(k);
+      if (first != nullptr && first->type == BF_INT) wanted.emplace_back(k);
+    }
+    ASSERT_EQ(keys, wanted) << "step " << step;
   }
 }
 
