@@ -6,6 +6,8 @@
 
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
+#include "database/constants.hpp"
+#include "database/records/record_access.hpp"
 #include "database/records/records.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
@@ -304,9 +306,14 @@ bool PIGECHARGS(int SUBLIB, int FUNCNO, std::span<std::string> TEXTS) {
   // The names are one array of the function's record, read whole here rather
   // than element by element; the width is still read once per name, as each
   // single question does, so the model's access counts stay as they were.
-  int width = 12;
-  for (std::size_t i = 0; i < TEXTS.size(); ++i) {
-    if (k->sublib != SUBL_RESPONSE) width = std::clamp(fnGetInt(table + ".NARN", FUNCNO), 1, kTextWidth);
+  int width = k->sublib == SUBL_RESPONSE ? 12 : 1;  // 1: as a width that cannot be read
+  int t = 0;
+  int f = 0;
+  const bool counted = k->sublib != SUBL_RESPONSE && fnField(table + ".NARN", t, f);
+  for (std::size_t i = 0; i < TEXTS.size() && counted; ++i) {
+    int narn = -1;
+    DSXIS1(JGET, t, FUNCNO, f, narn);
+    width = std::clamp(narn, 1, kTextWidth);
   }
   const std::vector<std::string> names = fnGetTexts(table + ".ARGNAM", FUNCNO, width);
   for (std::size_t i = 0; i < TEXTS.size(); ++i)
