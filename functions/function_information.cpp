@@ -6,6 +6,8 @@
 
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
+#include "database/constants.hpp"
+#include "database/records/record_access.hpp"
 #include "database/records/records.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
@@ -296,6 +298,29 @@ void PIFLIB(std::string_view CODE, int SUBLIB, int FUNCNO, int& IANS, int& STATU
   PIGELI(CODE, SUBLIB, FUNCNO, IANS, STATUS);
 }
 
+bool PIGECHARGS(int SUBLIB, int FUNCNO, std::span<std::string> TEXTS) {
+  const UserKind* k = userKind(SUBLIB);
+  if (k == nullptr || fromRunTables()) return false;
+  const std::string table(k->record);
+  if (!fnIsRecordOf(table, FUNCNO)) return false;
+  // The names are one array of the function's record, read whole here rather
+  // than element by element; the width is still read once per name, as each
+  // single question does, so the model's access counts stay as they were.
+  int width = k->sublib == SUBL_RESPONSE ? 12 : 1;  // 1: as a width that cannot be read
+  int t = 0;
+  int f = 0;
+  const bool counted = k->sublib != SUBL_RESPONSE && fnField(table + ".NARN", t, f);
+  for (std::size_t i = 0; i < TEXTS.size() && counted; ++i) {
+    int narn = -1;
+    DSXIS1(JGET, t, FUNCNO, f, narn);
+    width = std::clamp(narn, 1, kTextWidth);
+  }
+  const std::vector<std::string> names = fnGetTexts(table + ".ARGNAM", FUNCNO, width);
+  for (std::size_t i = 0; i < TEXTS.size(); ++i)
+    putText(TEXTS[i], i < names.size() ? trimBlanks(names[i]) : std::string_view());
+  return true;
+}
+
 void PIGECH(std::string_view CODE, int SUBLIB, int FUNCNO, int R, int S, std::string& TEXT, int& STATUS) {
   if (const UserKind* k = userKind(SUBLIB)) {
     !fromRunTables() ? databaseText(*k, CODE, FUNCNO, S, TEXT, STATUS)
@@ -461,6 +486,38 @@ void PIGEAN(std::string_view FUNCTION, int NARG, int K, std::string& TEXT, int& 
     STATUS = -2;
   }
   putText(TEXT, trimBlanks(text));
+}
+
+void ArgumentNameReader::name(int K, std::string& TEXT, int& STATUS) {
+  const RememberedFunction& r = g_pigean;
+  const UserKind* k = userKind(r.sublib);
+  // Once a first call has succeeded, a later one finds the same function
+  // remembered and passes the same count checks; only the name itself is
+  // left, which the database path reads as below.
+  const bool same = read_ && K >= 1 && K <= narg_ && k != nullptr && !fromRunTables() &&
+                    trimBlanks(function_) == r.name && r.generation == pdHandleGeneration() &&
+                    fnIsRecordOf("FUNCTION", r.record);
+  if (!same) {
+    PIGEAN(function_, narg_, K, TEXT, STATUS);
+    read_ = false;
+    if (STATUS != 0) return;
+    k = userKind(r.sublib);
+    if (k == nullptr || fromRunTables()) return;
+    const std::string table(k->record);
+    if (!fnIsRecordOf(table, r.funcno)) return;
+    // At the widest a name can be read; each answer keeps the width it reads.
+    names_ = fnGetTexts(table + ".ARGNAM", r.funcno, kTextWidth);
+    read_ = true;
+    return;
+  }
+  STATUS = 0;
+  const std::string table(k->record);
+  // The width is read each time, as the single question reads it.
+  const std::size_t width = static_cast<std::size_t>(
+      k->sublib == SUBL_RESPONSE ? 12 : std::clamp(fnGetInt(table + ".NARN", r.funcno), 1, kTextWidth));
+  const std::size_t i = static_cast<std::size_t>(K - 1);
+  const std::string_view name = i < names_.size() ? std::string_view(names_[i]) : std::string_view();
+  putText(TEXT, trimBlanks(name.substr(0, std::min(width, name.size()))));
 }
 
 void PIFLFUCN(std::string_view VARIABLE, std::string_view FUNCTION, int DIMDEF, std::span<std::string> NAMES,

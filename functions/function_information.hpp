@@ -58,6 +58,11 @@ void PIFLIB(std::string_view CODE, int SUBLIB, int FUNCNO, int& IANS, int& STATU
 // count for "ARGNAME"), S the menu item, argument or coordinate number. TEXT
 // keeps its size.
 void PIGECH(std::string_view CODE, int SUBLIB, int FUNCNO, int R, int S, std::string& TEXT, int& STATUS);
+// The answers of PIGECH("ARGNAME", SUBLIB, FUNCNO, n, S, ...) for S = 1 ... n
+// (n the size of TEXTS, each keeping its size) in one go; false, with nothing
+// read, when the function's names must be asked one by one (a library or run
+// function, or a number that names no function: PIGECH reports it).
+bool PIGECHARGS(int SUBLIB, int FUNCNO, std::span<std::string> TEXTS);
 
 // Library members: one query each. PIGELI's IANS brings the option number for
 // "OPT..." codes; PIGELR answers the first value (the real default of option
@@ -92,6 +97,22 @@ void PIGEOPINF(std::string_view FUNCTION, int SUBLIB, int FUNCNO, std::string_vi
 // The name of argument K of NARG of the named function; the record fields of
 // the last function asked for are kept. TEXT keeps its size.
 void PIGEAN(std::string_view FUNCTION, int NARG, int K, std::string& TEXT, int& STATUS);
+
+// PIGEAN for K = 1, 2, ... in turn, all with the same FUNCTION and NARG and
+// nothing written to the function's records between the calls: each answers,
+// reports and reads (for the model's access counts) what PIGEAN does, while
+// the function's names are taken from its record once.
+class ArgumentNameReader {
+ public:
+  ArgumentNameReader(std::string_view FUNCTION, int NARG) : function_(FUNCTION), narg_(NARG) {}
+  void name(int K, std::string& TEXT, int& STATUS);
+
+ private:
+  std::string function_;
+  int narg_;
+  bool read_ = false;
+  std::vector<std::string> names_;
+};
 
 // The coordinate names of function FUNCTION (as variable VARIABLE uses it, when
 // given) into NAMES, at most NAMES.size(); NFILLED the number filled. DIMDEF

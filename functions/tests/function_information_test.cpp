@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "database/common_area.hpp"
 #include "functions/function_option_reader.hpp"
 #include "functions/function_information.hpp"
 #include "functions/function_queries.hpp"
@@ -246,6 +247,122 @@ struct RunAreas {
     return t;
   }
 };
+
+// Reads of the three function tables so far.
+std::vector<int> functionReads() {
+  std::vector<int> n;
+  for (const char* table : {"SYMFUNC", "INTFUNC", "RSUFUNC"}) {
+    int t = 0;
+    int f = 0;
+    n.push_back(fnField(table, t, f) ? RCA(t, kNAREC) : -1);
+  }
+  return n;
+}
+
+TEST_F(FunctionInformationTest, InformationAllArgumentNamesInOneGo) {
+  struct Case {
+    const char* function;
+    int sublib;
+    std::vector<std::string> names;  // as defined, then one beyond them
+  };
+  const std::vector<Case> cases = {
+      {"Quad", SUBL_FORMULA, {"a", "b", ""}},
+      {"Area", SUBL_INTEGRAL, {"T", "Shift", ""}},
+      {"Surf", SUBL_RESPONSE, {"x", ""}},
+  };
+  const int level = IC(kICHCK);
+  IC(kICHCK) = 4;  // the level that counts reads
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    const int f = number(c.function);
+    const int n = static_cast<int>(c.names.size());
+    std::vector<std::string> texts(c.names.size(), std::string(80, '#'));
+    const std::vector<int> before = functionReads();
+    ASSERT_TRUE(PIGECHARGS(c.sublib, f, texts));
+    const std::vector<int> between = functionReads();
+    for (int i = 0; i < n; ++i) {
+      const std::size_t k = static_cast<std::size_t>(i);
+      EXPECT_EQ(texts[k].size(), 80u);
+      EXPECT_EQ(trimBlanks(texts[k]), c.names[k]);
+      EXPECT_EQ(text("ARGNAME", c.sublib, f, n, i + 1), c.names[k]);
+    }
+    // The model's access counts see as many reads as the single questions.
+    const std::vector<int> after = functionReads();
+    for (std::size_t t = 0; t < before.size(); ++t) EXPECT_EQ(between[t] - before[t], after[t] - between[t]);
+  }
+  EXPECT_GT(functionReads()[0], 0);
+  IC(kICHCK) = level;
+  // Library members, functions the run holds and numbers of no function are
+  // asked one by one: nothing is answered in one go.
+  std::vector<std::string> texts(2, std::string(80, '#'));
+  EXPECT_FALSE(PIGECHARGS(kPlugin, 1, texts));
+  EXPECT_FALSE(PIGECHARGS(SUBL_FORMULA, number("Area") + number("Quad") + 50, texts));
+  RunAreas run;
+  setFunctionRunTables(run.tables(number("Area")));
+  FNTABON() = 1;
+  EXPECT_FALSE(PIGECHARGS(SUBL_INTEGRAL, number("Area"), texts));
+  EXPECT_EQ(texts, std::vector<std::string>(2, std::string(80, '#')));
+}
+
+TEST_F(FunctionInformationTest, InformationArgumentNamesReadInTurn) {
+  modeltest::makeFunction("Beam", 5, 2, {}, kPlugin, 1);
+  struct Case {
+    const char* function;
+    int narg;
+    std::vector<std::string> names;  // "!" where the call fails
+  };
+  const std::vector<Case> cases = {
+      {"Quad", 2, {"a", "b"}},       {"Area", 2, {"T", "Shift"}},  {"Surf", 1, {"x"}},
+      {"Beam", 2, {"Load", "Span"}}, {"Quad", 3, {"!", "!", "!"}}, {"Nothing", 2, {"!", "!"}},
+  };
+  const int level = IC(kICHCK);
+  IC(kICHCK) = 4;  // the level that counts reads
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    pigeanForget();
+    ArgumentNameReader reader(c.function, c.narg);
+    std::vector<int> reads = functionReads();
+    clearMessages();
+    std::vector<std::string> answers;
+    for (int k = 1; k <= c.narg; ++k) {
+      std::string name(12, '#');
+      int status = 9;
+      reader.name(k, name, status);
+      EXPECT_EQ(name.size(), 12u);
+      answers.push_back(status == 0 ? std::string(trimBlanks(name)) : "!");
+    }
+    EXPECT_EQ(answers, c.names);
+    const std::vector<std::string> said = lines();
+    // PIGEAN itself, asked in turn, reads and reports as much.
+    for (int& r : reads) r = -r;
+    const std::vector<int> middle = functionReads();
+    for (std::size_t t = 0; t < reads.size(); ++t) reads[t] += middle[t];
+    pigeanForget();
+    clearMessages();
+    for (int k = 1; k <= c.narg; ++k) {
+      std::string name(12, '#');
+      int status = 9;
+      PIGEAN(c.function, c.narg, k, name, status);
+    }
+    EXPECT_EQ(lines(), said);
+    const std::vector<int> after = functionReads();
+    for (std::size_t t = 0; t < reads.size(); ++t) EXPECT_EQ(after[t] - middle[t], reads[t]);
+  }
+  // Another function asked for between the calls is not taken for this one.
+  ArgumentNameReader reader("Quad", 2);
+  std::string name(12, '#');
+  int status = 9;
+  reader.name(1, name, status);
+  PIGEAN("Area", 2, 1, name, status);
+  const std::vector<int> before = functionReads();
+  reader.name(2, name, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(trimBlanks(name), "b");
+  const std::vector<int> after = functionReads();
+  EXPECT_EQ(after[0] - before[0], 1);  // the formula table's width
+  EXPECT_EQ(after[1] - before[1], 0);
+  IC(kICHCK) = level;
+}
 
 TEST_F(FunctionInformationTest, InformationOfUserFunctionsFromTheRunTables) {
   const int area = number("Area");

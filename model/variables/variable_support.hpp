@@ -36,7 +36,10 @@ int pdCheckDefinition(const VariableDefinition& v, std::string_view routine, std
 // Creates the coordinate names of variable IAREC.
 void pdCreateCoordinateNames(const VariableDefinition& v, int IAREC);
 // The name text and subkind of parameter K (1-based) of variable IAREC.
-std::string pdParameterName(const VariableDefinition& v, int k);
+class ArgumentNameReader;
+// NAMES, when given, answers the argument names of a function variable (the
+// same reader for k = 1, 2, ... of one variable).
+std::string pdParameterName(const VariableDefinition& v, int k, ArgumentNameReader* names = nullptr);
 // Deletes the names of a variable of dimension DIM with NPAR parameters.
 void pdDeleteNames(int IAREC, int DIM, int NPAR);
 

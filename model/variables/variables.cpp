@@ -231,12 +231,16 @@ void pdCreateCoordinateNames(const VariableDefinition& v, int IAREC) {
   }
 }
 
-std::string pdParameterName(const VariableDefinition& v, int k) {
+std::string pdParameterName(const VariableDefinition& v, int k, ArgumentNameReader* names) {
   const std::string name = pdTrimmed(v.NAME);
   if (pdTypeIs(v.TYPE, "FUNCTION")) {
     std::string arg(80, ' ');
     int status = 0;
-    PIGEAN(v.REF, static_cast<int>(v.PARNAM.size()), k, arg, status);
+    if (names != nullptr) {
+      names->name(k, arg, status);
+    } else {
+      PIGEAN(v.REF, static_cast<int>(v.PARNAM.size()), k, arg, status);
+    }
     return name + "-" + pdTrimmed(arg);
   }
   if (pdTypeIs(v.TYPE, "DISTRIBUTION") || pdTypeIs(v.TYPE, "DISFIT")) {
@@ -335,6 +339,8 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
     if (a != -1) values.push_back(a);
   } else {
     if (function) PDLDFO("VARIABLE", iarec);
+    // A function of many arguments has its names read once for all of them.
+    ArgumentNameReader names(v.REF, npar);
     for (int k = 1; k <= npar; ++k) {
       const std::size_t i = static_cast<std::size_t>(k - 1);
       int a = -1;
@@ -346,7 +352,8 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
       }
       values.push_back(a);
       int status = 0;
-      PDCRCN("VAR-PARAM", refs[i] == -1 ? "NUMERICAL" : " ", pdParameterName(v, k), iarec, k, status);
+      PDCRCN("VAR-PARAM", refs[i] == -1 ? "NUMERICAL" : " ",
+             pdParameterName(v, k, function ? &names : nullptr), iarec, k, status);
     }
   }
   pdPutIntArray(g_varVal, iarec, values);

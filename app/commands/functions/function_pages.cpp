@@ -167,6 +167,19 @@ void argumentNames(std::string_view VARNAME, std::string_view FUNNAME, std::stri
     MSGUSE(2);
     n = room;
   }
+  // All names in one read where the function's record holds them: a list of
+  // a function of many arguments is asked for at every creation of a variable.
+  std::vector<std::string> texts(static_cast<std::size_t>(std::max(n, 0)),
+                                 std::string(fnpage::kDescWidth, ' '));
+  if (PIGECHARGS(sublib, funcno, texts)) {
+    for (int i = 1; i <= n; ++i) {
+      std::string& field = NAMES[static_cast<std::size_t>(i - 1)];
+      field =
+          fnpage::fixed(trimBlanks(texts[static_cast<std::size_t>(i - 1)]), static_cast<int>(field.size()));
+    }
+    NCOUNT = n;
+    return;
+  }
   for (int i = 1; i <= n; ++i) {
     std::string& field = NAMES[static_cast<std::size_t>(i - 1)];
     std::string text(fnpage::kDescWidth, ' ');
