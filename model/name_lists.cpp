@@ -153,7 +153,13 @@ const ListRule* g_rule = nullptr;
 
 bool writeProtected(int a) { return pdWriteProtected(a); }
 
-bool is(std::string_view type, const char* text) { return type == pdFixed(text, 12); }
+// Whether type is text at its width of 12, compared in place: asked for each
+// record of a walk, so the padded text is not built each time.
+bool is(std::string_view type, std::string_view text) {
+  text = text.substr(0, std::min<std::size_t>(text.size(), 12));
+  return type.size() == 12 && type.substr(0, text.size()) == text &&
+         type.find_first_not_of(' ', text.size()) == std::string_view::npos;
+}
 
 bool passes(std::string_view id, int a) {
   if (g_rule->table == "VARIABLE") {
