@@ -10,6 +10,7 @@
 #include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/records/key_index.hpp"
+#include "database/records/record_access.hpp"
 #include <algorithm>
 #include "model_store/field_handles.hpp"
 #include "model_store/list_markers.hpp"
@@ -152,17 +153,31 @@ const ListRule* g_rule = nullptr;
 
 bool writeProtected(int a) { return pdWriteProtected(a); }
 
-bool is(std::string_view type, const char* text) { return type == pdFixed(text, 12); }
+// Whether type is text at its width of 12, compared in place: asked for each
+// record of a walk, so the padded text is not built each time.
+bool is(std::string_view type, std::string_view text) {
+  text = text.substr(0, std::min<std::size_t>(text.size(), 12));
+  return type.size() == 12 && type.substr(0, text.size()) == text &&
+         type.find_first_not_of(' ', text.size()) == std::string_view::npos;
+}
 
 bool passes(std::string_view id, int a) {
   if (g_rule->table == "VARIABLE") {
+    // The lists that do not look at the type and the dimension skip their
+    // reads but count them, as the model file keeps each table's number of
+    // record accesses.
+    if (id == "VarAll" || id == "VarDisUni" || id == "VarCha" || id == "VAR-STARTP") {
+      dsCountAccesses(g_varType.tab(), 1);
+      dsCountAccesses(g_varDim.tab(), 1);
+      if (id == "VarAll") return true;
+      if (id == "VarDisUni") return PDISDU(a);
+      if (id == "VarCha") return !writeProtected(a);
+      return pdGetInt(g_varStp, a) != -1;
+    }
     const std::string type = pdGetText(g_varType, a, 12);
     const int dim = pdGetInt(g_varDim, a);
     const bool dist = is(type, "DISTRIBUTION") || is(type, "SPLINE DIST") || is(type, "DISFIT");
-    if (id == "VarAll") return true;
-    if (id == "VarDisUni") return PDISDU(a);
     if (id == "VarDisFit") return (is(type, "SPLINE DIST") || is(type, "DISFIT")) && PDISDU(a);
-    if (id == "VarCha") return !writeProtected(a);
     if (id == "VarDis1D") return dist && dim == 1;
     if (id == "VarDisMD") return dist && dim > 1;
     if (id == "VarFix") return is(type, "CONSTANT");
@@ -172,7 +187,6 @@ bool passes(std::string_view id, int a) {
     if (id == "VarGen") return is(type, "GENERATED");
     if (id == "VarPro") return is(type, "PROBABILITY");
     if (id == "VarTim") return is(type, "TIME");
-    if (id == "VAR-STARTP") return pdGetInt(g_varStp, a) != -1;
   }
   if (g_rule->table == "COORDNAM") {
     const std::vector<int> k = pdGetInts(g_cnIkeys, a, 4);

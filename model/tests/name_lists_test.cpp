@@ -12,6 +12,8 @@
 
 #include "model/deletion.hpp"
 #include "model/events.hpp"
+#include "database/common_area.hpp"
+#include "model_store/model_fields.hpp"
 #include "model_store/record_lookup.hpp"
 #include "testsupport/model/model_support.hpp"
 
@@ -163,6 +165,26 @@ TEST_F(NameListsTest, RememberedEntryFollowsTheModel) {
   newModel("other.mod");
   makeNormal("Y", 0.0, 1.0);
   EXPECT_EQ(pdListHasEntries("VarFix"), 0);
+}
+
+// Each list asked of a variable record adds to the table's access count what
+// its reads of the type and the dimension add, whether or not it looks at them:
+// VarFix reads both, VAR-STARTP reads the start point beside them.
+TEST_F(NameListsTest, VariableListsCountTheirReads) {
+  modeltest::makeConstant("K", 2.0);
+  const int tab = g_varType.tab();
+  const int level = IC(kICHCK);
+  IC(kICHCK) = 4;
+  auto added = [tab](const char* id) {
+    const int before = RCA(tab, kNAREC);
+    pdListHasEntries(id);
+    return RCA(tab, kNAREC) - before;
+  };
+  const int typeAndDim = added("VarFix");
+  EXPECT_GE(typeAndDim, 2);
+  EXPECT_EQ(added("VarAll"), typeAndDim);
+  EXPECT_EQ(added("VAR-STARTP"), typeAndDim + 1);
+  IC(kICHCK) = level;
 }
 
 TEST_F(NameListsTest, IllegalIdentifiers) {
