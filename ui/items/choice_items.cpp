@@ -251,6 +251,7 @@ const ItemTypeModule kRadioBoxModule = {
     .setAttrib = boxSet,
     .getAttrib = boxGet,
     .journal = boxJournal,
+    .choice = TsStoredItemChoice,
 };
 
 const ItemTypeModule kOptionMenuModule = kRadioBoxModule;
@@ -260,6 +261,7 @@ const ItemTypeModule kRadioButtonModule = {
     .copy = buttonCopy,
     .setAttrib = buttonSet,
     .getAttrib = buttonGet,
+    .choice = TsStoredOwnChoice,
 };
 
 const ItemTypeModule kOptionButtonModule = kRadioButtonModule;

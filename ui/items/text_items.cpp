@@ -181,6 +181,7 @@ const ItemTypeModule kLabelModule = {
     .copy = labelCopy,
     .setAttrib = labelSet,
     .getAttrib = labelGet,
+    .choice = TsStoredOwnChoice,
 };
 
 const std::vector<std::string>& TsTextEditLines(const MenuItem* item) {

@@ -255,6 +255,20 @@ MenuItem* storedCopy(const MenuItem* item, MenuItem* newParent) {
 
 }  // namespace
 
+MenuItem* TsStoredItemChoice(const MenuItem* item) {
+  // Choice is none of the common attributes: storedGet reads it from the part.
+  if (!storedAccepts(item->type, ATTR_CHOICE)) return nullptr;
+  const StoredAttributesPart* part = item->part ? item->part->storedAttributes() : nullptr;
+  const AttrValue* stored = part != nullptr ? part->find(ATTR_CHOICE) : nullptr;
+  return stored != nullptr ? stored->item : nullptr;
+}
+
+MenuItem* TsStoredOwnChoice(const MenuItem* item) {
+  const auto* part = item->partAs<StoredAttributesPart>();
+  const AttrValue* stored = part != nullptr ? part->find(ATTR_CHOICE) : nullptr;
+  return stored != nullptr ? stored->item : nullptr;
+}
+
 MenuItem* TsStoredItemNew(MenuItem* parent, int type, int fieldType) {
   MenuItem* item = TsMenuItemInitCommon(parent, type);
   auto part = std::make_unique<StoredAttributesPart>();

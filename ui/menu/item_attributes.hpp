@@ -47,6 +47,13 @@ MenuItem* TsStoredItemNew(MenuItem* parent, int type, int fieldType);
 // the field types Integer, Real and Double. Copies of OptionButton and
 // RadioButton register the pending references of the item copied again.
 extern const ItemTypeModule kStoredItemModule;
+// The choice as the stored module's getter reads it: none when the type does
+// not accept Choice.
+MenuItem* TsStoredItemChoice(const MenuItem* item);
+// The choice kept in the item's stored part whatever its type accepts (the
+// types that keep a choice beside the description's attributes); none
+// without one.
+MenuItem* TsStoredOwnChoice(const MenuItem* item);
 // The setter of the start-up file dialogs (KorvaDbs, KorvaJnl): no constructor,
 // copier or getter.
 extern const ItemTypeModule kFileDialogItemModule;

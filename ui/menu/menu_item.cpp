@@ -600,7 +600,11 @@ MenuItem* TsItemJumpTarget(const MenuItem* item) { return getOrEmpty(item, ATTR_
 int TsItemLine(const MenuItem* item) { return getOrEmpty(item, ATTR_LINE).integer; }
 int TsItemReturn(const MenuItem* item) { return getOrEmpty(item, ATTR_RETURN).integer; }
 int TsItemTransparent(const MenuItem* item) { return getOrEmpty(item, ATTR_TRANSPARENT).integer; }
-MenuItem* TsItemChoice(const MenuItem* item) { return getOrEmpty(item, ATTR_CHOICE).item; }
+MenuItem* TsItemChoice(const MenuItem* item) {
+  if (item == nullptr) return nullptr;
+  if (const auto choice = TsItemTypeModule(item->type).choice) return choice(item);
+  return getOrEmpty(item, ATTR_CHOICE).item;
+}
 std::string TsItemValueText(const MenuItem* item) { return getOrEmpty(item, ATTR_VALUE_TEXT).text; }
 
 namespace {

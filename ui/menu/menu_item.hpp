@@ -359,6 +359,11 @@ struct ItemTypeModule {
   // is (only the alternatives change), so that the fill may wait until the
   // list is read; empty: it may not.
   bool (*fillKeepsValue)(const MenuItem* item) = nullptr;
+  // The item's current choice: what getAttrib gives for Choice, read where
+  // the module keeps it without copying a whole value (the choice is asked
+  // at every event's put); empty: asked through getAttrib. A module that
+  // replaces getAttrib replaces or empties this with it.
+  MenuItem* (*choice)(const MenuItem* item) = nullptr;
 
   // Equal when every routine is the same (all empty: no module).
   bool operator==(const ItemTypeModule&) const = default;

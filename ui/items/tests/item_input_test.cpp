@@ -655,6 +655,32 @@ TEST_F(ItemInputTest, RadioBoxAndOptionMenuTransfers) {
   EXPECT_EQ(TsItemSetValueText(menu, "none"), 0);
 }
 
+// The choice read straight from where each module keeps it answers what the
+// module's getter answers, through every change of the choice.
+TEST_F(ItemInputTest, ChoiceReadingAgreesWithTheGetter) {
+  const auto getter = [](const MenuItem* item) {
+    AttrValue out;
+    return TsMenuItemGetAttrib(item, ATTR_CHOICE, out) == 1 ? out.item : nullptr;
+  };
+  for (const int type : {ITEM_RADIOBOX, ITEM_OPTIONMENU, ITEM_RADIOBUTTON, ITEM_OPTIONBUTTON, ITEM_LABEL}) {
+    SCOPED_TRACE(type);
+    MenuItem* holder = child(dialog, type, "Holder");
+    MenuItem* first = child(holder, ITEM_RADIOBUTTON, "First");
+    MenuItem* second = child(holder, ITEM_RADIOBUTTON, "Second");
+    ASSERT_NE(TsItemTypeModule(type).choice, nullptr);
+    EXPECT_EQ(TsItemChoice(holder), nullptr);
+    EXPECT_EQ(getter(holder), nullptr);
+    for (MenuItem* chosen : {first, second, static_cast<MenuItem*>(nullptr), first}) {
+      TsItemSetChoice(holder, chosen);
+      EXPECT_EQ(getter(holder), chosen);
+      EXPECT_EQ(TsItemChoice(holder), chosen);
+    }
+    const MenuItem* copy = TsMenuItemCopy(holder, dialog);
+    EXPECT_EQ(TsItemChoice(copy), getter(copy));
+  }
+  EXPECT_EQ(TsItemChoice(nullptr), nullptr);
+}
+
 TEST_F(ItemInputTest, ListingAndPrompt) {
   MenuItem* box = radioBox();
   TsTtyMenuItemShow(box, std::string("zz"));
