@@ -374,10 +374,16 @@ class BufferFileReader {
 // buffer back on every way out.
 class CurrentBufferSwap {
  public:
-  CurrentBufferSwap(BfBuffer& replacement) : saved_(stageIo().current) { stageIo().current = &replacement; }
+  CurrentBufferSwap(BfBuffer& replacement) : saved_(stageIo().current) {
+    stageIo().current = &replacement;
+    ++stageIo().selections;
+  }
   CurrentBufferSwap(const CurrentBufferSwap&) = delete;
   CurrentBufferSwap& operator=(const CurrentBufferSwap&) = delete;
-  ~CurrentBufferSwap() { stageIo().current = saved_; }
+  ~CurrentBufferSwap() {
+    stageIo().current = saved_;
+    ++stageIo().selections;
+  }
 
  private:
   BfBuffer* saved_;
@@ -443,6 +449,7 @@ int BfBufReadText(std::string_view content, std::string_view source) {
     target->entries.clear();
     target->entries.splice(target->entries.end(), scratch.entries);
     target->keys = std::move(scratch.keys);
+    ++stageIo().selections;
     target->cursorState = BfBuffer::Cursor::None;
     return BF_OK;
   } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <optional>
 #include <string>
@@ -18,9 +19,10 @@ namespace kestra {
 struct BfBuffer {
   std::optional<std::string> name;
   std::list<BfEntry> entries;
-  // Entries of a clear kept with their key's room for the next appends: the
-  // dialogs clear "Tessel" and put a hundred values again at every event.
-  // Never reached by a search; their values are freed at the clear.
+  // Entries of a clear or a removal kept with their key's room for the next
+  // appends: the dialogs clear "Tessel" and put a hundred values again at
+  // every event. Never reached by a search; their values are freed as they
+  // come here, and they are never more than the most entries held at once.
   std::list<BfEntry> spare;
   int keyMode = 0;  // 0 keys compare without regard to case, 1 exactly
   // The entries by key, under keyMode (bfKeys brings it up to the mode).
@@ -75,6 +77,9 @@ struct StageIoState {
   BfBuffer* current = nullptr;
   int defaultKeyMode = 0;
   BfReportContext report;
+  // Counts the changes of what a selection decides: the current buffer, its
+  // key mode and its index's mode, and the buffers themselves (BfSelections).
+  std::uint64_t selections = 1;
 };
 
 inline StageIoState& stageIo() {

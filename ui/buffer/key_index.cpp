@@ -173,10 +173,25 @@ void BfKeyIndex::erasing(Position entry, std::list<BfEntry>& entries) {
   cell.first = next;
 }
 
+// The search of every get and put: the hash, the probe and the comparison
+// made here under the mode's own rule, without the calls of cellOf.
+template <bool Exact>
+BfKeyIndex::Position BfKeyIndex::findUnder(std::string_view key, Position end) const {
+  const std::size_t hash = keyHash<!Exact>(key);
+  const std::size_t mask = cells_.size() - 1;
+  for (std::size_t at = hash >> shift_;; at = (at + 1) & mask) {
+    const Cell& cell = cells_[at];
+    if (cell.count == 0) return end;
+    if (cell.hash != hash) continue;
+    const std::string& held = *cell.first->key;
+    if (held.size() != key.size()) continue;
+    if (Exact ? std::string_view(held) == key : same_(held, key)) return cell.first;
+  }
+}
+
 BfKeyIndex::Position BfKeyIndex::find(SkText key, Position end) const {
   if (!key || used_ == 0) return end;
-  const Cell& cell = cells_[cellOf(key.view(), hashOf(key.view()))];
-  return cell.count == 0 ? end : cell.first;
+  return same_.exact ? findUnder<true>(key.view(), end) : findUnder<false>(key.view(), end);
 }
 
 }  // namespace kestra

@@ -79,6 +79,9 @@ class BfKeyIndex {
   // The cell of the key with the hash; an empty cell, where it would go,
   // when the key has none. There are cells.
   std::size_t cellOf(std::string_view key, std::size_t hash) const;
+  // find under exact keys, or keys without regard to case.
+  template <bool Exact>
+  Position findUnder(std::string_view key, Position end) const;
   // Room for one more key, cells placed again by their hashes when the
   // cells are made more.
   void makeRoom();

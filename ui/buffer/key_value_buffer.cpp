@@ -265,13 +265,19 @@ bool atCursor(const BfBuffer& buffer, std::optional<std::string>& key, int& type
 
 // ---- State and reports --------------------------------------------------------
 
-void bfKeysRebuild(BfBuffer& buffer, int mode) { buffer.keys.rebuild(buffer.entries, mode); }
+void bfKeysRebuild(BfBuffer& buffer, int mode) {
+  buffer.keys.rebuild(buffer.entries, mode);
+  ++stageIo().selections;
+}
+
+std::uint64_t BfSelections() { return stageIo().selections; }
 
 BfBuffer* bfStartFirst() {
   StageIoState& s = stageIo();
   if (s.defaultBuffer == nullptr) {
     s.defaultBuffer = BfAppendBuffer("DEFAULT");
     if (s.current == nullptr) s.current = s.defaultBuffer;
+    ++s.selections;
   }
   return s.current;
 }
@@ -362,6 +368,7 @@ BfBuffer* BfSelectBuffer(SkText name) {
   for (BfBuffer& buffer : s.buffers) {
     if (buffer.name && SkEqualNoCase(*buffer.name, name) == 1) {
       s.current = &buffer;
+      ++s.selections;
       return &buffer;
     }
   }
@@ -371,6 +378,7 @@ BfBuffer* BfSelectBuffer(SkText name) {
     return nullptr;
   }
   s.current = made;
+  ++s.selections;
   return made;
 }
 
@@ -390,6 +398,7 @@ int BfSetExactKeys(int flag) {
   BfBuffer* buffer = bfStart();
   if (buffer == nullptr) return 0;
   buffer->keyMode = flag != 0 ? 1 : 0;
+  ++stageIo().selections;
   bfKeys(*buffer);
   return buffer->keyMode;
 }
@@ -557,7 +566,10 @@ void BfDelete(SkText key) {
     buffer->cursorState = BfBuffer::Cursor::Before;
   }
   buffer->keys.erasing(it, buffer->entries);
-  buffer->entries.erase(it);
+  // The entry goes with its values, and its node and key's room wait for the
+  // next append: the dialogs remove and put the same markers at every event.
+  freeValues(*it);
+  buffer->spare.splice(buffer->spare.end(), buffer->entries, it);
 }
 
 bool BfFirstEntry(std::optional<std::string>& key, int& type) {
@@ -605,6 +617,7 @@ void BfReset() {
   s.current = nullptr;
   s.defaultKeyMode = 0;
   s.report = BfReportContext{};
+  ++s.selections;
 }
 
 }  // namespace kestra

@@ -49,6 +49,7 @@
 // tests).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -91,6 +92,10 @@ int BfSetExactKeys(int flag);
 // the thousand puts and gets of a dialog event). Returns the buffer, none
 // when it cannot be selected.
 BfBuffer* BfSelectExact(std::string_view name);
+// A count that changes whenever the current buffer, its key mode or the
+// buffers may change: while it stays, a buffer selected stays current as it
+// was selected, and selecting it again changes nothing.
+std::uint64_t BfSelections();
 
 // ---- Scalars ------------------------------------------------------------------
 // Put: creates the entry (appended) when the key is absent and stores the value

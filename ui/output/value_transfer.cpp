@@ -3,6 +3,7 @@
 #include "ui/output/value_transfer.hpp"
 
 #include <cctype>
+#include <cstdint>
 #include <new>
 #include <variant>
 
@@ -43,6 +44,10 @@ TsAiPutRecord* g_record = nullptr;
 int g_ownPut = 0;
 // The buffer the routines use in place of "Tessel".
 std::string_view g_tesselName = "Tessel";
+// BfSelections when g_tesselName was last selected, 0 when it is to be
+// selected again: the buffer's selections count every change of the current
+// buffer or its key modes, and a stand-in's name sets it to 0.
+std::uint64_t g_tesselSelected = 0;
 
 struct OwnPut {
   OwnPut() { ++g_ownPut; }
@@ -64,7 +69,9 @@ bool recorded(int kind, SkText key, MakeValue&& makeValue) {
   if (record->size == record->ops.size()) record->ops.emplace_back();
   TsAiPutOp& op = record->ops[record->size++];
   op.kind = kind;
-  op.key.assign(key.view());
+  // A record is made again at every event, mostly with the keys it held:
+  // the key is copied only when it differs.
+  if (std::string_view(op.key) != key.view()) op.key.assign(key.view());
   makeValue(op.value);
   if (record->execute) return false;
   // What the put would have left: the status word cleared.
@@ -117,7 +124,8 @@ void TsSelectTessel() {
   if (g_record != nullptr && g_ownPut == 0) g_record->readsBuffer = true;
   // Exact keys from the first selection on; setting them again at every
   // selection keeps them also for a buffer made anew.
-  BfSelectExact(g_tesselName);
+  if (g_tesselSelected != 0 && g_tesselSelected == BfSelections()) return;
+  g_tesselSelected = BfSelectExact(g_tesselName) != nullptr ? BfSelections() : 0;
 }
 
 int TsAiPutInt(SkText key, int value) {
@@ -422,8 +430,20 @@ int TsAiPutVecFromText(SkText key, int fieldType, std::span<const std::string> t
 
 bool TsAiPutRecord::sameOps(const TsAiPutRecord& other) const {
   if (size != other.size) return false;
-  for (std::size_t k = 0; k < size; ++k)
-    if (!(ops[k] == other.ops[k])) return false;
+  // As TsAiPutOp's ==, with the integer most operations hold compared
+  // without a visit of the values.
+  for (std::size_t k = 0; k < size; ++k) {
+    const TsAiPutOp& mine = ops[k];
+    const TsAiPutOp& theirs = other.ops[k];
+    if (mine.kind != theirs.kind || mine.key != theirs.key) return false;
+    const int* myInt = std::get_if<0>(&mine.value);
+    const int* theirInt = std::get_if<0>(&theirs.value);
+    if (myInt != nullptr && theirInt != nullptr) {
+      if (*myInt != *theirInt) return false;
+    } else if (!(mine.value == theirs.value)) {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -442,11 +462,13 @@ TsAiRecordPause::~TsAiRecordPause() {
 
 TsTesselStandIn::TsTesselStandIn(std::string_view name) : outer_(g_tesselName) {
   g_tesselName = name;
+  g_tesselSelected = 0;
   TsSelectTessel();
 }
 
 TsTesselStandIn::~TsTesselStandIn() {
   g_tesselName = outer_;
+  g_tesselSelected = 0;
   TsSelectTessel();
 }
 

@@ -423,6 +423,26 @@ TEST_F(KvBufferTest, PutsAfterAClearHoldOnlyTheirOwnValues) {
   }
 }
 
+// A removed entry serves a later put: nothing of its key or values shows
+// through under the key put after it, and the removed key stays gone.
+TEST_F(KvBufferTest, PutsAfterARemovalHoldOnlyTheirOwnValues) {
+  const std::vector<std::string> texts = {"one", "two", "three"};
+  const std::vector<double> numbers = {1.5, 2.5};
+  ASSERT_EQ(BfPutTvc("a long key of many letters", texts), 0);
+  BfDelete("a long key of many letters");
+  ASSERT_EQ(BfPutTvc("b", std::span<const std::string>(texts).last(1)), 0);
+  BfDelete("b");
+  ASSERT_EQ(BfPutDvc("c", numbers), 0);
+  ASSERT_EQ(BfPutTvc("d", std::span<const std::string>(texts).first(1)), 0);
+  EXPECT_EQ(BfFindEntry("a long key of many letters"), nullptr);
+  EXPECT_EQ(BfFindEntry("b"), nullptr);
+  EXPECT_EQ(BfGetNval("c"), 2);
+  std::vector<std::string> gotTexts;
+  ASSERT_EQ(BfGetTvc("d", 0, 0, gotTexts), 0);
+  EXPECT_EQ(gotTexts, std::vector<std::string>{"one"});
+  EXPECT_EQ(entryList(), (std::vector<std::pair<std::string, int>>{{"c", BF_DVC}, {"d", BF_TVC}}));
+}
+
 TEST_F(KvBufferTest, DeleteUnlinksFirstMiddleAndLastEntries) {
   for (const char* key : {"a", "b", "c", "d"}) ASSERT_EQ(BfPutInt(key, 1), 0);
   BfDelete("B");

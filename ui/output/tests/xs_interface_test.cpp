@@ -114,6 +114,50 @@ TEST_F(XsInterfaceTest, TesselComparesKeysExactlyAndAnAbsentKeyAnswersOne) {
   BfSelectBuffer("Parent");
   XSGINT("Count", value, status);
   EXPECT_EQ(status, XS_OK);
+  // "Tessel" itself set to keys without regard to case: the next routine
+  // makes them exact again.
+  BfSelectBuffer("Tessel");
+  BfSetExactKeys(0);
+  XSGINT("COUNT", value, status);
+  EXPECT_EQ(status, XS_NO_KEY);
+  // The buffers made anew: the routines select a new "Tessel".
+  BfReset();
+  XSGINT("Count", value, status);
+  EXPECT_EQ(status, XS_NO_KEY);
+  XSPINT("Count", 4, status);
+  BfSelectBuffer("DEFAULT");
+  EXPECT_EQ(BfFindEntry("Count"), nullptr);
+  XSGINT("Count", value, status);
+  EXPECT_EQ(status, XS_OK);
+  EXPECT_EQ(value, 4);
+}
+
+// Two records are the same when every operation has the same kind, key and
+// values, the type of the values included.
+TEST_F(XsInterfaceTest, RecordsOfPutsCompareEveryOperationWhole) {
+  const auto recordOf = [](int kind, const char* key, BfValue value) {
+    TsAiPutRecord record;
+    record.ops.push_back(TsAiPutOp{kind, key, std::move(value)});
+    record.ops.push_back(TsAiPutOp{TsAiPutOp::REMOVE, "kept", BfValue(std::in_place_index<0>, 0)});
+    record.size = 2;
+    return record;
+  };
+  const TsAiPutRecord base = recordOf(TsAiPutOp::VALUE, "k", BfValue(std::in_place_index<0>, 1));
+  EXPECT_TRUE(base.sameOps(recordOf(TsAiPutOp::VALUE, "k", BfValue(std::in_place_index<0>, 1))));
+  const TsAiPutRecord others[] = {
+      recordOf(TsAiPutOp::VALIDATE, "k", BfValue(std::in_place_index<0>, 1)),
+      recordOf(TsAiPutOp::VALUE, "K", BfValue(std::in_place_index<0>, 1)),
+      recordOf(TsAiPutOp::VALUE, "k", BfValue(std::in_place_index<0>, 2)),
+      recordOf(TsAiPutOp::VALUE, "k", BfValue(std::in_place_index<4>, 1.0)),
+      recordOf(TsAiPutOp::VALUE, "k", BfValue(std::in_place_index<1>, std::vector<int>{1})),
+  };
+  for (const TsAiPutRecord& other : others) EXPECT_FALSE(base.sameOps(other));
+  const TsAiPutRecord vector =
+      recordOf(TsAiPutOp::VALUE, "k", BfValue(std::in_place_index<5>, std::vector{1.0, 2.0}));
+  EXPECT_TRUE(vector.sameOps(
+      recordOf(TsAiPutOp::VALUE, "k", BfValue(std::in_place_index<5>, std::vector{1.0, 2.0}))));
+  EXPECT_FALSE(vector.sameOps(
+      recordOf(TsAiPutOp::VALUE, "k", BfValue(std::in_place_index<5>, std::vector{1.0, 2.5}))));
 }
 
 TEST_F(XsInterfaceTest, ScalarsOfEveryTypeAndTheirTypeClashes) {
