@@ -191,7 +191,7 @@ void refreshLists(int lineMode, MenuItem* item) {
   // Without windows no list is on show, and a list may wait until read.
   const int mode = lineMode == 1 && !cbk().environment.windowed ? 1 : 0;
   ListFillEvent(
-      mode, item, [lineMode](MenuItem* list) { fillList(lineMode, list); }, nullptr,
+      mode, item, [lineMode](MenuItem* list) { fillList(lineMode, list); },
       [](std::vector<std::string_view>& idents) {
         // Every defined list is asked after every event: the buffer is
         // chosen once for all of them (as TsAiHoldsInt would for each), and

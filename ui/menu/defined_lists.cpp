@@ -322,20 +322,15 @@ bool leftWaiting(MenuItem* list, const ListFillRoutine& fill) {
 }  // namespace
 
 void ListFillEvent(int mode, MenuItem* item, const ListFillRoutine& fill,
-                   const std::function<bool(std::string_view ident)>& asksRefill,
                    const std::function<void(std::vector<std::string_view>& idents)>& keepAsked) {
   TextList names = item != nullptr ? item->updateList : TextList{};
   MenuItem* root = listState().root;
-  if (root != nullptr && (asksRefill || keepAsked)) {
+  if (root != nullptr && keepAsked) {
     std::vector<std::string_view> asked;
     asked.reserve(64);  // the program defines some forty lists
     for (MenuItem* list = root->firstChild; list != nullptr; list = list->next)
       if (list->type == ITEM_DEFINELIST && !list->ident.empty()) asked.emplace_back(list->ident.front());
-    if (keepAsked) {
-      keepAsked(asked);
-    } else {
-      std::erase_if(asked, [&](std::string_view ident) { return !asksRefill(ident); });
-    }
+    keepAsked(asked);
     for (std::string_view ident : asked)
       if (std::find(names.begin(), names.end(), ident) == names.end()) names.emplace_back(ident);
   }

@@ -114,16 +114,14 @@ void TsSetListWaitServices(ListWaitServices services);
 // runs instead. Then the pending sets become flags.
 void ListFillNamed(int mode, MenuItem* item, const TextList& names, const ListFillRoutine& fill);
 // Fill lists of an event: the item's UpdateList and every list the callback
-// asked for (asksRefill answers whether the buffer holds the integer 1 under
-// the list's Ident) are filled, filled before or not; then the pending sets
-// become flags. With mode 1 (no window shows the lists) a list the
-// application can probe only takes the probe's flags and waits: it is filled
-// when something reads its values. keepAsked, when given, stands for
-// asksRefill: it is handed the Idents of every defined list in order and
-// keeps those asked for, so that all are judged at once.
+// asked for are filled, filled before or not; then the pending sets become
+// flags. keepAsked, when given, is handed the Idents of every defined list in
+// order and keeps those the callback asked for (the buffer holds the integer
+// 1 under the list's Ident), so that all are judged at once. With mode 1 (no
+// window shows the lists) a list the application can probe only takes the
+// probe's flags and waits: it is filled when something reads its values.
 void ListFillEvent(int mode, MenuItem* item, const ListFillRoutine& fill,
-                   const std::function<bool(std::string_view ident)>& asksRefill,
-                   const std::function<void(std::vector<std::string_view>& idents)>& keepAsked = nullptr);
+                   const std::function<void(std::vector<std::string_view>& idents)>& keepAsked);
 // Fills every list whose Ident is a flag-condition name.
 void ListFillFlagLists(const ListFillRoutine& fill);
 // Sets the application flags named by the lists read with values and clears

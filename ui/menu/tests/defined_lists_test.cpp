@@ -57,7 +57,9 @@ TEST_F(DefinedListsTest, ACallbackAsksForARefillWithTheIntegerOne) {
   ListFillNamed(1, button, {"EveAll", "ResAll"}, filler());
   ListFillNamed(1, button, {"EveAll", "ResAll"}, filler());
   EXPECT_EQ(fills["EveAll"], 1);  // filled once until an event asks again
-  ListFillEvent(1, button, filler(), [](std::string_view ident) { return ident == "ResAll"; });
+  ListFillEvent(1, button, filler(), [](std::vector<std::string_view>& idents) {
+    std::erase_if(idents, [](std::string_view ident) { return ident != "ResAll"; });
+  });
   EXPECT_EQ(fills["EveAll"], 1);
   EXPECT_EQ(fills["ResAll"], 2);
 }
@@ -71,7 +73,7 @@ TEST_F(DefinedListsTest, TheListsKeptAskedAreFilledOnceInOrder) {
   std::vector<std::string> order;
   std::vector<std::string_view> offered;
   ListFillEvent(
-      0, button, [&](MenuItem* list) { order.push_back(list->ident.front()); }, nullptr,
+      0, button, [&](MenuItem* list) { order.push_back(list->ident.front()); },
       [&](std::vector<std::string_view>& idents) {
         offered = idents;
         std::erase_if(idents, [](std::string_view ident) { return ident == "EveAll"; });
