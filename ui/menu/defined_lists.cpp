@@ -59,15 +59,38 @@ constexpr std::size_t kSortedUnions = 4;
 std::array<SortedUnion, kSortedUnions> g_sortedUnions;
 std::size_t g_nextSortedUnion = 0;
 
-std::vector<std::string> sortedUnion(std::vector<std::string> joined) {
-  if (joined.size() < 2) return joined;
+// Whether the parts, one after the other, are the values joined. A list box
+// refreshed after each fill of a list of thousands of names would otherwise
+// copy them all once more only to find the union it had.
+bool joinsTo(const std::vector<const std::vector<std::string>*>& parts, std::size_t size,
+             const std::vector<std::string>& joined) {
+  if (joined.size() != size) return false;
+  auto next = joined.begin();
+  for (const std::vector<std::string>* part : parts) {
+    if (!std::equal(part->begin(), part->end(), next)) return false;
+    next += static_cast<std::ptrdiff_t>(part->size());
+  }
+  return true;
+}
+
+std::vector<std::string> joinedParts(const std::vector<const std::vector<std::string>*>& parts,
+                                     std::size_t size) {
+  std::vector<std::string> joined;
+  joined.reserve(size);
+  for (const std::vector<std::string>* part : parts) joined.insert(joined.end(), part->begin(), part->end());
+  return joined;
+}
+
+std::vector<std::string> sortedUnion(const std::vector<const std::vector<std::string>*>& parts,
+                                     std::size_t size) {
+  if (size < 2) return joinedParts(parts, size);
   for (const SortedUnion& u : g_sortedUnions)
-    if (u.joined == joined) return u.sorted;
+    if (joinsTo(parts, size, u.joined)) return u.sorted;
   SortedUnion& u = g_sortedUnions[g_nextSortedUnion];
   g_nextSortedUnion = (g_nextSortedUnion + 1) % kSortedUnions;
-  u.sorted = joined;
+  u.joined = joinedParts(parts, size);
+  u.sorted = u.joined;
   SkSortNatural(u.sorted);
-  u.joined = std::move(joined);
   return u.sorted;
 }
 
@@ -246,7 +269,8 @@ int ListUnionCount(const TextList& names) {
 }
 
 std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType) {
-  std::vector<std::string> values;
+  std::vector<const std::vector<std::string>*> parts;
+  std::size_t size = 0;
   fieldType = 0;
   ListEnsureFresh(names);
   for (const std::string& name : names) {
@@ -254,11 +278,12 @@ std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType) 
     if (list == nullptr) continue;
     const auto* own = list->partAs<DefineListPart>();
     fieldType = fieldType == 0 || fieldType == own->fieldType ? own->fieldType : FIELD_TEXT;
-    values.insert(values.end(), own->values.begin(), own->values.end());
+    parts.push_back(&own->values);
+    size += own->values.size();
   }
   if (fieldType == 0) fieldType = FIELD_TEXT;
-  if (fieldType == FIELD_NAME) return sortedUnion(std::move(values));
-  return values;
+  if (fieldType == FIELD_NAME) return sortedUnion(parts, size);
+  return joinedParts(parts, size);
 }
 
 void ListTakeValues(MenuItem* list, int status, std::vector<std::string> values, int printSwitch) {
