@@ -289,6 +289,30 @@ std::vector<std::string> distributionNames(int selection) {
   return names;
 }
 
+// The input sequences of a distribution as the list puts them (at the list's
+// width), by its name. The variable dialogs fill the list on each update of
+// their distribution pages, three times a command, for the same distribution.
+// The answer depends on the registry alone, which changes only by
+// registration, DISINI and reset: each raises its epoch, and a new epoch
+// forgets every answer. None for a name that gives no sequence.
+const std::vector<std::string>* inputSequences(const std::string& distribution) {
+  struct Answers {
+    int epoch = 0;
+    std::map<std::string, std::vector<std::string>, std::less<>> names;
+  };
+  static Answers answers{DisRegistryEpoch() - 1, {}};
+  if (answers.epoch != DisRegistryEpoch()) answers = Answers{DisRegistryEpoch(), {}};
+  if (const auto found = answers.names.find(distribution); found != answers.names.end())
+    return &found->second;
+  int number = 0, status = 0;
+  DISNUM("DISTRB", distribution, number, status);
+  if (status != 0) return nullptr;
+  std::vector<std::string> names = distributionNames(number);
+  if (names.empty()) return nullptr;
+  for (std::string& n : names) n = pdFixed(n, kNameListWidth);
+  return &answers.names.emplace(distribution, std::move(names)).first->second;
+}
+
 void resultDistributions(std::vector<std::string>& names) {
   const std::string result = currentResult();
   if (!resultExists(result)) return;
@@ -363,10 +387,19 @@ void CBFILL(std::string_view OBJECT, std::string_view NAME, std::string_view IDE
   const std::string object(trimBlanks(OBJECT));
   const std::string name(trimBlanks(NAME));
   std::vector<std::string> names;
+  // The names put: those above at the list's width, or a list kept so.
+  const std::vector<std::string>* put = &names;
   std::string noun;
   bool filled = true;
-  if (isOneOf(object, {"VarAll", "VarCha", "VarDis1D", "VarDisMD", "VarDisCoo", "VarDisFit", "VarFix",
-                       "VarFun1D", "VarFunMD", "VarFunCoo", "VarGen", "VarPro", "VarTim"})) {
+  if (object == "INPUT-SEQ") {
+    noun = "input sequence";
+    put = inputSequences(name);
+    if (put == nullptr) {
+      message("No input sequence exists for distribution: " + name, "", 2);
+      filled = false;
+    }
+  } else if (isOneOf(object, {"VarAll", "VarCha", "VarDis1D", "VarDisMD", "VarDisCoo", "VarDisFit", "VarFix",
+                              "VarFun1D", "VarFunMD", "VarFunCoo", "VarGen", "VarPro", "VarTim"})) {
     noun = "variable";
     filled = scanModel(object, names);
   } else if (object == "VarDisUni") {
@@ -430,15 +463,6 @@ void CBFILL(std::string_view OBJECT, std::string_view NAME, std::string_view IDE
       message("No distribution that can be fitted exists.", "", 2);
       filled = false;
     }
-  } else if (object == "INPUT-SEQ") {
-    noun = "input sequence";
-    int number = 0, status = 0;
-    DISNUM("DISTRB", name, number, status);
-    if (status == 0) names = distributionNames(number);
-    if (names.empty()) {
-      message("No input sequence exists for distribution: " + name, "", 2);
-      filled = false;
-    }
   } else if (isOneOf(object,
                      {"SUBEVENTS", "FUNCTION-ARG", "FunArgRSuApp", "VarFunOpt", "FUNC-WITH-OPTION"})) {
     noun = object == "SUBEVENTS"          ? "subevent"
@@ -466,11 +490,11 @@ void CBFILL(std::string_view OBJECT, std::string_view NAME, std::string_view IDE
   }
   for (std::string& n : names) n = pdFixed(n, kNameListWidth);
   int stored = 0, status = 0;
-  XSPTVC(IDENT, names, stored, status);
+  XSPTVC(IDENT, *put, stored, status);
   if (status == -3) {
     int count = 0, longest = 0, inquiry = 0;
     XSGNVL(IDENT, count, longest, inquiry);
-    MSGPUT("Number of " + noun + "s available is  : " + std::to_string(names.size()));
+    MSGPUT("Number of " + noun + "s available is  : " + std::to_string(put->size()));
     MSGPUT("Number of " + noun + "s transferred is: " + std::to_string(count));
     MSGUSE(2);
   } else if (status != 0) {

@@ -13,6 +13,7 @@
 
 #include "base/text/blank_text.hpp"
 #include "database/settings/settings_scalar.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/output/value_transfer.hpp"
@@ -149,6 +150,34 @@ TEST_F(ListStatesTest, DistributionLists) {
   CBFILL("INPUT-SEQ", "Normal", "InSeq", "X", status);
   ASSERT_EQ(status, 0);
   EXPECT_FALSE(texts("InSeq").empty());
+}
+
+// The input sequences are kept by distribution; a registry rebuilt with
+// other sequences under the same name, or without the name, is read afresh.
+TEST_F(ListStatesTest, InputSequencesFollowAChangedRegistry) {
+  const auto inputSequences = [](const char* distribution) {
+    XSCBUF();
+    int status = -7;
+    CBFILL("INPUT-SEQ", distribution, "InSeq", "X", status);
+    return status == 0 ? texts("InSeq") : std::vector<std::string>{"refused"};
+  };
+  const std::vector<std::string> normal = inputSequences("Normal");
+  EXPECT_NE(std::find(normal.begin(), normal.end(), "Mean-StD"), normal.end());
+  EXPECT_EQ(inputSequences("Normal"), normal);
+  int mu = 0, muOnly = 0, distribution = 0, status = 0;
+  DisRegistryReset();
+  DISIPM(mu, "Mu", "", 0, 0.0, 0, 0.0, 0, status);
+  DISIIS(muOnly, "Mu-Only", "", 1, std::vector<int>{mu}, status);
+  DISIDS(distribution, "Normal", "", 1, 1, std::vector<int>{muOnly}, muOnly, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(inputSequences("Normal"), (std::vector<std::string>{"Mu-Only"}));
+  DisRegistryReset();
+  DISIDS(distribution, "Other", "", 1, 0, std::vector<int>{}, 0, status);
+  EXPECT_EQ(inputSequences("Normal"), (std::vector<std::string>{"refused"}));
+  DisRegistryReset();
+  DISINI(status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(inputSequences("Normal"), normal);
 }
 
 TEST_F(ListStatesTest, RefusedFillsSayWhyAndPutNothing) {
