@@ -161,53 +161,168 @@ bool is(std::string_view type, std::string_view text) {
          type.find_first_not_of(' ', text.size()) == std::string_view::npos;
 }
 
-bool passes(std::string_view id, int a) {
-  if (g_rule->table == "VARIABLE") {
-    // The lists that do not look at the type and the dimension skip their
-    // reads but count them, as the model file keeps each table's number of
-    // record accesses.
-    if (id == "VarAll" || id == "VarDisUni" || id == "VarCha" || id == "VAR-STARTP") {
+// Which records of its table a list keeps. A walk asks for each of thousands
+// of records: the list's name is looked at once, when the walk starts.
+enum class Filter {
+  // VARIABLE: those that need neither the type nor the dimension...
+  VarAll,
+  VarDisUni,
+  VarCha,
+  VarStartp,
+  // ... and those that do.
+  VarDisFit,
+  VarDis1D,
+  VarDisMD,
+  VarFix,
+  VarFun1D,
+  VarFunMD,
+  VarFunOpt,
+  VarGen,
+  VarPro,
+  VarTim,
+  VarOther,
+  // COORDNAM
+  CoordPar,
+  CoordParNu,
+  CoordDis,
+  CoordFun,
+  // EVENT
+  EveCha,
+  EveSingle,
+  EveNoCond,
+  EveNoCoEq,
+  EveStartp,
+  // SUBLIB
+  SublibAll,
+  SublibSelected,
+  // Every record (FUNCTION and RESULT lists post-filter their own)
+  Every,
+};
+
+Filter filterOf(const ListRule& rule, std::string_view id) {
+  if (rule.table == "VARIABLE") {
+    constexpr std::pair<std::string_view, Filter> kVariable[] = {
+        {"VarAll", Filter::VarAll},        {"VarDisUni", Filter::VarDisUni}, {"VarCha", Filter::VarCha},
+        {"VAR-STARTP", Filter::VarStartp}, {"VarDisFit", Filter::VarDisFit}, {"VarDis1D", Filter::VarDis1D},
+        {"VarDisMD", Filter::VarDisMD},    {"VarFix", Filter::VarFix},       {"VarFun1D", Filter::VarFun1D},
+        {"VarFunMD", Filter::VarFunMD},    {"VarFunOpt", Filter::VarFunOpt}, {"VarGen", Filter::VarGen},
+        {"VarPro", Filter::VarPro},        {"VarTim", Filter::VarTim}};
+    for (const auto& [name, filter] : kVariable)
+      if (id == name) return filter;
+    return Filter::VarOther;
+  }
+  if (rule.table == "COORDNAM") {
+    if (id == "VarPar") return Filter::CoordPar;
+    if (id == "VarParNu") return Filter::CoordParNu;
+    return id == "VarDisCoo" ? Filter::CoordDis : Filter::CoordFun;
+  }
+  if (rule.table == "EVENT") {
+    constexpr std::pair<std::string_view, Filter> kEvent[] = {{"EveCha", Filter::EveCha},
+                                                              {"EVENT-SINGLE", Filter::EveSingle},
+                                                              {"EVENT-NOCOND", Filter::EveNoCond},
+                                                              {"EVENT-NOCOEQ", Filter::EveNoCoEq},
+                                                              {"EVENT-STARTP", Filter::EveStartp}};
+    for (const auto& [name, filter] : kEvent)
+      if (id == name) return filter;
+    return Filter::Every;
+  }
+  if (rule.table == "SUBLIB") return id == "SUBLIB-ALL" ? Filter::SublibAll : Filter::SublibSelected;
+  return Filter::Every;
+}
+
+bool passes(Filter filter, int a) {
+  switch (filter) {
+    case Filter::VarAll:
+    case Filter::VarDisUni:
+    case Filter::VarCha:
+    case Filter::VarStartp:
+      // These lists do not look at the type and the dimension: they skip
+      // their reads but count them, as the model file keeps each table's
+      // number of record accesses.
       dsCountAccesses(g_varType.tab(), 1);
       dsCountAccesses(g_varDim.tab(), 1);
-      if (id == "VarAll") return true;
-      if (id == "VarDisUni") return PDISDU(a);
-      if (id == "VarCha") return !writeProtected(a);
+      if (filter == Filter::VarAll) return true;
+      if (filter == Filter::VarDisUni) return PDISDU(a);
+      if (filter == Filter::VarCha) return !writeProtected(a);
       return pdGetInt(g_varStp, a) != -1;
+    case Filter::VarDisFit:
+    case Filter::VarDis1D:
+    case Filter::VarDisMD:
+    case Filter::VarFix:
+    case Filter::VarFun1D:
+    case Filter::VarFunMD:
+    case Filter::VarFunOpt:
+    case Filter::VarGen:
+    case Filter::VarPro:
+    case Filter::VarTim:
+    case Filter::VarOther: {
+      const std::string type = pdGetText(g_varType, a, 12);
+      const int dim = pdGetInt(g_varDim, a);
+      const bool dist = is(type, "DISTRIBUTION") || is(type, "SPLINE DIST") || is(type, "DISFIT");
+      switch (filter) {
+        case Filter::VarDisFit:
+          return (is(type, "SPLINE DIST") || is(type, "DISFIT")) && PDISDU(a);
+        case Filter::VarDis1D:
+          return dist && dim == 1;
+        case Filter::VarDisMD:
+          return dist && dim > 1;
+        case Filter::VarFix:
+          return is(type, "CONSTANT");
+        case Filter::VarFun1D:
+          return is(type, "FUNCTION") && dim == 1;
+        case Filter::VarFunMD:
+          return is(type, "FUNCTION") && dim > 1;
+        case Filter::VarFunOpt:
+          return is(type, "FUNCTION") && pdGetInt(g_varFop, a) != -1;
+        case Filter::VarGen:
+          return is(type, "GENERATED");
+        case Filter::VarPro:
+          return is(type, "PROBABILITY");
+        case Filter::VarTim:
+          return is(type, "TIME");
+        default:
+          return true;
+      }
     }
-    const std::string type = pdGetText(g_varType, a, 12);
-    const int dim = pdGetInt(g_varDim, a);
-    const bool dist = is(type, "DISTRIBUTION") || is(type, "SPLINE DIST") || is(type, "DISFIT");
-    if (id == "VarDisFit") return (is(type, "SPLINE DIST") || is(type, "DISFIT")) && PDISDU(a);
-    if (id == "VarDis1D") return dist && dim == 1;
-    if (id == "VarDisMD") return dist && dim > 1;
-    if (id == "VarFix") return is(type, "CONSTANT");
-    if (id == "VarFun1D") return is(type, "FUNCTION") && dim == 1;
-    if (id == "VarFunMD") return is(type, "FUNCTION") && dim > 1;
-    if (id == "VarFunOpt") return is(type, "FUNCTION") && pdGetInt(g_varFop, a) != -1;
-    if (id == "VarGen") return is(type, "GENERATED");
-    if (id == "VarPro") return is(type, "PROBABILITY");
-    if (id == "VarTim") return is(type, "TIME");
-  }
-  if (g_rule->table == "COORDNAM") {
-    const std::vector<int> k = pdGetInts(g_cnIkeys, a, 4);
-    if (id == "VarPar") return k[0] == 2;
-    if (id == "VarParNu") return k[0] == 2 && k[1] == 2;
-    const char* type = id == "VarDisCoo" ? "DISTRIBUTION" : "FUNCTION";
-    return k[0] == 1 && k[3] >= 1 && pdIsRecordOf(g_varType, k[2]) &&
-           is(pdGetText(g_varType, k[2], 12), type);
-  }
-  if (g_rule->table == "EVENT") {
-    if (id == "EVENT") return true;
-    if (id == "EveCha") return !writeProtected(a);
-    if (id == "EVENT-SINGLE") return PDISSE(a);
-    if (id == "EVENT-NOCOND") return !PDISCE(a);
-    if (id == "EVENT-NOCOEQ")
+    case Filter::CoordPar:
+    case Filter::CoordParNu:
+    case Filter::CoordDis:
+    case Filter::CoordFun: {
+      const std::vector<int> k = pdGetInts(g_cnIkeys, a, 4);
+      if (filter == Filter::CoordPar) return k[0] == 2;
+      if (filter == Filter::CoordParNu) return k[0] == 2 && k[1] == 2;
+      const char* type = filter == Filter::CoordDis ? "DISTRIBUTION" : "FUNCTION";
+      return k[0] == 1 && k[3] >= 1 && pdIsRecordOf(g_varType, k[2]) &&
+             is(pdGetText(g_varType, k[2], 12), type);
+    }
+    case Filter::EveCha:
+      return !writeProtected(a);
+    case Filter::EveSingle:
+      return PDISSE(a);
+    case Filter::EveNoCond:
+      return !PDISCE(a);
+    case Filter::EveNoCoEq:
       return !PDISCE(a) && !(PDISSE(a) && pdGetText(g_eveEve, a, 2).substr(0, 1) == "=");
-    if (id == "EVENT-STARTP") return pdGetInt(g_eveStp, a) != -1;
+    case Filter::EveStartp:
+      return pdGetInt(g_eveStp, a) != -1;
+    case Filter::SublibAll:
+      return true;
+    case Filter::SublibSelected:
+      return pdGetInt(g_subSelect, a) == 1;
+    case Filter::Every:
+      return true;
   }
-  if (g_rule->table == "SUBLIB") return id == "SUBLIB-ALL" || pdGetInt(g_subSelect, a) == 1;
-  return true;  // FUNCTION and RESULT lists: every record, post-filtered
+  return true;
 }
+
+// What the walk under way keeps and where it reads the names: chosen when it
+// starts.
+struct NameWalk {
+  Filter filter = Filter::Every;
+  bool functionNames = false;  // FUNCTION: the function names of each library
+  ModelField* name = nullptr;
+};
+NameWalk g_walk;
 
 void append(std::string_view text) {
   g_area.entries.push_back(pdFixed(text, kListWidth));
@@ -237,11 +352,7 @@ bool keptFunction(int wanted, int f) {
 
 // Whether record a of the rule's table gives the list an entry.
 bool givesEntry(const ListRule& rule, std::string_view id, int a) {
-  const ListRule* walking = g_rule;
-  g_rule = &rule;
-  const bool kept = passes(id, a);
-  g_rule = walking;
-  if (!kept) return false;
+  if (!passes(filterOf(rule, id), a)) return false;
   if (id == "FUNCTION") return !pdGetTextArray(g_subFunnam, a, kListWidth).empty();
   return rule.table != "FUNCTION" || keptFunction(functionFilter(id), a);
 }
@@ -327,32 +438,35 @@ long long pdListWalks() { return g_nameListWalks.count; }
 void PDLSFL(int MODE, int IDTAB, int IAREC, int& STATUS) {
   (void)IDTAB;
   STATUS = 0;
-  const std::string_view id = trimBlanks(g_area.id);
   if (MODE == 1) {
+    const std::string_view id = trimBlanks(g_area.id);
     g_rule = ruleOf(id);
     if (g_rule == nullptr) {
       g_area.count = -1;
       STATUS = -1;
+      return;
     }
+    g_walk.filter = filterOf(*g_rule, id);
+    g_walk.functionNames = id == "FUNCTION";
+    g_walk.name = &g_varName;
+    if (g_rule->table == "COORDNAM")
+      g_walk.name = &g_cnText;
+    else if (g_rule->table == "EVENT")
+      g_walk.name = &g_eveName;
+    else if (g_rule->table == "SUBLIB")
+      g_walk.name = &g_subName;
+    else if (g_rule->table == "FUNCTION")
+      g_walk.name = &g_funName;
+    else if (g_rule->table == "RESULT")
+      g_walk.name = &g_resName;
     return;
   }
-  if (MODE != 2 || g_rule == nullptr || !passes(id, IAREC)) return;
-  if (id == "FUNCTION") {
+  if (MODE != 2 || g_rule == nullptr || !passes(g_walk.filter, IAREC)) return;
+  if (g_walk.functionNames) {
     for (const std::string& f : pdGetTextArray(g_subFunnam, IAREC, kListWidth)) append(f);
     return;
   }
-  ModelField* name = &g_varName;
-  if (g_rule->table == "COORDNAM")
-    name = &g_cnText;
-  else if (g_rule->table == "EVENT")
-    name = &g_eveName;
-  else if (g_rule->table == "SUBLIB")
-    name = &g_subName;
-  else if (g_rule->table == "FUNCTION")
-    name = &g_funName;
-  else if (g_rule->table == "RESULT")
-    name = &g_resName;
-  append(pdGetText(*name, IAREC, kListWidth));
+  append(pdGetText(*g_walk.name, IAREC, kListWidth));
 }
 
 void PIFLNA(std::string_view OPTION, std::string_view LISTID) {

@@ -102,6 +102,17 @@ TEST_F(NameListsTest, CoordinateAndParameterLists) {
   EXPECT_EQ(numbers.size(), 2u + 1u + 4u);  // M's first parameter refers to K
   EXPECT_EQ(fill("VarFix"), (std::vector<std::string>{"K"}));
   EXPECT_EQ(fill("VarDisUni"), (std::vector<std::string>{"X"}));
+  // Each variable list keeps its own kind of variable.
+  const std::vector<std::pair<const char*, std::vector<std::string>>> kinds = {{"VarAll", {"K", "M", "X"}},
+                                                                               {"VarCha", {"K", "M", "X"}},
+                                                                               {"VarDis1D", {"X"}},
+                                                                               {"VarDisMD", {"M"}},
+                                                                               {"VarFun1D", {}},
+                                                                               {"VarFunMD", {}},
+                                                                               {"VarDisFit", {}},
+                                                                               {"VarGen", {}},
+                                                                               {"VarFunCoo", {}}};
+  for (const auto& [id, names] : kinds) EXPECT_EQ(fill(id), names) << id;
 }
 
 // The answers given without a walk agree with the walk: whether a list has
