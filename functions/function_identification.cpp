@@ -10,6 +10,15 @@
 #include "functions/model_records.hpp"
 
 namespace kestra {
+namespace {
+
+// The number of option types of option record FOP, 0 without one.
+int optionCount(int fop) {
+  return fop != -1 && fnIsRecordOf("FUNCOPT", fop) ? static_cast<int>(fnGetInts("FUNCOPT.OPTTYP", fop).size())
+                                                   : 0;
+}
+
+}  // namespace
 
 void PIFUID(std::string_view NAME, std::string_view KIND, int IREC, int& IDIM, int& ISUBL, int& IFUNC,
             int& NARG, int& NOPT, int& ISTAT) {
@@ -37,20 +46,25 @@ void PIFUID(std::string_view NAME, std::string_view KIND, int IREC, int& IDIM, i
     ISTAT = -1;
     return;
   }
+  if (!variableFields) {
+    fnIdentifyFunction(f, IDIM, ISUBL, IFUNC, NARG, NOPT);
+    return;
+  }
   ISUBL = fnGetInt("FUNCTION.SUBLIB", f);
   IFUNC = fnGetInt("FUNCTION.FUNCNO", f);
   NARG = fnGetInt("FUNCTION.NARG", f);
-  int fop = -1;
-  if (variableFields) {
-    IDIM = fnGetInt("VARIABLE.DIM", IREC);
-    fop = fnGetInt("VARIABLE.FOP", IREC);
-    if (NARG > 0) NARG = static_cast<int>(fnGetInts("VARIABLE.VAL", IREC).size());
-  } else {
-    IDIM = fnGetInt("FUNCTION.DIM", f);
-    fop = fnGetInt("FUNCTION.FOP", f);
-  }
-  NOPT = fop != -1 && fnIsRecordOf("FUNCOPT", fop) ? static_cast<int>(fnGetInts("FUNCOPT.OPTTYP", fop).size())
-                                                   : 0;
+  IDIM = fnGetInt("VARIABLE.DIM", IREC);
+  const int fop = fnGetInt("VARIABLE.FOP", IREC);
+  if (NARG > 0) NARG = static_cast<int>(fnGetInts("VARIABLE.VAL", IREC).size());
+  NOPT = optionCount(fop);
+}
+
+void fnIdentifyFunction(int F, int& IDIM, int& ISUBL, int& IFUNC, int& NARG, int& NOPT) {
+  ISUBL = fnGetInt("FUNCTION.SUBLIB", F);
+  IFUNC = fnGetInt("FUNCTION.FUNCNO", F);
+  NARG = fnGetInt("FUNCTION.NARG", F);
+  IDIM = fnGetInt("FUNCTION.DIM", F);
+  NOPT = optionCount(fnGetInt("FUNCTION.FOP", F));
 }
 
 void PIGEFO(std::string_view REQUEST, std::string_view KIND, int IAREC, int I, int& IVAL, double& DVAL,

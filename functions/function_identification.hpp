@@ -22,6 +22,11 @@ namespace kestra {
 void PIFUID(std::string_view NAME, std::string_view KIND, int IREC, int& IDIM, int& ISUBL, int& IFUNC,
             int& NARG, int& NOPT, int& ISTAT);
 
+// PIFUID of KIND "FUNCTION" for the function of FUNCTION record F, for a
+// caller that has found the record already (fnFindFunction): the same fields
+// read, no lookup by name and no message.
+void fnIdentifyFunction(int F, int& IDIM, int& ISUBL, int& IFUNC, int& NARG, int& NOPT);
+
 // The function options of record IAREC of KIND ("FUNCTION", "RSUFUNC" or
 // "VARIABLE"): PIGEFO of function_option_reader.hpp with the record given.
 void PIGEFO(std::string_view REQUEST, std::string_view KIND, int IAREC, int I, int& IVAL, double& DVAL,

@@ -304,15 +304,17 @@ bool PIGECHARGS(int SUBLIB, int FUNCNO, std::span<std::string> TEXTS) {
   const std::string table(k->record);
   if (!fnIsRecordOf(table, FUNCNO)) return false;
   // The names are one array of the function's record, read whole here rather
-  // than element by element; the width is still read once per name, as each
-  // single question does, so the model's access counts stay as they were.
+  // than element by element; the width is read once and counted once per
+  // name, as each single question reads it, so the model's access counts stay
+  // as they were (nothing is written between those reads).
   int width = k->sublib == SUBL_RESPONSE ? 12 : 1;  // 1: as a width that cannot be read
   int t = 0;
   int f = 0;
   const bool counted = k->sublib != SUBL_RESPONSE && fnField(table + ".NARN", t, f);
-  for (std::size_t i = 0; i < TEXTS.size() && counted; ++i) {
+  if (counted && !TEXTS.empty()) {
     int narn = -1;
     DSXIS1(JGET, t, FUNCNO, f, narn);
+    dsCountAccesses(t, static_cast<int>(TEXTS.size()) - 1);
     width = std::clamp(narn, 1, kTextWidth);
   }
   const std::vector<std::string> names = fnGetTexts(table + ".ARGNAM", FUNCNO, width);
@@ -494,9 +496,11 @@ void ArgumentNameReader::name(int K, std::string& TEXT, int& STATUS) {
   // Once a first call has succeeded, a later one finds the same function
   // remembered and passes the same count checks; only the name itself is
   // left, which the database path reads as below.
+  // The record remembered is still the function's: nothing is written to the
+  // function's records between the calls, so it has not gone since the read.
   const bool same = read_ && K >= 1 && K <= narg_ && k != nullptr && !fromRunTables() &&
-                    trimBlanks(function_) == r.name && r.generation == pdHandleGeneration() &&
-                    fnIsRecordOf("FUNCTION", r.record);
+                    r.record == record_ && trimBlanks(function_) == r.name &&
+                    r.generation == pdHandleGeneration();
   if (!same) {
     PIGEAN(function_, narg_, K, TEXT, STATUS);
     read_ = false;
@@ -507,14 +511,18 @@ void ArgumentNameReader::name(int K, std::string& TEXT, int& STATUS) {
     if (!fnIsRecordOf(table, r.funcno)) return;
     // At the widest a name can be read; each answer keeps the width it reads.
     names_ = fnGetTexts(table + ".ARGNAM", r.funcno, kTextWidth);
+    record_ = r.record;
+    if (!fnField(table + ".NARN", narnTab_, narnField_)) narnTab_ = -1;
     read_ = true;
     return;
   }
   STATUS = 0;
-  const std::string table(k->record);
-  // The width is read each time, as the single question reads it.
-  const std::size_t width = static_cast<std::size_t>(
-      k->sublib == SUBL_RESPONSE ? 12 : std::clamp(fnGetInt(table + ".NARN", r.funcno), 1, kTextWidth));
+  // The width is read each time, as the single question reads it (a field
+  // the dictionary lacks reads as -1).
+  int narn = -1;
+  if (k->sublib != SUBL_RESPONSE && narnTab_ != -1) DSXIS1(JGET, narnTab_, r.funcno, narnField_, narn);
+  const std::size_t width =
+      static_cast<std::size_t>(k->sublib == SUBL_RESPONSE ? 12 : std::clamp(narn, 1, kTextWidth));
   const std::size_t i = static_cast<std::size_t>(K - 1);
   const std::string_view name = i < names_.size() ? std::string_view(names_[i]) : std::string_view();
   putText(TEXT, trimBlanks(name.substr(0, std::min(width, name.size()))));

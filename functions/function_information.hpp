@@ -112,6 +112,11 @@ class ArgumentNameReader {
   int narg_;
   bool read_ = false;
   std::vector<std::string> names_;
+  // The FUNCTION record the names were read from, and the handles of the
+  // name width's field (table -1 when the dictionary lacks it).
+  int record_ = -1;
+  int narnTab_ = -1;
+  int narnField_ = -1;
 };
 
 // The coordinate names of function FUNCTION (as variable VARIABLE uses it, when

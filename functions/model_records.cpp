@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
@@ -14,16 +16,49 @@
 #include "database/records/key_index.hpp"
 #include "database/records/record_access.hpp"
 #include "database/records/records.hpp"
+#include "model_store/field_handles.hpp"
 
 namespace kestra {
+
+namespace {
+
+// The handles fnField has found, by name, for the model database open when
+// they were found. A name's handles change only with the directory's
+// dictionary, and the program makes another directory current only by
+// opening or creating a model database, which starts a new handle generation
+// (PDOPDB): the handles are forgotten then. A name the dictionary lacks is not
+// kept, since it may be defined later.
+struct FoundFields {
+  long long generation = -1;
+  std::map<std::string, std::pair<int, int>, std::less<>> handles;
+};
+
+FoundFields& foundFields() {
+  static FoundFields found;
+  return found;
+}
+
+}  // namespace
 
 bool fnField(std::string_view name, int& IDTAB, int& IDFLD) {
   int ierr = 0;
   DSIDFND(ierr);
   if (ierr != 0) return false;
+  FoundFields& found = foundFields();
+  if (found.generation != pdHandleGeneration()) {
+    found.handles.clear();
+    found.generation = pdHandleGeneration();
+  }
+  if (const auto known = found.handles.find(name); known != found.handles.end()) {
+    IDTAB = known->second.first;
+    IDFLD = known->second.second;
+    return true;
+  }
   int kind = 0;
   DSFLDID(name, IDTAB, IDFLD, kind, ierr);
-  return ierr == 0;
+  if (ierr != 0) return false;
+  found.handles.emplace(std::string(name), std::pair(IDTAB, IDFLD));
+  return true;
 }
 
 int fnGetInt(std::string_view field, int IAREC) {

@@ -1,7 +1,7 @@
 // Access by name to the fields of the model database's records that the
 // function library keeps (FUNCTION, FUNCOPT, SYMFUNC) and reads (VARIABLE),
-// resolved through the current directory's dictionary on every use: the
-// function library's queries are few and never inside a loop over records.
+// resolved through the current directory's dictionary once per opened model
+// database.
 #pragma once
 
 #include <string>
@@ -11,7 +11,9 @@
 namespace kestra {
 
 // Handles of "TABLE.FIELD" (or of a table) in the current directory; false
-// when the dictionary lacks the name.
+// when there is no dictionary or it lacks the name. Handles found are kept
+// until another model database is opened or created (a new handle
+// generation, field_handles.hpp).
 bool fnField(std::string_view name, int& IDTAB, int& IDFLD);
 int fnGetInt(std::string_view field, int IAREC);
 void fnPutInt(std::string_view field, int IAREC, int value);

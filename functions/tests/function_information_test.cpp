@@ -20,6 +20,7 @@
 #include "testsupport/functions/formula_support.hpp"
 #include "functions/tests/model_functions_support.hpp"
 #include "model/variables/variables.hpp"
+#include "model_store/field_handles.hpp"
 
 namespace kestra {
 namespace {
@@ -631,6 +632,30 @@ TEST_F(FunctionInformationTest, PendingOptionsLoadedFromARecord) {
   EXPECT_EQ(buf.count, 4);
   EXPECT_EQ(buf.ival[1], 41);
   setFunctionOptionReader({});
+}
+
+// The handles of a field found by name answer for the model database open
+// when they were found: a database made current afterwards, as opening a
+// model database makes it (a new handle generation), is asked afresh.
+TEST_F(FunctionInformationTest, InformationFieldHandlesFollowTheOpenDatabase) {
+  const int quad = fnFindFunction("Quad");
+  ASSERT_NE(quad, -1);
+  const int funcno = number("Quad");
+  int t = 0;
+  int f = 0;
+  ASSERT_TRUE(fnField("FUNCTION.FUNCNO", t, f));
+  closeModel();
+  // A database whose dictionary holds no function records.
+  newDatabase("plain.dat");
+  endSchema();
+  pdNewHandleGeneration();
+  EXPECT_FALSE(fnField("FUNCTION.FUNCNO", t, f));
+  EXPECT_EQ(fnGetInt("FUNCTION.FUNCNO", quad), -1);
+  EXPECT_EQ(fnFindFunction("Quad"), -1);
+  closeFile();
+  ASSERT_EQ(openModel(), 0) << messages();
+  EXPECT_EQ(fnFindFunction("Quad"), quad);
+  EXPECT_EQ(number("Quad"), funcno);
 }
 
 }  // namespace

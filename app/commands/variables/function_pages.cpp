@@ -33,6 +33,16 @@ bool identify(std::string_view name, std::string_view kind, int record, Function
   return ierr == 0;
 }
 
+// The same for the function NAME whose record FOUND has been looked up
+// already (-1: none, which PIFUID then reports): a page update runs at every
+// opening of the dialog and needs the lookup once.
+bool identifyFound(std::string_view name, int found, FunctionId& id) {
+  if (found == -1) return identify(name, "FUNCTION", -1, id);
+  int sublib = 0, funcno = 0, nopt = 0;
+  fnIdentifyFunction(found, id.dim, sublib, funcno, id.narg, nopt);
+  return true;
+}
+
 int markAll(int dim, int argVec, int argVal) {
   int status = 0;
   XSPVLD("Dim", dim, status);
@@ -87,12 +97,17 @@ void CBCRFV(std::string_view ACTION, int& STATUS) {
     // the opening updates every page whatever page the user then takes: a
     // function deleted since is no choice of this creation and must not stop
     // it. Chosen on the function page itself, it is still reported.
-    if (function.empty() || (action == "Cre+Var+Fun+Upd" && fnFindFunction(function) == -1)) {
+    if (function.empty()) {
+      STATUS = markAll(0, 0, 0);
+      return;
+    }
+    const int found = fnFindFunction(function);
+    if (action == "Cre+Var+Fun+Upd" && found == -1) {
       STATUS = markAll(0, 0, 0);
       return;
     }
     FunctionId id;
-    if (!identify(function, "FUNCTION", -1, id)) {
+    if (!identifyFound(function, found, id)) {
       STATUS = 1;
       return;
     }
@@ -108,11 +123,12 @@ void CBCRFV(std::string_view ACTION, int& STATUS) {
     // update has dropped. Any other name that is no function goes to the
     // filler, which says so.
     FunctionId id;
-    const bool exists = fnFindFunction(function) != -1;
+    const int found = fnFindFunction(function);
+    const bool exists = found != -1;
     int validity = 0;
     XSGVLD("ArgVal", validity, status);
     if ((!exists && status == XS_OK && validity != -1) ||
-        (exists && identify(function, "FUNCTION", -1, id) && id.narg == 0)) {
+        (exists && identifyFound(function, found, id) && id.narg == 0)) {
       STATUS = putTexts("ArgVal", {}) == XS_OK ? 0 : 1;
       return;
     }
