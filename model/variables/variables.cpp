@@ -11,6 +11,7 @@
 #include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/records/dynamic_arrays.hpp"
+#include "database/records/record_access.hpp"
 #include "database/records/records.hpp"
 #include "distributions/computation_parameters.hpp"
 #include "distributions/distribution_attributes.hpp"
@@ -86,6 +87,49 @@ VariableDefinition frontDefinition(std::string_view TYPE, std::string_view NAME,
   v.PARCOORD = PARCOORD;
   v.PARDBL = PARDBL;
   return v;
+}
+
+// The list facts of a variable just written whose parameters are all numbers
+// (each a VALUE without a reference, none missing): what PDISFV, PDHSUV and
+// PDHSNV would read back is what was written a moment ago, so only their
+// counted reads of VALUE.RECORD are counted in their place (PDISFV reads every
+// parameter's; PDHSNV stops at the first, a number).
+class WrittenNumbers : public VariableListFacts {
+ public:
+  WrittenNumbers(int iarec, int npar) : iarec_(iarec), npar_(npar) {}
+  bool fixedValues() override {
+    dsCountAccesses(g_valRecord.tab(), npar_);
+    return true;
+  }
+  bool undefinedValue() override { return false; }
+  bool numberValue() override {
+    if (npar_ == 0) return false;
+    dsCountAccesses(g_valRecord.tab(), 1);
+    return true;
+  }
+  bool hasOptions() override { return pdGetInt(g_varFop, iarec_) != -1; }
+
+ private:
+  int iarec_;
+  int npar_;
+};
+
+// PDINVL for the variable just written: its type, dimension and parameters
+// are known, and the reads PDINVL would make of them are only counted (the
+// type and the dimension: one record access each).
+void markWrittenVariable(const VariableDefinition& v, int iarec, const std::vector<int>& refs,
+                         const std::vector<int>& values) {
+  const bool numbers = refs.size() == values.size() &&
+                       std::all_of(refs.begin(), refs.end(), [](int r) { return r == -1; }) &&
+                       std::none_of(values.begin(), values.end(), [](int a) { return a == -1; });
+  if (!numbers) {
+    PDINVL(iarec);
+    return;
+  }
+  dsCountAccesses(g_varType.tab(), 1);
+  dsCountAccesses(g_varDim.tab(), 1);
+  WrittenNumbers facts(iarec, static_cast<int>(values.size()));
+  pdMarkVariableLists(pdFixed(v.TYPE, 12), v.DIM, static_cast<int>(values.size()), facts);
 }
 
 }  // namespace
@@ -367,7 +411,7 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
   if (converted) pdPutDblArray(g_varCmp, iarec, cmp);
   const std::array<double, 4> strata = {3.0, 1.0, 0.0, 0.0};
   pdPutDblArray(g_varStrata, iarec, strata);
-  PDINVL(iarec);
+  markWrittenVariable(v, iarec, refs, values);
 }
 
 void PICRDV(std::string_view NAME, std::string_view DESC, std::string_view DISTRIBUTION, int DIM,
