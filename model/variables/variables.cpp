@@ -238,13 +238,14 @@ bool pdConvertParameters(const VariableDefinition& v, std::vector<double>& cmp, 
   int status = 0;
   DISNUM("DISTRB", pdUpperKey(trimBlanks(v.REF), 12), idist, status);
   if (status != 0) return false;
-  std::vector<double> out(kWorkRoom, 0.0);
+  // The work room lives on the stack: a heap block of its size costs more
+  // than the conversion of a simple distribution itself.
+  std::array<double, kWorkRoom> out{};
   int ncpar = 0;
   int ierr = 0;
   DISPAR(idist, v.DIM, v.INSEQ, input, ncpar, out, iatr, ratr, ierr);
   if (ierr != 0) return false;
-  out.resize(static_cast<std::size_t>(std::clamp(ncpar, 0, kWorkRoom)));
-  cmp = out;
+  cmp.assign(out.begin(), out.begin() + std::clamp(ncpar, 0, kWorkRoom));
   converted = true;
   return true;
 }
