@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -502,6 +503,31 @@ TEST_F(VariablesTest, LookupsOfKindsAndIllegalInput) {
   EXPECT_EQ(name, "Original    ");
   PDGERN(-1, name);
   EXPECT_EQ(name, std::string(12, ' '));
+}
+
+// The look for any parameter or coordinate name of a variable answers for
+// every number, the lowest and highest an int holds included, and for its
+// subkind and variable alone.
+TEST_F(VariablesTest, NoNamesOfAVariableAreFoundWhateverTheirNumbers) {
+  const int x = makeNormal("X", 0.0, 1.0);
+  const int y = makeNormal("Y", 0.0, 1.0);
+  const int free = values(x)[0];  // a record that no name belongs to
+  EXPECT_FALSE(pdHasNoNames("VAR-PARAM", "NUMERICAL", x));
+  EXPECT_FALSE(pdHasNoNames("VAR-COORD", "1D-VARIABLE", y));
+  EXPECT_TRUE(pdHasNoNames("VAR-PARAM", " ", x));
+  EXPECT_TRUE(pdHasNoNames("VAR-COORD", " ", y));
+  EXPECT_TRUE(pdHasNoNames("VAR-PARAM", "NUMERICAL", free));
+  EXPECT_FALSE(pdHasNoNames("NONSENSE", "NUMERICAL", free));
+  for (const int number : {std::numeric_limits<int>::min(), -7, 0, 9, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(number);
+    int status = 0;
+    PDCRCN("VAR-PARAM", "NUMERICAL", "Free-Name", free, number, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(pdHasNoNames("VAR-PARAM", "NUMERICAL", free));
+    EXPECT_TRUE(pdHasNoNames("VAR-PARAM", " ", free));
+    PDDECN("VAR-PARAM", free, number);
+    EXPECT_TRUE(pdHasNoNames("VAR-PARAM", "NUMERICAL", free));
+  }
 }
 
 // The lists a list change is told of, each with the record accesses of the

@@ -30,6 +30,9 @@ namespace kestra {
 namespace {
 
 constexpr int kWorkRoom = 1000;
+// From this many parameters on, their names are made after one look for any
+// name of the new variable instead of a search for each.
+constexpr int kManyNames = 3;
 
 // The function's library identification, or false (reported by PIFUID).
 struct FunctionId {
@@ -386,6 +389,11 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
     if (function) PDLDFO("VARIABLE", iarec);
     // A function of many arguments has its names read once for all of them.
     ArgumentNameReader names(v.REF, npar);
+    // Nor is each of its parameter names searched for before it is made: two
+    // searches per subkind tell that the new variable has no parameter name of
+    // it, and the loop makes each number once (nothing else makes names
+    // meanwhile). 0 not asked yet, 1 none, -1 some.
+    std::array<int, 3> noNames = {0, 0, 0};
     for (int k = 1; k <= npar; ++k) {
       const std::size_t i = static_cast<std::size_t>(k - 1);
       int a = -1;
@@ -397,8 +405,15 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
       }
       values.push_back(a);
       int status = 0;
-      PDCRCN("VAR-PARAM", refs[i] == -1 ? "NUMERICAL" : " ",
-             pdParameterName(v, k, function ? &names : nullptr), iarec, k, status);
+      const std::string_view subkind = refs[i] == -1 ? "NUMERICAL" : " ";
+      int& none = noNames[refs[i] == -1 ? 2 : 0];
+      if (none == 0 && npar >= kManyNames) none = pdHasNoNames("VAR-PARAM", subkind, iarec) ? 1 : -1;
+      const std::string text = pdParameterName(v, k, function ? &names : nullptr);
+      if (none == 1) {
+        pdCreateNewName("VAR-PARAM", subkind, text, iarec, k, status);
+      } else {
+        PDCRCN("VAR-PARAM", subkind, text, iarec, k, status);
+      }
     }
   }
   pdPutIntArray(g_varVal, iarec, values);
