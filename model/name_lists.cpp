@@ -24,33 +24,42 @@ namespace {
 void changed(const char* list) { pdListChanged(list); }
 
 // The parameter lists of a variable with parameters.
-void parameterLists(int IAREC, int npar) {
+void parameterLists(int npar, VariableListFacts& facts) {
   if (npar == 0) return;
   changed("VarPar");
-  if (PDHSNV(IAREC)) changed("VarParNu");
+  if (facts.numberValue()) changed("VarParNu");
 }
+
+// The facts of a variable as its record holds them.
+class StoredVariable : public VariableListFacts {
+ public:
+  explicit StoredVariable(int iarec) : iarec_(iarec) {}
+  bool fixedValues() override { return PDISFV(iarec_); }
+  bool undefinedValue() override { return PDHSUV(iarec_); }
+  bool numberValue() override { return PDHSNV(iarec_); }
+  bool hasOptions() override { return pdGetInt(g_varFop, iarec_) != -1; }
+
+ private:
+  int iarec_;
+};
 
 }  // namespace
 
-void PDINVL(int IAREC) {
-  if (IAREC == -1 || !pdIsRecordOf(g_varType, IAREC)) return;
-  const std::string type = pdGetText(g_varType, IAREC, 12);
-  const int dim = pdGetInt(g_varDim, IAREC);
-  const int npar = pdCount(g_varVal, IAREC);
+void pdMarkVariableLists(std::string_view type, int dim, int npar, VariableListFacts& facts) {
   changed("VarAll");
   changed("VarCha");
   auto is = [&](const char* t) { return type == pdFixed(t, 12); };
   if (is("DISTRIBUTION") || is("SPLINE DIST") || is("DISFIT")) {
     if (dim == 1) {
       changed("VarDis1D");
-      if (PDISFV(IAREC)) changed("VarDisUni");
-      if (PDHSUV(IAREC)) changed("VarDisUni");
+      if (facts.fixedValues()) changed("VarDisUni");
+      if (facts.undefinedValue()) changed("VarDisUni");
       if (is("SPLINE DIST") || is("DISFIT")) changed("VarDisFit");
     } else {
       changed("VarDisMD");
       changed("VarDisCoo");
     }
-    parameterLists(IAREC, npar);
+    parameterLists(npar, facts);
   } else if (is("FUNCTION")) {
     if (dim == 1) {
       changed("VarFun1D");
@@ -58,8 +67,8 @@ void PDINVL(int IAREC) {
       changed("VarFunMD");
       changed("VarFunCoo");
     }
-    parameterLists(IAREC, npar);
-    if (pdGetInt(g_varFop, IAREC) != -1) changed("VarFunOpt");
+    parameterLists(npar, facts);
+    if (facts.hasOptions()) changed("VarFunOpt");
   } else if (is("CONSTANT")) {
     changed("VarFix");
     changed("VarPar");
@@ -71,6 +80,15 @@ void PDINVL(int IAREC) {
   } else if (is("TIME")) {
     changed("VarTim");
   }
+}
+
+void PDINVL(int IAREC) {
+  if (IAREC == -1 || !pdIsRecordOf(g_varType, IAREC)) return;
+  const std::string type = pdGetText(g_varType, IAREC, 12);
+  const int dim = pdGetInt(g_varDim, IAREC);
+  const int npar = pdCount(g_varVal, IAREC);
+  StoredVariable facts(IAREC);
+  pdMarkVariableLists(type, dim, npar, facts);
 }
 
 void PDINEL(int IAREC) {

@@ -44,6 +44,22 @@ long long pdListWalks();
 
 // Marks the lists of variable IAREC as changed (-1: nothing happens).
 void PDINVL(int IAREC);
+
+// What the lists of a variable depend on beyond its type, dimension and
+// number of parameters, asked only where a list depends on it (as PDISFV,
+// PDHSUV, PDHSNV and a look at its option record answer them).
+class VariableListFacts {
+ public:
+  virtual ~VariableListFacts() = default;
+  virtual bool fixedValues() = 0;
+  virtual bool undefinedValue() = 0;
+  virtual bool numberValue() = 0;
+  virtual bool hasOptions() = 0;
+};
+// PDINVL for a variable whose type (at its width of 12), dimension and number
+// of parameters the caller knows: a caller that has just written the record
+// need not read it back.
+void pdMarkVariableLists(std::string_view type, int dim, int npar, VariableListFacts& facts);
 // Marks the lists of event IAREC as changed (-1: nothing happens).
 void PDINEL(int IAREC);
 

@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "database/common_area.hpp"
 #include "database/records/dynamic_arrays.hpp"
+#include "model/list_callback.hpp"
+#include "model/name_lists.hpp"
 #include "model/variables/coordinate_names.hpp"
 #include "model_store/field_handles.hpp"
 #include "functions/function_options.hpp"
@@ -498,6 +503,103 @@ TEST_F(VariablesTest, LookupsOfKindsAndIllegalInput) {
   EXPECT_EQ(name, "Original    ");
   PDGERN(-1, name);
   EXPECT_EQ(name, std::string(12, ' '));
+}
+
+// The look for any parameter or coordinate name of a variable answers for
+// every number, the lowest and highest an int holds included, and for its
+// subkind and variable alone.
+TEST_F(VariablesTest, NoNamesOfAVariableAreFoundWhateverTheirNumbers) {
+  const int x = makeNormal("X", 0.0, 1.0);
+  const int y = makeNormal("Y", 0.0, 1.0);
+  const int free = values(x)[0];  // a record that no name belongs to
+  EXPECT_FALSE(pdHasNoNames("VAR-PARAM", "NUMERICAL", x));
+  EXPECT_FALSE(pdHasNoNames("VAR-COORD", "1D-VARIABLE", y));
+  EXPECT_TRUE(pdHasNoNames("VAR-PARAM", " ", x));
+  EXPECT_TRUE(pdHasNoNames("VAR-COORD", " ", y));
+  EXPECT_TRUE(pdHasNoNames("VAR-PARAM", "NUMERICAL", free));
+  EXPECT_FALSE(pdHasNoNames("NONSENSE", "NUMERICAL", free));
+  for (const int number : {std::numeric_limits<int>::min(), -7, 0, 9, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(number);
+    int status = 0;
+    PDCRCN("VAR-PARAM", "NUMERICAL", "Free-Name", free, number, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(pdHasNoNames("VAR-PARAM", "NUMERICAL", free));
+    EXPECT_TRUE(pdHasNoNames("VAR-PARAM", " ", free));
+    PDDECN("VAR-PARAM", free, number);
+    EXPECT_TRUE(pdHasNoNames("VAR-PARAM", "NUMERICAL", free));
+  }
+}
+
+// The lists a list change is told of, each with the record accesses of the
+// VARIABLE and VALUE tables counted when it was told.
+struct ListMark {
+  std::string list;
+  int variables = 0;
+  int values = 0;
+  bool operator==(const ListMark&) const = default;
+};
+std::vector<ListMark> g_listMarks;
+int g_variableTable = -1;
+int g_valueTable = -1;
+
+void noteListMark(std::string_view list, int& status) {
+  status = 0;
+  pdSetListMarker(list, 0);
+  g_listMarks.push_back({std::string(list), RCA(g_variableTable, kNAREC), RCA(g_valueTable, kNAREC)});
+}
+
+// The marks told during ACT, each with the accesses counted since the one
+// before it (the first since ACT began), and last the accesses after the
+// last mark.
+std::vector<ListMark> listMarksOf(const std::function<void()>& act) {
+  g_listMarks.clear();
+  const ListMark start{"", RCA(g_variableTable, kNAREC), RCA(g_valueTable, kNAREC)};
+  act();
+  g_listMarks.push_back({"end", RCA(g_variableTable, kNAREC), RCA(g_valueTable, kNAREC)});
+  std::vector<ListMark> steps;
+  ListMark before = start;
+  for (const ListMark& m : g_listMarks) {
+    steps.push_back({m.list, m.variables - before.variables, m.values - before.values});
+    before = m;
+  }
+  return steps;
+}
+
+// A new variable's lists are marked from what its creation wrote, not read
+// back; the marks, and the record accesses the model file counts, are those
+// of PDINVL reading the record, as if the reads had been made.
+TEST_F(VariablesTest, NewVariableMarksItsListsAsReadingItWould) {
+  makeConstant("K", 2.0);
+  ModelField valueTable{"VALUE.ITYPE"};
+  ModelField variableTable{"VARIABLE.TYPE"};
+  g_variableTable = variableTable.tab();
+  g_valueTable = valueTable.tab();
+  const int level = IC(kICHCK);
+  IC(kICHCK) = 4;
+  pdSetListCallback(noteListMark);
+  struct Case {
+    const char* name;
+    const char* meanRef;
+    int writtenBefore;  // VARIABLE accesses of the creation before its marks; -1 unchecked
+  };
+  // The 18 fields of the record are each a counted access.
+  const std::array<Case, 2> cases = {{{"X", "", 18}, {"Y", "K", -1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int x = -1;
+    std::vector<ListMark> made = listMarksOf([&] { x = makeNormal(c.name, 1.0, 2.0, c.meanRef); });
+    const std::vector<ListMark> read = listMarksOf([&] { PDINVL(x); });
+    ASSERT_EQ(made.size(), read.size());
+    ASSERT_GE(made.size(), 3U);
+    EXPECT_EQ(made.front().list, "VarAll");
+    if (c.writtenBefore >= 0) {
+      EXPECT_EQ(made.front().variables, c.writtenBefore + read.front().variables);
+    }
+    made.front() = read.front();
+    EXPECT_EQ(made, read);
+  }
+  pdSetListCallback(nullptr);
+  IC(kICHCK) = level;
 }
 
 }  // namespace

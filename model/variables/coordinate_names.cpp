@@ -2,6 +2,7 @@
 #include "model/variables/coordinate_names.hpp"
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -53,30 +54,10 @@ int findName(int kind, int variable, int number, int& subkind) {
 
 }  // namespace
 
-void PDCRCN(std::string_view KIND, std::string_view SUBKIND, std::string_view TEXT, int IAREC, int NUMBER,
-            int& STATUS) {
-  STATUS = 0;
-  const int kind = kindOf(KIND);
-  if (kind == 0) {
-    MSGPUT("PDCRCN Called with illegal TYPE:");
-    MSGADDTXT(1, KIND);
-    MSGPUT("and with TEXT:");
-    MSGADDTXT(1, TEXT);
-    MSGUSE(5);
-    STATUS = -2;
-    return;
-  }
-  const std::array<int, 4> keys = {kind, subkindOf(SUBKIND), IAREC, NUMBER};
-  if (findKeys(keys) != -1) {
-    MSGPUT("Attempt to create an already existing coordinate");
-    MSGPUT(" or parameter name record. TYPE:");
-    MSGADDTXT(1, KIND);
-    MSGADDTXT(1, "TEXT:");
-    MSGADDTXT(1, TEXT);
-    MSGUSE(5);
-    STATUS = -3;
-    return;
-  }
+namespace {
+
+// Makes the name with KEYS, known not to be there yet.
+void createName(const std::array<int, 4>& keys, std::string_view TEXT, int& STATUS) {
   int a = -1;
   int ierr = 0;
   DSRECN(g_cnCkey.tab(), a, ierr);
@@ -98,6 +79,66 @@ void PDCRCN(std::string_view KIND, std::string_view SUBKIND, std::string_view TE
   DSXM07(JPUT, tab, a, g_cnIkeys.fld(), ikeys, nkeys, g_cnText.fld(), text, ltext, g_cnCkey.fld(), ckey,
          lckey);
   dsCountAccesses(tab, 2);
+}
+
+bool illegalKind(int kind, std::string_view KIND, std::string_view TEXT, int& STATUS) {
+  if (kind != 0) return false;
+  MSGPUT("PDCRCN Called with illegal TYPE:");
+  MSGADDTXT(1, KIND);
+  MSGPUT("and with TEXT:");
+  MSGADDTXT(1, TEXT);
+  MSGUSE(5);
+  STATUS = -2;
+  return true;
+}
+
+}  // namespace
+
+void PDCRCN(std::string_view KIND, std::string_view SUBKIND, std::string_view TEXT, int IAREC, int NUMBER,
+            int& STATUS) {
+  STATUS = 0;
+  const int kind = kindOf(KIND);
+  if (illegalKind(kind, KIND, TEXT, STATUS)) return;
+  const std::array<int, 4> keys = {kind, subkindOf(SUBKIND), IAREC, NUMBER};
+  if (findKeys(keys) != -1) {
+    MSGPUT("Attempt to create an already existing coordinate");
+    MSGPUT(" or parameter name record. TYPE:");
+    MSGADDTXT(1, KIND);
+    MSGADDTXT(1, "TEXT:");
+    MSGADDTXT(1, TEXT);
+    MSGUSE(5);
+    STATUS = -3;
+    return;
+  }
+  createName(keys, TEXT, STATUS);
+}
+
+bool pdHasNoNames(std::string_view KIND, std::string_view SUBKIND, int IAREC) {
+  const int kind = kindOf(KIND);
+  if (kind == 0) return false;
+  const int subkind = subkindOf(SUBKIND);
+  // Keys compare word by word: every name of the three leading keys lies
+  // between the lowest and the highest number. Neither bound being there, the
+  // two searches end at one place exactly when nothing lies between them.
+  const int tab = g_cnIkeys.tab();
+  const int fld = g_cnIkeys.fld();
+  const std::array<int, 4> low = {kind, subkind, IAREC, std::numeric_limits<int>::min()};
+  const std::array<int, 4> high = {kind, subkind, IAREC, std::numeric_limits<int>::max()};
+  int ixLow = 0;
+  int ixHigh = 0;
+  int a = -1;
+  DSKIA1(tab, fld, JNONE, low, 4, ixLow, a);
+  if (a != -1) return false;
+  DSKIA1(tab, fld, JNONE, high, 4, ixHigh, a);
+  return a == -1 && ixHigh == ixLow;
+}
+
+void pdCreateNewName(std::string_view KIND, std::string_view SUBKIND, std::string_view TEXT, int IAREC,
+                     int NUMBER, int& STATUS) {
+  STATUS = 0;
+  const int kind = kindOf(KIND);
+  if (illegalKind(kind, KIND, TEXT, STATUS)) return;
+  createName({kind, subkindOf(SUBKIND), IAREC, NUMBER}, TEXT, STATUS);
 }
 
 void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBER, int& STATUS) {

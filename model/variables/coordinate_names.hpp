@@ -14,6 +14,14 @@ namespace kestra {
 // -3 a record with the same four keys exists.
 void PDCRCN(std::string_view KIND, std::string_view SUBKIND, std::string_view TEXT, int IAREC, int NUMBER,
             int& STATUS);
+// Whether variable IAREC has no name of KIND and SUBKIND, whatever its
+// number: two searches, however many names a caller is about to make.
+bool pdHasNoNames(std::string_view KIND, std::string_view SUBKIND, int IAREC);
+// PDCRCN without its search for a record with the same four keys, for a caller
+// that knows there is none: pdHasNoNames answered for the kind, subkind and
+// variable, and since then only names of other numbers were made for it.
+void pdCreateNewName(std::string_view KIND, std::string_view SUBKIND, std::string_view TEXT, int IAREC,
+                     int NUMBER, int& STATUS);
 // Finds the first name equal to TEXT (case-blind) of the lookup type
 // ("VAR-COORD", "1D-VARIABLE", "VAR-PARAM", "VAR-PARAM-NU"); STATUS 0 found,
 // -1 not found.

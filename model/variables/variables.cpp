@@ -11,6 +11,7 @@
 #include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/records/dynamic_arrays.hpp"
+#include "database/records/record_access.hpp"
 #include "database/records/records.hpp"
 #include "distributions/computation_parameters.hpp"
 #include "distributions/distribution_attributes.hpp"
@@ -29,6 +30,9 @@ namespace kestra {
 namespace {
 
 constexpr int kWorkRoom = 1000;
+// From this many parameters on, their names are made after one look for any
+// name of the new variable instead of a search for each.
+constexpr int kManyNames = 3;
 
 // The function's library identification, or false (reported by PIFUID).
 struct FunctionId {
@@ -86,6 +90,49 @@ VariableDefinition frontDefinition(std::string_view TYPE, std::string_view NAME,
   v.PARCOORD = PARCOORD;
   v.PARDBL = PARDBL;
   return v;
+}
+
+// The list facts of a variable just written whose parameters are all numbers
+// (each a VALUE without a reference, none missing): what PDISFV, PDHSUV and
+// PDHSNV would read back is what was written a moment ago, so only their
+// counted reads of VALUE.RECORD are counted in their place (PDISFV reads every
+// parameter's; PDHSNV stops at the first, a number).
+class WrittenNumbers : public VariableListFacts {
+ public:
+  WrittenNumbers(int iarec, int npar) : iarec_(iarec), npar_(npar) {}
+  bool fixedValues() override {
+    dsCountAccesses(g_valRecord.tab(), npar_);
+    return true;
+  }
+  bool undefinedValue() override { return false; }
+  bool numberValue() override {
+    if (npar_ == 0) return false;
+    dsCountAccesses(g_valRecord.tab(), 1);
+    return true;
+  }
+  bool hasOptions() override { return pdGetInt(g_varFop, iarec_) != -1; }
+
+ private:
+  int iarec_;
+  int npar_;
+};
+
+// PDINVL for the variable just written: its type, dimension and parameters
+// are known, and the reads PDINVL would make of them are only counted (the
+// type and the dimension: one record access each).
+void markWrittenVariable(const VariableDefinition& v, int iarec, const std::vector<int>& refs,
+                         const std::vector<int>& values) {
+  const bool numbers = refs.size() == values.size() &&
+                       std::all_of(refs.begin(), refs.end(), [](int r) { return r == -1; }) &&
+                       std::none_of(values.begin(), values.end(), [](int a) { return a == -1; });
+  if (!numbers) {
+    PDINVL(iarec);
+    return;
+  }
+  dsCountAccesses(g_varType.tab(), 1);
+  dsCountAccesses(g_varDim.tab(), 1);
+  WrittenNumbers facts(iarec, static_cast<int>(values.size()));
+  pdMarkVariableLists(pdFixed(v.TYPE, 12), v.DIM, static_cast<int>(values.size()), facts);
 }
 
 }  // namespace
@@ -194,13 +241,14 @@ bool pdConvertParameters(const VariableDefinition& v, std::vector<double>& cmp, 
   int status = 0;
   DISNUM("DISTRB", pdUpperKey(trimBlanks(v.REF), 12), idist, status);
   if (status != 0) return false;
-  std::vector<double> out(kWorkRoom, 0.0);
+  // The work room lives on the stack: a heap block of its size costs more
+  // than the conversion of a simple distribution itself.
+  std::array<double, kWorkRoom> out{};
   int ncpar = 0;
   int ierr = 0;
   DISPAR(idist, v.DIM, v.INSEQ, input, ncpar, out, iatr, ratr, ierr);
   if (ierr != 0) return false;
-  out.resize(static_cast<std::size_t>(std::clamp(ncpar, 0, kWorkRoom)));
-  cmp = out;
+  cmp.assign(out.begin(), out.begin() + std::clamp(ncpar, 0, kWorkRoom));
   converted = true;
   return true;
 }
@@ -341,6 +389,11 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
     if (function) PDLDFO("VARIABLE", iarec);
     // A function of many arguments has its names read once for all of them.
     ArgumentNameReader names(v.REF, npar);
+    // Nor is each of its parameter names searched for before it is made: two
+    // searches per subkind tell that the new variable has no parameter name of
+    // it, and the loop makes each number once (nothing else makes names
+    // meanwhile). 0 not asked yet, 1 none, -1 some.
+    std::array<int, 3> noNames = {0, 0, 0};
     for (int k = 1; k <= npar; ++k) {
       const std::size_t i = static_cast<std::size_t>(k - 1);
       int a = -1;
@@ -352,8 +405,15 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
       }
       values.push_back(a);
       int status = 0;
-      PDCRCN("VAR-PARAM", refs[i] == -1 ? "NUMERICAL" : " ",
-             pdParameterName(v, k, function ? &names : nullptr), iarec, k, status);
+      const std::string_view subkind = refs[i] == -1 ? "NUMERICAL" : " ";
+      int& none = noNames[refs[i] == -1 ? 2 : 0];
+      if (none == 0 && npar >= kManyNames) none = pdHasNoNames("VAR-PARAM", subkind, iarec) ? 1 : -1;
+      const std::string text = pdParameterName(v, k, function ? &names : nullptr);
+      if (none == 1) {
+        pdCreateNewName("VAR-PARAM", subkind, text, iarec, k, status);
+      } else {
+        PDCRCN("VAR-PARAM", subkind, text, iarec, k, status);
+      }
     }
   }
   pdPutIntArray(g_varVal, iarec, values);
@@ -367,7 +427,7 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
   if (converted) pdPutDblArray(g_varCmp, iarec, cmp);
   const std::array<double, 4> strata = {3.0, 1.0, 0.0, 0.0};
   pdPutDblArray(g_varStrata, iarec, strata);
-  PDINVL(iarec);
+  markWrittenVariable(v, iarec, refs, values);
 }
 
 void PICRDV(std::string_view NAME, std::string_view DESC, std::string_view DISTRIBUTION, int DIM,
