@@ -160,7 +160,8 @@ void takeApply(MenuItem* item, const TakeReads& reads) {
   for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
     if (isDialogItem(child)) continue;
     if (child->firstChild != nullptr) takeApply(child, reads);
-    takeItem(child, reads);
+    // Most items take nothing: passed here (takeItem's first test).
+    if (!child->ident.empty() && (child->validate != 0 || child->appDef != 0)) takeItem(child, reads);
   }
 }
 
