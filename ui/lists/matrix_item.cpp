@@ -7,7 +7,10 @@
 #include <optional>
 #include <utility>
 
+#include "base/messages/messages.hpp"
+#include "base/messages/status_word.hpp"
 #include "base/text/string_kit.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/items/input_field.hpp"
 #include "ui/journal/journal_file.hpp"
@@ -1060,6 +1063,36 @@ void MatrixItemToAi(MenuItem* item) {
   }
 }
 
+namespace {
+
+// Whether "Tessel" lacks the key, so that the read of a column (a vector of
+// the field type, or its scalar twin) would fail for want of it; the read's
+// traces are then left without making it: the buffer's report of the missing
+// key, discarded as the status mapping discards it below the print switch 2,
+// which empties the message and clears the status word. A dialog takes its
+// matrices back after every callback, and most stay empty, their keys marked
+// undefined. Never while the status word is traced, whose lines the failing
+// read would add.
+bool mxLeaveAbsentRead(const std::string& key, int fieldType) {
+  const SkText text(key);
+  if (!text || fieldType < FIELD_INTEGER || fieldType > FIELD_TEXT || TsXsPrintSwitch() >= 2) return false;
+  int trace = 0;
+  MSGGETOPT('S', trace);
+  if (trace != 0) return false;
+  TsSelectTessel();
+  if (BfFindEntry(text) != nullptr) return false;
+  MSGSTSCLR();
+  static std::string report;
+  report.assign("Cannot find any data with key: ");
+  report.append(text.view());
+  MSGPUT(report);
+  MSGCLR();
+  MSGSTSCLR();
+  return true;
+}
+
+}  // namespace
+
 void MatrixAiToItem(MenuItem* item) {
   MatrixPart* part = mxPart(item);
   if (part == nullptr) return;
@@ -1068,6 +1101,8 @@ void MatrixAiToItem(MenuItem* item) {
   std::vector<std::vector<std::string>> read;
   for (int j = 0; j < part->columns; ++j) {
     const auto col = static_cast<std::size_t>(j);
+    // As a read of no key: the matrix stays empty.
+    if (mxLeaveAbsentRead(item->ident[col], part->types[col])) return;
     int count = 0;
     int status = 0;
     std::vector<std::string> values = TsAiGetVecAsText(item->ident[col], part->types[col], count, status);

@@ -14,17 +14,33 @@ namespace {
 
 // The buffer "Tessel" through the environment's own gets and puts; tests may
 // put others in their place.
+void tesselRemoveKey(std::string_view key) { TsAiRemove(key); }
+void tesselPutValidate(std::string_view key, int state) { TsAiPutValidate(key, state); }
+int tesselGetValidate(std::string_view key) { return TsAiGetValidate(key); }
+
 ItemTransferServices tesselServices() {
   ItemTransferServices services;
-  services.removeKey = [](std::string_view key) { TsAiRemove(key); };
-  services.putValidate = [](std::string_view key, int state) { TsAiPutValidate(key, state); };
-  services.getValidate = [](std::string_view key) { return TsAiGetValidate(key); };
+  services.removeKey = tesselRemoveKey;
+  services.putValidate = tesselPutValidate;
+  services.getValidate = tesselGetValidate;
   return services;
+}
+
+// Whether the service is the environment's own routine, which a transfer
+// then calls directly (a service installed beside it keeps it).
+template <typename Signature, typename Routine>
+bool isOwn(const std::function<Signature>& service, Routine own) {
+  const Routine* held = service.template target<Routine>();
+  return held != nullptr && *held == own;
 }
 
 struct TransferState {
   ItemTransferServices services = tesselServices();
   bool ownServices = true;
+  // Which of the buffer services are the environment's own.
+  bool ownRemove = true;
+  bool ownPutValidate = true;
+  bool ownGetValidate = true;
   // Asked for the validation status during a TsItemTreeTake.
   TsKnownValidation known = nullptr;
 };
@@ -32,6 +48,15 @@ struct TransferState {
 TransferState& transferState() {
   static TransferState state;
   return state;
+}
+
+// Removes the key from "Tessel" through the service in force.
+void removeKeyThrough(const TransferState& state, const std::string& key) {
+  if (state.ownRemove) {
+    TsAiRemove(key);
+  } else if (state.services.removeKey) {
+    state.services.removeKey(key);
+  }
 }
 
 bool isMenuContainer(const MenuItem* item) {
@@ -61,22 +86,42 @@ bool isDialogItem(const MenuItem* item) {
   return item->type == ITEM_DIALOGBOX || item->type == ITEM_ATTDIALOGBOX;
 }
 
+// What a take reads once for the whole tree: nothing a take does installs
+// transfer services or a known validation status.
+struct TakeReads {
+  TsKnownValidation known = nullptr;
+  // The environment's own read of the validation status, called directly.
+  bool ownRead = false;
+  const std::function<int(std::string_view key)>* getValidate = nullptr;
+};
+
+TakeReads takeReadsNow() {
+  const TransferState& state = transferState();
+  TakeReads reads;
+  reads.known = state.known;
+  reads.ownRead = state.ownGetValidate;
+  if (state.services.getValidate) reads.getValidate = &state.services.getValidate;
+  return reads;
+}
+
 // The take test: the conditions (Obsolete aside), then the validation status
 // of a validated item read from the buffer, or known without reading it (the
 // read is then left as its only traces would leave things: "Tessel"
 // selected and the status word cleared).
-int takeTest(MenuItem* item) {
-  if (TsIfStateOk(item) == 0 || TsIfAppStateOk(item) == 0 || TsIfFlagOk(item) == 0) return 0;
+int takeTest(MenuItem* item, const TakeReads& reads) {
+  // Each condition holds when the item names nothing for it.
+  const bool conditional = !item->ifState.empty() || !item->ifAppState.empty() || !item->ifFlag.empty();
+  if (conditional && (TsIfStateOk(item) == 0 || TsIfAppStateOk(item) == 0 || TsIfFlagOk(item) == 0)) return 0;
   if (item->validate == 0) return 1;
   if (!item->ident.empty()) {
     int state = 0;
-    const TsKnownValidation known = transferState().known;
-    if (known != nullptr && known(item, state)) {
+    if (reads.known != nullptr && reads.known(item, state)) {
       TsSelectTessel();
       MSGSTSCLR();
-    } else {
-      const auto& getValidate = transferState().services.getValidate;
-      state = getValidate ? getValidate(item->ident.front()) : 0;
+    } else if (reads.ownRead) {
+      state = TsAiGetValidate(item->ident.front());
+    } else if (reads.getValidate != nullptr) {
+      state = (*reads.getValidate)(item->ident.front());
     }
     item->validationState = state;
     if (item->type == ITEM_DIALOGBOX && item->parent != nullptr) item->parent->validationState = state;
@@ -84,66 +129,94 @@ int takeTest(MenuItem* item) {
   return item->validationState == -1 ? 1 : 0;
 }
 
-// Whether a take does anything to the item: it reads the validation status
-// of a validated item with an Ident, and the value of an item that takes its
-// value from the application. The conditions of the take test change
-// nothing, so a take of any other item is skipped before they are asked: a
-// dialog is taken back after every callback, and most of its items hold
-// neither.
-bool takeReads(const MenuItem* item) {
-  if (item->validate != 0 && !item->ident.empty()) return true;
-  return !isStructural(item) && !item->ident.empty() && item->appDef != 0 && item->aiToItem != nullptr;
+// The take of one item. It reads the validation status of a validated item
+// with an Ident, and the value of an item that takes its value from the
+// application. The conditions of the take test change nothing, so a take of
+// any other item is skipped before they are asked: a dialog is taken back
+// after every callback, and most of its items hold neither. A structural item
+// only runs the test, so that a take over a menu reads the validation status
+// of every dialog opened from it.
+void takeItem(MenuItem* item, const TakeReads& reads) {
+  if (item->ident.empty()) return;
+  if (isStructural(item)) {
+    if (item->validate != 0) takeTest(item, reads);
+    return;
+  }
+  const bool fromApp = item->appDef != 0 && item->aiToItem != nullptr;
+  if (item->validate == 0 && !fromApp) return;
+  if (takeTest(item, reads) == 1 && fromApp) item->aiToItem(item);
+}
+
+// The take over the item's descendants, bottom-up, so that a container sees
+// its children's values (a menu container: its direct children, a button
+// standing for the dialog it opens).
+void takeApply(MenuItem* item, const TakeReads& reads) {
+  if (isMenuContainer(item)) {
+    for (MenuItem* child = item->firstChild; child != nullptr; child = child->next)
+      takeItem(child->type == ITEM_PUSHBUTTON && child->firstChild != nullptr ? child->firstChild : child,
+               reads);
+    return;
+  }
+  for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+    if (isDialogItem(child)) continue;
+    if (child->firstChild != nullptr) takeApply(child, reads);
+    // Most items take nothing: passed here (takeItem's first test).
+    if (!child->ident.empty() && (child->validate != 0 || child->appDef != 0)) takeItem(child, reads);
+  }
 }
 
 void transferItem(int mode, MenuItem* item) {
-  const ItemTransferServices& services = transferState().services;
+  const TransferState& state = transferState();
+  const ItemTransferServices& services = state.services;
   const bool hasIdent = !item->ident.empty();
   switch (mode) {
     case TRANSFER_FETCH:
       if (item->winFetch != nullptr) {
         item->winFetch(item);
-      } else if (hasIdent && services.removeKey) {
-        services.removeKey(item->ident.front());
+      } else if (hasIdent) {
+        removeKeyThrough(state, item->ident.front());
       }
       return;
     case TRANSFER_PUT:
       if (!hasIdent) return;
       if (item->itemToAi != nullptr) {
         item->itemToAi(item);
-      } else if (services.removeKey) {
-        services.removeKey(item->ident.front());
+      } else {
+        removeKeyThrough(state, item->ident.front());
       }
-      if (item->validate != 0 && services.putValidate)
+      if (item->validate == 0) return;
+      if (state.ownPutValidate) {
+        TsAiPutValidate(item->ident.front(), item->validationState);
+      } else if (services.putValidate) {
         services.putValidate(item->ident.front(), item->validationState);
+      }
       return;
     default:
       break;
   }
-  // Take and store: a structural item only runs the test, so that a take
-  // over a menu reads the validation status of every dialog opened from it.
-  const bool take = mode == TRANSFER_TAKE;
-  if (take && !takeReads(item)) return;
+  if (mode == TRANSFER_TAKE) {
+    takeItem(item, takeReadsNow());
+    return;
+  }
+  // Store: a structural item only asks its activity.
   if (isStructural(item)) {
-    if (take) {
-      takeTest(item);
-    } else {
-      TsMenuItemActive(item);
-    }
+    TsMenuItemActive(item);
     return;
   }
   if (!hasIdent) return;
-  if (take) {
-    if (takeTest(item) == 1 && item->appDef != 0 && item->aiToItem != nullptr) item->aiToItem(item);
-  } else if (mode == TRANSFER_STORE) {
-    if (TsMenuItemActive(item) == 1 && item->winStore != nullptr) item->winStore(item);
-  }
+  if (mode == TRANSFER_STORE && TsMenuItemActive(item) == 1 && item->winStore != nullptr)
+    item->winStore(item);
 }
 
 }  // namespace
 
 void TsSetItemTransferServices(ItemTransferServices services) {
-  transferState().services = std::move(services);
-  transferState().ownServices = false;
+  TransferState& state = transferState();
+  state.services = std::move(services);
+  state.ownServices = false;
+  state.ownRemove = isOwn(state.services.removeKey, &tesselRemoveKey);
+  state.ownPutValidate = isOwn(state.services.putValidate, &tesselPutValidate);
+  state.ownGetValidate = isOwn(state.services.getValidate, &tesselGetValidate);
 }
 
 const ItemTransferServices& TsItemTransferServicesInForce() { return transferState().services; }
@@ -152,6 +225,10 @@ void TsItemTransferServicesReset() { transferState() = TransferState{}; }
 
 void TsItemTransferApply(int mode, MenuItem* item) {
   if (item == nullptr) return;
+  if (mode == TRANSFER_TAKE) {
+    takeApply(item, takeReadsNow());
+    return;
+  }
   if (isMenuContainer(item)) {
     for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
       MenuItem* target =
@@ -162,15 +239,9 @@ void TsItemTransferApply(int mode, MenuItem* item) {
   }
   for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
     if (isDialogItem(child)) continue;
-    // A take goes bottom-up, so that a container sees its children's values;
-    // the others top-down.
-    if (mode == TRANSFER_TAKE) {
-      if (child->firstChild != nullptr) TsItemTransferApply(mode, child);
-      transferItem(mode, child);
-    } else {
-      transferItem(mode, child);
-      if (child->firstChild != nullptr) TsItemTransferApply(mode, child);
-    }
+    // Top-down (a take goes bottom-up, takeApply).
+    transferItem(mode, child);
+    if (child->firstChild != nullptr) TsItemTransferApply(mode, child);
   }
 }
 

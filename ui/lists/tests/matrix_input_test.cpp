@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/messages/app_hooks.hpp"
+#include "base/messages/messages.hpp"
+#include "base/messages/status_word.hpp"
 #include "ui/items/item_input.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/lists/list_boxes.hpp"
@@ -17,6 +20,7 @@
 #include "ui/lists/mlist_box.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
+#include "ui/output/xs_status.hpp"
 
 namespace kestra {
 namespace {
@@ -274,6 +278,77 @@ TEST_F(MatrixTest, AnswerOfUnequalColumnsLeavesTheMatrixEmpty) {
   ASSERT_EQ(TsAiPutIvc("MY", std::vector<int>{4, 5, 6}), 0);
   item->aiToItem(item);
   EXPECT_EQ(TsMatrixRows(item), (Rows{{"1", "4"}, {"2", "5"}, {"3", "6"}}));
+}
+
+// What a read of a column leaves behind: its result, the status word, the
+// message being built and what reached the user.
+struct ReadTraces {
+  int code = 0;
+  int level = 0;
+  std::string routine;
+  std::string lines;
+  std::string shown;
+  bool operator==(const ReadTraces&) const = default;
+};
+
+// A take of a matrix whose column key "Tessel" lacks empties the matrix and
+// leaves the traces of the buffer's own failing read, whatever the message
+// being built, the print switch and the status trace.
+TEST_F(MatrixTest, TakeOfAMissingColumnLeavesWhatTheReadLeaves) {
+  MenuItem* item = matrix({"MX", "MY"}, {"Box", "X", "Y"}, {FIELD_DOUBLE, FIELD_DOUBLE}, {{"1", "2"}});
+  std::string issued;
+  AppHooks hooks;
+  hooks.msgLine = [&issued](int code, int, std::string_view text) {
+    issued += std::to_string(code) + ":" + std::string(text) + "\n";
+  };
+  setAppHooks(std::move(hooks));
+  auto traces = [this, &issued] {
+    ReadTraces t;
+    MSGSTSGET(t.code, t.level);
+    std::string setter;
+    MSGSTSNAM(t.routine, setter);
+    t.routine += "/" + setter;
+    std::string line;
+    int length = 0;
+    for (MSGGETLIN(line, length); length >= 0; MSGGETLIN(line, length)) t.lines += line + "\n";
+    t.shown = shown + issued;
+    issued.clear();
+    return t;
+  };
+  struct Case {
+    int printSwitch;
+    int trace;
+    int pending;  // lines of a message being built
+  };
+  for (const Case c : {Case{0, 0, 0}, Case{1, 0, 2}, Case{2, 0, 1}, Case{0, 1, 1}, Case{0, 0, 24}}) {
+    SCOPED_TRACE(testing::Message() << c.printSwitch << c.trace << c.pending);
+    ReadTraces seen[2];
+    for (int take = 0; take < 2; ++take) {
+      TsAiRemove("MX");
+      TsAiRemove("MY");
+      XSSETPRT(c.printSwitch);
+      MSGSETOPT('S', c.trace);
+      MSGCLR();
+      for (int k = 0; k < c.pending; ++k) MSGPUT("pending " + std::to_string(k));
+      MSGSTSSET("BEFORE", "SET", 3, 1);
+      shown.clear();
+      if (take == 1) {
+        TsMatrixSetRows(item, {{"1", "2"}});
+        item->aiToItem(item);
+        EXPECT_TRUE(TsMatrixRows(item).empty());
+      } else {
+        int count = 0;
+        int status = 0;
+        EXPECT_TRUE(TsAiGetVecAsText("MX", FIELD_DOUBLE, count, status).empty());
+        EXPECT_EQ(status, 1);
+      }
+      seen[take] = traces();
+      MSGSETOPT('S', 0);
+      XSSETPRT(0);
+    }
+    EXPECT_EQ(seen[1], seen[0]) << seen[0].lines << seen[0].shown << "|" << seen[1].lines << seen[1].shown;
+  }
+  AppHooksReset();
 }
 
 TEST_F(MatrixTest, ListPromptDefaultAndJournal) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_transfer.hpp"
 #include "testsupport/ui/menu_test_support.hpp"
 
@@ -101,6 +102,34 @@ TEST_F(ItemTransferTest, TakeGoesBottomUpAndReadsValidation) {
   TsItemTransferApply(TRANSFER_TAKE, pulldown);
   EXPECT_EQ(dialog->validationState, -1);
   EXPECT_EQ(button->validationState, -1);
+}
+
+// An item whose conditions fail is left alone: neither its validation status
+// nor its value is read; once they hold, it is taken.
+TEST_F(ItemTransferTest, ATakePassesItemsWhoseConditionsFail) {
+  MenuItem* dialog = TsMenuItemNew(mainWindow, ITEM_DIALOGBOX, 0);
+  TsSetState("Idle", false);  // no application state nor flag is set
+  struct Case {
+    TextList MenuItem::*condition;
+  };
+  for (const Case c : {Case{&MenuItem::ifState}, Case{&MenuItem::ifAppState}, Case{&MenuItem::ifFlag}}) {
+    MenuItem* item = field(dialog, "cond");
+    item->appDef = 1;
+    item->validate = 1;
+    item->validationState = 5;
+    item->*c.condition = {"Busy"};
+    markers["cond"] = -1;
+    g_transferLog.clear();
+    TsItemTreeTransfer(TRANSFER_TAKE, item);
+    EXPECT_EQ(g_transferLog, (std::vector<std::string>{"after 2"}));
+    EXPECT_EQ(item->validationState, 5);
+    (item->*c.condition).clear();
+    g_transferLog.clear();
+    TsItemTreeTransfer(TRANSFER_TAKE, item);
+    EXPECT_EQ(g_transferLog, (std::vector<std::string>{"take cond", "after 2"}));
+    EXPECT_EQ(item->validationState, -1);
+    TsMenuItemUnlink(item);
+  }
 }
 
 // The status known for an item stands in for the read; the others are read,
