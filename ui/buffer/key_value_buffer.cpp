@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstdio>
-#include <functional>
 #include <type_traits>
 #include <new>
 #include <utility>
@@ -56,14 +55,20 @@ BfValue emptyValueOf(int type) {
   }
 }
 
-std::list<BfEntry>::iterator findIn(BfBuffer& buffer, SkText key) {
-  return bfKeys(buffer).find(key, buffer.entries.end());
-}
-
 BfEntry* findCurrent(SkText key) {
   BfBuffer* buffer = bfStart();
   if (buffer == nullptr) return nullptr;
-  auto it = findIn(*buffer, key);
+  auto it = bfKeys(*buffer).find(key, buffer->entries.end());
+  return it == buffer->entries.end() ? nullptr : &*it;
+}
+
+// As findCurrent, leaving in probe where the search ended, for an append of
+// the key that follows it at once (appendEntry).
+BfEntry* findCurrent(SkText key, BfKeyProbe& probe) {
+  probe.valid = false;
+  BfBuffer* buffer = bfStart();
+  if (buffer == nullptr) return nullptr;
+  auto it = bfKeys(*buffer).find(key, buffer->entries.end(), probe);
   return it == buffer->entries.end() ? nullptr : &*it;
 }
 
@@ -73,7 +78,9 @@ void freeValues(BfEntry& entry) {
   entry.count = 0;
 }
 
-BfEntry* appendEntry(SkText key, int type) {
+// probe: the search of the key in the current buffer that found none, the
+// index unchanged since; none when there was no search.
+BfEntry* appendEntry(SkText key, int type, const BfKeyProbe* probe = nullptr) {
   BfBuffer* buffer = bfStart();
   if (buffer == nullptr || type < BF_INT || type > BF_TVC) return nullptr;
   try {
@@ -95,7 +102,11 @@ BfEntry* appendEntry(SkText key, int type) {
       entry.type = type;
       entry.count = 0;
       entry.value = emptyValueOf(type);
-      keys.appended(std::prev(buffer->entries.end()));
+      if (probe != nullptr) {
+        keys.appended(std::prev(buffer->entries.end()), *probe);
+      } else {
+        keys.appended(std::prev(buffer->entries.end()));
+      }
     } catch (const std::bad_alloc&) {
       buffer->entries.pop_back();
       throw;
@@ -109,17 +120,17 @@ BfEntry* appendEntry(SkText key, int type) {
   }
 }
 
-// The trace line of a put whose entry could not be made, built only then.
-using TraceText = std::function<std::string()>;
-
 // Finds the entry of a put or appends one of the type; -2 for another type,
-// -99 when it cannot be appended (with the put's trace line).
+// -99 when it cannot be appended (with the put's trace line, built only
+// then by traceText).
+template <class TraceText>
 int entryForPut(SkText key, int type, std::string_view routine, const TraceText& traceText, BfEntry*& entry) {
   bfBeginReport(key, typeNameOf(type));
-  entry = findCurrent(key);
+  BfKeyProbe probe;
+  entry = findCurrent(key, probe);
   if (entry != nullptr) bfNoteChange(*stageIo().current, key);
   if (entry == nullptr) {
-    entry = appendEntry(key, type);
+    entry = appendEntry(key, type, &probe);
     if (entry == nullptr) {
       MSGTRACE(routine, "", traceText());
       return BF_NO_MEMORY;
@@ -131,7 +142,7 @@ int entryForPut(SkText key, int type, std::string_view routine, const TraceText&
 
 std::string keyTrace(SkText key) { return key ? std::string(key.view()) : std::string("NULL"); }
 
-template <class T>
+template <class T, class TraceText>
 int putScalar(SkText key, int type, std::string_view routine, const TraceText& traceText, T value) {
   BfEntry* entry = nullptr;
   if (const int status = entryForPut(key, type, routine, traceText, entry); status != BF_OK) return status;
@@ -161,7 +172,8 @@ int reportNoArray(std::string_view routine, int type, std::size_t n) {
 template <class T>
 int putVector(SkText key, int type, std::string_view routine, std::span<const T> values) {
   bfBeginReport(key, typeNameOf(type));
-  BfEntry* entry = findCurrent(key);
+  BfKeyProbe probe;
+  BfEntry* entry = findCurrent(key, probe);
   if (entry != nullptr) bfNoteChange(*stageIo().current, key);
   if (entry != nullptr && entry->type != type) return bfReport(routine, BF_TYPE_CLASH);
   if (entry != nullptr) freeValues(*entry);
@@ -169,7 +181,7 @@ int putVector(SkText key, int type, std::string_view routine, std::span<const T>
   // The count is a 32-bit integer wherever it goes.
   if (values.size() > static_cast<std::size_t>(INT_MAX)) return reportNoArray(routine, type, values.size());
   if (entry == nullptr) {
-    entry = appendEntry(key, type);
+    entry = appendEntry(key, type, &probe);
     if (entry == nullptr) {
       MSGTRACE(routine, "", "key = " + keyTrace(key) + ", nval = " + std::to_string(values.size()));
       return BF_NO_MEMORY;
@@ -556,7 +568,8 @@ std::optional<std::string> BfTypeName(int code) {
 void BfDelete(SkText key) {
   BfBuffer* buffer = bfStart();
   if (buffer == nullptr) return;
-  auto it = findIn(*buffer, key);
+  BfKeyProbe probe;
+  auto it = bfKeys(*buffer).find(key, buffer->entries.end(), probe);
   if (it == buffer->entries.end()) return;
   bfNoteChange(*buffer, key);
   // An iteration under way goes on with the entry after the removed one
@@ -565,7 +578,7 @@ void BfDelete(SkText key) {
     buffer->cursor = std::next(it);
     buffer->cursorState = BfBuffer::Cursor::Before;
   }
-  buffer->keys.erasing(it, buffer->entries);
+  buffer->keys.erasing(it, buffer->entries, probe);
   // The entry goes with its values, and its node and key's room wait for the
   // next append: the dialogs remove and put the same markers at every event.
   freeValues(*it);

@@ -555,6 +555,13 @@ TEST_F(KvBufferTest, ARecordOfChangesNamesEveryKeyChanged) {
   changes.reset();
   BfPutInt("old", 3);
   EXPECT_TRUE(changes.keys.empty());
+  // A record filled again names only the keys changed since, whatever the
+  // keys it named before.
+  BfRecordChanges(&changes);
+  BfPutInt("a key longer than any named before", 1);
+  BfPutInt("o", 1);
+  EXPECT_EQ(changes.keys, (std::vector<std::string>{"a key longer than any named before", "o"}));
+  BfRecordChanges(nullptr);
 }
 
 TEST_F(KvBufferTest, SelectExactSelectsAndSetsExactKeys) {
