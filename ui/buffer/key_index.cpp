@@ -201,7 +201,8 @@ void BfKeyIndex::erasingAt(std::size_t at, Position entry, std::list<BfEntry>& e
 // The search of every get and put: the hash, the probe and the comparison
 // made here under the mode's own rule, without the calls of cellOf.
 template <bool Exact>
-std::size_t BfKeyIndex::cellUnder(std::string_view key, std::size_t hash) const {
+[[gnu::always_inline]] inline std::size_t BfKeyIndex::cellUnder(std::string_view key,
+                                                                std::size_t hash) const {
   const std::size_t mask = cells_.size() - 1;
   for (std::size_t at = hash >> shift_;; at = (at + 1) & mask) {
     const Cell& cell = cells_[at];
@@ -214,8 +215,11 @@ std::size_t BfKeyIndex::cellUnder(std::string_view key, std::size_t hash) const 
 }
 
 BfKeyIndex::Position BfKeyIndex::find(SkText key, Position end) const {
-  BfKeyProbe probe;
-  return find(key, end, probe);
+  if (!key || used_ == 0) return end;
+  const std::string_view view = key.view();
+  const std::size_t at =
+      same_.exact ? cellUnder<true>(view, keyHash<false>(view)) : cellUnder<false>(view, keyHash<true>(view));
+  return cells_[at].count != 0 ? cells_[at].first : end;
 }
 
 BfKeyIndex::Position BfKeyIndex::find(SkText key, Position end, BfKeyProbe& probe) const {

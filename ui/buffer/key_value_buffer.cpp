@@ -319,9 +319,14 @@ int bfReport(std::string_view routine, int code) {
     return std::string(entry != nullptr ? typeNameOf(entry->type) : std::string_view{});
   };
   switch (code) {
-    case BF_NO_KEY:
-      MSGPUT("Cannot find any data with key: " + shownKey());
+    case BF_NO_KEY: {
+      // The report of most failed gets (a dialog asks for values it may not
+      // have): its line is made in a room kept from report to report.
+      static std::string line;
+      line.assign("Cannot find any data with key: ").append(r.key ? *r.key : std::string_view("NULL"));
+      MSGPUT(line);
       break;
+    }
     case BF_TYPE_CLASH: {
       const std::string key = shownKey();
       MSGPUT("Key: " + key + " contains " + heldType() + " data, not " + std::string(r.expected) + " data");
