@@ -72,10 +72,20 @@ BfEntry* findCurrent(SkText key, BfKeyProbe& probe) {
   return it == buffer->entries.end() ? nullptr : &*it;
 }
 
-// Frees an entry's values; the count becomes 0.
+// Frees an entry's values; the count becomes 0. The values are then those
+// of emptyValueOf(entry.type), which a scalar number (the markers' values)
+// comes to in place.
 void freeValues(BfEntry& entry) {
-  entry.value = emptyValueOf(entry.type);
   entry.count = 0;
+  if (int* number = std::get_if<0>(&entry.value); number != nullptr && entry.type == BF_INT) {
+    *number = 0;
+  } else if (float* real = std::get_if<2>(&entry.value); real != nullptr && entry.type == BF_REA) {
+    *real = 0.0f;
+  } else if (double* dbl = std::get_if<4>(&entry.value); dbl != nullptr && entry.type == BF_DBL) {
+    *dbl = 0.0;
+  } else {
+    entry.value = emptyValueOf(entry.type);
+  }
 }
 
 // probe: the search of the key in the current buffer that found none, the
@@ -99,9 +109,12 @@ BfEntry* appendEntry(SkText key, int type, const BfKeyProbe* probe = nullptr) {
       } else {
         entry.key.reset();
       }
+      // An entry made or taken from the spares holds the values of
+      // emptyValueOf(entry.type) (freeValues), which need not be made again
+      // for the same type.
+      if (entry.type != type) entry.value = emptyValueOf(type);
       entry.type = type;
       entry.count = 0;
-      entry.value = emptyValueOf(type);
       if (probe != nullptr) {
         keys.appended(std::prev(buffer->entries.end()), *probe);
       } else {

@@ -22,13 +22,9 @@ namespace {
 // Flag and state names are compared and kept in 80 characters.
 constexpr std::size_t kRequestNameWidth = 80;
 
-// A blank-padded key or text as the buffer keeps it (as IvkFToC gives it:
-// without its trailing blanks, one blank when it is all blanks), a view of
-// the field itself: the routines call the buffer with it before they return.
-std::string_view xsText(std::string_view field) {
-  const std::string_view kept = trimBlanks(field);
-  return kept.empty() ? field.substr(0, 1) : kept;
-}
+// A blank-padded key or text as the buffer keeps it, a view of the field
+// itself: the routines call the buffer with it before they return.
+std::string_view xsText(std::string_view field) { return BfFieldText(field); }
 
 // A put, and on success the removal of the key's undefined marker (its key
 // made in a room kept from put to put).
