@@ -454,6 +454,19 @@ TEST_F(XsInterfaceTest, FlagRequestsCancelTheirOpposites) {
   EXPECT_EQ(status, XS_OK);
   EXPECT_EQ(stored, 3);
   EXPECT_EQ(tesselTexts("ClrAppFlag"), (std::vector<std::string>{"One", std::string(80, 'N'), "Two"}));
+
+  // A list held as one text is one name; a list of another type is made anew.
+  XSCBUF();
+  TsSelectTessel();
+  BfPutTxt("SetAppState", "X");
+  TsReqSetAppState("x");  // requested already
+  EXPECT_EQ(BfGetType("SetAppState"), "TXT");
+  TsReqClrAppState("X");
+  EXPECT_EQ(BfFindEntry("SetAppState"), nullptr);
+  EXPECT_EQ(tesselTexts("ClrAppState"), std::vector<std::string>{"X"});
+  BfPutInt("SetAppFlag", 3);
+  TsReqSetAppFlag("G");
+  EXPECT_EQ(tesselTexts("SetAppFlag"), std::vector<std::string>{"G"});
 }
 
 TEST_F(XsInterfaceTest, NewTryCount) {
