@@ -3,8 +3,11 @@
 // that the buffer's state and key index can hold entries.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -47,13 +50,47 @@ struct BfEntry {
   BfValue value;
 };
 
+// The keys of a record of changes, in the order noted, read as a vector of
+// texts. A key noted goes into the room of one noted before the record was
+// cleared: a record is cleared and filled again at every dialog event, and
+// its keys then cost no allocation each.
+class BfChangedKeys {
+ public:
+  using const_iterator = std::vector<std::string>::const_iterator;
+  using iterator = const_iterator;
+  using value_type = std::string;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const std::string& operator[](std::size_t k) const { return room_[k]; }
+  const_iterator begin() const { return room_.begin(); }
+  const_iterator end() const { return room_.begin() + static_cast<std::ptrdiff_t>(size_); }
+  void push_back(std::string_view key) {
+    if (size_ == room_.size()) {
+      room_.emplace_back(key);
+    } else {
+      room_[size_].assign(key);
+    }
+    ++size_;
+  }
+  // The keys' room stays for the keys noted next.
+  void clear() { size_ = 0; }
+  friend bool operator==(const BfChangedKeys& keys, const std::vector<std::string>& texts) {
+    return std::equal(keys.begin(), keys.end(), texts.begin(), texts.end());
+  }
+
+ private:
+  std::vector<std::string> room_;
+  std::size_t size_ = 0;
+};
+
 // The keys changed in one buffer since a point, so that a caller who put the
 // buffer's contents itself can bring it back to them without clearing it:
 // every put, removal and appended entry adds its key (a failed one too), and a
 // clear, a file read into the buffer or an entry without a key sets cleared.
 struct BfChanges {
   bool cleared = false;
-  std::vector<std::string> keys;
+  BfChangedKeys keys;
   void reset() {
     cleared = false;
     keys.clear();

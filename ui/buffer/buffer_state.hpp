@@ -46,7 +46,7 @@ inline void bfNoteChange(BfBuffer& buffer, SkText key) {
   BfChanges* changes = buffer.changes;
   if (changes == nullptr || changes->cleared) return;
   if (key && changes->keys.size() < kBfChangesKept) {
-    changes->keys.emplace_back(key.view());
+    changes->keys.push_back(key.view());
   } else {
     changes->cleared = true;
     changes->keys.clear();

@@ -29,6 +29,15 @@ std::optional<std::string> fieldText(std::string_view field, std::string_view ro
   return text;
 }
 
+}  // namespace
+
+std::string_view BfFieldText(std::string_view field) {
+  const std::string_view kept = trimBlanks(field);
+  return kept.empty() ? field.substr(0, 1) : kept;
+}
+
+namespace {
+
 // A position from 1 as an index from 0, without passing below INT_MIN.
 int fromOne(int position) { return position > INT_MIN ? position - 1 : INT_MIN; }
 
@@ -40,12 +49,12 @@ int sliceRoom(int nmax, std::size_t fields) {
 }
 
 // A text got into the caller's field; -4 under the routine when it was cut.
-int textIntoField(const std::string& key, const std::optional<std::string>& text, int status,
+int textIntoField(std::string_view key, const std::optional<std::string>& text, int status,
                   std::string_view routine, std::string& field) {
   const int width = static_cast<int>(field.size());
   if (IvkCToF(text, width, field) == 0 || !text) return status;
   BfReportContext& r = stageIo().report;
-  r.key = std::string_view(key);
+  r.key = key;
   r.text = *text;
   r.number = width;
   return bfReport(routine, BF_TEXT_CUT);
@@ -82,19 +91,19 @@ int BFPTXT(std::string_view key, std::string_view text) {
   return BfPutTxt(*k, *t);
 }
 
+// The gets of the XS routines take their key as a view of its field, and
+// blank their text field once, as the text got (none after a failure) is
+// written into it.
 int BFGTXT(std::string_view key, std::string& text) {
-  IvkCToF(nullptr, static_cast<int>(text.size()), text);
-  const std::optional<std::string> k = fieldText(key, "BFGTXT");
-  if (!k) return BF_NO_MEMORY;
+  const std::string_view k = BfFieldText(key);
   std::optional<std::string> got;
-  const int status = BfGetTxt(*k, got);
-  return textIntoField(*k, got, status, "BFGTXT", text);
+  const int status = BfGetTxt(k, got);
+  return textIntoField(k, got, status, "BFGTXT", text);
 }
 
 int BFPTVC(std::string_view key, std::span<const std::string> texts) {
   if (texts.empty()) return BF_OK;
-  const std::optional<std::string> k = fieldText(key, "BFPTVC");
-  if (!k) return BF_NO_MEMORY;
+  const std::string_view k = BfFieldText(key);
   std::vector<std::string> values;
   values.reserve(texts.size());
   for (const std::string& field : texts) {
@@ -105,34 +114,31 @@ int BFPTVC(std::string_view key, std::span<const std::string> texts) {
     }
     values.push_back(std::move(*t));
   }
-  return BfPutTvc(*k, values);
+  return BfPutTvc(k, values);
 }
 
 int BFGTVC(std::string_view key, int nmax, int istart, int& ngot, std::span<std::string> texts) {
   ngot = 0;
-  const std::optional<std::string> k = fieldText(key, "BFGTVC");
-  if (!k) return BF_NO_MEMORY;
+  const std::string_view k = BfFieldText(key);
   std::vector<std::string> got;
-  const int status = BfGetTvc(*k, sliceRoom(nmax, texts.size()), fromOne(istart), got);
+  const int status = BfGetTvc(k, sliceRoom(nmax, texts.size()), fromOne(istart), got);
   const std::size_t n = std::min(got.size(), texts.size());
   int cut = 0;
   for (std::size_t i = 0; i < n; ++i) cut += IvkCToF(got[i], static_cast<int>(texts[i].size()), texts[i]);
   ngot = static_cast<int>(n);
   if (cut == 0) return status;
   BfReportContext& r = stageIo().report;
-  r.key = std::string_view(*k);
+  r.key = k;
   r.truncated = cut;
   r.number = static_cast<int>(texts.front().size());
   return bfReport("BFGTVC", BF_TEXTS_CUT);
 }
 
 int BFGTV1(std::string_view key, int index, std::string& text) {
-  IvkCToF(nullptr, static_cast<int>(text.size()), text);
-  const std::optional<std::string> k = fieldText(key, "BFGTV1");
-  if (!k) return BF_NO_MEMORY;
+  const std::string_view k = BfFieldText(key);
   std::optional<std::string> got;
-  const int status = BfGetTv1(*k, fromOne(index), got);
-  return textIntoField(*k, got, status, "BFGTV1", text);
+  const int status = BfGetTv1(k, fromOne(index), got);
+  return textIntoField(k, got, status, "BFGTV1", text);
 }
 
 int BFPINT(std::string_view key, int ival) {
@@ -180,10 +186,9 @@ int BFPDVC(std::string_view key, std::span<const double> dvals) {
 
 int BFGDVC(std::string_view key, int nmax, int istart, int& ngot, std::span<double> dvals) {
   ngot = 0;
-  const std::optional<std::string> k = fieldText(key, "BFGDVC");
-  if (!k) return BF_NO_MEMORY;
+  const std::string_view k = BfFieldText(key);
   std::vector<double> got;
-  const int status = BfGetDvc(*k, sliceRoom(nmax, dvals.size()), fromOne(istart), got);
+  const int status = BfGetDvc(k, sliceRoom(nmax, dvals.size()), fromOne(istart), got);
   const std::size_t n = std::min(got.size(), dvals.size());
   std::copy_n(got.begin(), n, dvals.begin());
   ngot = static_cast<int>(n);

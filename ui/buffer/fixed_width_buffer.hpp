@@ -28,6 +28,10 @@
 
 namespace kestra {
 
+// The text of a field as a view of it: without its trailing blanks, one
+// blank for a field of blanks, empty for an empty field.
+std::string_view BfFieldText(std::string_view field);
+
 // BfSelectBuffer(NAME); 0, or -99 when the buffer cannot be made.
 int BFSBUF(std::string_view name);
 // BfBufClear(); 0.

@@ -96,8 +96,8 @@ std::size_t BfKeyIndex::cellOf(std::string_view key, std::size_t hash) const {
   return at;
 }
 
-void BfKeyIndex::makeRoom() {
-  if ((used_ + 1) * 2 <= cells_.size()) return;
+bool BfKeyIndex::makeRoom() {
+  if ((used_ + 1) * 2 <= cells_.size()) return false;
   std::vector<Cell> cells(cells_.empty() ? 16 : cells_.size() * 2);
   const std::size_t mask = cells.size() - 1;
   const unsigned shift = cells_.empty() ? 60 : shift_ - 1;
@@ -109,6 +109,7 @@ void BfKeyIndex::makeRoom() {
   }
   cells_ = std::move(cells);
   shift_ = shift;
+  return true;
 }
 
 void BfKeyIndex::emptyCell(std::size_t at) {
@@ -151,9 +152,33 @@ void BfKeyIndex::appended(Position entry) {
   ++cell.count;
 }
 
+void BfKeyIndex::appended(Position entry, const BfKeyProbe& probe) {
+  if (!probe.valid || !indexable(*entry)) {
+    appended(entry);
+    return;
+  }
+  // The key has no cell: the search ended at the empty cell where it goes,
+  // unless the cells were placed again.
+  const std::size_t at = makeRoom() ? cellOf(*entry->key, probe.hash) : probe.cell;
+  cells_[at] = Cell{probe.hash, entry, 1};
+  ++used_;
+}
+
 void BfKeyIndex::erasing(Position entry, std::list<BfEntry>& entries) {
   if (!indexable(*entry) || cells_.empty()) return;
-  const std::size_t at = cellOf(*entry->key, hashOf(*entry->key));
+  erasingAt(cellOf(*entry->key, hashOf(*entry->key)), entry, entries);
+}
+
+void BfKeyIndex::erasing(Position entry, std::list<BfEntry>& entries, const BfKeyProbe& probe) {
+  // The entry found is the first of its cell.
+  if (probe.valid && cells_[probe.cell].count != 0 && cells_[probe.cell].first == entry) {
+    erasingAt(probe.cell, entry, entries);
+    return;
+  }
+  erasing(entry, entries);
+}
+
+void BfKeyIndex::erasingAt(std::size_t at, Position entry, std::list<BfEntry>& entries) {
   Cell& cell = cells_[at];
   if (cell.count == 0) return;
   if (--cell.count == 0) {
@@ -176,22 +201,36 @@ void BfKeyIndex::erasing(Position entry, std::list<BfEntry>& entries) {
 // The search of every get and put: the hash, the probe and the comparison
 // made here under the mode's own rule, without the calls of cellOf.
 template <bool Exact>
-BfKeyIndex::Position BfKeyIndex::findUnder(std::string_view key, Position end) const {
-  const std::size_t hash = keyHash<!Exact>(key);
+[[gnu::always_inline]] inline std::size_t BfKeyIndex::cellUnder(std::string_view key,
+                                                                std::size_t hash) const {
   const std::size_t mask = cells_.size() - 1;
   for (std::size_t at = hash >> shift_;; at = (at + 1) & mask) {
     const Cell& cell = cells_[at];
-    if (cell.count == 0) return end;
+    if (cell.count == 0) return at;
     if (cell.hash != hash) continue;
     const std::string& held = *cell.first->key;
     if (held.size() != key.size()) continue;
-    if (Exact ? std::string_view(held) == key : same_(held, key)) return cell.first;
+    if (Exact ? std::string_view(held) == key : same_(held, key)) return at;
   }
 }
 
 BfKeyIndex::Position BfKeyIndex::find(SkText key, Position end) const {
   if (!key || used_ == 0) return end;
-  return same_.exact ? findUnder<true>(key.view(), end) : findUnder<false>(key.view(), end);
+  const std::string_view view = key.view();
+  const std::size_t at =
+      same_.exact ? cellUnder<true>(view, keyHash<false>(view)) : cellUnder<false>(view, keyHash<true>(view));
+  return cells_[at].count != 0 ? cells_[at].first : end;
+}
+
+BfKeyIndex::Position BfKeyIndex::find(SkText key, Position end, BfKeyProbe& probe) const {
+  probe.valid = false;
+  if (!key || used_ == 0) return end;
+  const std::string_view view = key.view();
+  probe.hash = same_.exact ? keyHash<false>(view) : keyHash<true>(view);
+  probe.cell = same_.exact ? cellUnder<true>(view, probe.hash) : cellUnder<false>(view, probe.hash);
+  probe.valid = true;
+  const Cell& cell = cells_[probe.cell];
+  return cell.count != 0 ? cell.first : end;
 }
 
 }  // namespace kestra

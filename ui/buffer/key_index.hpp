@@ -20,6 +20,16 @@
 
 namespace kestra {
 
+// Where a search of the index ended: the key's hash and its cell, or the
+// empty cell where the key would go. A put that misses appends under the key
+// it searched, and a removal erases the entry it found, without hashing and
+// probing again: valid only while the index is not changed after the search.
+struct BfKeyProbe {
+  std::size_t hash = 0;
+  std::size_t cell = 0;
+  bool valid = false;
+};
+
 // The keys' comparison under a key mode.
 struct BfKeySame {
   bool exact = false;
@@ -54,10 +64,18 @@ class BfKeyIndex {
   // The entry was just appended at the end of the buffer. May throw
   // std::bad_alloc, and then leaves the index as it was.
   void appended(Position entry);
+  // As appended, for an entry of the key whose search (probe) found none,
+  // the index unchanged since.
+  void appended(Position entry, const BfKeyProbe& probe);
   // The entry is about to be erased from entries.
   void erasing(Position entry, std::list<BfEntry>& entries);
+  // As erasing, for the entry the search (probe) found, the index unchanged
+  // since.
+  void erasing(Position entry, std::list<BfEntry>& entries, const BfKeyProbe& probe);
   // The first entry of the key in the buffer's order; end when there is none.
   Position find(SkText key, Position end) const;
+  // As find, leaving in probe where the search ended.
+  Position find(SkText key, Position end, BfKeyProbe& probe) const;
 
  private:
   // A key's cell: the hash of the key (BfKeyIndex::hashOf), its first entry
@@ -79,12 +97,16 @@ class BfKeyIndex {
   // The cell of the key with the hash; an empty cell, where it would go,
   // when the key has none. There are cells.
   std::size_t cellOf(std::string_view key, std::size_t hash) const;
-  // find under exact keys, or keys without regard to case.
+  // The key's cell under exact keys, or keys without regard to case, with
+  // the hash; an empty cell, where it would go, when the key has none.
+  // There are cells.
   template <bool Exact>
-  Position findUnder(std::string_view key, Position end) const;
+  std::size_t cellUnder(std::string_view key, std::size_t hash) const;
   // Room for one more key, cells placed again by their hashes when the
-  // cells are made more.
-  void makeRoom();
+  // cells are made more; true when they were.
+  bool makeRoom();
+  // The cell of the entry about to be erased.
+  void erasingAt(std::size_t at, Position entry, std::list<BfEntry>& entries);
   // Empties the cell, moving back the cells after it that would then not be
   // found from their hash's own cell.
   void emptyCell(std::size_t at);

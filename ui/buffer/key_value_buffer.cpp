@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstdio>
-#include <functional>
 #include <type_traits>
 #include <new>
 #include <utility>
@@ -56,24 +55,42 @@ BfValue emptyValueOf(int type) {
   }
 }
 
-std::list<BfEntry>::iterator findIn(BfBuffer& buffer, SkText key) {
-  return bfKeys(buffer).find(key, buffer.entries.end());
-}
-
 BfEntry* findCurrent(SkText key) {
   BfBuffer* buffer = bfStart();
   if (buffer == nullptr) return nullptr;
-  auto it = findIn(*buffer, key);
+  auto it = bfKeys(*buffer).find(key, buffer->entries.end());
   return it == buffer->entries.end() ? nullptr : &*it;
 }
 
-// Frees an entry's values; the count becomes 0.
-void freeValues(BfEntry& entry) {
-  entry.value = emptyValueOf(entry.type);
-  entry.count = 0;
+// As findCurrent, leaving in probe where the search ended, for an append of
+// the key that follows it at once (appendEntry).
+BfEntry* findCurrent(SkText key, BfKeyProbe& probe) {
+  probe.valid = false;
+  BfBuffer* buffer = bfStart();
+  if (buffer == nullptr) return nullptr;
+  auto it = bfKeys(*buffer).find(key, buffer->entries.end(), probe);
+  return it == buffer->entries.end() ? nullptr : &*it;
 }
 
-BfEntry* appendEntry(SkText key, int type) {
+// Frees an entry's values; the count becomes 0. The values are then those
+// of emptyValueOf(entry.type), which a scalar number (the markers' values)
+// comes to in place.
+void freeValues(BfEntry& entry) {
+  entry.count = 0;
+  if (int* number = std::get_if<0>(&entry.value); number != nullptr && entry.type == BF_INT) {
+    *number = 0;
+  } else if (float* real = std::get_if<2>(&entry.value); real != nullptr && entry.type == BF_REA) {
+    *real = 0.0f;
+  } else if (double* dbl = std::get_if<4>(&entry.value); dbl != nullptr && entry.type == BF_DBL) {
+    *dbl = 0.0;
+  } else {
+    entry.value = emptyValueOf(entry.type);
+  }
+}
+
+// probe: the search of the key in the current buffer that found none, the
+// index unchanged since; none when there was no search.
+BfEntry* appendEntry(SkText key, int type, const BfKeyProbe* probe = nullptr) {
   BfBuffer* buffer = bfStart();
   if (buffer == nullptr || type < BF_INT || type > BF_TVC) return nullptr;
   try {
@@ -92,10 +109,17 @@ BfEntry* appendEntry(SkText key, int type) {
       } else {
         entry.key.reset();
       }
+      // An entry made or taken from the spares holds the values of
+      // emptyValueOf(entry.type) (freeValues), which need not be made again
+      // for the same type.
+      if (entry.type != type) entry.value = emptyValueOf(type);
       entry.type = type;
       entry.count = 0;
-      entry.value = emptyValueOf(type);
-      keys.appended(std::prev(buffer->entries.end()));
+      if (probe != nullptr) {
+        keys.appended(std::prev(buffer->entries.end()), *probe);
+      } else {
+        keys.appended(std::prev(buffer->entries.end()));
+      }
     } catch (const std::bad_alloc&) {
       buffer->entries.pop_back();
       throw;
@@ -109,17 +133,17 @@ BfEntry* appendEntry(SkText key, int type) {
   }
 }
 
-// The trace line of a put whose entry could not be made, built only then.
-using TraceText = std::function<std::string()>;
-
 // Finds the entry of a put or appends one of the type; -2 for another type,
-// -99 when it cannot be appended (with the put's trace line).
+// -99 when it cannot be appended (with the put's trace line, built only
+// then by traceText).
+template <class TraceText>
 int entryForPut(SkText key, int type, std::string_view routine, const TraceText& traceText, BfEntry*& entry) {
   bfBeginReport(key, typeNameOf(type));
-  entry = findCurrent(key);
+  BfKeyProbe probe;
+  entry = findCurrent(key, probe);
   if (entry != nullptr) bfNoteChange(*stageIo().current, key);
   if (entry == nullptr) {
-    entry = appendEntry(key, type);
+    entry = appendEntry(key, type, &probe);
     if (entry == nullptr) {
       MSGTRACE(routine, "", traceText());
       return BF_NO_MEMORY;
@@ -131,7 +155,7 @@ int entryForPut(SkText key, int type, std::string_view routine, const TraceText&
 
 std::string keyTrace(SkText key) { return key ? std::string(key.view()) : std::string("NULL"); }
 
-template <class T>
+template <class T, class TraceText>
 int putScalar(SkText key, int type, std::string_view routine, const TraceText& traceText, T value) {
   BfEntry* entry = nullptr;
   if (const int status = entryForPut(key, type, routine, traceText, entry); status != BF_OK) return status;
@@ -161,7 +185,8 @@ int reportNoArray(std::string_view routine, int type, std::size_t n) {
 template <class T>
 int putVector(SkText key, int type, std::string_view routine, std::span<const T> values) {
   bfBeginReport(key, typeNameOf(type));
-  BfEntry* entry = findCurrent(key);
+  BfKeyProbe probe;
+  BfEntry* entry = findCurrent(key, probe);
   if (entry != nullptr) bfNoteChange(*stageIo().current, key);
   if (entry != nullptr && entry->type != type) return bfReport(routine, BF_TYPE_CLASH);
   if (entry != nullptr) freeValues(*entry);
@@ -169,7 +194,7 @@ int putVector(SkText key, int type, std::string_view routine, std::span<const T>
   // The count is a 32-bit integer wherever it goes.
   if (values.size() > static_cast<std::size_t>(INT_MAX)) return reportNoArray(routine, type, values.size());
   if (entry == nullptr) {
-    entry = appendEntry(key, type);
+    entry = appendEntry(key, type, &probe);
     if (entry == nullptr) {
       MSGTRACE(routine, "", "key = " + keyTrace(key) + ", nval = " + std::to_string(values.size()));
       return BF_NO_MEMORY;
@@ -307,9 +332,14 @@ int bfReport(std::string_view routine, int code) {
     return std::string(entry != nullptr ? typeNameOf(entry->type) : std::string_view{});
   };
   switch (code) {
-    case BF_NO_KEY:
-      MSGPUT("Cannot find any data with key: " + shownKey());
+    case BF_NO_KEY: {
+      // The report of most failed gets (a dialog asks for values it may not
+      // have): its line is made in a room kept from report to report.
+      static std::string line;
+      line.assign("Cannot find any data with key: ").append(r.key ? *r.key : std::string_view("NULL"));
+      MSGPUT(line);
       break;
+    }
     case BF_TYPE_CLASH: {
       const std::string key = shownKey();
       MSGPUT("Key: " + key + " contains " + heldType() + " data, not " + std::string(r.expected) + " data");
@@ -556,7 +586,8 @@ std::optional<std::string> BfTypeName(int code) {
 void BfDelete(SkText key) {
   BfBuffer* buffer = bfStart();
   if (buffer == nullptr) return;
-  auto it = findIn(*buffer, key);
+  BfKeyProbe probe;
+  auto it = bfKeys(*buffer).find(key, buffer->entries.end(), probe);
   if (it == buffer->entries.end()) return;
   bfNoteChange(*buffer, key);
   // An iteration under way goes on with the entry after the removed one
@@ -565,7 +596,7 @@ void BfDelete(SkText key) {
     buffer->cursor = std::next(it);
     buffer->cursorState = BfBuffer::Cursor::Before;
   }
-  buffer->keys.erasing(it, buffer->entries);
+  buffer->keys.erasing(it, buffer->entries, probe);
   // The entry goes with its values, and its node and key's room wait for the
   // next append: the dialogs remove and put the same markers at every event.
   freeValues(*it);

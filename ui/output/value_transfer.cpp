@@ -3,8 +3,10 @@
 #include "ui/output/value_transfer.hpp"
 
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <variant>
 
 #include "base/messages/status_word.hpp"
@@ -20,11 +22,11 @@ namespace {
 // value put or removed makes a marker key, so each routine keeps its own
 // room instead of allocating one a call (a routine that asks another for a
 // marker uses a room apart from that routine's).
-// A room serves one prefix, so the prefix it holds from its last use stays
-// and only the key is copied after it.
+// A room serves one prefix, given at its every use: from its first use on it
+// begins with the prefix, which stays, and only the key is copied after it.
 const std::string* markerKey(std::string& room, std::string_view prefix, SkText key) {
   if (!key) return nullptr;
-  if (room.size() >= prefix.size() && std::string_view(room).substr(0, prefix.size()) == prefix) {
+  if (room.size() >= prefix.size()) {
     room.resize(prefix.size());
   } else {
     room.assign(prefix);
@@ -79,7 +81,29 @@ bool recorded(int kind, SkText key, MakeValue&& makeValue) {
   return true;
 }
 
-void noValue(BfValue& value) { value.emplace<0>(0); }
+// An integer value: most records hold one where the last record held one,
+// and it is then set without the variant's destruction and making anew.
+void setInt(BfValue& value, int n) {
+  if (int* held = std::get_if<0>(&value)) {
+    *held = n;
+  } else {
+    value.emplace<0>(n);
+  }
+}
+
+void noValue(BfValue& value) { setInt(value, 0); }
+
+// A value of alternative N made from the arguments; one held already takes
+// them in its own room (a record is made again at every event, mostly with
+// the values it held).
+template <std::size_t N, typename... Args>
+void setHeld(BfValue& value, Args&&... args) {
+  if (auto* held = std::get_if<N>(&value)) {
+    held->assign(std::forward<Args>(args)...);
+  } else {
+    value.template emplace<N>(std::forward<Args>(args)...);
+  }
+}
 
 template <typename Put>
 int putValue(SkText key, Put&& put) {
@@ -129,7 +153,7 @@ void TsSelectTessel() {
 }
 
 int TsAiPutInt(SkText key, int value) {
-  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { v.emplace<0>(value); })) return XS_OK;
+  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { setInt(v, value); })) return XS_OK;
   return putValue(key, [&] { BfPutInt(key, value); });
 }
 int TsAiPutRea(SkText key, float value) {
@@ -142,10 +166,16 @@ int TsAiPutDbl(SkText key, double value) {
 }
 int TsAiPutTxt(SkText key, SkText text) {
   if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) {
+        auto* held = std::get_if<6>(&v);
+        if (held == nullptr) held = &v.emplace<6>();
         if (text) {
-          v.emplace<6>(std::string(text.view()));
+          if (*held) {
+            (*held)->assign(text.view());
+          } else {
+            held->emplace(text.view());
+          }
         } else {
-          v.emplace<6>();
+          held->reset();
         }
       }))
     return XS_OK;
@@ -153,22 +183,22 @@ int TsAiPutTxt(SkText key, SkText text) {
 }
 int TsAiPutLog(SkText key, bool flag) { return TsAiPutInt(key, flag ? 1 : 0); }
 int TsAiPutIvc(SkText key, std::span<const int> values) {
-  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { v.emplace<1>(values.begin(), values.end()); }))
+  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { setHeld<1>(v, values.begin(), values.end()); }))
     return XS_OK;
   return putValue(key, [&] { BfPutIvc(key, values); });
 }
 int TsAiPutRvc(SkText key, std::span<const float> values) {
-  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { v.emplace<3>(values.begin(), values.end()); }))
+  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { setHeld<3>(v, values.begin(), values.end()); }))
     return XS_OK;
   return putValue(key, [&] { BfPutRvc(key, values); });
 }
 int TsAiPutDvc(SkText key, std::span<const double> values) {
-  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { v.emplace<5>(values.begin(), values.end()); }))
+  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { setHeld<5>(v, values.begin(), values.end()); }))
     return XS_OK;
   return putValue(key, [&] { BfPutDvc(key, values); });
 }
 int TsAiPutTvc(SkText key, std::span<const std::string> texts) {
-  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { v.emplace<7>(texts.begin(), texts.end()); }))
+  if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) { setHeld<7>(v, texts.begin(), texts.end()); }))
     return XS_OK;
   return putValue(key, [&] { BfPutTvc(key, texts); });
 }
@@ -248,7 +278,7 @@ bool TsAiHoldsInt(SkText key) {
 }
 
 int TsAiPutValidate(SkText key, int value) {
-  if (recorded(TsAiPutOp::VALIDATE, key, [&](BfValue& v) { v.emplace<0>(value); })) return XS_OK;
+  if (recorded(TsAiPutOp::VALIDATE, key, [&](BfValue& v) { setInt(v, value); })) return XS_OK;
   const OwnPut own;
   static std::string room;
   const std::string* marker = markerKey(room, TS_VALIDATE_PREFIX, key);

@@ -22,14 +22,20 @@ namespace {
 // Flag and state names are compared and kept in 80 characters.
 constexpr std::size_t kRequestNameWidth = 80;
 
-// A blank-padded key or text as the buffer keeps it.
-std::string xsText(std::string_view field) { return IvkFToC(field).value_or(std::string(" ")); }
+// A blank-padded key or text as the buffer keeps it, a view of the field
+// itself: the routines call the buffer with it before they return.
+std::string_view xsText(std::string_view field) { return BfFieldText(field); }
 
-// A put, and on success the removal of the key's undefined marker.
+// A put, and on success the removal of the key's undefined marker (its key
+// made in a room kept from put to put).
 template <typename Put>
-int xsPut(const std::string& key, Put&& put) {
+int xsPut(std::string_view key, Put&& put) {
   const int status = TsOnTessel(put);
-  if (status == XS_OK) BfDelete(TS_UNDEFINED_PREFIX + key);
+  if (status == XS_OK) {
+    static std::string marker;
+    marker.assign(TS_UNDEFINED_PREFIX).append(key);
+    BfDelete(marker);
+  }
   return status;
 }
 
@@ -51,7 +57,7 @@ constexpr RequestKey kRequestKeys[] = {{"SetAppFlag", TsReqSetAppFlag},
 
 // The error of a vector fetched shorter than stored, left as the status word
 // -3 for the mapping to emit.
-void reportCutVector(const char* routine, const char* kind, const std::string& key, int stored, int fetched) {
+void reportCutVector(const char* routine, const char* kind, std::string_view key, int stored, int fetched) {
   MSGPUT(std::string("ERROR from ") + routine + ":");
   MSGPUT(std::string(kind) + " vector with key");
   MSGADDTXT(1, key);
@@ -67,7 +73,7 @@ void reportCutVector(const char* routine, const char* kind, const std::string& k
 // fetched shorter than stored is an error.
 template <typename Get>
 int xsVectorGet(std::string_view key, const char* routine, const char* kind, int& fetched, Get&& get) {
-  const std::string k = xsText(key);
+  const std::string_view k = xsText(key);
   TsSelectTessel();
   const int stored = BfGetNval(k);
   fetched = 0;
@@ -86,17 +92,17 @@ void XSCBUF() {
 }
 
 void XSPINT(std::string_view key, int value, int& status) {
-  const std::string k = xsText(key);
+  const std::string_view k = xsText(key);
   status = xsPut(k, [&] { BfPutInt(k, value); });
 }
 
 void XSPREA(std::string_view key, float value, int& status) {
-  const std::string k = xsText(key);
+  const std::string_view k = xsText(key);
   status = xsPut(k, [&] { BfPutRea(k, value); });
 }
 
 void XSPDBL(std::string_view key, double value, int& status) {
-  const std::string k = xsText(key);
+  const std::string_view k = xsText(key);
   status = xsPut(k, [&] { BfPutDbl(k, value); });
 }
 
@@ -105,31 +111,31 @@ void XSPLOG(std::string_view key, int logical, int& status) {
 }
 
 void XSPTXT(std::string_view key, std::string_view text, int& status) {
-  const std::string k = xsText(key);
-  const std::string t = xsText(text);
+  const std::string_view k = xsText(key);
+  const std::string_view t = xsText(text);
   status = xsPut(k, [&] { BfPutTxt(k, t); });
 }
 
 void XSPTX2(std::string_view key, std::string_view text, int& status) { XSPTXT(key, text, status); }
 
 void XSPIVC(std::string_view key, std::span<const int> values, int& stored, int& status) {
-  const std::string k = xsText(key);
+  const std::string_view k = xsText(key);
   status = xsPut(k, [&] { BfPutIvc(k, values); });
   stored = status == XS_OK ? static_cast<int>(values.size()) : 0;
 }
 
 void XSPDVC(std::string_view key, std::span<const double> values, int& stored, int& status) {
-  const std::string k = xsText(key);
+  const std::string_view k = xsText(key);
   status = xsPut(k, [&] { BfPutDvc(k, values); });
   stored = status == XS_OK ? static_cast<int>(values.size()) : 0;
 }
 
 void XSPTVC(std::string_view key, std::span<const std::string> texts, int& stored, int& status) {
-  const std::string k = xsText(key);
+  const std::string_view k = xsText(key);
   for (const RequestKey& r : kRequestKeys) {
     if (k != r.key) continue;
     for (const std::string& text : texts)
-      r.request(xsText(text.substr(0, std::min(text.size(), kRequestNameWidth))));
+      r.request(xsText(std::string_view(text).substr(0, std::min(text.size(), kRequestNameWidth))));
     status = XS_OK;
     stored = static_cast<int>(texts.size());
     return;
@@ -157,31 +163,31 @@ void XSGLOG(std::string_view key, int& logical, int& status) {
 }
 
 void XSGTXT(std::string_view key, std::string& text, int& status) {
-  const std::string k = xsText(key);
+  const std::string_view k = xsText(key);
   status = TsOnTessel([&] { BFGTXT(k, text); });
 }
 
 void XSGTX2(std::string_view key, std::string& text, int& status) { XSGTXT(key, text, status); }
 
 void XSGTV1(std::string_view key, int index, std::string& text, int& status) {
-  const std::string k = xsText(key);
+  const std::string_view k = xsText(key);
   status = TsOnTessel([&] { BFGTV1(k, index, text); });
 }
 
 void XSGTVC(std::string_view key, std::span<std::string> texts, int& fetched, int& status) {
-  status = xsVectorGet(key, "XSGTVC", "TXT", fetched, [&](const std::string& k, int& got) {
+  status = xsVectorGet(key, "XSGTVC", "TXT", fetched, [&](std::string_view k, int& got) {
     BFGTVC(k, static_cast<int>(texts.size()), 1, got, texts);
   });
 }
 
 void XSGDVC(std::string_view key, std::span<double> values, int& fetched, int& status) {
-  status = xsVectorGet(key, "XSGDVC", "DBL", fetched, [&](const std::string& k, int& got) {
+  status = xsVectorGet(key, "XSGDVC", "DBL", fetched, [&](std::string_view k, int& got) {
     BFGDVC(k, static_cast<int>(values.size()), 1, got, values);
   });
 }
 
 void XSGNVL(std::string_view key, int& count, int& longest, int& status) {
-  const std::string k = xsText(key);
+  const std::string_view k = xsText(key);
   TsSelectTessel();
   count = BfGetNval(k);
   longest = BfGetTxtLen(k);

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testsupport/files.hpp"
@@ -45,6 +46,21 @@ TEST_F(FixedBufferTest, FieldsLoseTrailingBlanksOnTheWayIn) {
   std::vector<std::string> texts;
   EXPECT_EQ(BfGetTvc("List", 0, 0, texts), 0);
   EXPECT_EQ(texts, (std::vector<std::string>{"a", " ", "b c"}));
+  // Keys on the way out lose their blanks as well.
+  for (const auto& [field, kept] : {std::pair{"", ""}, {"   ", " "}, {" a b  ", " a b"}, {"a", "a"}})
+    EXPECT_EQ(BfFieldText(field), kept) << field;
+  EXPECT_EQ(BFPTXT("    ", "under a blank key"), 0);
+  std::string field(20, '#');
+  EXPECT_EQ(BFGTXT("Name      ", field), 0);
+  EXPECT_EQ(field, "two words           ");
+  EXPECT_EQ(BFGTXT(" ", field), 0);
+  EXPECT_EQ(field, "under a blank key   ");
+  EXPECT_EQ(BFGTV1("List  ", 3, field), 0);
+  EXPECT_EQ(field, "b c                 ");
+  std::vector<std::string> fields(3, std::string(4, '#'));
+  int got = 0;
+  EXPECT_EQ(BFGTVC("List   ", 0, 1, got, fields), 0);
+  EXPECT_EQ(fields, (std::vector<std::string>{"a   ", "    ", "b c "}));
 }
 
 TEST_F(FixedBufferTest, NumbersGoInAndComeBack) {

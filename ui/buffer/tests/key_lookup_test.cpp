@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -189,6 +190,37 @@ TEST_F(KeyLookupTest, PutsAndGetsReachTheNextEntryOfAKeyWhenTheFirstGoes) {
     BfDelete("KeY");
   }
   EXPECT_EQ(BfGetInt("key", value), -1);
+}
+
+// A put of a key not held appends its entry where the search for it ended,
+// the index growing at some of those appends; every key stays found (in
+// either case) with its own value, and a key put again after its removal
+// is held once.
+TEST_F(KeyLookupTest, KeysPutAfterAMissAreFoundAsTheIndexGrows) {
+  constexpr int kKeys = 1500;
+  const auto key = [](int i) { return "Put_Key" + std::to_string(i); };
+  const auto upper = [&](int i) { return "PUT_KEY" + std::to_string(i); };
+  int value = 0;
+  for (int i = 0; i < kKeys; ++i) {
+    ASSERT_EQ(BfPutInt(key(i), i), 0);
+    if (i % 61 != 0) continue;
+    for (int j = 0; j <= i; ++j) {
+      ASSERT_EQ(BfGetInt(upper(j), value), 0) << key(j);
+      ASSERT_EQ(value, j);
+    }
+  }
+  for (int i = 0; i < kKeys; i += 2) BfDelete(upper(i));
+  for (int i = 0; i < kKeys; ++i) ASSERT_EQ(BfGetInt(key(i), value), i % 2 == 0 ? -1 : 0) << key(i);
+  for (int i = 0; i < kKeys; i += 2) ASSERT_EQ(BfPutInt(upper(i), -i), 0);
+  int entries = 0;
+  std::optional<std::string> at;
+  int type = 0;
+  for (bool more = BfFirstEntry(at, type); more; more = BfNextEntry(at, type)) ++entries;
+  EXPECT_EQ(entries, kKeys);
+  for (int i = 0; i < kKeys; ++i) {
+    ASSERT_EQ(BfGetInt(key(i), value), 0) << key(i);
+    ASSERT_EQ(value, i % 2 == 0 ? -i : i);
+  }
 }
 
 }  // namespace

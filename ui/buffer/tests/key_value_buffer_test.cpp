@@ -524,6 +524,39 @@ TEST_F(KvBufferTest, AppendEntryAddsAnEmptyEntryOfAKnownType) {
   EXPECT_TRUE(got.empty());
 }
 
+// An entry appended where one of the same or another type was removed or
+// cleared holds no values, whatever the one before held.
+TEST_F(KvBufferTest, EntriesAppendedAfterRemovalsHoldNoValues) {
+  const std::vector<double> doubles = {1, 2};
+  const std::vector<std::string> texts = {"a text longer than sixteen"};
+  const std::vector<std::function<void()>> puts = {
+      [] { BfPutInt("gone", 5); },      [] { BfPutRea("gone", 1.5); },      [] { BfPutDbl("gone", 2.5); },
+      [] { BfPutTxt("gone", "text"); }, [&] { BfPutDvc("gone", doubles); }, [&] { BfPutTvc("gone", texts); },
+  };
+  const BfValue empty[] = {BfValue(std::in_place_index<0>, 0),    BfValue(std::in_place_index<1>),
+                           BfValue(std::in_place_index<2>, 0.0f), BfValue(std::in_place_index<3>),
+                           BfValue(std::in_place_index<4>, 0.0),  BfValue(std::in_place_index<5>),
+                           BfValue(std::in_place_index<6>),       BfValue(std::in_place_index<7>)};
+  for (const auto& put : puts) {
+    for (int type = BF_INT; type <= BF_TVC; ++type) {
+      for (const bool cleared : {false, true}) {
+        put();
+        if (cleared) {
+          BfBufClear();
+        } else {
+          BfDelete("gone");
+        }
+        const BfEntry* entry = BfAppendEntry("new", type);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->type, type);
+        EXPECT_EQ(entry->count, 0);
+        EXPECT_TRUE(entry->value == empty[type - 1]) << type;
+        BfBufClear();
+      }
+    }
+  }
+}
+
 // A buffer that records its changes names every key a put or removal
 // touched, in order; a clear or an appended entry, which a key cannot
 // describe, marks the record cleared; another buffer records nothing there.
@@ -555,6 +588,13 @@ TEST_F(KvBufferTest, ARecordOfChangesNamesEveryKeyChanged) {
   changes.reset();
   BfPutInt("old", 3);
   EXPECT_TRUE(changes.keys.empty());
+  // A record filled again names only the keys changed since, whatever the
+  // keys it named before.
+  BfRecordChanges(&changes);
+  BfPutInt("a key longer than any named before", 1);
+  BfPutInt("o", 1);
+  EXPECT_EQ(changes.keys, (std::vector<std::string>{"a key longer than any named before", "o"}));
+  BfRecordChanges(nullptr);
 }
 
 TEST_F(KvBufferTest, SelectExactSelectsAndSetsExactKeys) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/messages/messages.hpp"
@@ -158,6 +159,55 @@ TEST_F(XsInterfaceTest, RecordsOfPutsCompareEveryOperationWhole) {
       recordOf(TsAiPutOp::VALUE, "k", BfValue(std::in_place_index<5>, std::vector{1.0, 2.0}))));
   EXPECT_FALSE(vector.sameOps(
       recordOf(TsAiPutOp::VALUE, "k", BfValue(std::in_place_index<5>, std::vector{1.0, 2.5}))));
+}
+
+// A record made again in the room of the last one holds its own operations
+// only, whatever values of whatever types the last one held.
+TEST_F(XsInterfaceTest, ARecordMadeAgainHoldsOnlyItsOwnOperations) {
+  const std::vector<std::string> longTexts = {"a text longer than sixteen", "b"};
+  const std::vector<std::string> shortTexts = {"c"};
+  const std::string longText = "a text longer than sixteen characters";
+  TsAiPutRecord record;
+  record.execute = false;
+  const auto make = [&](bool first) {
+    record.clear();
+    TsAiRecordPuts(&record);
+    if (first) {
+      TsAiPutTvc("k", longTexts);
+      TsAiPutTxt("t", longText);
+      TsAiPutDvc("d", std::vector<double>{1, 2, 3});
+      TsAiPutInt("i", 5);
+    } else {
+      TsAiPutTvc("k", shortTexts);
+      TsAiPutTxt("t", SkText());
+      TsAiPutInt("d", 7);
+      TsAiMarkUndefined("i");
+    }
+    TsAiRecordPuts(nullptr);
+  };
+  const auto recordOf = [](std::vector<TsAiPutOp> ops) {
+    TsAiPutRecord made;
+    made.size = ops.size();
+    made.ops = std::move(ops);
+    return made;
+  };
+  const TsAiPutRecord firstOps = recordOf({
+      {TsAiPutOp::VALUE, "k", BfValue(std::in_place_index<7>, longTexts)},
+      {TsAiPutOp::VALUE, "t", BfValue(std::in_place_index<6>, longText)},
+      {TsAiPutOp::VALUE, "d", BfValue(std::in_place_index<5>, std::vector<double>{1, 2, 3})},
+      {TsAiPutOp::VALUE, "i", BfValue(std::in_place_index<0>, 5)},
+  });
+  const TsAiPutRecord secondOps = recordOf({
+      {TsAiPutOp::VALUE, "k", BfValue(std::in_place_index<7>, shortTexts)},
+      {TsAiPutOp::VALUE, "t", BfValue(std::in_place_index<6>)},
+      {TsAiPutOp::VALUE, "d", BfValue(std::in_place_index<0>, 7)},
+      {TsAiPutOp::UNDEFINED, "i", BfValue(std::in_place_index<0>, 0)},
+  });
+  for (const bool first : {true, false, true, true, false}) {
+    make(first);
+    EXPECT_TRUE(record.sameOps(first ? firstOps : secondOps)) << first;
+    EXPECT_FALSE(record.sameOps(first ? secondOps : firstOps)) << first;
+  }
 }
 
 TEST_F(XsInterfaceTest, ScalarsOfEveryTypeAndTheirTypeClashes) {
@@ -404,6 +454,19 @@ TEST_F(XsInterfaceTest, FlagRequestsCancelTheirOpposites) {
   EXPECT_EQ(status, XS_OK);
   EXPECT_EQ(stored, 3);
   EXPECT_EQ(tesselTexts("ClrAppFlag"), (std::vector<std::string>{"One", std::string(80, 'N'), "Two"}));
+
+  // A list held as one text is one name; a list of another type is made anew.
+  XSCBUF();
+  TsSelectTessel();
+  BfPutTxt("SetAppState", "X");
+  TsReqSetAppState("x");  // requested already
+  EXPECT_EQ(BfGetType("SetAppState"), "TXT");
+  TsReqClrAppState("X");
+  EXPECT_EQ(BfFindEntry("SetAppState"), nullptr);
+  EXPECT_EQ(tesselTexts("ClrAppState"), std::vector<std::string>{"X"});
+  BfPutInt("SetAppFlag", 3);
+  TsReqSetAppFlag("G");
+  EXPECT_EQ(tesselTexts("SetAppFlag"), std::vector<std::string>{"G"});
 }
 
 TEST_F(XsInterfaceTest, NewTryCount) {
