@@ -412,21 +412,12 @@ long long dsPresentIndex(int IAREC) {
 
 int dsLoadFailure() { return g_pageArea.loadFailure; }
 
-int DSIADR(int& IAREC, int LEN, int SWAP) {
-  (void)SWAP;
-  g_pageArea.loadFailure = 0;
-  if (IAREC < 0) {
-    if (IAREC == INT_MIN) return JABSENT;
-    IAREC = -IAREC;
-  }
-  IC(kACPAG) = IC(kACPAG) >= JMXINT ? 0 : IC(kACPAG) + 1;
-  const int slot = IC(kCCDIR);
-  if (slot < 1) return JABSENT;
-  const long long w = IAREC / 8;
-  if (w >= MSDIR(slot)) return JABSENT;
-  const long long p = w / JLNPAG;
-  const long long present = CMA(p);
-  if (present >= 1) return static_cast<int>(present + w % JLNPAG);
+namespace {
+
+// The part of DSIADR that brings the absent page P (word W) of SLOT in.
+// Kept apart so that the translation of a present page, by far the most
+// frequent, saves and restores no registers of its own.
+[[gnu::noinline]] int loadAbsentPage(int LEN, int slot, long long w, long long p) {
   const long long pages = dsCurrentPageCount();
   IC(kFLPAG) = IC(kFLPAG) >= JMXINT ? 0 : IC(kFLPAG) + 1;
   const long long np = IC(kMXPAG);
@@ -476,6 +467,39 @@ int DSIADR(int& IAREC, int LEN, int SWAP) {
     i = first + w % JLNPAG;
   }
   return static_cast<int>(i);
+}
+
+}  // namespace
+
+int DSIADR(int& IAREC, int LEN, int SWAP) {
+  (void)SWAP;
+  g_pageArea.loadFailure = 0;
+  if (IAREC < 0) {
+    if (IAREC == INT_MIN) return JABSENT;
+    IAREC = -IAREC;
+  }
+  IC(kACPAG) = IC(kACPAG) >= JMXINT ? 0 : IC(kACPAG) + 1;
+  const int slot = IC(kCCDIR);
+  if (slot < 1) return JABSENT;
+  const long long w = IAREC / 8;
+  if (w >= MSDIR(slot)) return JABSENT;
+  const long long p = w / JLNPAG;
+  const long long present = CMA(p);
+  if (present >= 1) return static_cast<int>(present + w % JLNPAG);
+  return loadAbsentPage(LEN, slot, w, p);
+}
+
+void dsTouchFrameOf(long long INDEX, bool DIRTY) {
+  const long long f = (INDEX - 1) / JLNPAG;
+  if (DIRTY) CDPAG(f) = -1;
+  touchFrame(f);
+}
+
+void dsPinFrameOf(long long INDEX) { FXPAG((INDEX - 1) / JLNPAG) += 1; }
+
+void dsCountTranslation() {
+  g_pageArea.loadFailure = 0;
+  IC(kACPAG) = IC(kACPAG) >= JMXINT ? 0 : IC(kACPAG) + 1;
 }
 
 void DSPAGE(int CODE, int IAREC) {
