@@ -399,15 +399,27 @@ void DSIPAL(int N, int OWNER, int STATE, int PAGE, int& FIRST, int& IERR) {
   FIRST = static_cast<int>(JLNPAG * chosen + 1);
 }
 
+namespace {
+
+// The word and page of a record address that is not negative, by shifts:
+// the same as the divisions, which the compiler cannot know are of a value
+// that is not negative.
+long long addressWord(int iarec) { return static_cast<long long>(static_cast<unsigned>(iarec) >> 3); }
+static_assert(JLNPAG == 4096, "pages are found by shifts");
+long long wordPage(long long w) { return w >> 12; }
+long long wordInPage(long long w) { return w & (JLNPAG - 1); }
+
+}  // namespace
+
 long long dsPresentIndex(int IAREC) {
   const int slot = IC(kCCDIR);
   if (slot < 1 || IAREC < 0) return JABSENT;
-  const long long w = IAREC / 8;
-  const long long p = w / JLNPAG;
+  const long long w = addressWord(IAREC);
+  const long long p = wordPage(w);
   if (w >= MSDIR(slot)) return JABSENT;
   const long long c = CMA(p);
   if (c < 1) return JABSENT;
-  return c + w % JLNPAG;
+  return c + wordInPage(w);
 }
 
 int dsLoadFailure() { return g_pageArea.loadFailure; }
@@ -481,11 +493,11 @@ int DSIADR(int& IAREC, int LEN, int SWAP) {
   IC(kACPAG) = IC(kACPAG) >= JMXINT ? 0 : IC(kACPAG) + 1;
   const int slot = IC(kCCDIR);
   if (slot < 1) return JABSENT;
-  const long long w = IAREC / 8;
+  const long long w = addressWord(IAREC);
   if (w >= MSDIR(slot)) return JABSENT;
-  const long long p = w / JLNPAG;
+  const long long p = wordPage(w);
   const long long present = CMA(p);
-  if (present >= 1) return static_cast<int>(present + w % JLNPAG);
+  if (present >= 1) return static_cast<int>(present + wordInPage(w));
   return loadAbsentPage(LEN, slot, w, p);
 }
 
