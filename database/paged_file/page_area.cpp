@@ -53,7 +53,7 @@ SlotMaps slotMaps(int slot) {
   return m;
 }
 
-void touchFrame(long long f) {
+[[gnu::always_inline]] inline void touchFrame(long long f) {
   int t = IC(kTIMEC);
   t = (t >= JMXINT) ? 1 : t + 1;
   IC(kTIMEC) = t;
@@ -409,9 +409,8 @@ static_assert(JLNPAG == 4096, "pages are found by shifts");
 long long wordPage(long long w) { return w >> 12; }
 long long wordInPage(long long w) { return w & (JLNPAG - 1); }
 
-}  // namespace
-
-long long dsPresentIndex(int IAREC) {
+// dsPresentIndex, kept in line in DSPAGE, which every pin and release calls.
+[[gnu::always_inline]] inline long long presentIndex(int IAREC) {
   const int slot = IC(kCCDIR);
   if (slot < 1 || IAREC < 0) return JABSENT;
   const long long w = addressWord(IAREC);
@@ -421,6 +420,10 @@ long long dsPresentIndex(int IAREC) {
   if (c < 1) return JABSENT;
   return c + wordInPage(w);
 }
+
+}  // namespace
+
+long long dsPresentIndex(int IAREC) { return presentIndex(IAREC); }
 
 int dsLoadFailure() { return g_pageArea.loadFailure; }
 
@@ -515,7 +518,7 @@ void dsCountTranslation() {
 }
 
 void DSPAGE(int CODE, int IAREC) {
-  const long long i = dsPresentIndex(IAREC);
+  const long long i = presentIndex(IAREC);
   if (i < 1) {
     if (IC(kICHCK) >= 3) {
       const std::array<int, 2> v = {IAREC, IAREC < 0 ? -1 : IAREC / 8 / JLNPAG};
