@@ -199,6 +199,12 @@ std::optional<bool> checkEntry(std::string_view NAME, int MODE, int ID, int MAXW
 }  // namespace
 
 void DSICTB(int MODE, int IDTAB, int& IERR) {
+  // The usual call, a defined table that must be defined, in line.
+  if ((MODE == 1 || MODE == 2) && IC(kCCDIR) >= 1 && IDTAB >= 1 && IDTAB <= DCT(kMXTAB) &&
+      TAB(IDTAB, kICODE) != 0) {
+    IERR = 0;
+    return;
+  }
   const std::optional<bool> entry = checkEntry(
       "DSICTB", MODE, IDTAB, kMXTAB, kDsTableOutOfRange, kDsTableRange, kDsTableNotDefined, kDsTableUndefined,
       [](int t) { return TAB(t, kICODE) != 0; }, IERR);
@@ -211,6 +217,12 @@ void DSICTB(int MODE, int IDTAB, int& IERR) {
 }
 
 void DSICFL(int MODE, int IDFLD, int& IERR) {
+  // The usual call, a defined field that must be defined, in line.
+  if ((MODE == 1 || MODE == 2) && IC(kCCDIR) >= 1 && IDFLD >= 1 && IDFLD <= DCT(kMXFLD) &&
+      FLD(IDFLD, kKDFLD) != 0) {
+    IERR = 0;
+    return;
+  }
   const std::optional<bool> entry = checkEntry(
       "DSICFL", MODE, IDFLD, kMXFLD, kDsFieldOutOfRange, kDsFieldRange, kDsFieldNotDefined, kDsFieldUndefined,
       [](int f) { return FLD(f, kKDFLD) != 0; }, IERR);
