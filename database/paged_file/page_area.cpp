@@ -53,7 +53,7 @@ SlotMaps slotMaps(int slot) {
   return m;
 }
 
-void touchFrame(long long f) {
+[[gnu::always_inline]] inline void touchFrame(long long f) {
   int t = IC(kTIMEC);
   t = (t >= JMXINT) ? 1 : t + 1;
   IC(kTIMEC) = t;
@@ -399,34 +399,40 @@ void DSIPAL(int N, int OWNER, int STATE, int PAGE, int& FIRST, int& IERR) {
   FIRST = static_cast<int>(JLNPAG * chosen + 1);
 }
 
-long long dsPresentIndex(int IAREC) {
+namespace {
+
+// The word and page of a record address that is not negative, by shifts:
+// the same as the divisions, which the compiler cannot know are of a value
+// that is not negative.
+long long addressWord(int iarec) { return static_cast<long long>(static_cast<unsigned>(iarec) >> 3); }
+static_assert(JLNPAG == 4096, "pages are found by shifts");
+long long wordPage(long long w) { return w >> 12; }
+long long wordInPage(long long w) { return w & (JLNPAG - 1); }
+
+// dsPresentIndex, kept in line in DSPAGE, which every pin and release calls.
+[[gnu::always_inline]] inline long long presentIndex(int IAREC) {
   const int slot = IC(kCCDIR);
   if (slot < 1 || IAREC < 0) return JABSENT;
-  const long long w = IAREC / 8;
-  const long long p = w / JLNPAG;
+  const long long w = addressWord(IAREC);
+  const long long p = wordPage(w);
   if (w >= MSDIR(slot)) return JABSENT;
   const long long c = CMA(p);
   if (c < 1) return JABSENT;
-  return c + w % JLNPAG;
+  return c + wordInPage(w);
 }
+
+}  // namespace
+
+long long dsPresentIndex(int IAREC) { return presentIndex(IAREC); }
 
 int dsLoadFailure() { return g_pageArea.loadFailure; }
 
-int DSIADR(int& IAREC, int LEN, int SWAP) {
-  (void)SWAP;
-  g_pageArea.loadFailure = 0;
-  if (IAREC < 0) {
-    if (IAREC == INT_MIN) return JABSENT;
-    IAREC = -IAREC;
-  }
-  IC(kACPAG) = IC(kACPAG) >= JMXINT ? 0 : IC(kACPAG) + 1;
-  const int slot = IC(kCCDIR);
-  if (slot < 1) return JABSENT;
-  const long long w = IAREC / 8;
-  if (w >= MSDIR(slot)) return JABSENT;
-  const long long p = w / JLNPAG;
-  const long long present = CMA(p);
-  if (present >= 1) return static_cast<int>(present + w % JLNPAG);
+namespace {
+
+// The part of DSIADR that brings the absent page P (word W) of SLOT in.
+// Kept apart so that the translation of a present page, by far the most
+// frequent, saves and restores no registers of its own.
+[[gnu::noinline]] int loadAbsentPage(int LEN, int slot, long long w, long long p) {
   const long long pages = dsCurrentPageCount();
   IC(kFLPAG) = IC(kFLPAG) >= JMXINT ? 0 : IC(kFLPAG) + 1;
   const long long np = IC(kMXPAG);
@@ -478,8 +484,41 @@ int DSIADR(int& IAREC, int LEN, int SWAP) {
   return static_cast<int>(i);
 }
 
+}  // namespace
+
+int DSIADR(int& IAREC, int LEN, int SWAP) {
+  (void)SWAP;
+  g_pageArea.loadFailure = 0;
+  if (IAREC < 0) {
+    if (IAREC == INT_MIN) return JABSENT;
+    IAREC = -IAREC;
+  }
+  IC(kACPAG) = IC(kACPAG) >= JMXINT ? 0 : IC(kACPAG) + 1;
+  const int slot = IC(kCCDIR);
+  if (slot < 1) return JABSENT;
+  const long long w = addressWord(IAREC);
+  if (w >= MSDIR(slot)) return JABSENT;
+  const long long p = wordPage(w);
+  const long long present = CMA(p);
+  if (present >= 1) return static_cast<int>(present + wordInPage(w));
+  return loadAbsentPage(LEN, slot, w, p);
+}
+
+void dsTouchFrameOf(long long INDEX, bool DIRTY) {
+  const long long f = (INDEX - 1) / JLNPAG;
+  if (DIRTY) CDPAG(f) = -1;
+  touchFrame(f);
+}
+
+void dsPinFrameOf(long long INDEX) { FXPAG((INDEX - 1) / JLNPAG) += 1; }
+
+void dsCountTranslation() {
+  g_pageArea.loadFailure = 0;
+  IC(kACPAG) = IC(kACPAG) >= JMXINT ? 0 : IC(kACPAG) + 1;
+}
+
 void DSPAGE(int CODE, int IAREC) {
-  const long long i = dsPresentIndex(IAREC);
+  const long long i = presentIndex(IAREC);
   if (i < 1) {
     if (IC(kICHCK) >= 3) {
       const std::array<int, 2> v = {IAREC, IAREC < 0 ? -1 : IAREC / 8 / JLNPAG};

@@ -47,6 +47,18 @@ int dsLoadFailure();
 // Unpinning a frame that is not pinned leaves its pin count at 0.
 void DSPAGE(int CODE, int IAREC);
 
+// DSPAGE with JPT (DIRTY false) or JPDT (DIRTY true) for a record whose
+// present common index INDEX the caller has just had from DSIADR: the frame
+// is the one that holds INDEX, without finding the page again.
+void dsTouchFrameOf(long long INDEX, bool DIRTY);
+
+// DSPAGE with JPF for the block whose present common index is INDEX.
+void dsPinFrameOf(long long INDEX);
+
+// Counts an address translation as DSIADR does for a present page, for a
+// caller that already holds the common index a repeated DSIADR would give.
+void dsCountTranslation();
+
 // Releases COUNT frames from the frame of common index FIRST, or with
 // COUNT = 0 every frame whose owner has the absolute value |OWNER|.
 void DSIFRE(int COUNT, int OWNER, int FIRST);

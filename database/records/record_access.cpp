@@ -272,22 +272,27 @@ long long putKey(int IDTAB, int IAREC, int IDFLD, const DsFieldPlace& p, std::sp
 }
 
 // Unpacks NW words from FIRST into TEXT (its size is kept): the first
-// min(size, LENGTH) characters are the stored ones, the rest blanks.
+// min(size, LENGTH) characters are the stored ones, the rest blanks. The
+// words are read as they always were, in runs of kMaxKeyWords while
+// characters are wanted, so a damaged length faults at the same word.
 void unpackInto(std::string& text, long long first, int nw, long long length) {
-  std::array<int, kMaxKeyWords> buf{};
-  std::string chunk(4, ' ');
   const std::size_t want = static_cast<std::size_t>(std::clamp<long long>(length, 0, 4LL * nw));
   const std::size_t n = std::min(text.size(), want);
   std::fill(text.begin(), text.end(), ' ');
-  std::size_t pos = 0;
-  for (long long w = 0; pos < n; w += kMaxKeyWords) {
-    const int m = static_cast<int>(std::min<long long>(kMaxKeyWords, nw - w));
-    for (int k = 0; k < m; ++k) buf[static_cast<std::size_t>(k)] = IC(first + w + k);
-    chunk.assign(4 * static_cast<std::size_t>(m), ' ');
-    UTUNPACK4(chunk, std::span<const int>(buf.data(), static_cast<std::size_t>(m)));
-    const std::size_t take = std::min(chunk.size(), n - pos);
-    text.replace(pos, take, chunk, 0, take);
-    pos += take;
+  const long long runs = (static_cast<long long>(n) + 4 * kMaxKeyWords - 1) / (4 * kMaxKeyWords);
+  const long long reads = std::min<long long>(nw, kMaxKeyWords * runs);
+  char* out = text.data();
+  for (long long w = 0; w < reads; ++w) {
+    const auto word = static_cast<unsigned>(IC(first + w));
+    const std::size_t i = 4 * static_cast<std::size_t>(w);
+    if (i + 4 <= n) {
+      out[i] = static_cast<char>(word >> 24);
+      out[i + 1] = static_cast<char>((word >> 16) & 0xFFu);
+      out[i + 2] = static_cast<char>((word >> 8) & 0xFFu);
+      out[i + 3] = static_cast<char>(word & 0xFFu);
+    } else {
+      for (std::size_t j = 0; i + j < n; ++j) out[i + j] = static_cast<char>((word >> (8 * (3 - j))) & 0xFFu);
+    }
   }
 }
 
@@ -438,8 +443,11 @@ long long texts(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind
 void checkAll(int ENTRY, int JXXX, int IDTAB, std::span<const DsxField> FIELDS) {
   const bool readsAsWell = (JXXX == JINS || JXXX == JREM) && (ENTRY == 10 || ENTRY == 20 || ENTRY == 40);
   if (JXXX != JPUT && JXXX != JGET && !readsAsWell) fail(kDsBadCode, {ENTRY, JXXX});
-  int e = 0;
-  DSICTB(1, IDTAB, e);
+  // DSICTB only raises: a table it would accept needs no call.
+  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB) || TAB(IDTAB, kICODE) == 0) {
+    int e = 0;
+    DSICTB(1, IDTAB, e);
+  }
   for (const DsxField& f : FIELDS) {
     if (f.IDFLD == JNONE) continue;
     if (f.IDFLD < 1 || f.IDFLD > DCT(kMXFLD)) fail(kDsFieldNotDefined, {f.IDFLD, DCT(kMXFLD)});
@@ -529,8 +537,9 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
   if (nf == 0) fail(kDsEntryRange, {ENTRY, 73});
   if (static_cast<int>(FIELDS.size()) != nf)
     fail(kDsWrongArgumentKind, {ENTRY, static_cast<int>(FIELDS.size())});
+  const Positions& classes = kEntries[static_cast<std::size_t>(ENTRY)];
   for (int k = 0; k < nf; ++k)
-    if (FIELDS[static_cast<std::size_t>(k)].cls != dsxEntryClass(ENTRY, k + 1))
+    if (FIELDS[static_cast<std::size_t>(k)].cls != classes[static_cast<std::size_t>(k)])
       fail(kDsWrongArgumentKind, {ENTRY, FIELDS[static_cast<std::size_t>(k)].IDFLD});
 
   if (JXXX == JPUT) dsRequireWritable("DSXXXX");
@@ -559,15 +568,18 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
       fail(kDsInternal, {});
   }
   const bool put = JXXX == JPUT;
-  if (!put) DSPAGE(JPT, IAREC);
+  // C is the record's present index, just found: its frame is the one
+  // DSPAGE would look up again.
+  if (!put) dsTouchFrameOf(c, false);
   for (const DsxField& f : FIELDS) {
     if (f.IDFLD == JNONE) continue;
     // Below level 5 nothing else tests the field; its number and class are
-    // still needed to find its words, so they are always tested.
-    if (f.IDFLD < 1 || IC(kCCDIR) < 1 || f.IDFLD > DCT(kMXFLD))
+    // still needed to find its words, so they are always tested. Level 5
+    // tested them all before any was moved, and the moves change no field.
+    if (level < 5 && (f.IDFLD < 1 || IC(kCCDIR) < 1 || f.IDFLD > DCT(kMXFLD)))
       fail(kDsFieldNotDefined, {f.IDFLD, DCT(kMXFLD)});
     const int kind = FLD(f.IDFLD, kKDFLD);
-    if (dsxKindClass(kind) != f.cls) fail(kDsWrongArgumentKind, {ENTRY, f.IDFLD});
+    if (level < 5 && dsxKindClass(kind) != f.cls) fail(kDsWrongArgumentKind, {ENTRY, f.IDFLD});
     switch (f.cls) {
       case kDsxIntScalar:
         c = scalar(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.ival);
@@ -598,8 +610,9 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
     }
   }
   // Marked after the writes: a key move may have sent the page out and
-  // brought it back clean in between.
-  if (put) DSPAGE(JPDT, IAREC);
+  // brought it back clean in between. C follows such a move (putKey finds
+  // the record again), so it is the record's present index here.
+  if (put) dsTouchFrameOf(c, true);
 }
 
 }  // namespace kestra

@@ -19,6 +19,7 @@
 namespace kestra {
 
 DsBlockPin::DsBlockPin(int iarec) : iarec_(iarec) { DSPAGE(JPF, iarec_); }
+DsBlockPin::DsBlockPin(int iarec, long long index) : iarec_(iarec) { dsPinFrameOf(index); }
 DsBlockPin::~DsBlockPin() { DSPAGE(JPRDT, iarec_); }
 
 namespace {
@@ -75,16 +76,25 @@ void unlinkFree(int a, long long c, int s, bool count) {
   if (absAddr(DCT(kIADEL)) == a) DCT(kIADEL) = next;
 }
 
+// A word of the page area, checked as IC checks it. Every record access
+// tests a header, so its few reads are kept in line.
+[[gnu::always_inline]] inline std::int32_t headerWord(long long i) {
+  if (i < 1 || i > kMaxSizia) dsAddressFault(i);
+  return g_dsCommon.ic[static_cast<std::size_t>(i)];
+}
+
 // Checks that a record header at location C describes a live record IAREC.
 bool liveHeaderAt(long long c, int iarec) {
-  const long long len = IC(c + kRecLength);
+  const long long len = headerWord(c + kRecLength);
   const long long w = iarec / 8;
-  if (IC(c) != iarec) return false;
-  if (len < 6 || len % 2 != 0 || w + len > DCT(kSZDIR)) return false;
+  if (headerWord(c) != iarec) return false;
+  const long long dct = headerWord(kOFDCT);
+  if (len < 6 || len % 2 != 0 || w + len > headerWord(dct + kSZDIR)) return false;
   if (len <= JLNPAG ? (w % JLNPAG + len > JLNPAG) : (w % JLNPAG != 0)) return false;
-  const long long t = IC(c + kRecTable);
-  if (t < 1 || t > DCT(kMXTAB) || TAB(t, kICODE) == 0) return false;
-  return IC(c + len - 1) == iarec;
+  const long long t = headerWord(c + kRecTable);
+  if (t < 1 || t > headerWord(dct + kMXTAB) || headerWord(headerWord(kOFTAB) + 29LL * t + kICODE) == 0)
+    return false;
+  return headerWord(c + len - 1) == iarec;
 }
 
 // The location of block IAREC, named by a link read from the file: its first
@@ -189,6 +199,12 @@ std::optional<bool> checkEntry(std::string_view NAME, int MODE, int ID, int MAXW
 }  // namespace
 
 void DSICTB(int MODE, int IDTAB, int& IERR) {
+  // The usual call, a defined table that must be defined, in line.
+  if ((MODE == 1 || MODE == 2) && IC(kCCDIR) >= 1 && IDTAB >= 1 && IDTAB <= DCT(kMXTAB) &&
+      TAB(IDTAB, kICODE) != 0) {
+    IERR = 0;
+    return;
+  }
   const std::optional<bool> entry = checkEntry(
       "DSICTB", MODE, IDTAB, kMXTAB, kDsTableOutOfRange, kDsTableRange, kDsTableNotDefined, kDsTableUndefined,
       [](int t) { return TAB(t, kICODE) != 0; }, IERR);
@@ -201,6 +217,12 @@ void DSICTB(int MODE, int IDTAB, int& IERR) {
 }
 
 void DSICFL(int MODE, int IDFLD, int& IERR) {
+  // The usual call, a defined field that must be defined, in line.
+  if ((MODE == 1 || MODE == 2) && IC(kCCDIR) >= 1 && IDFLD >= 1 && IDFLD <= DCT(kMXFLD) &&
+      FLD(IDFLD, kKDFLD) != 0) {
+    IERR = 0;
+    return;
+  }
   const std::optional<bool> entry = checkEntry(
       "DSICFL", MODE, IDFLD, kMXFLD, kDsFieldOutOfRange, kDsFieldRange, kDsFieldNotDefined, kDsFieldUndefined,
       [](int f) { return FLD(f, kKDFLD) != 0; }, IERR);

@@ -102,6 +102,10 @@ long long dsRecordsUnlinked(int IDTAB);
 class DsBlockPin {
  public:
   explicit DsBlockPin(int iarec);
+  // For a caller that has just had INDEX, the block's present common index,
+  // from an address translation: pins the frame holding it without finding
+  // the page again.
+  DsBlockPin(int iarec, long long index);
   ~DsBlockPin();
   DsBlockPin(const DsBlockPin&) = delete;
   DsBlockPin& operator=(const DsBlockPin&) = delete;

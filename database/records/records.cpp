@@ -60,8 +60,15 @@ void createRecord(int IDTAB, int len, const std::vector<VarPart>& parts, int& IA
   DsBlockPin pin(IAREC);
   DSIRHD(IDTAB, len, index, IAREC);
   index = dsPresentIndex(IAREC);
-  if (TAB(IDTAB, kINIST) == JINIT)
-    for (long long k = 5; k <= len - 2; ++k) IC(index + k) = 0;
+  if (TAB(IDTAB, kINIST) == JINIT && len - 2 >= 5) {
+    // One test of the whole run instead of one per word; a run that leaves
+    // the page area is cleared word by word to fault where it always did.
+    if (index + 5 >= 1 && index + len - 2 <= kMaxSizia) {
+      std::fill_n(&IC(index + 5), len - 6, 0);
+    } else {
+      for (long long k = 5; k <= len - 2; ++k) IC(index + k) = 0;
+    }
+  }
   for (const VarPart& p : parts) {
     const long long elem = p.kind == JDARV ? 8 : 4;
     const long long start = (p.partByte - p.descByte) / elem;
@@ -202,19 +209,29 @@ void DSRECD(int IDTAB, int IAREC) {
 
 // ---- Field access for the database's own tables ----------------------------
 
+namespace {
+
+// The present index of record IAREC of IDTAB after the checks of DSICAD,
+// counted as the two address translations of a check followed by a look-up:
+// the look-up would find the page the check has just found or brought in.
+long long checkedAgain(int IDTAB, int IAREC) {
+  int e = 0;
+  const long long c = dsCheckedRecord(IDTAB, IAREC, e);
+  dsCountTranslation();
+  return c;
+}
+
+}  // namespace
+
 int dsFieldKind(int IDFLD) { return FLD(IDFLD, kKDFLD); }
 
 int dsGetInt(int IDTAB, int IAREC, int IDFLD) {
-  int e = 0;
-  DSICAD(IDTAB, IAREC, e);
-  const long long c = dsLocate(IAREC, 0, "DSXIS1");
+  const long long c = checkedAgain(IDTAB, IAREC);
   return IC(c + FLD(IDFLD, kIOFLD));
 }
 
 void dsGetInts(int IDTAB, int IAREC, int IDFLD, std::span<int> values) {
-  int e = 0;
-  DSICAD(IDTAB, IAREC, e);
-  const long long c = dsLocate(IAREC, 0, "DSXIA1");
+  const long long c = checkedAgain(IDTAB, IAREC);
   const long long o = FLD(IDFLD, kIOFLD);
   const long long n = std::min<long long>(static_cast<long long>(values.size()),
                                           FLD(IDFLD, kLAFLD) < 1 ? 1 : FLD(IDFLD, kLAFLD));
@@ -222,9 +239,7 @@ void dsGetInts(int IDTAB, int IAREC, int IDFLD, std::span<int> values) {
 }
 
 std::string dsGetText(int IDTAB, int IAREC, int IDFLD) {
-  int e = 0;
-  DSICAD(IDTAB, IAREC, e);
-  const long long c = dsLocate(IAREC, 0, "DSXCS1");
+  const long long c = checkedAgain(IDTAB, IAREC);
   const int ls = FLD(IDFLD, kLSFLD) < 1 ? 1 : FLD(IDFLD, kLSFLD);
   const std::string t = icUnpackText(c + FLD(IDFLD, kIOFLD), (ls - 1) / 4 + 1);
   return t.substr(0, static_cast<std::size_t>(ls));
@@ -233,9 +248,10 @@ std::string dsGetText(int IDTAB, int IAREC, int IDFLD) {
 void dsPutFieldWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words) {
   dsRequireWritable("DSXXXX");
   int e = 0;
-  DSICAD(IDTAB, IAREC, e);
-  DsBlockPin pin(IAREC);
-  long long c = dsPresentIndex(IAREC);
+  // The check has just found the record's present index, which is where
+  // its page is pinned and its words are.
+  long long c = dsCheckedRecord(IDTAB, IAREC, e);
+  DsBlockPin pin(IAREC, c);
   const long long o = FLD(IDFLD, kIOFLD);
   const int kind = FLD(IDFLD, kKDFLD);
   const int nw = static_cast<int>(words.size());
@@ -258,12 +274,16 @@ void dsPutInt(int IDTAB, int IAREC, int IDFLD, int value) {
 
 void dsPutInts(int IDTAB, int IAREC, int IDFLD, std::span<const int> values) {
   const long long la = FLD(IDFLD, kLAFLD) < 1 ? 1 : FLD(IDFLD, kLAFLD);
-  std::vector<int> w(static_cast<std::size_t>(la), 0);
+  // Most arrays of the database's own tables are short: no heap for them.
+  constexpr long long kFew = 32;
+  std::array<int, kFew> few{};
+  std::vector<int> many;
+  if (la > kFew) many.assign(static_cast<std::size_t>(la), 0);
+  const std::span<int> w =
+      la > kFew ? std::span<int>(many) : std::span<int>(few.data(), static_cast<std::size_t>(la));
   // A short array keeps the stored values beyond its end.
   {
-    int e = 0;
-    DSICAD(IDTAB, IAREC, e);
-    const long long c = dsLocate(IAREC, 0, "DSXIA1");
+    const long long c = checkedAgain(IDTAB, IAREC);
     for (long long k = 0; k < la; ++k) w[static_cast<std::size_t>(k)] = IC(c + FLD(IDFLD, kIOFLD) + k);
   }
   for (std::size_t k = 0; k < values.size() && k < w.size(); ++k) w[k] = values[k];

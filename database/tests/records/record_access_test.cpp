@@ -4,12 +4,15 @@
 // table, and misuse stops with their exit codes.
 #include <array>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "database/common_area.hpp"
 #include "database/internal.hpp"
+#include "database/paged_file/page_area.hpp"
 #include "database/records/key_index.hpp"
 #include "database/records/record_access.hpp"
 #include "testsupport/database/database_support.hpp"
@@ -441,6 +444,55 @@ TEST_F(AccessTest, AccessesCountedByHandCountAsTheCallsTheyStandFor) {
     int found = -1;
     DSFINDI(f_.tab, f_.ik, key, ix, found);
     EXPECT_EQ(found, b);
+  }
+  setLevel(5);
+}
+
+TEST_F(AccessTest, EachAccessCountsItsTranslationsAndTouchesItsFrameAsOften) {
+  // The translations (ACPAG), the frame touches (TIMEC), the changed mark and
+  // the pin count of the record's frame after each kind of access: a get is
+  // one checked translation and one touch that leaves the frame clean, a put
+  // the same with the frame marked changed; the database's own word moves
+  // check first and translate again, and release their pin changed.
+  const int a = newRecord();
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    int translations;
+    int touches;
+    bool changed;
+  };
+  int v = 7;
+  std::array<int, 10> ten{};
+  std::string text(12, ' ');
+  int l = 12;
+  const std::vector<Case> cases = {
+      {"scalar get", [&] { DSXIS1(JGET, f_.tab, a, f_.i, v); }, 1, 1, false},
+      {"scalar put", [&] { DSXIS1(JPUT, f_.tab, a, f_.i, v); }, 1, 1, true},
+      {"text get", [&] { DSXCS1(JGET, f_.tab, a, f_.c, text, l); }, 1, 1, false},
+      {"two fields put", [&] { DSXIS2(JPUT, f_.tab, a, f_.i, v, f_.i, v); }, 1, 1, true},
+      {"own words get", [&] { dsGetInts(f_.tab, a, f_.ia, ten); }, 2, 0, false},
+      {"own word put", [&] { dsPutInt(f_.tab, a, f_.i, 3); }, 1, 1, true},
+      {"own words put", [&] { dsPutInts(f_.tab, a, f_.ia, ten); }, 3, 1, true},
+  };
+  for (const int level : {5, 2}) {
+    setLevel(level);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at level " + std::to_string(level));
+      const long long f = (dsPresentIndex(a) - 1) / JLNPAG;
+      CDPAG(f) = 1;
+      const int pins = FXPAG(f);
+      const int translations = IC(kACPAG);
+      const int time = IC(kTIMEC);
+      c.run();
+      EXPECT_EQ(IC(kACPAG) - translations, c.translations);
+      EXPECT_EQ(IC(kTIMEC) - time, c.touches);
+      EXPECT_EQ(CDPAG(f) < 0, c.changed);
+      EXPECT_EQ(FXPAG(f), pins);
+      if (c.touches > 0) {
+        EXPECT_EQ(TMPAG(f), IC(kTIMEC));
+      }
+    }
   }
   setLevel(5);
 }
