@@ -24,8 +24,10 @@ void dsNoteDescriptionEdit();
 void dsRaise(int IERR, std::string_view NAME, std::initializer_list<int> IVALS, std::string_view TEXT = "");
 
 // Refuses (error -68, fatal) a change to the current directory when it was
-// opened for reading only; NAME is the routine asked to change it.
-void dsRequireWritable(std::string_view NAME);
+// opened for reading only; NAME is the routine asked to change it. Every
+// change of a record of table IDTAB passes here, which raises the table's
+// write stamp (dsTableWriteStamp).
+void dsRequireWritable(std::string_view NAME, int IDTAB);
 
 // The common index of record IAREC (page loaded, length LEN words or 0 for
 // the record's own length); a record that cannot be brought in is a fatal

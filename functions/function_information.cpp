@@ -269,6 +269,10 @@ void issueFailure(int status, const std::string& text) {
 struct RememberedFunction {
   std::string name;
   long long generation = -1;
+  // The FUNCTION table's write stamp when the fields were read: a change,
+  // rename or deletion of a function (a new argument count, another record
+  // under the name) writes the table and so reads them again.
+  long long writes = -1;
   int record = -1;
   int narg = 0;
   int sublib = 0;
@@ -437,15 +441,19 @@ void PIGEAN(std::string_view FUNCTION, int NARG, int K, std::string& TEXT, int& 
   putText(TEXT, "");
   const std::string name(trimBlanks(FUNCTION));
   RememberedFunction& r = g_pigean;
-  // The record fields are read again when another model is open or the record
-  // remembered has gone.
-  if (name != r.name || r.generation != pdHandleGeneration() || !fnIsRecordOf("FUNCTION", r.record)) {
+  // The record fields are read again when another model is open, the record
+  // remembered has gone or any function record has been written since.
+  int table = -1, field = -1;
+  const long long writes = fnField("FUNCTION.NARG", table, field) ? dsTableWriteStamp(table) : -1;
+  if (name != r.name || r.generation != pdHandleGeneration() || writes == -1 || r.writes != writes ||
+      !fnIsRecordOf("FUNCTION", r.record)) {
     r = RememberedFunction{};
     const int f = fnFindFunction(name);
     if (f == -1) {
       STATUS = -1;
       return;
     }
+    r.writes = writes;
     r.record = f;
     r.narg = fnGetInt("FUNCTION.NARG", f);
     r.sublib = fnGetInt("FUNCTION.SUBLIB", f);

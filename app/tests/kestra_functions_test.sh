@@ -194,6 +194,35 @@ else
 fi
 relative "$(last_field calls.out 'Function:    h ' 1)" -6.889056099 1e-9 "formula with calls: its value"
 
+# A function changed to another number of arguments, or a name given to a
+# new function after the old one was renamed: a function variable created
+# next takes the function as it is now, without a count refused by the old
+# one's (a name remembered from the last variable must not outlive a change).
+cat >changed.jnl <<'END'
+create variable x1 'x1' distribution normal mean-std 0 1
+create variable x2 'x2' distribution normal mean-std 0 1
+create variable x3 'x3' distribution normal mean-std 0 1
+create function g 'sum' formula ( include a 'first' b 'second' ) 'a + b'
+create variable v1 'v1' function g x1 x2
+change function g 'sum of three' formula ( only a 'first' b 'second' c 'third' ) ( 'a + b + c' )
+create variable v2 'v2' function g x1 x2 x3
+create function h 'twice' formula ( include p 'p' ) 'p * 2'
+create variable w1 'w1' function h x1
+rename function h hh
+create function h 'product' formula ( include p 'p' q 'q' ) 'p * q'
+create variable w2 'w2' function h x1 x2
+print variable ( v2 w2 )
+exit
+END
+"$program" /INTERFACE=LINE /NAME=m5 /STATUS=NEW /COMMAND-FILE=changed.jnl </dev/null >changed.out 2>&1
+[ $? -eq 0 ] || fail "changed functions: exit code"
+expect_not_in changed.out 'Illegal number of arguments' "changed functions"
+expect_in changed.out 'Created variable v2 as g( x1, x2, x3 )' "changed function's variable"
+expect_in changed.out 'Created variable w2 as h( x1, x2 )' "new function under a renamed one's name"
+# The variables' parameters carry the argument names of the functions now.
+expect_in changed.out '                                 c            x3' "changed function's third argument"
+expect_in changed.out '                                 q            x2' "new function's second argument"
+
 if [ $failures -ne 0 ]; then
   for f in *.out; do echo "== $f"; sed -n '/Reading from/,$p' "$f"; done
   exit 1

@@ -401,7 +401,7 @@ void numeric(std::string_view name, int elementKind, std::string_view wrongKind,
     message(who + "IPOS = " + std::to_string(IPOS) + " is below 1");
     return;
   }
-  if (JCODE != JGET) dsRequireWritable(name);
+  if (JCODE != JGET) dsRequireWritable(name, IDTAB);
   Pointer ptr{};
   if (!openArray(name, elementKind, wrongKind, JCODE, IDTAB, IAREC, IDFLD, ptr)) return;
   const int field = valueField(elementKind);

@@ -542,7 +542,7 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
     if (FIELDS[static_cast<std::size_t>(k)].cls != classes[static_cast<std::size_t>(k)])
       fail(kDsWrongArgumentKind, {ENTRY, FIELDS[static_cast<std::size_t>(k)].IDFLD});
 
-  if (JXXX == JPUT) dsRequireWritable("DSXXXX");
+  if (JXXX == JPUT) dsRequireWritable("DSXXXX", IDTAB);
   const int level = dsCheckLevel();
   int e = 0;
   // The record's location, as the address check finds it (from level 2 on).

@@ -143,6 +143,13 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
 // call counts the calls it stands for.
 void dsCountAccesses(int IDTAB, int N);
 
+// A number that changes whenever a record of table IDTAB is created, deleted
+// or written (a field, a key, a dynamic array), in any directory: an answer
+// read from the table's records and kept stays true while the stamp is the
+// one it was kept with. Tables of other directories with the same number
+// raise it too, which only makes a kept answer be read again.
+long long dsTableWriteStamp(int IDTAB);
+
 // The value class of position POS (1 to 6) of entry ENTRY; kDsxNone beyond
 // the entry's fields.
 DsxClass dsxEntryClass(int ENTRY, int POS);

@@ -279,9 +279,29 @@ long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR) {
   return c;
 }
 
-void dsRequireWritable(std::string_view NAME) {
+namespace {
+// The write stamps of the tables by number (dsTableWriteStamp).
+std::vector<long long>& tableWrites() {
+  static std::vector<long long> writes;
+  return writes;
+}
+}  // namespace
+
+void dsRequireWritable(std::string_view NAME, int IDTAB) {
   const int slot = IC(kCCDIR);
   if (slot >= 1 && DOSTA(slot) == JOLDR) dsRaise(kDsReadOnly, NAME, {UNDIR(slot), IDDIRS(slot)});
+  // A number out of range is refused by the caller's own checks; stamping
+  // slot 0 for it only makes kept answers of no table be read again.
+  const std::size_t t = IDTAB > 0 ? static_cast<std::size_t>(IDTAB) : 0;
+  std::vector<long long>& writes = tableWrites();
+  if (t >= writes.size()) writes.resize(t + 1, 0);
+  ++writes[t];
+}
+
+long long dsTableWriteStamp(int IDTAB) {
+  const std::vector<long long>& writes = tableWrites();
+  const std::size_t t = IDTAB > 0 ? static_cast<std::size_t>(IDTAB) : 0;
+  return t < writes.size() ? writes[t] : 0;
 }
 
 void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {

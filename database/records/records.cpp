@@ -50,7 +50,7 @@ long long partWords(int kind, long long n, int lsfld) {
 
 // The record-creation core shared by DSRECN and DSRECV.
 void createRecord(int IDTAB, int len, const std::vector<VarPart>& parts, int& IAREC, int& IERR) {
-  dsRequireWritable(parts.empty() ? "DSRECN" : "DSRECV");
+  dsRequireWritable(parts.empty() ? "DSRECN" : "DSRECV", IDTAB);
   long long index = 0;
   DSIDAL(len, index, IAREC, IERR);
   if (IERR != 0) {
@@ -191,7 +191,7 @@ bool dsRecordIsLive(int IAREC, int IDTAB) {
 }
 
 void DSRECD(int IDTAB, int IAREC) {
-  dsRequireWritable("DSRECD");
+  dsRequireWritable("DSRECD", IDTAB);
   const int level = dsCheckLevel();
   if (level < 1 || level > 5) dsRaise(kDsInternal, "DSRECD", {});
   int e = 0;
@@ -246,7 +246,7 @@ std::string dsGetText(int IDTAB, int IAREC, int IDFLD) {
 }
 
 void dsPutFieldWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words) {
-  dsRequireWritable("DSXXXX");
+  dsRequireWritable("DSXXXX", IDTAB);
   int e = 0;
   // The check has just found the record's present index, which is where
   // its page is pinned and its words are.

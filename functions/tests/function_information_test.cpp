@@ -499,9 +499,21 @@ TEST_F(FunctionInformationTest, InformationArgumentNamesOfANamedFunction) {
   PIGEAN("Beam", 2, 2, name, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(name, "Span        ");
-  // The record fields are remembered: a second question does not read them
-  // (a change behind the library's back is not seen until another model opens).
+  // The record fields are remembered: a second question does not read them.
+  int functions = 0, narg = 0;
+  ASSERT_TRUE(fnField("FUNCTION.NARG", functions, narg));
+  const int reads = RCA(functions, kNAREC);
+  PIGEAN("Beam", 2, 1, name, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(trimBlanks(name), "Load");
+  EXPECT_EQ(RCA(functions, kNAREC), reads);
+  // A change of a function (here its count of arguments) is seen by the
+  // next question, which refuses the count the function no longer takes.
   fnPutInt("FUNCTION.NARG", fnFindFunction("Beam"), 7);
+  PIGEAN("Beam", 2, 1, name, status);
+  EXPECT_EQ(status, -2);
+  EXPECT_EQ(trimBlanks(name), "");
+  fnPutInt("FUNCTION.NARG", fnFindFunction("Beam"), 2);
   PIGEAN("Beam", 2, 1, name, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(trimBlanks(name), "Load");

@@ -7,6 +7,7 @@
 
 #include "database/internal.hpp"
 #include "database/records/dynamic_arrays.hpp"
+#include "database/records/record_access.hpp"
 #include "database/records/records.hpp"
 #include "testsupport/database/database_support.hpp"
 
@@ -62,6 +63,16 @@ TEST_F(DynamicTest, NewRecordHasEmptyPointers) {
   DEDYAD(JAPP, tab_, rec_, dbls_, 1, n, none);
   dsGetInts(tab_, rec_, dbls_, p);
   EXPECT_EQ(p[1], -1);
+}
+
+// A change of a record's dynamic array is a change of the record: answers
+// kept from its table are read again.
+TEST_F(DynamicTest, AnAppendMovesTheTablesWriteStamp) {
+  const long long before = dsTableWriteStamp(tab_);
+  std::vector<double> values = {1.0, 2.0};
+  int n = 2;
+  DEDYAD(JAPP, tab_, rec_, dbls_, 1, n, values);
+  EXPECT_NE(dsTableWriteStamp(tab_), before);
 }
 
 // A record's link to its first block is read from the file: a link to a

@@ -135,6 +135,38 @@ TEST_F(AccessTest, ScalarsRoundTripAndJnoneLeavesAPositionOut) {
   EXPECT_EQ(t.substr(0, 8), "MIXED   ");
 }
 
+// Answers kept from a table's records are read again once its write stamp
+// moves: every kind of change of a record must move its own table's stamp,
+// and a read must move none.
+TEST_F(AccessTest, EveryChangeOfARecordMovesItsTablesWriteStamp) {
+  const int a = newRecord();
+  const int gone = newRecord();
+  int v = 7;
+  int read = 0;
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } changes[] = {
+      {"a new record", [&] { newRecord(); }},
+      {"a field put", [&] { DSXIS1(JPUT, f_.tab, a, f_.i, v); }},
+      {"a text put", [&] { dsPutText(f_.tab, a, f_.c, "NEW TEXT"); }},
+      {"a key put", [&] { dsPutInt(f_.tab, a, f_.ik, 42); }},
+      {"a record deleted", [&] { DSRECD(f_.tab, gone); }},
+  };
+  for (const auto& c : changes) {
+    const long long before = dsTableWriteStamp(f_.tab);
+    const long long other = dsTableWriteStamp(f_.other);
+    c.make();
+    EXPECT_NE(dsTableWriteStamp(f_.tab), before) << c.change;
+    EXPECT_EQ(dsTableWriteStamp(f_.other), other) << c.change;
+  }
+  const long long before = dsTableWriteStamp(f_.tab);
+  DSXIS1(JGET, f_.tab, a, f_.i, read);
+  EXPECT_EQ(read, 7);
+  EXPECT_EQ(dsGetInt(f_.tab, a, f_.ik), 42);
+  EXPECT_EQ(dsTableWriteStamp(f_.tab), before) << "reads";
+}
+
 TEST_F(AccessTest, ArrayGetsAreBoundedByTheCallersLength) {
   const int a = newRecord();
   std::array<int, 10> ten{};
