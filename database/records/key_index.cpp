@@ -918,6 +918,85 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
   return out;
 }
 
+// Where the searches of each index last ended, as guesses for the next one:
+// the place found for a key (callers look a key up again, and a new record's
+// key is looked up before it is written), and the place after the key last
+// put in (keys mostly arrive in order: a variable's names, names numbered in
+// turn). A guess is taken only when the two entries around it show that it
+// is the place: the index is in key order, so an entry before the place that
+// goes before KEY and one at it that does not fix the place. A guess left
+// over from before the index or its keys changed therefore costs one look,
+// never a wrong answer, and nothing needs to forget it.
+struct PlaceGuess {
+  int slot = 0;  // the current directory it was made under
+  int used = 0;  // the key words of KEY
+  std::array<std::int32_t, 16> key{};
+  std::array<long long, 2> found{};  // KEY's bound without and with AFTER (0: none)
+  long long put = 0;                 // the place of the key last put in (0: none)
+};
+struct PlaceGuesses {
+  std::vector<PlaceGuess> byIndex;  // by key-index table and direction
+  long long epoch = -1;
+};
+PlaceGuesses g_guesses;
+
+PlaceGuess& guessOf(const Tree& t) {
+  if (g_guesses.epoch != dsDirectoryEpoch()) {
+    // Another file or directory: the guesses were made for another index.
+    g_guesses.byIndex.clear();
+    g_guesses.epoch = dsDirectoryEpoch();
+  }
+  const std::size_t i = static_cast<std::size_t>(t.iktab) * 2 + (t.rw == kIATBL ? 0 : 1);
+  if (i >= g_guesses.byIndex.size()) g_guesses.byIndex.resize(i + 1);
+  PlaceGuess& g = g_guesses.byIndex[i];
+  if (g.slot != IC(kCCDIR)) g = PlaceGuess{IC(kCCDIR)};
+  return g;
+}
+
+// Whether G's last key is KEY (its first USED words).
+bool sameKey(const PlaceGuess& g, std::span<const int> key, int used) {
+  return g.used == used && std::equal(key.begin(), key.begin() + used, g.key.begin());
+}
+
+// Notes that KEY's bound (AFTER as keyBound) over the index of T is POS, and
+// with EXACT that no entry holds KEY (so that both bounds are POS).
+void noteFound(const Tree& t, std::span<const int> key, int used, bool after, long long pos, bool exact) {
+  if (used > static_cast<int>(PlaceGuess{}.key.size())) return;
+  PlaceGuess& g = guessOf(t);
+  if (!sameKey(g, key, used)) {
+    std::copy(key.begin(), key.begin() + used, g.key.begin());
+    g.used = used;
+    g.found = {0, 0};
+  }
+  g.found[after ? 1 : 0] = pos;
+  if (exact) g.found = {pos, pos};
+}
+
+// keyBound by a guess (see PlaceGuess) checked through CUR: false when there
+// is none that holds.
+bool guessedBound(Cursor& cur, const KeyField& k, std::span<const int> key, int nw, int direction, bool after,
+                  long long n, Bound& out) {
+  PlaceGuess& g = guessOf(cur.tree());
+  const int used = std::min(nw, k.nw);
+  const long long p = sameKey(g, key, used) && g.found[after ? 1 : 0] > 0 ? g.found[after ? 1 : 0]
+                      : g.put > 0                                         ? g.put + 1
+                                                                          : 0;
+  if (p < 1 || p > n + 1) return false;
+  auto before = [&](int rec) {
+    const int c = compareRecord(rec, k, key, nw, direction);
+    return after ? c <= 0 : c < 0;
+  };
+  Bound b;
+  b.pos = p;
+  if (p > 1 && !before(b.before = cur.get(static_cast<int>(p - 1)))) return false;
+  if (p <= n && before(b.at = cur.get(static_cast<int>(p)))) return false;
+  out = b;
+  return true;
+}
+
+// Notes that the key last put in the index of T is at position POS.
+void notePut(const Tree& t, long long pos) { guessOf(t).put = pos; }
+
 // NLEVL follows the forward index (the reverse one may differ by its splits).
 void noteHeight(const KeyField& k) { RCA(k.iktab, kNLEVL) = height(treeOf(k, JFORWD)); }
 
@@ -1110,7 +1189,10 @@ void findIn(Cursor& cur, const KeyField& k, int MODE, int DIRECTION, int N, int 
       return;
     }
   }
-  const Bound bound = keyBound(cur.tree(), k, KEY, nw, DIRECTION, MODE != 1, N);
+  Bound bound;
+  if (!guessedBound(cur, k, KEY, nw, DIRECTION, MODE != 1, N, bound))
+    bound = keyBound(cur.tree(), k, KEY, nw, DIRECTION, MODE != 1, N);
+  const int used = std::min(nw, k.nw);
   // The record at position P, by the search's own reads where it saw it.
   auto recordAt = [&](long long p, int seen) { return seen != 0 ? seen : cur.get(static_cast<int>(p)); };
   if (MODE == 1) {
@@ -1120,6 +1202,7 @@ void findIn(Cursor& cur, const KeyField& k, int MODE, int DIRECTION, int N, int 
       const int r = recordAt(bound.pos, bound.at);
       if (compareRecord(r, k, KEY, nw, DIRECTION) == 0) IAREC = r;
     }
+    noteFound(cur.tree(), KEY, used, false, bound.pos, IAREC == -1);
     return;
   }
   // MODE 2 and 3: the last record with the key is the one before the bound.
@@ -1129,6 +1212,7 @@ void findIn(Cursor& cur, const KeyField& k, int MODE, int DIRECTION, int N, int 
     const int r = recordAt(last, bound.before);
     if (compareRecord(r, k, KEY, nw, DIRECTION) == 0) atLast = r;
   }
+  noteFound(cur.tree(), KEY, used, true, bound.pos, atLast == -1);
   if (MODE == 2) {
     IXKEY = static_cast<int>(atLast != -1 ? last : bound.pos);
     IAREC = atLast;
@@ -1275,6 +1359,7 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
     int to = rq != -1 ? q + 1 : q;
     if (to > p) --to;
     if (to != p) DSIKYM(IDFLD, dir, p, to);
+    notePut(treeOf(k, dir), to);
   }
   // The caller writes the new key next.
   DSPAGE(JPRDT, IAREC);
