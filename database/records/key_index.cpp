@@ -286,6 +286,28 @@ long long total(const Tree& t) {
   return sum;
 }
 
+// The blocks on a way down an index, kept in place: a way has at most
+// kMaxLevels blocks (levelAt), so it needs no allocation.
+template <class T>
+class LevelList {
+ public:
+  void push_back(const T& v) {
+    if (n_ >= items_.size()) damaged("DSIKEY", static_cast<int>(n_), kMaxLevels);
+    items_[n_++] = v;
+  }
+  void pop_back() { --n_; }
+  T& back() { return items_[n_ - 1]; }
+  bool empty() const { return n_ == 0; }
+  std::size_t size() const { return n_; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+  const T* begin() const { return items_.data(); }
+  const T* end() const { return items_.data() + n_; }
+
+ private:
+  std::array<T, kMaxLevels> items_;
+  std::size_t n_ = 0;
+};
+
 // The way from the root to the leaf of a position.
 struct Step {
   int block;     // inner block
@@ -293,7 +315,7 @@ struct Step {
   int children;  // the block's children
 };
 struct Path {
-  std::vector<Step> steps;  // root first
+  LevelList<Step> steps;  // root first
   int leaf = -1;
   int fill = 0;         // the leaf's entries
   int index = 0;        // the position's entry in the leaf (0-based)
@@ -319,9 +341,11 @@ Hop rootHop(const Tree& t) {
 // Walks from block FROM down to position P (1 to the number of positions;
 // one more when END, the place after the last entry). With KEEPPATH the way
 // is kept, with the number of children of every inner block on it. HOPS,
-// when given, gets the inner blocks passed below FROM.
-Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool keepPath,
-                 std::vector<Hop>* hops) {
+// when given, gets the inner blocks passed below FROM. HOLDS, when not -1, is
+// the number of positions the index must have (FROM being the root): checked
+// as total() and DSIKYA check it, on the way down.
+Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool keepPath, LevelList<Hop>* hops,
+                 long long holds = -1) {
   Path path;
   int b = from.block;
   long long c = blockLoc(b, t);
@@ -339,9 +363,18 @@ Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool kee
     // root the sum of its counts. The children passed on the way are
     // checked.
     const int children = usedChildren(c, t);
-    if (children == 0) damaged("DSIKYL", b, static_cast<int>(p));
     long long sum = expected;
-    if (expected == 0) {
+    if (holds != -1 && level == from.level) {
+      // The root's counts, every one checked, must add up to HOLDS.
+      sum = 0;
+      for (int k = 0; k < children; ++k) {
+        if (count[k] < 1) damaged("DSIKEY", b, count[k]);
+        sum += count[k];
+      }
+      if (sum != holds) damaged("DSIKYA", static_cast<int>(sum), static_cast<int>(holds));
+    }
+    if (children == 0) damaged("DSIKYL", b, static_cast<int>(p));
+    if (expected == 0 && holds == -1) {
       std::array<long long, 4> part{};
       int k = 0;
       for (; k + 4 <= children; k += 4)
@@ -394,13 +427,15 @@ Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool kee
   path.leaf = b;
   path.leafLoc = c;
   path.fill = leafFill(c, b, t, expected);
+  if (holds != -1 && from.level == 1 && path.fill != holds)
+    damaged("DSIKYA", path.fill, static_cast<int>(holds));
   if (q < 1 || q > path.fill + (end ? 1 : 0)) damaged("DSIKYL", b, static_cast<int>(p));
   path.index = static_cast<int>(q - 1);
   return path;
 }
 
-Path descend(const Tree& t, long long p, bool end, bool keepPath) {
-  return descendFrom(t, rootHop(t), p, end, keepPath, nullptr);
+Path descend(const Tree& t, long long p, bool end, bool keepPath, long long holds = -1) {
+  return descendFrom(t, rootHop(t), p, end, keepPath, nullptr, holds);
 }
 
 // Splits ITEMS of a block that holds CAP in two; at the end of the index
@@ -412,9 +447,11 @@ std::size_t splitAt(std::size_t size, int cap, bool append) {
 
 // Puts REC at position P (1 to the number of positions + 1; AFTERLAST, when
 // not -1, says whether P is the place after the last position, as the caller
-// knows without counting). The blocks a split needs are made first: when one
-// cannot be made, nothing has changed and the allocator's status is returned.
-int insertAt(const Tree& t, long long p, int rec, int afterLast = -1) {
+// knows without counting; HOLDS, when not -1, the number of positions the
+// index must have, as descendFrom checks it). The blocks a split needs are
+// made first: when one cannot be made, nothing has changed and the
+// allocator's status is returned.
+int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long holds = -1) {
   if (t.root() == -1) {
     if (p != 1) damaged("DSIKYA", static_cast<int>(p), t.iktab);
     int b = -1;
@@ -425,11 +462,11 @@ int insertAt(const Tree& t, long long p, int rec, int afterLast = -1) {
     return 0;
   }
   const bool append = afterLast != -1 ? afterLast == 1 : p == total(t) + 1;
-  Path path = descend(t, p, true, true);
+  Path path = descend(t, p, true, true, holds);
   const int levels = static_cast<int>(path.steps.size()) + 1;
   // Blocks needed: every full block from the leaf up splits, and a split
   // root needs a new root above it.
-  std::vector<int> fresh;
+  LevelList<int> fresh;
   {
     int need = 0;
     bool split = path.fill >= t.lblck;
@@ -641,17 +678,37 @@ KeyField keyField(int idfld) {
   return k;
 }
 
-std::vector<int> keyFields(int idtab, int nkeys) {
-  std::vector<int> out;
+// A key's words, kept in place when they are few (as most keys are), so that
+// a search or a key change needs no allocation.
+class KeyWords {
+ public:
+  explicit KeyWords(int n, int fill = 0) : n_(static_cast<std::size_t>(n)) {
+    if (n_ > small_.size()) {
+      more_.assign(n_, fill);
+    } else {
+      std::fill_n(small_.begin(), n_, fill);
+    }
+  }
+  std::span<int> span() { return {n_ > small_.size() ? more_.data() : small_.data(), n_}; }
+
+ private:
+  std::size_t n_;
+  std::array<int, 16> small_;
+  std::vector<int> more_;
+};
+
+// The NKEYS key fields of table IDTAB, in their order.
+KeyWords keyFields(int idtab, int nkeys) {
+  KeyWords out(std::max(nkeys, 0));
+  const std::span<int> fields = out.span();
+  int n = 0;
   const int mxfld = DCT(kMXFLD);
   int f = TAB(idtab, kIFKEY);
-  for (int guard = 0; f >= 1 && f <= mxfld && static_cast<int>(out.size()) < nkeys && guard <= mxfld;
-       ++guard) {
-    if (FLD(f, kIDTBF) == idtab && dsIsKeyKind(FLD(f, kKDFLD))) out.push_back(f);
+  for (int guard = 0; f >= 1 && f <= mxfld && n < nkeys && guard <= mxfld; ++guard) {
+    if (FLD(f, kIDTBF) == idtab && dsIsKeyKind(FLD(f, kKDFLD))) fields[static_cast<std::size_t>(n++)] = f;
     f = FLD(f, kINFLD);
   }
-  if (static_cast<int>(out.size()) != nkeys)
-    dsRaise(kDsDamagedFile, "DSIKEY", {static_cast<int>(out.size()), nkeys});
+  if (n != nkeys) dsRaise(kDsDamagedFile, "DSIKEY", {n, nkeys});
   return out;
 }
 
@@ -661,7 +718,7 @@ std::vector<int> keyFields(int idtab, int nkeys) {
 // (the probes of a binary search close in on one place).
 class Cursor {
  public:
-  Cursor(const Tree& t) : tree_(t) { hops_.reserve(4); }
+  Cursor(const Tree& t) : tree_(t) {}
   ~Cursor() { release(); }
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
@@ -691,7 +748,7 @@ class Cursor {
     return base_ + p;
   }
   Tree tree_;
-  std::vector<Hop> hops_;
+  LevelList<Hop> hops_;
   long long first_ = 1;
   long long last_ = 0;
   long long base_ = 0;
@@ -1000,10 +1057,10 @@ void notePut(const Tree& t, long long pos) { guessOf(t).put = pos; }
 // NLEVL follows the forward index (the reverse one may differ by its splits).
 void noteHeight(const KeyField& k) { RCA(k.iktab, kNLEVL) = height(treeOf(k, JFORWD)); }
 
-std::vector<int> recordKey(int iarec, const KeyField& k) {
+KeyWords recordKey(int iarec, const KeyField& k) {
   const long long c = dsLocate(iarec, 0, "DSIKEY");
-  std::vector<int> key(static_cast<std::size_t>(k.nw));
-  for (int m = 0; m < k.nw; ++m) key[static_cast<std::size_t>(m)] = IC(c + k.ioff + m);
+  KeyWords key(k.nw);
+  for (int m = 0; m < k.nw; ++m) key.span()[static_cast<std::size_t>(m)] = IC(c + k.ioff + m);
   return key;
 }
 
@@ -1262,43 +1319,49 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
   (void)INDEX;
   IERR = 0;
   DSPAGE(JPF, IAREC);
-  std::vector<std::pair<KeyField, Tree>> done;
-  const std::vector<int> fields = keyFields(IDTAB, NKEYS);
-  for (int f : fields) {
+  KeyWords keys = keyFields(IDTAB, NKEYS);
+  const std::span<int> fields = keys.span();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const int f = fields[i];
     const KeyField k = keyField(f);
-    std::vector<int> dirs = {JFORWD};
-    if (twoOrders(k.kind)) dirs.push_back(JREVER);
-    for (int dir : dirs) {
+    for (int dir : {JFORWD, JREVER}) {
+      if (dir == JREVER && !twoOrders(k.kind)) break;
       const Tree t = treeOf(k, dir);
-      if (total(t) != N - 1LL) damaged("DSIKYA", static_cast<int>(total(t)), N - 1);
-      const int st = insertAt(t, N, IAREC, 1);
+      // The index must hold the N - 1 records before (checked on the way
+      // down when it has a root).
+      if (t.root() == -1 && N - 1 != 0) damaged("DSIKYA", 0, N - 1);
+      const int st = insertAt(t, N, IAREC, 1, N - 1LL);
       if (st != 0) {
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-          removeAt(it->second, N);
-          noteHeight(it->first);
-        }
+        // The record leaves the indexes it went into, the last first.
+        auto undo = [&](const KeyField& done, int from) {
+          for (int d : {JREVER, JFORWD}) {
+            if (d == from || (d == JREVER && (from == JFORWD || !twoOrders(done.kind)))) continue;
+            removeAt(treeOf(done, d), N);
+            noteHeight(done);
+          }
+        };
+        undo(k, dir);
+        for (std::size_t j = i; j-- > 0;) undo(keyField(fields[j]), 0);
         IERR = st;
         DSPAGE(JPRDT, IAREC);
         return;
       }
-      done.emplace_back(k, t);
     }
     noteHeight(k);
     // A new record sorts last until its key is written.
-    std::vector<int> key(static_cast<std::size_t>(k.nw), JMXINT);
-    if (k.kind == JCKEY) {
-      for (int& w : key) w = 0x7E7E7E7E;
-    } else if (k.kind == JIKEY || k.kind == JAKEY) {
-      key[0] = 1;
+    const int rest = k.kind == JCKEY ? 0x7E7E7E7E : JMXINT;
+    int first = rest;
+    if (k.kind == JIKEY || k.kind == JAKEY) {
+      first = 1;
       if (N > 1) {
         int r = -1;
         DSADIX(IDTAB, f, JNONE, N - 1, r);
-        const int before = recordKey(r, k)[0];
-        key[0] = before >= JMXINT ? JMXINT : before + 1;
+        const int before = IC(dsLocate(r, 0, "DSIKEY") + k.ioff);
+        first = before >= JMXINT ? JMXINT : before + 1;
       }
     }
     const long long c = dsPresentIndex(IAREC);
-    for (int m = 0; m < k.nw; ++m) IC(c + k.ioff + m) = key[static_cast<std::size_t>(m)];
+    for (int m = 0; m < k.nw; ++m) IC(c + k.ioff + m) = m == 0 ? first : rest;
   }
   DSPAGE(JPRDT, IAREC);
 }
@@ -1306,8 +1369,8 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
 void DSIKYD(bool MOVELAST, int NKEYS, int IDTAB, int N, int IAREC) {
   ++g_indexEdits;
   DSPAGE(JPF, IAREC);
-  const std::vector<int> fields = keyFields(IDTAB, NKEYS);
-  for (int f : fields) {
+  KeyWords keys = keyFields(IDTAB, NKEYS);
+  for (int f : keys.span()) {
     const KeyField k = keyField(f);
     const int iskey = RCA(k.iktab, kISKEY);
     if (iskey != (twoOrders(k.kind) ? 3 : 1)) dsRaise(kDsNotSorted, "DSIKYD", {f});
@@ -1318,9 +1381,9 @@ void DSIKYD(bool MOVELAST, int NKEYS, int IDTAB, int N, int IAREC) {
       if (total(t) != N) damaged("DSIKYD", static_cast<int>(total(t)), N);
       int p = N;
       if (MOVELAST) {
-        const std::vector<int> key = recordKey(IAREC, k);
+        KeyWords key = recordKey(IAREC, k);
         int r = IAREC;
-        DSIFND(3, IDTAB, f, dir, N, k.nw, key, r, p);
+        DSIFND(3, IDTAB, f, dir, N, k.nw, key.span(), r, p);
         if (r == -1 || p < 1) damaged("DSIKYD", r, p);
       }
       if (removeAt(t, p) != IAREC) damaged("DSIKYD", IAREC, p);
@@ -1336,11 +1399,9 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
   const KeyField k = keyField(IDFLD);
   const int n = RCA(IDTAB, kNOREC);
   const int iskey = RCA(k.iktab, kISKEY);
-  std::vector<int> dirs;
-  if (iskey == 1 || iskey == 3) dirs.push_back(JFORWD);
-  if (twoOrders(k.kind) && (iskey == 2 || iskey == 3)) dirs.push_back(JREVER);
-  const std::vector<int> oldKey = recordKey(IAREC, k);
-  for (int dir : dirs) {
+  KeyWords oldKey = recordKey(IAREC, k);
+  for (int dir : {JFORWD, JREVER}) {
+    if (dir == JFORWD ? iskey != 1 && iskey != 3 : !twoOrders(k.kind) || (iskey != 2 && iskey != 3)) continue;
     checkFind(k, dir);
     int r = IAREC;
     int p = 0;
@@ -1351,7 +1412,7 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
       // (mostly next to the first, as a new record's place is the last) goes
       // on from the first one's leaf. The leaf is let go before the move.
       Cursor cur(treeOf(k, dir));
-      findIn(cur, k, 3, dir, n, k.nw, oldKey, r, p);
+      findIn(cur, k, 3, dir, n, k.nw, oldKey.span(), r, p);
       if (r == -1 || p < 1) dsRaise(kDsDamagedFile, "DSIKYX", {r, p});
       const int m = p == n ? n - 1 : n;
       findIn(cur, k, 2, dir, m, NW, NEWKEY, rq, q);
@@ -1370,10 +1431,10 @@ void DSFINDC(int IDTAB, int IDFLD, std::string_view TEXT, int& IXKEY, int& IAREC
   if (dsCheckLevel() >= 5) DSICKY(IDTAB, IDFLD, 2, true, static_cast<int>(TEXT.size()), e);
   if (FLD(IDFLD, kKDFLD) != JCKEY) dsRaise(kDsNotCharacterKey, "DSFINDC", {IDFLD});
   const int nw = dsKeyWords(IDFLD);
-  std::vector<int> key(static_cast<std::size_t>(nw));
-  UTPACK4(key, TEXT.substr(0, static_cast<std::size_t>(FLD(IDFLD, kLSFLD))));
+  KeyWords key(nw);
+  UTPACK4(key.span(), TEXT.substr(0, static_cast<std::size_t>(FLD(IDFLD, kLSFLD))));
   IAREC = -1;
-  DSIFND(1, IDTAB, IDFLD, JFORWD, RCA(IDTAB, kNOREC), nw, key, IAREC, IXKEY);
+  DSIFND(1, IDTAB, IDFLD, JFORWD, RCA(IDTAB, kNOREC), nw, key.span(), IAREC, IXKEY);
 }
 
 void DSFINDI(int IDTAB, int IDFLD, int IKEY, int& IXKEY, int& IAREC) {
@@ -1392,7 +1453,8 @@ void DSKIA1(int IDTAB, int IDFLD, int JKSIGN, std::span<const int> KEYARR, int L
   }
   const int nw = dsKeyWords(IDFLD);
   // The key is read only within the caller's array.
-  std::vector<int> key(static_cast<std::size_t>(nw), 0);
+  KeyWords words(nw);
+  const std::span<int> key = words.span();
   for (std::size_t m = 0; m < key.size() && m < KEYARR.size(); ++m) key[m] = KEYARR[m];
   IAREC = -1;
   DSIFND(1, IDTAB, IDFLD, JKSIGN == JREVER ? JREVER : JFORWD, RCA(IDTAB, kNOREC), nw, key, IAREC, IXKEY);
