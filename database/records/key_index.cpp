@@ -59,11 +59,29 @@ struct Tree {
   std::abort();
 }
 
+// The location of block A (above 0) when its page is in the page area, else
+// 0: what DSIADR answers for such a block, without its call, for the blocks
+// and records a search reads one after another.
+long long presentLoc(int a) {
+  const int slot = IC(kCCDIR);
+  if (slot < 1) return 0;
+  const long long w = a / 8;
+  if (w >= MSDIR(slot)) return 0;
+  const long long c = CMA(w / JLNPAG);
+  return c < 1 ? 0 : c + w % JLNPAG;
+}
+
+// The location of block A (above 0), its page brought in when it is not in.
+long long loadedLoc(int a) {
+  const long long c = presentLoc(a);
+  if (c >= 1) return c;
+  return DSIADR(a, 0, 0);
+}
+
 // The location of index block B of the tree, its header checked.
 long long blockLoc(int b, const Tree& t) {
   if (b <= 0 || IC(kCCDIR) < 1 || b / 8 >= DCT(kSZDIR)) damaged("DSIKEY", b, t.iktab);
-  int a = b;
-  const long long c = DSIADR(a, 0, 0);
+  const long long c = loadedLoc(b);
   if (c < 1) dsRaiseNotLoaded(b, "DSIKEY", true);
   if (IC(c) != b || IC(c + kRecTable) != t.iktab || IC(c + kRecLength) < t.leafWords() ||
       (b / 8) % JLNPAG + IC(c + kRecLength) > JLNPAG)
@@ -796,8 +814,7 @@ bool anyBadSlot(const std::int32_t* child, const std::int32_t* count, int n, int
 const std::int32_t* recordWords(int r, const KeyField& k) {
   if (r <= 0 || r / 8 >= DCT(kSZDIR) || (r / 8) % JLNPAG + k.ioff + k.nw > JLNPAG)
     damaged("DSIFND", r, k.idtab);
-  int a = r;
-  const long long c = DSIADR(a, 0, 0);
+  const long long c = loadedLoc(r);
   if (c < 1) dsRaiseNotLoaded(r, "DSIFND", true);
   if (IC(c) != r || IC(c + kRecTable) != k.idtab) damaged("DSIFND", r, k.idtab);
   return &IC(c + k.ioff);
@@ -862,13 +879,13 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
     if (hi - mid > 1) fetch(mid + (hi - mid) / 2);
   };
   auto prefetchBlock = [](int b) {
-    const long long i = dsPresentIndex(b);
+    const long long i = presentLoc(b);
     if (i < 1) return;
     icPrefetch(i);
     icPrefetch(i + kBlockHeader + 1);
   };
   auto prefetchKey = [&](int rec) {
-    const long long i = dsPresentIndex(rec);
+    const long long i = rec > 0 ? presentLoc(rec) : 0;
     if (i >= 1) icPrefetch(i + k.ioff);
   };
   int b = t.root();
