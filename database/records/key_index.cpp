@@ -1007,6 +1007,7 @@ struct PlaceGuess {
   std::array<std::int32_t, 16> key{};
   std::array<long long, 2> found{};  // KEY's bound without and with AFTER (0: none)
   long long put = 0;                 // the place of the key last put in (0: none)
+  bool putTried = false;             // a search has tried the place after PUT
 };
 struct PlaceGuesses {
   std::vector<PlaceGuess> byIndex;  // by key-index table and direction
@@ -1052,9 +1053,14 @@ bool guessedBound(Cursor& cur, const KeyField& k, std::span<const int> key, int 
                   long long n, Bound& out) {
   PlaceGuess& g = guessOf(cur.tree());
   const int used = std::min(nw, k.nw);
-  const long long p = sameKey(g, key, used) && g.found[after ? 1 : 0] > 0 ? g.found[after ? 1 : 0]
-                      : g.put > 0                                         ? g.put + 1
-                                                                          : 0;
+  long long p = 0;
+  if (sameKey(g, key, used) && g.found[after ? 1 : 0] > 0) {
+    p = g.found[after ? 1 : 0];
+  } else if (g.put > 0 && !g.putTried) {
+    // Tried once: a search for a key elsewhere would try it in vain again.
+    p = g.put + 1;
+    g.putTried = true;
+  }
   if (p < 1 || p > n + 1) return false;
   auto before = [&](int rec) {
     const int c = compareRecord(rec, k, key, nw, direction);
@@ -1069,7 +1075,11 @@ bool guessedBound(Cursor& cur, const KeyField& k, std::span<const int> key, int 
 }
 
 // Notes that the key last put in the index of T is at position POS.
-void notePut(const Tree& t, long long pos) { guessOf(t).put = pos; }
+void notePut(const Tree& t, long long pos) {
+  PlaceGuess& g = guessOf(t);
+  g.put = pos;
+  g.putTried = false;
+}
 
 // NLEVL follows the forward index (the reverse one may differ by its splits).
 void noteHeight(const KeyField& k) { RCA(k.iktab, kNLEVL) = height(treeOf(k, JFORWD)); }
