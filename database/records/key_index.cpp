@@ -62,7 +62,7 @@ struct Tree {
 // The location of block A (above 0) when its page is in the page area, else
 // 0: what DSIADR answers for such a block, without its call, for the blocks
 // and records a search reads one after another.
-long long presentLoc(int a) {
+inline long long presentLoc(int a) {
   const int slot = IC(kCCDIR);
   if (slot < 1) return 0;
   const long long w = a / 8;
@@ -348,12 +348,15 @@ struct Hop {
   int level = 0;
   long long first = 1;
   long long last = LLONG_MAX;
+  long long loc = 0;  // the block's location as just found (0: not known), valid
+                      // until another page is brought in: used at once or not at all
 };
 
 Hop rootHop(const Tree& t) {
   const int b = t.root();
   if (b == -1) damaged("DSIKYL", b, t.iktab);
-  return {b, levelAt(blockLoc(b, t), b, t), 1, LLONG_MAX};
+  const long long c = blockLoc(b, t);
+  return {b, levelAt(c, b, t), 1, LLONG_MAX, c};
 }
 
 // Walks from block FROM down to position P (1 to the number of positions;
@@ -366,7 +369,7 @@ Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool kee
                  long long holds = -1) {
   Path path;
   int b = from.block;
-  long long c = blockLoc(b, t);
+  long long c = from.loc != 0 ? from.loc : blockLoc(b, t);
   int level = from.level;
   int expected =
       from.last == LLONG_MAX ? 0 : static_cast<int>(std::min<long long>(from.last - from.first + 1, INT_MAX));
@@ -754,9 +757,16 @@ class Cursor {
     if (p < first_ || p > last_) {
       release();
       while (!hops_.empty() && (p < hops_.back().first || p > hops_.back().last)) hops_.pop_back();
-      if (hops_.empty()) hops_.push_back(rootHop(tree_));
+      Hop from;
+      if (hops_.empty()) {
+        from = rootHop(tree_);
+        // The root's location is only good for this way down.
+        hops_.push_back({from.block, from.level, from.first, from.last});
+      } else {
+        from = hops_.back();
+      }
       if (p < 1) damaged("DSIKYL", tree_.root(), p);
-      const Path path = descendFrom(tree_, hops_.back(), p, false, false, &hops_);
+      const Path path = descendFrom(tree_, from, p, false, false, &hops_);
       first_ = path.first;
       last_ = path.first + path.fill - 1;
       base_ = path.leafLoc + kBlockHeader - first_;
