@@ -745,6 +745,16 @@ class Cursor {
   Cursor& operator=(const Cursor&) = delete;
   int get(int p) { return IC(loc(p)); }
   const Tree& tree() const { return tree_; }
+  // The leaf that holds position P, as the last read found it: its block and
+  // first and last positions (LEAF -1 when the cursor holds another leaf).
+  struct Spot {
+    int leaf = -1;
+    long long first = 0;
+    long long last = -1;
+  };
+  Spot spotOf(int p) const {
+    return leaf_ != -1 && p >= first_ && p <= last_ ? Spot{leaf_, first_, last_} : Spot{};
+  }
   void release() {
     if (leaf_ != -1) DSPAGE(JPRT, leaf_);
     leaf_ = -1;
@@ -1173,13 +1183,24 @@ void DSIKYL(int IDFLD, int DIRECTION, int IXKEY, int& FIRST, int& LAST, long lon
   LEAF = path.leaf;
 }
 
-void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
-  ++g_indexEdits;
-  if (FROM == TO) return;
-  const KeyField k = keyField(IDFLD);
+namespace {
+
+// DSIKYM for key K once counted and FROM != TO. SPOT, when its leaf is not
+// -1, is the leaf that holds FROM, as a read of the index, unchanged since,
+// found it (its way down need not be walked again).
+void moveEntry(const KeyField& k, int DIRECTION, int FROM, int TO, const Cursor::Spot& spot) {
   const Tree t = treeOf(k, DIRECTION);
   if (t.root() == -1 || FROM < 1 || TO < 1) damaged("DSIKYM", FROM, TO);
-  const Path path = descend(t, FROM, false, false);
+  Path path;
+  if (spot.leaf != -1 && FROM >= spot.first && FROM <= spot.last) {
+    path.leaf = spot.leaf;
+    path.leafLoc = blockLoc(spot.leaf, t);
+    path.first = spot.first;
+    path.fill = static_cast<int>(spot.last - spot.first + 1);
+    path.index = static_cast<int>(FROM - spot.first);
+  } else {
+    path = descend(t, FROM, false, false);
+  }
   const long long to = TO - path.first;
   if (to >= 0 && to < path.fill) {
     // Within one leaf: the entries between move by one place.
@@ -1222,6 +1243,14 @@ void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
   }
   word(TO) = taken;
   noteHeight(k);
+}
+
+}  // namespace
+
+void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
+  ++g_indexEdits;
+  if (FROM == TO) return;
+  moveEntry(keyField(IDFLD), DIRECTION, FROM, TO, {});
 }
 
 namespace {
@@ -1444,6 +1473,7 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
     int p = 0;
     int q = 0;
     int rq = -1;
+    Cursor::Spot spot;  // the leaf of P, for the move
     {
       // Both searches read one index, which neither changes: the second
       // (mostly next to the first, as a new record's place is the last) goes
@@ -1451,12 +1481,17 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
       Cursor cur(treeOf(k, dir));
       findIn(cur, k, 3, dir, n, k.nw, oldKey.span(), r, p);
       if (r == -1 || p < 1) dsRaise(kDsDamagedFile, "DSIKYX", {r, p});
+      spot = cur.spotOf(p);
       const int m = p == n ? n - 1 : n;
       findIn(cur, k, 2, dir, m, NW, NEWKEY, rq, q);
     }
     int to = rq != -1 ? q + 1 : q;
     if (to > p) --to;
-    if (to != p) DSIKYM(IDFLD, dir, p, to);
+    if (to != p) {
+      // DSIKYM, from the leaf the search found P in.
+      ++g_indexEdits;
+      moveEntry(k, dir, p, to, spot);
+    }
     notePut(treeOf(k, dir), to);
   }
   // The caller writes the new key next.
