@@ -239,19 +239,20 @@ struct KeyMemos {
 KeyMemos g_memos;
 
 // The memo of inner block B with CHILD, emptied when it no longer fits.
-KeyMemo& memoOf(int b, const Tree& t, const std::vector<int>& child, int kw) {
+KeyMemo& memoOf(int b, const Tree& t, std::span<const int> child, int kw) {
   if (g_memos.epoch != dsDirectoryEpoch()) {
     // Another file or directory: nothing remembered belongs to it.
     g_memos.byBlock.clear();
     g_memos.epoch = dsDirectoryEpoch();
   }
   KeyMemo& m = g_memos.byBlock[b];
-  if (m.slot != IC(kCCDIR) || m.iktab != t.iktab || m.rw != t.rw || m.kw != kw || m.child != child) {
+  if (m.slot != IC(kCCDIR) || m.iktab != t.iktab || m.rw != t.rw || m.kw != kw ||
+      !std::equal(m.child.begin(), m.child.end(), child.begin(), child.end())) {
     m.slot = IC(kCCDIR);
     m.iktab = t.iktab;
     m.rw = t.rw;
     m.kw = kw;
-    m.child = child;
+    m.child.assign(child.begin(), child.end());
     m.key.assign(child.size() * static_cast<std::size_t>(kw), 0);
     m.known.assign(child.size(), 0);
   }
@@ -920,14 +921,16 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
   std::array<KeyMemo*, kMaxLevels> guides{};  // the memos consulted, root first
   std::size_t nguides = 0;
   // A try may bring pages in and so move the block in use: its children and
-  // counts are copied first.
-  std::vector<int> child;
-  std::vector<int> count;
+  // counts are copied first (an inner block has at most fanOf's children).
+  std::array<int, (JLNPAG - kBlockOverhead - 1) / 2> childCopy;
+  std::array<int, childCopy.size()> count;
   while (level > 1) {
     const int used = usedChildren(c, t);
     const std::int32_t* words = &IC(childWord(c, 0));
-    child.assign(words, words + used);
-    count.assign(words + t.fan, words + t.fan + used);
+    if (used > static_cast<int>(childCopy.size())) damaged("DSIKEY", b, used);
+    std::copy(words, words + used, childCopy.begin());
+    std::copy(words + t.fan, words + t.fan + used, count.begin());
+    const std::span<const int> child(childCopy.data(), static_cast<std::size_t>(used));
     if (anyBadSlot(child.data(), count.data(), used, level == 2 ? t.lblck : INT_MAX)) {
       for (int j = 0; j < used; ++j) {
         const int cnt = count[static_cast<std::size_t>(j)];
