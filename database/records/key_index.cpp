@@ -59,11 +59,29 @@ struct Tree {
   std::abort();
 }
 
+// The location of block A (above 0) when its page is in the page area, else
+// 0: what DSIADR answers for such a block, without its call, for the blocks
+// and records a search reads one after another.
+inline long long presentLoc(int a) {
+  const int slot = IC(kCCDIR);
+  if (slot < 1) return 0;
+  const long long w = a / 8;
+  if (w >= MSDIR(slot)) return 0;
+  const long long c = CMA(w / JLNPAG);
+  return c < 1 ? 0 : c + w % JLNPAG;
+}
+
+// The location of block A (above 0), its page brought in when it is not in.
+long long loadedLoc(int a) {
+  const long long c = presentLoc(a);
+  if (c >= 1) return c;
+  return DSIADR(a, 0, 0);
+}
+
 // The location of index block B of the tree, its header checked.
 long long blockLoc(int b, const Tree& t) {
   if (b <= 0 || IC(kCCDIR) < 1 || b / 8 >= DCT(kSZDIR)) damaged("DSIKEY", b, t.iktab);
-  int a = b;
-  const long long c = DSIADR(a, 0, 0);
+  const long long c = loadedLoc(b);
   if (c < 1) dsRaiseNotLoaded(b, "DSIKEY", true);
   if (IC(c) != b || IC(c + kRecTable) != t.iktab || IC(c + kRecLength) < t.leafWords() ||
       (b / 8) % JLNPAG + IC(c + kRecLength) > JLNPAG)
@@ -221,19 +239,20 @@ struct KeyMemos {
 KeyMemos g_memos;
 
 // The memo of inner block B with CHILD, emptied when it no longer fits.
-KeyMemo& memoOf(int b, const Tree& t, const std::vector<int>& child, int kw) {
+KeyMemo& memoOf(int b, const Tree& t, std::span<const int> child, int kw) {
   if (g_memos.epoch != dsDirectoryEpoch()) {
     // Another file or directory: nothing remembered belongs to it.
     g_memos.byBlock.clear();
     g_memos.epoch = dsDirectoryEpoch();
   }
   KeyMemo& m = g_memos.byBlock[b];
-  if (m.slot != IC(kCCDIR) || m.iktab != t.iktab || m.rw != t.rw || m.kw != kw || m.child != child) {
+  if (m.slot != IC(kCCDIR) || m.iktab != t.iktab || m.rw != t.rw || m.kw != kw ||
+      !std::equal(m.child.begin(), m.child.end(), child.begin(), child.end())) {
     m.slot = IC(kCCDIR);
     m.iktab = t.iktab;
     m.rw = t.rw;
     m.kw = kw;
-    m.child = child;
+    m.child.assign(child.begin(), child.end());
     m.key.assign(child.size() * static_cast<std::size_t>(kw), 0);
     m.known.assign(child.size(), 0);
   }
@@ -286,6 +305,28 @@ long long total(const Tree& t) {
   return sum;
 }
 
+// The blocks on a way down an index, kept in place: a way has at most
+// kMaxLevels blocks (levelAt), so it needs no allocation.
+template <class T>
+class LevelList {
+ public:
+  void push_back(const T& v) {
+    if (n_ >= items_.size()) damaged("DSIKEY", static_cast<int>(n_), kMaxLevels);
+    items_[n_++] = v;
+  }
+  void pop_back() { --n_; }
+  T& back() { return items_[n_ - 1]; }
+  bool empty() const { return n_ == 0; }
+  std::size_t size() const { return n_; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+  const T* begin() const { return items_.data(); }
+  const T* end() const { return items_.data() + n_; }
+
+ private:
+  std::array<T, kMaxLevels> items_;
+  std::size_t n_ = 0;
+};
+
 // The way from the root to the leaf of a position.
 struct Step {
   int block;     // inner block
@@ -293,7 +334,7 @@ struct Step {
   int children;  // the block's children
 };
 struct Path {
-  std::vector<Step> steps;  // root first
+  LevelList<Step> steps;  // root first
   int leaf = -1;
   int fill = 0;         // the leaf's entries
   int index = 0;        // the position's entry in the leaf (0-based)
@@ -308,23 +349,28 @@ struct Hop {
   int level = 0;
   long long first = 1;
   long long last = LLONG_MAX;
+  long long loc = 0;  // the block's location as just found (0: not known), valid
+                      // until another page is brought in: used at once or not at all
 };
 
 Hop rootHop(const Tree& t) {
   const int b = t.root();
   if (b == -1) damaged("DSIKYL", b, t.iktab);
-  return {b, levelAt(blockLoc(b, t), b, t), 1, LLONG_MAX};
+  const long long c = blockLoc(b, t);
+  return {b, levelAt(c, b, t), 1, LLONG_MAX, c};
 }
 
 // Walks from block FROM down to position P (1 to the number of positions;
 // one more when END, the place after the last entry). With KEEPPATH the way
 // is kept, with the number of children of every inner block on it. HOPS,
-// when given, gets the inner blocks passed below FROM.
-Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool keepPath,
-                 std::vector<Hop>* hops) {
+// when given, gets the inner blocks passed below FROM. HOLDS, when not -1, is
+// the number of positions the index must have (FROM being the root): checked
+// as total() and DSIKYA check it, on the way down.
+Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool keepPath, LevelList<Hop>* hops,
+                 long long holds = -1) {
   Path path;
   int b = from.block;
-  long long c = blockLoc(b, t);
+  long long c = from.loc != 0 ? from.loc : blockLoc(b, t);
   int level = from.level;
   int expected =
       from.last == LLONG_MAX ? 0 : static_cast<int>(std::min<long long>(from.last - from.first + 1, INT_MAX));
@@ -339,9 +385,18 @@ Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool kee
     // root the sum of its counts. The children passed on the way are
     // checked.
     const int children = usedChildren(c, t);
-    if (children == 0) damaged("DSIKYL", b, static_cast<int>(p));
     long long sum = expected;
-    if (expected == 0) {
+    if (holds != -1 && level == from.level) {
+      // The root's counts, every one checked, must add up to HOLDS.
+      sum = 0;
+      for (int k = 0; k < children; ++k) {
+        if (count[k] < 1) damaged("DSIKEY", b, count[k]);
+        sum += count[k];
+      }
+      if (sum != holds) damaged("DSIKYA", static_cast<int>(sum), static_cast<int>(holds));
+    }
+    if (children == 0) damaged("DSIKYL", b, static_cast<int>(p));
+    if (expected == 0 && holds == -1) {
       std::array<long long, 4> part{};
       int k = 0;
       for (; k + 4 <= children; k += 4)
@@ -394,13 +449,15 @@ Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool kee
   path.leaf = b;
   path.leafLoc = c;
   path.fill = leafFill(c, b, t, expected);
+  if (holds != -1 && from.level == 1 && path.fill != holds)
+    damaged("DSIKYA", path.fill, static_cast<int>(holds));
   if (q < 1 || q > path.fill + (end ? 1 : 0)) damaged("DSIKYL", b, static_cast<int>(p));
   path.index = static_cast<int>(q - 1);
   return path;
 }
 
-Path descend(const Tree& t, long long p, bool end, bool keepPath) {
-  return descendFrom(t, rootHop(t), p, end, keepPath, nullptr);
+Path descend(const Tree& t, long long p, bool end, bool keepPath, long long holds = -1) {
+  return descendFrom(t, rootHop(t), p, end, keepPath, nullptr, holds);
 }
 
 // Splits ITEMS of a block that holds CAP in two; at the end of the index
@@ -412,9 +469,11 @@ std::size_t splitAt(std::size_t size, int cap, bool append) {
 
 // Puts REC at position P (1 to the number of positions + 1; AFTERLAST, when
 // not -1, says whether P is the place after the last position, as the caller
-// knows without counting). The blocks a split needs are made first: when one
-// cannot be made, nothing has changed and the allocator's status is returned.
-int insertAt(const Tree& t, long long p, int rec, int afterLast = -1) {
+// knows without counting; HOLDS, when not -1, the number of positions the
+// index must have, as descendFrom checks it). The blocks a split needs are
+// made first: when one cannot be made, nothing has changed and the
+// allocator's status is returned.
+int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long holds = -1) {
   if (t.root() == -1) {
     if (p != 1) damaged("DSIKYA", static_cast<int>(p), t.iktab);
     int b = -1;
@@ -425,11 +484,11 @@ int insertAt(const Tree& t, long long p, int rec, int afterLast = -1) {
     return 0;
   }
   const bool append = afterLast != -1 ? afterLast == 1 : p == total(t) + 1;
-  Path path = descend(t, p, true, true);
+  Path path = descend(t, p, true, true, holds);
   const int levels = static_cast<int>(path.steps.size()) + 1;
   // Blocks needed: every full block from the leaf up splits, and a split
   // root needs a new root above it.
-  std::vector<int> fresh;
+  LevelList<int> fresh;
   {
     int need = 0;
     bool split = path.fill >= t.lblck;
@@ -641,17 +700,37 @@ KeyField keyField(int idfld) {
   return k;
 }
 
-std::vector<int> keyFields(int idtab, int nkeys) {
-  std::vector<int> out;
+// A key's words, kept in place when they are few (as most keys are), so that
+// a search or a key change needs no allocation.
+class KeyWords {
+ public:
+  explicit KeyWords(int n, int fill = 0) : n_(static_cast<std::size_t>(n)) {
+    if (n_ > small_.size()) {
+      more_.assign(n_, fill);
+    } else {
+      std::fill_n(small_.begin(), n_, fill);
+    }
+  }
+  std::span<int> span() { return {n_ > small_.size() ? more_.data() : small_.data(), n_}; }
+
+ private:
+  std::size_t n_;
+  std::array<int, 16> small_;
+  std::vector<int> more_;
+};
+
+// The NKEYS key fields of table IDTAB, in their order.
+KeyWords keyFields(int idtab, int nkeys) {
+  KeyWords out(std::max(nkeys, 0));
+  const std::span<int> fields = out.span();
+  int n = 0;
   const int mxfld = DCT(kMXFLD);
   int f = TAB(idtab, kIFKEY);
-  for (int guard = 0; f >= 1 && f <= mxfld && static_cast<int>(out.size()) < nkeys && guard <= mxfld;
-       ++guard) {
-    if (FLD(f, kIDTBF) == idtab && dsIsKeyKind(FLD(f, kKDFLD))) out.push_back(f);
+  for (int guard = 0; f >= 1 && f <= mxfld && n < nkeys && guard <= mxfld; ++guard) {
+    if (FLD(f, kIDTBF) == idtab && dsIsKeyKind(FLD(f, kKDFLD))) fields[static_cast<std::size_t>(n++)] = f;
     f = FLD(f, kINFLD);
   }
-  if (static_cast<int>(out.size()) != nkeys)
-    dsRaise(kDsDamagedFile, "DSIKEY", {static_cast<int>(out.size()), nkeys});
+  if (n != nkeys) dsRaise(kDsDamagedFile, "DSIKEY", {n, nkeys});
   return out;
 }
 
@@ -661,12 +740,22 @@ std::vector<int> keyFields(int idtab, int nkeys) {
 // (the probes of a binary search close in on one place).
 class Cursor {
  public:
-  Cursor(const Tree& t) : tree_(t) { hops_.reserve(4); }
+  Cursor(const Tree& t) : tree_(t) {}
   ~Cursor() { release(); }
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
   int get(int p) { return IC(loc(p)); }
   const Tree& tree() const { return tree_; }
+  // The leaf that holds position P, as the last read found it: its block and
+  // first and last positions (LEAF -1 when the cursor holds another leaf).
+  struct Spot {
+    int leaf = -1;
+    long long first = 0;
+    long long last = -1;
+  };
+  Spot spotOf(int p) const {
+    return leaf_ != -1 && p >= first_ && p <= last_ ? Spot{leaf_, first_, last_} : Spot{};
+  }
   void release() {
     if (leaf_ != -1) DSPAGE(JPRT, leaf_);
     leaf_ = -1;
@@ -679,9 +768,16 @@ class Cursor {
     if (p < first_ || p > last_) {
       release();
       while (!hops_.empty() && (p < hops_.back().first || p > hops_.back().last)) hops_.pop_back();
-      if (hops_.empty()) hops_.push_back(rootHop(tree_));
+      Hop from;
+      if (hops_.empty()) {
+        from = rootHop(tree_);
+        // The root's location is only good for this way down.
+        hops_.push_back({from.block, from.level, from.first, from.last});
+      } else {
+        from = hops_.back();
+      }
       if (p < 1) damaged("DSIKYL", tree_.root(), p);
-      const Path path = descendFrom(tree_, hops_.back(), p, false, false, &hops_);
+      const Path path = descendFrom(tree_, from, p, false, false, &hops_);
       first_ = path.first;
       last_ = path.first + path.fill - 1;
       base_ = path.leafLoc + kBlockHeader - first_;
@@ -691,7 +787,7 @@ class Cursor {
     return base_ + p;
   }
   Tree tree_;
-  std::vector<Hop> hops_;
+  LevelList<Hop> hops_;
   long long first_ = 1;
   long long last_ = 0;
   long long base_ = 0;
@@ -739,8 +835,7 @@ bool anyBadSlot(const std::int32_t* child, const std::int32_t* count, int n, int
 const std::int32_t* recordWords(int r, const KeyField& k) {
   if (r <= 0 || r / 8 >= DCT(kSZDIR) || (r / 8) % JLNPAG + k.ioff + k.nw > JLNPAG)
     damaged("DSIFND", r, k.idtab);
-  int a = r;
-  const long long c = DSIADR(a, 0, 0);
+  const long long c = loadedLoc(r);
   if (c < 1) dsRaiseNotLoaded(r, "DSIFND", true);
   if (IC(c) != r || IC(c + kRecTable) != k.idtab) damaged("DSIFND", r, k.idtab);
   return &IC(c + k.ioff);
@@ -805,13 +900,13 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
     if (hi - mid > 1) fetch(mid + (hi - mid) / 2);
   };
   auto prefetchBlock = [](int b) {
-    const long long i = dsPresentIndex(b);
+    const long long i = presentLoc(b);
     if (i < 1) return;
     icPrefetch(i);
     icPrefetch(i + kBlockHeader + 1);
   };
   auto prefetchKey = [&](int rec) {
-    const long long i = dsPresentIndex(rec);
+    const long long i = rec > 0 ? presentLoc(rec) : 0;
     if (i >= 1) icPrefetch(i + k.ioff);
   };
   int b = t.root();
@@ -826,14 +921,16 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
   std::array<KeyMemo*, kMaxLevels> guides{};  // the memos consulted, root first
   std::size_t nguides = 0;
   // A try may bring pages in and so move the block in use: its children and
-  // counts are copied first.
-  std::vector<int> child;
-  std::vector<int> count;
+  // counts are copied first (an inner block has at most fanOf's children).
+  std::array<int, (JLNPAG - kBlockOverhead - 1) / 2> childCopy;
+  std::array<int, childCopy.size()> count;
   while (level > 1) {
     const int used = usedChildren(c, t);
     const std::int32_t* words = &IC(childWord(c, 0));
-    child.assign(words, words + used);
-    count.assign(words + t.fan, words + t.fan + used);
+    if (used > static_cast<int>(childCopy.size())) damaged("DSIKEY", b, used);
+    std::copy(words, words + used, childCopy.begin());
+    std::copy(words + t.fan, words + t.fan + used, count.begin());
+    const std::span<const int> child(childCopy.data(), static_cast<std::size_t>(used));
     if (anyBadSlot(child.data(), count.data(), used, level == 2 ? t.lblck : INT_MAX)) {
       for (int j = 0; j < used; ++j) {
         const int cnt = count[static_cast<std::size_t>(j)];
@@ -918,13 +1015,102 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
   return out;
 }
 
+// Where the searches of each index last ended, as guesses for the next one:
+// the place found for a key (callers look a key up again, and a new record's
+// key is looked up before it is written), and the place after the key last
+// put in (keys mostly arrive in order: a variable's names, names numbered in
+// turn). A guess is taken only when the two entries around it show that it
+// is the place: the index is in key order, so an entry before the place that
+// goes before KEY and one at it that does not fix the place. A guess left
+// over from before the index or its keys changed therefore costs one look,
+// never a wrong answer, and nothing needs to forget it.
+struct PlaceGuess {
+  int slot = 0;  // the current directory it was made under
+  int used = 0;  // the key words of KEY
+  std::array<std::int32_t, 16> key{};
+  std::array<long long, 2> found{};  // KEY's bound without and with AFTER (0: none)
+  long long put = 0;                 // the place of the key last put in (0: none)
+  bool putTried = false;             // a search has tried the place after PUT
+};
+struct PlaceGuesses {
+  std::vector<PlaceGuess> byIndex;  // by key-index table and direction
+  long long epoch = -1;
+};
+PlaceGuesses g_guesses;
+
+PlaceGuess& guessOf(const Tree& t) {
+  if (g_guesses.epoch != dsDirectoryEpoch()) {
+    // Another file or directory: the guesses were made for another index.
+    g_guesses.byIndex.clear();
+    g_guesses.epoch = dsDirectoryEpoch();
+  }
+  const std::size_t i = static_cast<std::size_t>(t.iktab) * 2 + (t.rw == kIATBL ? 0 : 1);
+  if (i >= g_guesses.byIndex.size()) g_guesses.byIndex.resize(i + 1);
+  PlaceGuess& g = g_guesses.byIndex[i];
+  if (g.slot != IC(kCCDIR)) g = PlaceGuess{IC(kCCDIR)};
+  return g;
+}
+
+// Whether G's last key is KEY (its first USED words).
+bool sameKey(const PlaceGuess& g, std::span<const int> key, int used) {
+  return g.used == used && std::equal(key.begin(), key.begin() + used, g.key.begin());
+}
+
+// Notes that KEY's bound (AFTER as keyBound) over the index of T is POS, and
+// with EXACT that no entry holds KEY (so that both bounds are POS).
+void noteFound(const Tree& t, std::span<const int> key, int used, bool after, long long pos, bool exact) {
+  if (used > static_cast<int>(PlaceGuess{}.key.size())) return;
+  PlaceGuess& g = guessOf(t);
+  if (!sameKey(g, key, used)) {
+    std::copy(key.begin(), key.begin() + used, g.key.begin());
+    g.used = used;
+    g.found = {0, 0};
+  }
+  g.found[after ? 1 : 0] = pos;
+  if (exact) g.found = {pos, pos};
+}
+
+// keyBound by a guess (see PlaceGuess) checked through CUR: false when there
+// is none that holds.
+bool guessedBound(Cursor& cur, const KeyField& k, std::span<const int> key, int nw, int direction, bool after,
+                  long long n, Bound& out) {
+  PlaceGuess& g = guessOf(cur.tree());
+  const int used = std::min(nw, k.nw);
+  long long p = 0;
+  if (sameKey(g, key, used) && g.found[after ? 1 : 0] > 0) {
+    p = g.found[after ? 1 : 0];
+  } else if (g.put > 0 && !g.putTried) {
+    // Tried once: a search for a key elsewhere would try it in vain again.
+    p = g.put + 1;
+    g.putTried = true;
+  }
+  if (p < 1 || p > n + 1) return false;
+  auto before = [&](int rec) {
+    const int c = compareRecord(rec, k, key, nw, direction);
+    return after ? c <= 0 : c < 0;
+  };
+  Bound b;
+  b.pos = p;
+  if (p > 1 && !before(b.before = cur.get(static_cast<int>(p - 1)))) return false;
+  if (p <= n && before(b.at = cur.get(static_cast<int>(p)))) return false;
+  out = b;
+  return true;
+}
+
+// Notes that the key last put in the index of T is at position POS.
+void notePut(const Tree& t, long long pos) {
+  PlaceGuess& g = guessOf(t);
+  g.put = pos;
+  g.putTried = false;
+}
+
 // NLEVL follows the forward index (the reverse one may differ by its splits).
 void noteHeight(const KeyField& k) { RCA(k.iktab, kNLEVL) = height(treeOf(k, JFORWD)); }
 
-std::vector<int> recordKey(int iarec, const KeyField& k) {
+KeyWords recordKey(int iarec, const KeyField& k) {
   const long long c = dsLocate(iarec, 0, "DSIKEY");
-  std::vector<int> key(static_cast<std::size_t>(k.nw));
-  for (int m = 0; m < k.nw; ++m) key[static_cast<std::size_t>(m)] = IC(c + k.ioff + m);
+  KeyWords key(k.nw);
+  for (int m = 0; m < k.nw; ++m) key.span()[static_cast<std::size_t>(m)] = IC(c + k.ioff + m);
   return key;
 }
 
@@ -1000,13 +1186,24 @@ void DSIKYL(int IDFLD, int DIRECTION, int IXKEY, int& FIRST, int& LAST, long lon
   LEAF = path.leaf;
 }
 
-void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
-  ++g_indexEdits;
-  if (FROM == TO) return;
-  const KeyField k = keyField(IDFLD);
+namespace {
+
+// DSIKYM for key K once counted and FROM != TO. SPOT, when its leaf is not
+// -1, is the leaf that holds FROM, as a read of the index, unchanged since,
+// found it (its way down need not be walked again).
+void moveEntry(const KeyField& k, int DIRECTION, int FROM, int TO, const Cursor::Spot& spot) {
   const Tree t = treeOf(k, DIRECTION);
   if (t.root() == -1 || FROM < 1 || TO < 1) damaged("DSIKYM", FROM, TO);
-  const Path path = descend(t, FROM, false, false);
+  Path path;
+  if (spot.leaf != -1 && FROM >= spot.first && FROM <= spot.last) {
+    path.leaf = spot.leaf;
+    path.leafLoc = blockLoc(spot.leaf, t);
+    path.first = spot.first;
+    path.fill = static_cast<int>(spot.last - spot.first + 1);
+    path.index = static_cast<int>(FROM - spot.first);
+  } else {
+    path = descend(t, FROM, false, false);
+  }
   const long long to = TO - path.first;
   if (to >= 0 && to < path.fill) {
     // Within one leaf: the entries between move by one place.
@@ -1049,6 +1246,14 @@ void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
   }
   word(TO) = taken;
   noteHeight(k);
+}
+
+}  // namespace
+
+void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
+  ++g_indexEdits;
+  if (FROM == TO) return;
+  moveEntry(keyField(IDFLD), DIRECTION, FROM, TO, {});
 }
 
 namespace {
@@ -1110,7 +1315,10 @@ void findIn(Cursor& cur, const KeyField& k, int MODE, int DIRECTION, int N, int 
       return;
     }
   }
-  const Bound bound = keyBound(cur.tree(), k, KEY, nw, DIRECTION, MODE != 1, N);
+  Bound bound;
+  if (!guessedBound(cur, k, KEY, nw, DIRECTION, MODE != 1, N, bound))
+    bound = keyBound(cur.tree(), k, KEY, nw, DIRECTION, MODE != 1, N);
+  const int used = std::min(nw, k.nw);
   // The record at position P, by the search's own reads where it saw it.
   auto recordAt = [&](long long p, int seen) { return seen != 0 ? seen : cur.get(static_cast<int>(p)); };
   if (MODE == 1) {
@@ -1120,6 +1328,7 @@ void findIn(Cursor& cur, const KeyField& k, int MODE, int DIRECTION, int N, int 
       const int r = recordAt(bound.pos, bound.at);
       if (compareRecord(r, k, KEY, nw, DIRECTION) == 0) IAREC = r;
     }
+    noteFound(cur.tree(), KEY, used, false, bound.pos, IAREC == -1);
     return;
   }
   // MODE 2 and 3: the last record with the key is the one before the bound.
@@ -1129,6 +1338,7 @@ void findIn(Cursor& cur, const KeyField& k, int MODE, int DIRECTION, int N, int 
     const int r = recordAt(last, bound.before);
     if (compareRecord(r, k, KEY, nw, DIRECTION) == 0) atLast = r;
   }
+  noteFound(cur.tree(), KEY, used, true, bound.pos, atLast == -1);
   if (MODE == 2) {
     IXKEY = static_cast<int>(atLast != -1 ? last : bound.pos);
     IAREC = atLast;
@@ -1178,43 +1388,49 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
   (void)INDEX;
   IERR = 0;
   DSPAGE(JPF, IAREC);
-  std::vector<std::pair<KeyField, Tree>> done;
-  const std::vector<int> fields = keyFields(IDTAB, NKEYS);
-  for (int f : fields) {
+  KeyWords keys = keyFields(IDTAB, NKEYS);
+  const std::span<int> fields = keys.span();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const int f = fields[i];
     const KeyField k = keyField(f);
-    std::vector<int> dirs = {JFORWD};
-    if (twoOrders(k.kind)) dirs.push_back(JREVER);
-    for (int dir : dirs) {
+    for (int dir : {JFORWD, JREVER}) {
+      if (dir == JREVER && !twoOrders(k.kind)) break;
       const Tree t = treeOf(k, dir);
-      if (total(t) != N - 1LL) damaged("DSIKYA", static_cast<int>(total(t)), N - 1);
-      const int st = insertAt(t, N, IAREC, 1);
+      // The index must hold the N - 1 records before (checked on the way
+      // down when it has a root).
+      if (t.root() == -1 && N - 1 != 0) damaged("DSIKYA", 0, N - 1);
+      const int st = insertAt(t, N, IAREC, 1, N - 1LL);
       if (st != 0) {
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-          removeAt(it->second, N);
-          noteHeight(it->first);
-        }
+        // The record leaves the indexes it went into, the last first.
+        auto undo = [&](const KeyField& done, int from) {
+          for (int d : {JREVER, JFORWD}) {
+            if (d == from || (d == JREVER && (from == JFORWD || !twoOrders(done.kind)))) continue;
+            removeAt(treeOf(done, d), N);
+            noteHeight(done);
+          }
+        };
+        undo(k, dir);
+        for (std::size_t j = i; j-- > 0;) undo(keyField(fields[j]), 0);
         IERR = st;
         DSPAGE(JPRDT, IAREC);
         return;
       }
-      done.emplace_back(k, t);
     }
     noteHeight(k);
     // A new record sorts last until its key is written.
-    std::vector<int> key(static_cast<std::size_t>(k.nw), JMXINT);
-    if (k.kind == JCKEY) {
-      for (int& w : key) w = 0x7E7E7E7E;
-    } else if (k.kind == JIKEY || k.kind == JAKEY) {
-      key[0] = 1;
+    const int rest = k.kind == JCKEY ? 0x7E7E7E7E : JMXINT;
+    int first = rest;
+    if (k.kind == JIKEY || k.kind == JAKEY) {
+      first = 1;
       if (N > 1) {
         int r = -1;
         DSADIX(IDTAB, f, JNONE, N - 1, r);
-        const int before = recordKey(r, k)[0];
-        key[0] = before >= JMXINT ? JMXINT : before + 1;
+        const int before = IC(dsLocate(r, 0, "DSIKEY") + k.ioff);
+        first = before >= JMXINT ? JMXINT : before + 1;
       }
     }
     const long long c = dsPresentIndex(IAREC);
-    for (int m = 0; m < k.nw; ++m) IC(c + k.ioff + m) = key[static_cast<std::size_t>(m)];
+    for (int m = 0; m < k.nw; ++m) IC(c + k.ioff + m) = m == 0 ? first : rest;
   }
   DSPAGE(JPRDT, IAREC);
 }
@@ -1222,8 +1438,8 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
 void DSIKYD(bool MOVELAST, int NKEYS, int IDTAB, int N, int IAREC) {
   ++g_indexEdits;
   DSPAGE(JPF, IAREC);
-  const std::vector<int> fields = keyFields(IDTAB, NKEYS);
-  for (int f : fields) {
+  KeyWords keys = keyFields(IDTAB, NKEYS);
+  for (int f : keys.span()) {
     const KeyField k = keyField(f);
     const int iskey = RCA(k.iktab, kISKEY);
     if (iskey != (twoOrders(k.kind) ? 3 : 1)) dsRaise(kDsNotSorted, "DSIKYD", {f});
@@ -1234,9 +1450,9 @@ void DSIKYD(bool MOVELAST, int NKEYS, int IDTAB, int N, int IAREC) {
       if (total(t) != N) damaged("DSIKYD", static_cast<int>(total(t)), N);
       int p = N;
       if (MOVELAST) {
-        const std::vector<int> key = recordKey(IAREC, k);
+        KeyWords key = recordKey(IAREC, k);
         int r = IAREC;
-        DSIFND(3, IDTAB, f, dir, N, k.nw, key, r, p);
+        DSIFND(3, IDTAB, f, dir, N, k.nw, key.span(), r, p);
         if (r == -1 || p < 1) damaged("DSIKYD", r, p);
       }
       if (removeAt(t, p) != IAREC) damaged("DSIKYD", IAREC, p);
@@ -1252,29 +1468,34 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
   const KeyField k = keyField(IDFLD);
   const int n = RCA(IDTAB, kNOREC);
   const int iskey = RCA(k.iktab, kISKEY);
-  std::vector<int> dirs;
-  if (iskey == 1 || iskey == 3) dirs.push_back(JFORWD);
-  if (twoOrders(k.kind) && (iskey == 2 || iskey == 3)) dirs.push_back(JREVER);
-  const std::vector<int> oldKey = recordKey(IAREC, k);
-  for (int dir : dirs) {
+  KeyWords oldKey = recordKey(IAREC, k);
+  for (int dir : {JFORWD, JREVER}) {
+    if (dir == JFORWD ? iskey != 1 && iskey != 3 : !twoOrders(k.kind) || (iskey != 2 && iskey != 3)) continue;
     checkFind(k, dir);
     int r = IAREC;
     int p = 0;
     int q = 0;
     int rq = -1;
+    Cursor::Spot spot;  // the leaf of P, for the move
     {
       // Both searches read one index, which neither changes: the second
       // (mostly next to the first, as a new record's place is the last) goes
       // on from the first one's leaf. The leaf is let go before the move.
       Cursor cur(treeOf(k, dir));
-      findIn(cur, k, 3, dir, n, k.nw, oldKey, r, p);
+      findIn(cur, k, 3, dir, n, k.nw, oldKey.span(), r, p);
       if (r == -1 || p < 1) dsRaise(kDsDamagedFile, "DSIKYX", {r, p});
+      spot = cur.spotOf(p);
       const int m = p == n ? n - 1 : n;
       findIn(cur, k, 2, dir, m, NW, NEWKEY, rq, q);
     }
     int to = rq != -1 ? q + 1 : q;
     if (to > p) --to;
-    if (to != p) DSIKYM(IDFLD, dir, p, to);
+    if (to != p) {
+      // DSIKYM, from the leaf the search found P in.
+      ++g_indexEdits;
+      moveEntry(k, dir, p, to, spot);
+    }
+    notePut(treeOf(k, dir), to);
   }
   // The caller writes the new key next.
   DSPAGE(JPRDT, IAREC);
@@ -1285,10 +1506,10 @@ void DSFINDC(int IDTAB, int IDFLD, std::string_view TEXT, int& IXKEY, int& IAREC
   if (dsCheckLevel() >= 5) DSICKY(IDTAB, IDFLD, 2, true, static_cast<int>(TEXT.size()), e);
   if (FLD(IDFLD, kKDFLD) != JCKEY) dsRaise(kDsNotCharacterKey, "DSFINDC", {IDFLD});
   const int nw = dsKeyWords(IDFLD);
-  std::vector<int> key(static_cast<std::size_t>(nw));
-  UTPACK4(key, TEXT.substr(0, static_cast<std::size_t>(FLD(IDFLD, kLSFLD))));
+  KeyWords key(nw);
+  UTPACK4(key.span(), TEXT.substr(0, static_cast<std::size_t>(FLD(IDFLD, kLSFLD))));
   IAREC = -1;
-  DSIFND(1, IDTAB, IDFLD, JFORWD, RCA(IDTAB, kNOREC), nw, key, IAREC, IXKEY);
+  DSIFND(1, IDTAB, IDFLD, JFORWD, RCA(IDTAB, kNOREC), nw, key.span(), IAREC, IXKEY);
 }
 
 void DSFINDI(int IDTAB, int IDFLD, int IKEY, int& IXKEY, int& IAREC) {
@@ -1307,7 +1528,8 @@ void DSKIA1(int IDTAB, int IDFLD, int JKSIGN, std::span<const int> KEYARR, int L
   }
   const int nw = dsKeyWords(IDFLD);
   // The key is read only within the caller's array.
-  std::vector<int> key(static_cast<std::size_t>(nw), 0);
+  KeyWords words(nw);
+  const std::span<int> key = words.span();
   for (std::size_t m = 0; m < key.size() && m < KEYARR.size(); ++m) key[m] = KEYARR[m];
   IAREC = -1;
   DSIFND(1, IDTAB, IDFLD, JKSIGN == JREVER ? JREVER : JFORWD, RCA(IDTAB, kNOREC), nw, key, IAREC, IXKEY);

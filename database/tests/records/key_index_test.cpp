@@ -127,6 +127,45 @@ TEST_F(DsTest, EqualKeysKeepTheirArrivalOrder) {
   EXPECT_EQ(findName(s, "same"), -1);  // case counts
 }
 
+// Searches start from where the last one of the index ended (the place of
+// the same key, or after the key last put in). Those places move when keys go
+// in before them, are rewritten or are equal: every answer is still the one
+// of a full search, checked against a sorted reference.
+TEST_F(DsTest, PlacesOfEarlierSearchesDoNotMisleadLaterOnes) {
+  newDatabase();
+  const Schema s = defineItems(4, 4);
+  endSchema();
+  std::multimap<std::string, int> ref;
+  auto add = [&](const std::string& name) { ref.emplace(name, create(s, name)); };
+  auto expectAll = [&](std::string_view step) {
+    std::vector<int> expected;
+    for (const auto& entry : ref) expected.push_back(entry.second);
+    EXPECT_EQ(order(s, s.name), expected) << step;
+    for (const std::string name : {"A", "B", "C", "D", "DD", "E", "M", "Z"}) {
+      const auto lb = ref.lower_bound(name);
+      int pos = 0;
+      EXPECT_EQ(findName(s, name, &pos), lb != ref.end() && lb->first == name ? lb->second : -1)
+          << step << name;
+      EXPECT_EQ(pos, 1 + std::distance(ref.begin(), lb)) << step << name;
+    }
+  };
+  for (const std::string name : {"B", "D", "F", "H"}) add(name);
+  expectAll("in order");
+  // D is looked up, then keys go in before it and after the last one put in.
+  EXPECT_EQ(findName(s, "D"), ref.find("D")->second);
+  for (const std::string name : {"A", "C", "E", "AA"}) add(name);
+  expectAll("before");
+  // A key equal to the one just found goes after it; one rewritten moves.
+  EXPECT_EQ(findName(s, "D"), ref.find("D")->second);
+  add("D");
+  const int c = ref.find("C")->second;
+  ref.erase(ref.find("C"));
+  ref.emplace("M", c);
+  dsPutText(s.tab, c, s.name, pad12("M"));
+  add("DD");
+  expectAll("equal");
+}
+
 TEST_F(DsTest, FindByFieldName) {
   newDatabase();
   const Schema s = defineItems(4, 4);
