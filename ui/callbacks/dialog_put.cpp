@@ -34,6 +34,7 @@ struct PutSlot {
   // anything it read has been written since.
   bool marked = false;
   ItemOperation put = nullptr;
+  MarkedPutCondition holds = nullptr;
   std::uint64_t mark = 0;
   int validate = 0;
   int validationState = 0;
@@ -150,7 +151,7 @@ void recordAgain(PutSlot& slot, TsAiPutRecord& fresh) {
   TsAiRecordPuts(&fresh);
   TsItemPutOne(item);
   TsAiRecordPuts(nullptr);
-  slot.marked = TsPutFollowsMarks(slot.put) && TsOutActivity() == activity && !fresh.readsBuffer;
+  slot.marked = TsPutFollowsMarks(slot.put, &slot.holds) && TsOutActivity() == activity && !fresh.readsBuffer;
 }
 
 // Whether the slot's put, made again, would record what it recorded last.
@@ -158,7 +159,8 @@ bool putUnchanged(const PutSlot& slot) {
   const MenuItem* item = slot.item;
   return slot.marked && item->itemToAi == slot.put && TsItemChangeMark(item) == slot.mark &&
          item->validate == slot.validate && item->validationState == slot.validationState &&
-         TsXsPrintSwitch() == slot.printSwitch && item->ident == slot.ident && TsPutFollowsMarks(slot.put);
+         TsXsPrintSwitch() == slot.printSwitch && item->ident == slot.ident &&
+         (slot.holds == nullptr || slot.holds());
 }
 
 // The reserved keys put (and recorded) for the item.

@@ -177,7 +177,7 @@ namespace {
 // them under; a handful, installed once.
 struct MarkedPut {
   ItemOperation put = nullptr;
-  bool (*holds)() = nullptr;
+  MarkedPutCondition holds = nullptr;
 };
 
 std::vector<MarkedPut>& markedPuts() {
@@ -201,7 +201,7 @@ std::uint64_t TsItemChangeMark(const MenuItem* item) {
 
 void TsItemChanged(MenuItem* item) { item->changeMark = TsNewChangeMark(); }
 
-void TsDeclareMarkedPut(ItemOperation put, bool (*holds)()) {
+void TsDeclareMarkedPut(ItemOperation put, MarkedPutCondition holds) {
   for (MarkedPut& marked : markedPuts()) {
     if (marked.put != put) continue;
     marked.holds = holds;
@@ -210,10 +210,14 @@ void TsDeclareMarkedPut(ItemOperation put, bool (*holds)()) {
   markedPuts().push_back({put, holds});
 }
 
-bool TsPutFollowsMarks(ItemOperation put) {
+bool TsPutFollowsMarks(ItemOperation put, MarkedPutCondition* holds) {
+  if (holds != nullptr) *holds = nullptr;
   if (put == nullptr) return true;
-  for (const MarkedPut& marked : markedPuts())
-    if (marked.put == put) return marked.holds == nullptr || marked.holds();
+  for (const MarkedPut& marked : markedPuts()) {
+    if (marked.put != put) continue;
+    if (holds != nullptr) *holds = marked.holds;
+    return marked.holds == nullptr || marked.holds();
+  }
   return false;
 }
 

@@ -239,8 +239,11 @@ void TsItemChanged(MenuItem* item);
 // nothing but the item's Idents, its marks and the XS print switch (while
 // `holds` gives true, when given); the item modules declare theirs when they
 // are installed. The empty put (none: the key is removed) follows the marks.
-void TsDeclareMarkedPut(ItemOperation put, bool (*holds)() = nullptr);
-bool TsPutFollowsMarks(ItemOperation put);
+using MarkedPutCondition = bool (*)();
+void TsDeclareMarkedPut(ItemOperation put, MarkedPutCondition holds = nullptr);
+// Whether the put follows the marks now; `holds` (when given) receives the
+// condition it follows them under, to be asked again later (none: always).
+bool TsPutFollowsMarks(ItemOperation put, MarkedPutCondition* holds = nullptr);
 
 // The part of the item type's own; each type module derives from it.
 struct ItemPart {
