@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "ui/buffer/key_value_buffer.hpp"
+#include "ui/callbacks/callback_protocol.hpp"
 #include "ui/callbacks/dialog_put_check.hpp"
+#include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_transfer.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
@@ -99,6 +101,13 @@ struct DialogPut {
   // whether others put or removed one of them since the last put.
   std::unordered_set<std::string> reservedKeys;
   bool reservedTouched = false;
+  // Whether the reserved keys' record was made without executing by the
+  // environment's TsPutCallbackKeys for keys that follow the application
+  // states and flags, which were these then: while they are, the put would
+  // record the same again.
+  bool reservedFollowStates = false;
+  std::vector<std::string> reservedStates;
+  std::vector<std::string> reservedFlags;
   TsAiPutRecord freshReserved;
   void (*putReserved)(MenuItem* item) = nullptr;
 };
@@ -212,6 +221,7 @@ void noteReservedKeys(DialogPut& put) {
 // keeps the records when they may be put again one by one.
 void putWhole(DialogPut& put, MenuItem* item) {
   put.valid = false;
+  put.reservedFollowStates = false;
   put.lastIncremental = false;
   stopWatching(put);
   XSCBUF();
@@ -372,6 +382,19 @@ bool holdsRecords(DialogPut& put, std::size_t group) {
 // whole, over what the last one left, as the put was made before. False when
 // the dialog's put must be whole instead (nothing has been made then).
 bool putReservedChanged(DialogPut& put, MenuItem* item) {
+  const bool followStates = put.putReserved == TsPutCallbackKeys && TsCallbackKeysFollowStates(item);
+  if (followStates && put.reservedFollowStates && TsAppStates() == put.reservedStates &&
+      TsAppFlags() == put.reservedFlags) {
+    // What the put does besides its keys, and the status word its record
+    // (never empty) leaves.
+    TsCallbackAnswersForget();
+    MSGSTSCLR();
+    if (!put.reservedTouched) return true;
+    for (std::size_t op = 0; op < put.reserved.size; ++op)
+      if (put.reserved.ops[op].kind != TsAiPutOp::REMOVE) TsAiReplay(put.reserved.ops[op]);
+    return true;
+  }
+  put.reservedFollowStates = false;
   TsAiPutRecord& fresh = put.freshReserved;
   fresh.clear();
   fresh.execute = false;
@@ -379,6 +402,11 @@ bool putReservedChanged(DialogPut& put, MenuItem* item) {
   put.putReserved(item);
   TsAiRecordPuts(nullptr);
   if (fresh.readsBuffer) return false;
+  if (followStates && fresh.size > 0) {
+    put.reservedFollowStates = true;
+    put.reservedStates = TsAppStates();
+    put.reservedFlags = TsAppFlags();
+  }
   if (fresh.sameOps(put.reserved)) {
     if (!put.reservedTouched) return true;
     for (std::size_t op = 0; op < fresh.size; ++op)

@@ -356,6 +356,19 @@ TEST_F(DialogPutTest, APutThatWritesIsMadeAtEveryEvent) {
   }
 }
 
+// Every put forgets the answers a callback gave, also where the reserved
+// keys it would put are those it put last.
+TEST_F(DialogPutTest, EveryPutForgetsTheAnswers) {
+  for (int put = 0; put < 3; ++put) {
+    putAfresh(1);
+    TsAiPutTxt("NextCallback", "Again");
+    TsGetCallbackKeys(dialog);
+    ASSERT_EQ(TsCallbackAnswers().nextCallback, "Again") << "put " << put;
+    putAfresh(1);
+    EXPECT_EQ(TsCallbackAnswers().nextCallback, "") << "put " << put;
+  }
+}
+
 TEST_F(DialogPutTest, OnlyWhatChangedIsPutAgain) {
   putAfresh(1);
   EXPECT_EQ(TsDialogPutWasIncremental(), 0);
