@@ -379,7 +379,15 @@ void TsPutCallbackKeys(MenuItem* item) {
     TsAiRemove("ShowThese");
     TsAiRemove("ShowSelect");
   }
-  CallbackAnswers& answers = state.answers;
+  TsCallbackAnswersForget();
+}
+
+bool TsCallbackKeysFollowStates(const MenuItem* item) {
+  return !cbk().helpList && (item == nullptr || item->type != ITEM_SELECTION);
+}
+
+void TsCallbackAnswersForget() {
+  CallbackAnswers& answers = cbk().answers;
   answers.nextCallback.clear();
   answers.nextAction.clear();
   answers.openDialog.clear();

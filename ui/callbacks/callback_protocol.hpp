@@ -91,6 +91,12 @@ bool TsListRefresh();
 
 void TsPutCallbackKeys(MenuItem* item);
 void TsGetCallbackKeys(MenuItem* item);
+// Whether the keys TsPutCallbackKeys puts for the item depend only on the
+// application states and flags (no help list is given and the item is no
+// Selection), and so does nothing else it does but forget the answers
+// (TsCallbackAnswersForget), which it does in any case.
+bool TsCallbackKeysFollowStates(const MenuItem* item);
+void TsCallbackAnswersForget();
 
 // The answers kept between the read-back of the keys and their use.
 struct CallbackAnswers {

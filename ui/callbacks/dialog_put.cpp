@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "ui/buffer/key_value_buffer.hpp"
+#include "ui/callbacks/callback_protocol.hpp"
 #include "ui/callbacks/dialog_put_check.hpp"
+#include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_transfer.hpp"
+#include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_interface.hpp"
+#include "ui/output/xs_status.hpp"
 
 namespace kestra {
 namespace {
@@ -22,6 +26,22 @@ namespace {
 struct PutSlot {
   MenuItem* item = nullptr;
   TsAiPutRecord record;
+  // What the record's put read, when that put follows the item's change
+  // marks (TsPutFollowsMarks), was made without executing, as the puts made
+  // again are, and wrote nothing for the user: the put is then a function of
+  // its Idents, its validation word and state, its marks and the print
+  // switch, and while none of them changed it would record the same again.
+  // Any write of what it reads gives the item or its part a new mark, and a
+  // mark is never given twice, so the marks read before the put tell whether
+  // anything it read has been written since.
+  bool marked = false;
+  ItemOperation put = nullptr;
+  MarkedPutCondition holds = nullptr;
+  std::uint64_t mark = 0;
+  int validate = 0;
+  int validationState = 0;
+  int printSwitch = 0;
+  TextList ident;
 };
 
 // A key as a record's puts leave it, from no entry.
@@ -69,6 +89,8 @@ struct DialogPut {
   std::vector<std::string> keys;
   std::vector<char> dirty;
   std::vector<char> changed;
+  // The slots whose put was not made again: their record is the put.
+  std::vector<char> unchanged;
   // The keys of items that others put or removed, with their groups.
   std::vector<std::pair<const std::string*, std::size_t>> logged;
   std::vector<HeldKey> held;
@@ -79,6 +101,13 @@ struct DialogPut {
   // whether others put or removed one of them since the last put.
   std::unordered_set<std::string> reservedKeys;
   bool reservedTouched = false;
+  // Whether the reserved keys' record was made without executing by the
+  // environment's TsPutCallbackKeys for keys that follow the application
+  // states and flags, which were these then: while they are, the put would
+  // record the same again.
+  bool reservedFollowStates = false;
+  std::vector<std::string> reservedStates;
+  std::vector<std::string> reservedFlags;
   TsAiPutRecord freshReserved;
   void (*putReserved)(MenuItem* item) = nullptr;
 };
@@ -114,6 +143,33 @@ void startWatching(DialogPut& put) {
 void afterPut() {
   const auto& afterTransfer = TsItemTransferServicesInForce().afterTransfer;
   if (afterTransfer) afterTransfer(TRANSFER_PUT);
+}
+
+// Records the slot's put, made again without executing, and what it read.
+void recordAgain(PutSlot& slot, TsAiPutRecord& fresh) {
+  MenuItem* item = slot.item;
+  slot.put = item->itemToAi;
+  slot.mark = TsItemChangeMark(item);
+  slot.validate = item->validate;
+  slot.validationState = item->validationState;
+  slot.printSwitch = TsXsPrintSwitch();
+  if (slot.ident != item->ident) slot.ident = item->ident;
+  const std::uint64_t activity = TsOutActivity();
+  fresh.clear();
+  fresh.execute = false;
+  TsAiRecordPuts(&fresh);
+  TsItemPutOne(item);
+  TsAiRecordPuts(nullptr);
+  slot.marked = TsPutFollowsMarks(slot.put, &slot.holds) && TsOutActivity() == activity && !fresh.readsBuffer;
+}
+
+// Whether the slot's put, made again, would record what it recorded last.
+bool putUnchanged(const PutSlot& slot) {
+  const MenuItem* item = slot.item;
+  return slot.marked && item->itemToAi == slot.put && TsItemChangeMark(item) == slot.mark &&
+         item->validate == slot.validate && item->validationState == slot.validationState &&
+         TsXsPrintSwitch() == slot.printSwitch && item->ident == slot.ident &&
+         (slot.holds == nullptr || slot.holds());
 }
 
 // The reserved keys put (and recorded) for the item.
@@ -165,6 +221,7 @@ void noteReservedKeys(DialogPut& put) {
 // keeps the records when they may be put again one by one.
 void putWhole(DialogPut& put, MenuItem* item) {
   put.valid = false;
+  put.reservedFollowStates = false;
   put.lastIncremental = false;
   stopWatching(put);
   XSCBUF();
@@ -175,6 +232,7 @@ void putWhole(DialogPut& put, MenuItem* item) {
   for (std::size_t k = 0; k < put.items.size(); ++k) {
     PutSlot& slot = put.slots[k];
     slot.item = put.items[k];
+    slot.marked = false;
     slot.record.clear();
     slot.record.execute = true;
     TsAiRecordPuts(&slot.record);
@@ -324,6 +382,19 @@ bool holdsRecords(DialogPut& put, std::size_t group) {
 // whole, over what the last one left, as the put was made before. False when
 // the dialog's put must be whole instead (nothing has been made then).
 bool putReservedChanged(DialogPut& put, MenuItem* item) {
+  const bool followStates = put.putReserved == TsPutCallbackKeys && TsCallbackKeysFollowStates(item);
+  if (followStates && put.reservedFollowStates && TsAppStates() == put.reservedStates &&
+      TsAppFlags() == put.reservedFlags) {
+    // What the put does besides its keys, and the status word its record
+    // (never empty) leaves.
+    TsCallbackAnswersForget();
+    MSGSTSCLR();
+    if (!put.reservedTouched) return true;
+    for (std::size_t op = 0; op < put.reserved.size; ++op)
+      if (put.reserved.ops[op].kind != TsAiPutOp::REMOVE) TsAiReplay(put.reserved.ops[op]);
+    return true;
+  }
+  put.reservedFollowStates = false;
   TsAiPutRecord& fresh = put.freshReserved;
   fresh.clear();
   fresh.execute = false;
@@ -331,6 +402,11 @@ bool putReservedChanged(DialogPut& put, MenuItem* item) {
   put.putReserved(item);
   TsAiRecordPuts(nullptr);
   if (fresh.readsBuffer) return false;
+  if (followStates && fresh.size > 0) {
+    put.reservedFollowStates = true;
+    put.reservedStates = TsAppStates();
+    put.reservedFlags = TsAppFlags();
+  }
   if (fresh.sameOps(put.reserved)) {
     if (!put.reservedTouched) return true;
     for (std::size_t op = 0; op < fresh.size; ++op)
@@ -378,13 +454,14 @@ bool putChanged(DialogPut& put, MenuItem* item) {
   // Each item's put as it would be made now, recorded only.
   if (put.fresh.size() < n) put.fresh.resize(n);
   put.changed.assign(n, 0);
+  put.unchanged.assign(n, 0);
   for (std::size_t k = 0; k < n; ++k) {
+    if (putUnchanged(put.slots[k])) {
+      put.unchanged[k] = 1;
+      continue;
+    }
     TsAiPutRecord& fresh = put.fresh[k];
-    fresh.clear();
-    fresh.execute = false;
-    TsAiRecordPuts(&fresh);
-    TsItemPutOne(put.slots[k].item);
-    TsAiRecordPuts(nullptr);
+    recordAgain(put.slots[k], fresh);
     if (fresh.readsBuffer) return false;
     if (fresh.sameOps(put.slots[k].record)) continue;
     put.changed[put.group[k]] = 1;
@@ -411,16 +488,17 @@ bool putChanged(DialogPut& put, MenuItem* item) {
     if (put.dirty[put.group[k]] == 0) continue;
     put.keys.clear();
     keysOf(put, put.slots[k].record);
-    keysOf(put, put.fresh[k]);
+    if (put.unchanged[k] == 0) keysOf(put, put.fresh[k]);
     for (const std::string& key : put.keys) BfDelete(key);
   }
   for (const auto& [key, owner] : put.logged)
     if (put.dirty[owner] != 0) BfDelete(*key);
   for (std::size_t k = 0; k < n; ++k) {
     if (put.dirty[put.group[k]] == 0) continue;
-    const TsAiPutRecord& fresh = put.fresh[k];
+    const bool unchanged = put.unchanged[k] != 0;
+    const TsAiPutRecord& fresh = unchanged ? put.slots[k].record : put.fresh[k];
     for (std::size_t op = 0; op < fresh.size; ++op) TsAiReplay(fresh.ops[op]);
-    std::swap(put.slots[k].record, put.fresh[k]);
+    if (!unchanged) std::swap(put.slots[k].record, put.fresh[k]);
   }
   startWatching(put);
   afterPut();

@@ -8,7 +8,10 @@
 // removed go (or, when they are an item's, that item is put again), and the
 // reserved keys' put and each item's put are recorded without being made and
 // made only where they differ from their last one or others touched their
-// keys. The buffer then holds the
+// keys. An item whose put follows its change marks (menu_item.hpp) is not
+// even recorded while the marks and the rest of what its last record read
+// hold, nor are the environment's reserved keys while the application states
+// and flags hold. The buffer then holds the
 // same keys with the same values as after a clear and a whole put; only the
 // order of its entries may differ, so the whole put stays wherever the
 // entries' order shows (a transfer that dumps the buffer), and wherever the

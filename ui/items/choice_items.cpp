@@ -19,7 +19,7 @@ namespace {
 
 void dropStored(MenuItem* item, int attribute) {
   if (auto* part = item->partAs<StoredAttributesPart>()) {
-    std::erase_if(part->values, [attribute](const AttrValue& v) { return v.attribute == attribute; });
+    part->drop(attribute);
   }
 }
 

@@ -134,7 +134,7 @@ MenuItem* fieldCreate(MenuItem* parent, int type, int fieldType) {
 MenuItem* fieldCopy(const MenuItem* item, MenuItem* newParent) {
   MenuItem* copy = kStoredItemModule.copy(item, newParent);
   if (auto* part = fieldPart(copy)) {
-    std::erase_if(part->values, [](const AttrValue& v) { return v.attribute == ATTR_TOPLABEL; });
+    part->drop(ATTR_TOPLABEL);
   }
   return copy;
 }
@@ -204,7 +204,7 @@ void TsFieldSetValue(MenuItem* field, std::optional<std::string> value) {
   InputFieldPart* part = fieldPart(field);
   if (part == nullptr) return;
   if (!value) {
-    std::erase_if(part->values, [](const AttrValue& v) { return v.attribute == ATTR_VALUE_TEXT; });
+    part->drop(ATTR_VALUE_TEXT);
     return;
   }
   part->store(attrText(ATTR_VALUE_TEXT, std::move(*value)));

@@ -17,6 +17,9 @@ void TsInstallItemModules() {
   TsSetItemTypeModule(ITEM_TEXTEDIT, kTextEditModule);
   TsSetItemTypeModule(ITEM_LABEL, kLabelModule);
   TsSetItemTypeModule(ITEM_SELECTION, kSelectionModule);
+  // The field's put reads its Ident, its value and its field type, kept in
+  // its part, whose writes mark it.
+  TsDeclareMarkedPut(FieldItemtoAi);
 }
 
 }  // namespace kestra

@@ -134,7 +134,7 @@ MenuItem* labelCreate(MenuItem* parent, int type, int fieldType) {
 MenuItem* labelCopy(const MenuItem* item, MenuItem* newParent) {
   MenuItem* copy = kStoredItemModule.copy(item, newParent);
   if (auto* part = copy->partAs<StoredAttributesPart>()) {
-    std::erase_if(part->values, [](const AttrValue& v) { return v.attribute == ATTR_CHOICE; });
+    part->drop(ATTR_CHOICE);
   }
   return copy;
 }

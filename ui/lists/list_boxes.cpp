@@ -39,6 +39,18 @@ void listWarn(const char* text) {
 
 bool listIsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
+// The value and the list's field type are what the ListBox puts
+// (ListBoxItemToAi): every write of them gives the part a new change mark.
+void listBoxChanged(ListBoxPart* part) { part->changeMark = TsNewChangeMark(); }
+
+// A value taken after every callback is mostly the one held: the mark is
+// given only when it differs.
+void listBoxTake(ListBoxPart* part, std::optional<std::string> value) {
+  if (part->value == value) return;
+  listBoxChanged(part);
+  part->value = std::move(value);
+}
+
 // Values matching the "?" text: wildcards, else abbreviation.
 bool listShowMatch(const std::string& value, const std::optional<std::string>& text) {
   if (!text || text->empty()) return true;
@@ -99,6 +111,7 @@ MenuItem* listBoxCopy(const MenuItem* item, MenuItem* newParent) {
 int listBoxSet(MenuItem* item, const AttrValue& value) {
   ListBoxPart* part = listBoxPart(item);
   if (part == nullptr) return 0;
+  listBoxChanged(part);
   if (value.attribute == ATTR_VALUE_TEXT) {
     part->value = value.text;
     return 1;
@@ -209,6 +222,7 @@ MenuItem* listBoxInput(MenuItem* item, TtyToken& token, int& result) {
     }
     return item;
   }
+  listBoxChanged(part);
   part->value = data.values[static_cast<std::size_t>(index)];
   token.raw = *part->value;
   result = TTY_COMPLETE;
@@ -539,12 +553,16 @@ std::optional<std::string> TsListBoxValue(const MenuItem* listBox) {
 }
 
 void TsListBoxSetValue(MenuItem* listBox, std::optional<std::string> value) {
-  if (ListBoxPart* part = listBoxPart(listBox)) part->value = std::move(value);
+  ListBoxPart* part = listBoxPart(listBox);
+  if (part == nullptr) return;
+  listBoxChanged(part);
+  part->value = std::move(value);
 }
 
 void TsListBoxPick(MenuItem* listBox, const std::string& text) {
   ListBoxPart* part = listBoxPart(listBox);
   if (part == nullptr) return;
+  listBoxChanged(part);
   part->value = text;
   if (listBox->appDef != 0) listBox->defaultValue = {text};
   if (listBox->winStore != nullptr) listBox->winStore(listBox);
@@ -569,13 +587,13 @@ void ListBoxVecAiToItem(MenuItem* listBox) {
   if (listBox->lastAsDef != 0) {
     if (part->value && SkArrayAbbrevIndex(data.values, *part->value) != -2) return;
     if (std::optional<std::string> taken = uniqueDefault()) {
-      part->value = taken;
+      listBoxTake(part, std::move(taken));
     } else if (!data.values.empty()) {
-      part->value = data.values.front();
+      listBoxTake(part, data.values.front());
     }
     return;
   }
-  if (std::optional<std::string> taken = uniqueDefault()) part->value = taken;
+  if (std::optional<std::string> taken = uniqueDefault()) listBoxTake(part, std::move(taken));
 }
 
 void ListBoxItemToAi(MenuItem* listBox) {
@@ -594,14 +612,17 @@ void ListBoxItemToAi(MenuItem* listBox) {
 void ListBoxAiToItem(MenuItem* listBox) {
   ListBoxPart* part = listBoxPart(listBox);
   if (part == nullptr || !part->data) return;
-  if (TsListWindowedMasks()) TsListMaskFromAi(listBox, *part->data);
+  if (TsListWindowedMasks()) {
+    listBoxChanged(part);
+    TsListMaskFromAi(listBox, *part->data);
+  }
   int status = 0;
   std::optional<std::string> text = TsAiGetValAsText(listIdent(listBox), part->data->fieldType, status);
   if (status == 0) {
-    part->value = text.value_or("");
+    listBoxTake(part, text.value_or(""));
     listBox->defaultValue = {*part->value};
   } else if (status == 1) {
-    part->value.reset();
+    listBoxTake(part, std::nullopt);
   } else {
     listWarn("Error from ListBoxAiToItem\n");
   }

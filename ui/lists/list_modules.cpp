@@ -10,6 +10,10 @@ void TsInstallListModules() {
   TsSetItemTypeModule(ITEM_PFLISTBOX, kPFListBoxModule);
   TsSetItemTypeModule(ITEM_MLISTBOX, kMListBoxModule);
   TsSetItemTypeModule(ITEM_MATRIX, kMatrixModule);
+  // The matrix's put reads its Idents and its part, whose writes mark it;
+  // the ListBox's too, while no window shows its mask.
+  TsDeclareMarkedPut(MatrixItemToAi);
+  TsDeclareMarkedPut(ListBoxItemToAi, [] { return !TsListWindowedMasks(); });
 }
 
 }  // namespace kestra

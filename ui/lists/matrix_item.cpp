@@ -71,7 +71,12 @@ void noteWordTakenForAValue(const MatrixPart* part, int word, const std::string&
 bool mxMustGiveAction(const MatrixPart* part) { return part->action == 0 && part->required != 0; }
 int mxInEffect(const MatrixPart* part) { return part->action != 0 ? part->action : part->defaultAction; }
 
+// The rows, the columns and their types are what the matrix puts
+// (MatrixItemToAi): every write of them gives the part a new change mark.
+void mxChanged(MatrixPart* part) { part->changeMark = TsNewChangeMark(); }
+
 void mxInsert(MatrixPart* part, const std::vector<std::string>& values, int position) {
+  mxChanged(part);
   const int rows = mxRows(part);
   const std::size_t at = position <= 0 || position > rows ? static_cast<std::size_t>(rows)
                                                           : static_cast<std::size_t>(position - 1);
@@ -106,6 +111,7 @@ bool mxRowMatches(const MatrixPart* part, const std::vector<std::string>& values
 }
 
 int mxApply(MatrixPart* part, const std::vector<std::string>& values) {
+  mxChanged(part);
   const int rows = mxRows(part);
   if (part->expecting != 0) {
     int found = -1;
@@ -524,6 +530,7 @@ constexpr ListActionWord kMatrixActionWords[] = {{"ONLY", MATRIX_ONLY},
 int mxSet(MenuItem* item, const AttrValue& value) {
   MatrixPart* part = mxPart(item);
   if (part == nullptr) return 0;
+  mxChanged(part);
   switch (value.attribute) {
     case ATTR_ACTION:
       return TsListReadActionWords(value.texts, kMatrixActionWords, MATRIX_INITIAL, part->defaultAction,
@@ -897,6 +904,7 @@ MatrixPart* TsMatrixPart(const MenuItem* item) { return mxPart(item); }
 void TsMatrixBuild(MenuItem* item) {
   MatrixPart* part = mxPart(item);
   if (part == nullptr || !part->data || part->data->registered != 0) return;
+  mxChanged(part);
   part->data->registered = 1;
   if (!item->posLab) item->posLab = MenuPos{1.0f, 1.0f};
   const std::size_t idents = item->ident.size();
@@ -968,6 +976,7 @@ void TsMatrixSetRows(MenuItem* item, const std::vector<std::vector<std::string>>
   MatrixPart* part = mxPart(item);
   if (part == nullptr) return;
   TsMatrixBuild(item);
+  mxChanged(part);
   for (auto& column : part->cells) column.clear();
   for (const auto& row : rows) {
     if (static_cast<int>(row.size()) != part->columns) continue;
@@ -1097,7 +1106,17 @@ void MatrixAiToItem(MenuItem* item) {
   MatrixPart* part = mxPart(item);
   if (part == nullptr) return;
   TsMatrixBuild(item);
-  for (auto& column : part->cells) column.clear();
+  // The rows taken after every callback are mostly the ones held: the mark
+  // is given only when they change.
+  const auto takeColumn = [part](std::size_t col, std::vector<std::string>&& values) {
+    std::vector<std::string>& column = part->cells[col];
+    if (column == values) return;
+    mxChanged(part);
+    column = std::move(values);
+  };
+  const auto clearCells = [&] {
+    for (std::size_t col = 0; col < part->cells.size(); ++col) takeColumn(col, {});
+  };
   std::vector<std::vector<std::string>> read;
   for (int j = 0; j < part->columns; ++j) {
     const auto col = static_cast<std::size_t>(j);
@@ -1106,6 +1125,7 @@ void MatrixAiToItem(MenuItem* item) {
     int count = 0;
     int status = 0;
     std::vector<std::string> values = TsAiGetVecAsText(item->ident[col], part->types[col], count, status);
+    if (status != 0) clearCells();
     if (status == 1) return;
     if (status != 0) {
       if (TsXsPrintSwitch() > 0) {
@@ -1116,6 +1136,7 @@ void MatrixAiToItem(MenuItem* item) {
       return;
     }
     if (j > 0 && values.size() != read[0].size()) {
+      clearCells();
       TsOutAdd("Error in Matrix: " + mxColumnLabel(part, j) + ".     Ident: " + item->ident[col] + "\n");
       TsOutAdd("All columns in a matrix must have same length");
       TsOutFlush(OUT_ERROR);
@@ -1123,7 +1144,8 @@ void MatrixAiToItem(MenuItem* item) {
     }
     read.push_back(std::move(values));
   }
-  for (std::size_t j = 0; j < read.size(); ++j) part->cells[j] = std::move(read[j]);
+  for (std::size_t col = 0; col < part->cells.size(); ++col)
+    takeColumn(col, col < read.size() ? std::move(read[col]) : std::vector<std::string>{});
 }
 
 }  // namespace kestra

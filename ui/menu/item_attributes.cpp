@@ -199,6 +199,7 @@ const AttrValue* StoredAttributesPart::find(int attribute) const {
 }
 
 void StoredAttributesPart::store(const AttrValue& value) {
+  changeMark = TsNewChangeMark();
   for (AttrValue& old : values) {
     if (old.attribute == value.attribute) {
       old = value;
@@ -206,6 +207,11 @@ void StoredAttributesPart::store(const AttrValue& value) {
     }
   }
   values.push_back(value);
+}
+
+void StoredAttributesPart::drop(int attribute) {
+  changeMark = TsNewChangeMark();
+  std::erase_if(values, [attribute](const AttrValue& v) { return v.attribute == attribute; });
 }
 
 int TsItemFieldType(const MenuItem* item) {

@@ -37,7 +37,9 @@ struct StoredAttributesPart : ItemPart {
   std::unique_ptr<ItemPart> clone() const override { return std::make_unique<StoredAttributesPart>(*this); }
   const StoredAttributesPart* storedAttributes() const override { return this; }
   const AttrValue* find(int attribute) const;
+  // The writes of the values: each gives the part a new change mark.
   void store(const AttrValue& value);
+  void drop(int attribute);
 };
 
 // Creates an item of a generically stored type under the parent.

@@ -169,6 +169,58 @@ MenuItem::~MenuItem() {
   }
 }
 
+// ---- Change marks --------------------------------------------------------------------------
+
+namespace {
+
+// The puts declared to follow the marks, with the condition they follow
+// them under; a handful, installed once.
+struct MarkedPut {
+  ItemOperation put = nullptr;
+  MarkedPutCondition holds = nullptr;
+};
+
+std::vector<MarkedPut>& markedPuts() {
+  static std::vector<MarkedPut> puts;
+  return puts;
+}
+
+}  // namespace
+
+std::uint64_t TsNewChangeMark() {
+  // Never wraps: a mark is given at most once per write.
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+std::uint64_t TsItemChangeMark(const MenuItem* item) {
+  const std::uint64_t own = item->changeMark;
+  const ItemPart* part = item->part.get();
+  return part != nullptr && part->changeMark > own ? part->changeMark : own;
+}
+
+void TsItemChanged(MenuItem* item) { item->changeMark = TsNewChangeMark(); }
+
+void TsDeclareMarkedPut(ItemOperation put, MarkedPutCondition holds) {
+  for (MarkedPut& marked : markedPuts()) {
+    if (marked.put != put) continue;
+    marked.holds = holds;
+    return;
+  }
+  markedPuts().push_back({put, holds});
+}
+
+bool TsPutFollowsMarks(ItemOperation put, MarkedPutCondition* holds) {
+  if (holds != nullptr) *holds = nullptr;
+  if (put == nullptr) return true;
+  for (const MarkedPut& marked : markedPuts()) {
+    if (marked.put != put) continue;
+    if (holds != nullptr) *holds = marked.holds;
+    return marked.holds == nullptr || marked.holds();
+  }
+  return false;
+}
+
 // ---- Modules ------------------------------------------------------------------------------
 
 void TsSetItemTypeModule(int type, const ItemTypeModule& module) {
@@ -787,6 +839,7 @@ void TsSetMenuMessageHooks(MenuMessageHooks hooks) { menuMessages().hooks = std:
 void TsMenuMessageHooksReset() { menuMessages().hooks = MenuMessageHooks{}; }
 
 void TsMenuMessage(int msgClass, std::string_view text) {
+  TsOutNoteActivity();
   const auto& hooks = menuMessages().hooks;
   if (hooks.message) {
     hooks.message(msgClass, text);

@@ -223,9 +223,40 @@ using ItemOperation = void (*)(MenuItem* item);
 
 struct StoredAttributesPart;
 
+// ---- Change marks -------------------------------------------------------------------
+// A dialog's values are put at every event, and most items hold what they
+// held at the last one. An item and its own part each carry a change mark: a
+// number from one counter that never gives the same number twice, given anew
+// when the item or part is made and by every write of what a put declared to
+// follow the marks reads (TsDeclareMarkedPut), so that an item whose marks are
+// unchanged since its last put would put the same again.
+std::uint64_t TsNewChangeMark();
+// The item's mark: the later of its own and its part's.
+std::uint64_t TsItemChangeMark(const MenuItem* item);
+// Gives the item a new mark (a write of its own part's data marks the part).
+void TsItemChanged(MenuItem* item);
+// The puts (an item's ItemToAi) whose operations and messages depend on
+// nothing but the item's Idents, its marks and the XS print switch (while
+// `holds` gives true, when given); the item modules declare theirs when they
+// are installed. The empty put (none: the key is removed) follows the marks.
+using MarkedPutCondition = bool (*)();
+void TsDeclareMarkedPut(ItemOperation put, MarkedPutCondition holds = nullptr);
+// Whether the put follows the marks now; `holds` (when given) receives the
+// condition it follows them under, to be asked again later (none: always).
+bool TsPutFollowsMarks(ItemOperation put, MarkedPutCondition* holds = nullptr);
+
 // The part of the item type's own; each type module derives from it.
 struct ItemPart {
+  ItemPart() = default;
+  // A copy is a new part: it gets a mark of its own.
+  ItemPart(const ItemPart& /*other*/) : changeMark(TsNewChangeMark()) {}
+  ItemPart& operator=(const ItemPart& /*other*/) {
+    changeMark = TsNewChangeMark();
+    return *this;
+  }
   virtual ~ItemPart() = default;
+  // Given anew by every write of the part's data (TsNewChangeMark).
+  std::uint64_t changeMark = TsNewChangeMark();
   virtual std::unique_ptr<ItemPart> clone() const = 0;
   // The generic attribute store when the part is one (ui/menu/item_attributes.hpp),
   // as the attribute readers ask for it on every read; nullptr otherwise.
@@ -298,6 +329,8 @@ struct MenuItem {
   bool fillWaiting = false;
 
   std::unique_ptr<ItemPart> part;
+  // The item's own change mark (TsItemChangeMark); never copied.
+  std::uint64_t changeMark = TsNewChangeMark();
 
   // The part as the type's own class, or nullptr when it is another. Most
   // reads ask for the class the part was made as; the identity of its type

@@ -119,7 +119,16 @@ void TsOutInit(SkText title, int /*mode*/) {
   s.messageOutput = true;
 }
 
+namespace {
+std::uint64_t g_outActivity = 0;
+}  // namespace
+
+std::uint64_t TsOutActivity() { return g_outActivity; }
+
+void TsOutNoteActivity() { ++g_outActivity; }
+
 int TsOutAdd(SkText text) {
+  ++g_outActivity;
   if (!text) return 1;
   try {
     pendingOutput().pieces.emplace_back(text.view());

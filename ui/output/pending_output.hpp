@@ -24,6 +24,7 @@
 // and the state of the print module's page-end hook.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,11 @@ void TsOutInit(SkText title, int mode);
 // appended or the text is missing (ignored), 0 when no memory was left (the
 // piece is lost, the others stay).
 int TsOutAdd(SkText text);
+// Counts the texts added (TsOutAdd) and the messages sent elsewhere
+// (TsOutNoteActivity), so that a caller can tell whether a routine wrote
+// anything for the user.
+std::uint64_t TsOutActivity();
+void TsOutNoteActivity();
 // Appends one piece of n newline characters; nothing for n below 1.
 void TsOutAddNewlines(int n);
 // For each text of the list (from its first node): five blanks, the text and

@@ -16,6 +16,7 @@
 #include "ui/callbacks/dialog_put.hpp"
 #include "ui/callbacks/dialog_put_check.hpp"
 #include "ui/menu/item_activity.hpp"
+#include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_interface.hpp"
 
@@ -24,11 +25,12 @@ namespace {
 
 // What a test item puts under its Ident.
 struct PutValue {
-  enum Kind { UNDEFINED, INT, TEXT, DOUBLES, REMOVED, NO_TEXTS, READS_FIRST };
+  enum Kind { UNDEFINED, INT, TEXT, DOUBLES, REMOVED, NO_TEXTS, READS_FIRST, WRITES };
   Kind kind = UNDEFINED;
   int number = 0;
   std::string text;
   std::vector<double> doubles;
+  bool operator==(const PutValue&) const = default;
 };
 
 std::map<const MenuItem*, PutValue> g_puts;
@@ -59,8 +61,17 @@ void testItemToAi(MenuItem* item) {
       // A put that depends on what the buffer holds.
       TsAiPutInt(key, TsAiIsPresent("Other"));
       break;
+    case PutValue::WRITES:
+      TsOutAdd("a note at every put\n");
+      TsOutClear();
+      TsAiPutInt(key, put.number);
+      break;
   }
 }
+
+// The same put declared to follow the items' change marks: the fixture gives
+// an item a new mark whenever its value in g_puts changed.
+void markedItemToAi(MenuItem* item) { testItemToAi(item); }
 
 // A list whose fill waited, read in the middle of a put: its fill callback
 // reads the dialog's name and answers a key of its own.
@@ -123,7 +134,7 @@ class DialogPutTest : public menutest::MenuFixture {
     for (const char* ident : {"Name", "Count", "Points", "Checked", "Gone", "Shared", "Shared"}) {
       MenuItem* item = TsMenuItemInitCommon(dialog, ITEM_INPUTFIELD);
       item->ident = {ident};
-      item->itemToAi = testItemToAi;
+      item->itemToAi = marked ? markedItemToAi : testItemToAi;
       items.push_back(item);
     }
     items[3]->validate = 1;
@@ -146,8 +157,18 @@ class DialogPutTest : public menutest::MenuFixture {
     EXPECT_EQ(incremental, tesselHeld()) << where;
   }
 
-  void putAfresh(int lineMode) { TsPutDialogAfresh(lineMode, dialog, false, TsPutCallbackKeys); }
+  void putAfresh(int lineMode) {
+    if (marked) {
+      for (MenuItem* item : items)
+        if (!(g_puts[item] == marksSeen[item])) TsItemChanged(item);
+      marksSeen = g_puts;
+    }
+    TsPutDialogAfresh(lineMode, dialog, false, TsPutCallbackKeys);
+  }
 
+  // Whether the items' puts follow their change marks.
+  bool marked = false;
+  std::map<const MenuItem*, PutValue> marksSeen;
   MenuItem* dialog = nullptr;
   std::vector<MenuItem*> items;
 };
@@ -185,6 +206,8 @@ const std::vector<Scenario>& scenarios() {
         [](Items& i) { g_puts[i[4]] = only(PutValue::REMOVED); }}},
       {"the validation state changes",
        {[](Items& i) { i[3]->validationState = 0; }, [](Items& i) { i[3]->validationState = -1; }}},
+      {"an item is validated and no longer",
+       {[](Items& i) { i[0]->validate = 1; }, [](Items& i) { i[0]->validate = 0; }}},
       {"a callback puts other keys and answers", {[](Items&) {
          TsAiPutTxt("Other", "kept?");
          TsAiPutInt("NextCallback", 1);
@@ -295,6 +318,55 @@ TEST_F(DialogPutTest, WhatIsKnownWithoutReadingIsWhatTheBufferHolds) {
   }
   EXPECT_GT(known, 0);
   EXPECT_GT(absent, 0);
+}
+
+// The same with puts that follow the items' change marks, made again only
+// for items whose marks, Idents or validation changed since.
+TEST_F(DialogPutTest, PutsFollowingTheMarksHoldWhatAWholePutHolds) {
+  TsDeclareMarkedPut(markedItemToAi);
+  marked = true;
+  for (const Scenario& scenario : scenarios()) {
+    makeDialog();
+    // The second put records what the puts read; the check keeps the put.
+    putAfresh(1);
+    putAfresh(1);
+    int step = 0;
+    for (const auto& run : scenario.steps) {
+      run(items);
+      for (const char* again : {"", " again"}) {
+        putAfresh(1);
+        EXPECT_EQ(TsDialogPutDifferences(dialog, TsPutCallbackKeys), "")
+            << scenario.name << ", step " << step + 1 << again;
+      }
+      ++step;
+    }
+  }
+}
+
+// A put that writes for the user is made at every event, its marks unchanged.
+TEST_F(DialogPutTest, APutThatWritesIsMadeAtEveryEvent) {
+  TsDeclareMarkedPut(markedItemToAi);
+  marked = true;
+  makeDialog();
+  g_puts[items[1]] = {PutValue::WRITES, 2, "", {}};
+  for (int put = 0; put < 3; ++put) {
+    const std::uint64_t activity = TsOutActivity();
+    putAfresh(1);
+    EXPECT_GT(TsOutActivity(), activity) << "put " << put;
+  }
+}
+
+// Every put forgets the answers a callback gave, also where the reserved
+// keys it would put are those it put last.
+TEST_F(DialogPutTest, EveryPutForgetsTheAnswers) {
+  for (int put = 0; put < 3; ++put) {
+    putAfresh(1);
+    TsAiPutTxt("NextCallback", "Again");
+    TsGetCallbackKeys(dialog);
+    ASSERT_EQ(TsCallbackAnswers().nextCallback, "Again") << "put " << put;
+    putAfresh(1);
+    EXPECT_EQ(TsCallbackAnswers().nextCallback, "") << "put " << put;
+  }
 }
 
 TEST_F(DialogPutTest, OnlyWhatChangedIsPutAgain) {
