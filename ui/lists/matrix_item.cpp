@@ -1120,8 +1120,11 @@ void MatrixAiToItem(MenuItem* item) {
   std::vector<std::vector<std::string>> read;
   for (int j = 0; j < part->columns; ++j) {
     const auto col = static_cast<std::size_t>(j);
-    // As a read of no key: the matrix stays empty.
-    if (mxLeaveAbsentRead(item->ident[col], part->types[col])) return;
+    // As a read of no key: the matrix is left empty.
+    if (mxLeaveAbsentRead(item->ident[col], part->types[col])) {
+      clearCells();
+      return;
+    }
     int count = 0;
     int status = 0;
     std::vector<std::string> values = TsAiGetVecAsText(item->ident[col], part->types[col], count, status);

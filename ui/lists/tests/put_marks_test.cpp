@@ -126,6 +126,8 @@ const std::vector<MarkWriter>& markWriters() {
          TsAiMarkUndefined("Key");
          MatrixAiToItem(item);
        }},
+      {"a matrix's rows taken from no key", ITEM_MATRIX, rows({{"1"}}),
+       [](MenuItem* item) { MatrixAiToItem(item); }},
       {"a matrix's column type", ITEM_MATRIX, rows({{"1"}}),
        [](MenuItem* item) { setType(item, {FIELD_INTEGER}); }},
       {"a matrix's row typed", ITEM_MATRIX, rows({{"1"}}),
