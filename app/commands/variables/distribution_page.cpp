@@ -38,6 +38,13 @@ int splineAccept(std::string_view action) {
 }
 
 int setState(std::string_view clear, std::string_view set) {
+  // The request would change nothing when the state to set is current, the
+  // one to clear is not (the callback keys' "CurAppState", put before this
+  // callback), and no request of this callback is pending yet; asked afresh
+  // each time, so it cannot go stale.
+  if (XSINQR("APPSTATE", set) != 0 && XSINQR("APPSTATE", clear) == 0 && XSINQR("IDENT", "ClrAppState") == 0 &&
+      XSINQR("IDENT", "SetAppState") == 0)
+    return 0;
   int stored = 0, status = 0;
   // Each update puts one state of each: the one-entry lists are kept.
   static std::vector<std::string> one(1);
