@@ -79,6 +79,14 @@ std::vector<std::string> getTexts(const char* key) {
   return texts;
 }
 
+// The flag requests, which the reserved keys' put never removes: only the
+// buffer can tell whether they are there.
+std::vector<std::string> getFlagTexts(const char* key) {
+  std::vector<std::string> texts;
+  if (TsAiIsPresent(key) == 1) TsAiGetTvc(key, texts);
+  return texts;
+}
+
 std::string getText(const char* key) {
   std::optional<std::string> text;
   if (answered(key)) TsAiGetTxt(key, text);
@@ -402,8 +410,8 @@ void TsGetCallbackKeys(MenuItem* item) {
   CallbackAnswers& answers = state.answers;
   if (auto names = getTexts("SetAppState"); !names.empty()) TsSetAppStates(names, true);
   if (auto names = getTexts("ClrAppState"); !names.empty()) TsClrAppStates(names, true);
-  if (auto names = getTexts("SetAppFlag"); !names.empty()) TsSetAppFlags(names, true);
-  if (auto names = getTexts("ClrAppFlag"); !names.empty()) TsClrAppFlags(names, true);
+  if (auto names = getFlagTexts("SetAppFlag"); !names.empty()) TsSetAppFlags(names, true);
+  if (auto names = getFlagTexts("ClrAppFlag"); !names.empty()) TsClrAppFlags(names, true);
   if (item != nullptr && item->type == ITEM_SELECTION) {
     answers.showThese = getTexts("ShowThese");
     answers.showSelect.clear();

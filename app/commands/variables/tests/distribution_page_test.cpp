@@ -273,6 +273,36 @@ TEST_F(DistributionPageTest, ParameterNamesOfAVariableLengthSequence) {
   EXPECT_TRUE(fills.empty());
 }
 
+// An update asks for its page's states unless they already are so: the
+// states current before the callback and the requests made in it so far
+// decide, each time afresh.
+TEST_F(DistributionPageTest, UpdateAsksForItsStatesUnlessTheyAreSo) {
+  using Texts = std::vector<std::string>;
+  const auto update = [&](std::string_view dist, const Texts& current, const Texts& pending) {
+    head("X", "Distribution");
+    put("Dist", dist);
+    putTexts("CurAppState", current);
+    if (!pending.empty()) putTexts("ClrAppState", pending);
+    ASSERT_EQ(create("Cre+Var+Dis+Upd"), 0) << messages();
+  };
+  update("Normal", {}, {});
+  EXPECT_EQ(texts("SetAppState"), Texts{"CreVarDisIns"});
+  EXPECT_EQ(texts("ClrAppState"), Texts{"CreVarDisSpl"});
+  update("Normal", {"Other", "CreVarDisIns"}, {});
+  EXPECT_TRUE(texts("SetAppState").empty());
+  EXPECT_TRUE(texts("ClrAppState").empty());
+  update("Normal", {"CreVarDisIns", "CreVarDisSpl"}, {});
+  EXPECT_EQ(texts("SetAppState"), Texts{"CreVarDisIns"});
+  EXPECT_EQ(texts("ClrAppState"), Texts{"CreVarDisSpl"});
+  // A clearing asked earlier in the callback is overruled.
+  update("Normal", {"CreVarDisIns"}, {"CreVarDisIns"});
+  EXPECT_EQ(texts("SetAppState"), Texts{"CreVarDisIns"});
+  EXPECT_EQ(texts("ClrAppState"), Texts{"CreVarDisSpl"});
+  update("Spline-1Dim", {"CreVarDisIns"}, {});
+  EXPECT_EQ(texts("SetAppState"), Texts{"CreVarDisSpl"});
+  EXPECT_EQ(texts("ClrAppState"), Texts{"CreVarDisIns"});
+}
+
 // The pages keep what the distribution registry answered: a registry
 // rebuilt with other entries under the same names must be read afresh.
 TEST_F(DistributionPageTest, PagesFollowAChangedRegistry) {
