@@ -405,6 +405,12 @@ void TsCallbackAnswersForget() {
   answers.jnlTextReplace.clear();
 }
 
+namespace {
+// The reserved keys' put as the dialog put makes it: left out while the
+// application states and flags it follows hold.
+constexpr TsReservedPut kReservedPut{TsPutCallbackKeys, TsCallbackKeysFollowStates, TsCallbackAnswersForget};
+}  // namespace
+
 void TsGetCallbackKeys(MenuItem* item) {
   CallbackState& state = cbk();
   CallbackAnswers& answers = state.answers;
@@ -470,7 +476,7 @@ int TsCbkUpdate(int lineMode, MenuItem* item) {
     XSCBUF();
     return 0;
   }
-  TsPutDialogAfresh(lineMode, item, state.environment.windowed, TsPutCallbackKeys);
+  TsPutDialogAfresh(lineMode, item, state.environment.windowed, kReservedPut);
   if (state.flags.valueError) {
     state.flags.valueError = false;
     return 1;
@@ -505,7 +511,7 @@ int TsCbkAccept(int lineMode, MenuItem* item) {
   std::string nextAction;
   std::vector<std::string> updates;
   if (!item->cbkAcc.empty()) {
-    TsPutDialogAfresh(lineMode, item, state.environment.windowed, TsPutCallbackKeys);
+    TsPutDialogAfresh(lineMode, item, state.environment.windowed, kReservedPut);
     if (state.flags.valueError) {
       state.flags.valueError = false;
       return 1;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ui/buffer/key_value_buffer.hpp"
-#include "ui/callbacks/callback_protocol.hpp"
 #include "ui/callbacks/dialog_put_check.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_transfer.hpp"
@@ -102,14 +101,14 @@ struct DialogPut {
   std::unordered_set<std::string> reservedKeys;
   bool reservedTouched = false;
   // Whether the reserved keys' record was made without executing by the
-  // environment's TsPutCallbackKeys for keys that follow the application
+  // environment's reserved put for keys that follow the application
   // states and flags, which were these then: while they are, the put would
   // record the same again.
   bool reservedFollowStates = false;
   std::vector<std::string> reservedStates;
   std::vector<std::string> reservedFlags;
   TsAiPutRecord freshReserved;
-  void (*putReserved)(MenuItem* item) = nullptr;
+  TsReservedPut reservedPut;
 };
 
 std::size_t groupOf(std::vector<std::size_t>& group, std::size_t k) {
@@ -177,7 +176,7 @@ void putReserved(DialogPut& put, MenuItem* item) {
   put.reserved.clear();
   put.reserved.execute = true;
   TsAiRecordPuts(&put.reserved);
-  put.putReserved(item);
+  put.reservedPut.put(item);
   TsAiRecordPuts(nullptr);
 }
 
@@ -382,12 +381,13 @@ bool holdsRecords(DialogPut& put, std::size_t group) {
 // whole, over what the last one left, as the put was made before. False when
 // the dialog's put must be whole instead (nothing has been made then).
 bool putReservedChanged(DialogPut& put, MenuItem* item) {
-  const bool followStates = put.putReserved == TsPutCallbackKeys && TsCallbackKeysFollowStates(item);
+  const bool followStates = put.reservedPut.followsStates != nullptr &&
+                            put.reservedPut.forgetAnswers != nullptr && put.reservedPut.followsStates(item);
   if (followStates && put.reservedFollowStates && TsAppStates() == put.reservedStates &&
       TsAppFlags() == put.reservedFlags) {
     // What the put does besides its keys, and the status word its record
     // (never empty) leaves.
-    TsCallbackAnswersForget();
+    put.reservedPut.forgetAnswers();
     MSGSTSCLR();
     if (!put.reservedTouched) return true;
     for (std::size_t op = 0; op < put.reserved.size; ++op)
@@ -399,7 +399,7 @@ bool putReservedChanged(DialogPut& put, MenuItem* item) {
   fresh.clear();
   fresh.execute = false;
   TsAiRecordPuts(&fresh);
-  put.putReserved(item);
+  put.reservedPut.put(item);
   TsAiRecordPuts(nullptr);
   if (fresh.readsBuffer) return false;
   if (followStates && fresh.size > 0) {
@@ -507,13 +507,13 @@ bool putChanged(DialogPut& put, MenuItem* item) {
 
 }  // namespace
 
-void TsPutDialogAfresh(int lineMode, MenuItem* item, bool windowed, void (*putReserved)(MenuItem* item)) {
+void TsPutDialogAfresh(int lineMode, MenuItem* item, bool windowed, const TsReservedPut& reserved) {
   DialogPut& put = dialogPut();
-  put.putReserved = putReserved;
+  put.reservedPut = reserved;
   if (lineMode != 1 || windowed || !TsItemTransferPlain()) {
     TsDialogPutForget();
     XSCBUF();
-    putReserved(item);
+    reserved.put(item);
     if (lineMode == 0) TsItemTreeTransfer(TRANSFER_FETCH, item);
     TsItemTreeTransfer(TRANSFER_PUT, item);
     return;
@@ -526,7 +526,7 @@ void TsPutDialogAfresh(int lineMode, MenuItem* item, bool windowed, void (*putRe
   } else {
     putWhole(put, item);
   }
-  if (checked) TsDialogPutCrossCheck(item, putReserved);
+  if (checked) TsDialogPutCrossCheck(item, reserved.put);
 }
 
 void TsDialogPutForget() {

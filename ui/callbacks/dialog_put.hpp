@@ -29,12 +29,22 @@
 
 namespace kestra {
 
-// Clears "Tessel", puts the reserved keys for the item (putReserved, the
-// callback protocol's TsPutCallbackKeys) and the values of its dialog, as a
-// clear, the reserved keys and a whole put would; lineMode as for the events
-// (0: the windowed interface, which fetches the controls' values first);
-// windowed when the windowed interface runs.
-void TsPutDialogAfresh(int lineMode, MenuItem* item, bool windowed, void (*putReserved)(MenuItem* item));
+// The put of the reserved keys for an item (the callback protocol's
+// TsPutCallbackKeys). When followsStates says that what it puts for the item
+// depends only on the application states and flags, it is not made again
+// while those hold; forgetAnswers then does what it does besides its keys.
+// Without followsStates the put is always made.
+struct TsReservedPut {
+  void (*put)(MenuItem* item) = nullptr;
+  bool (*followsStates)(const MenuItem* item) = nullptr;
+  void (*forgetAnswers)() = nullptr;
+};
+
+// Clears "Tessel", puts the reserved keys for the item (reserved.put) and the
+// values of its dialog, as a clear, the reserved keys and a whole put would;
+// lineMode as for the events (0: the windowed interface, which fetches the
+// controls' values first); windowed when the windowed interface runs.
+void TsPutDialogAfresh(int lineMode, MenuItem* item, bool windowed, const TsReservedPut& reserved);
 
 // The validation status a take's read of "Tessel" would give for the
 // item's Ident, known from the last put of its dialog while no one has put or

@@ -163,7 +163,8 @@ class DialogPutTest : public menutest::MenuFixture {
         if (!(g_puts[item] == marksSeen[item])) TsItemChanged(item);
       marksSeen = g_puts;
     }
-    TsPutDialogAfresh(lineMode, dialog, false, TsPutCallbackKeys);
+    TsPutDialogAfresh(lineMode, dialog, false,
+                      TsReservedPut{TsPutCallbackKeys, TsCallbackKeysFollowStates, TsCallbackAnswersForget});
   }
 
   // Whether the items' puts follow their change marks.
