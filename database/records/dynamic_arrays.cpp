@@ -495,6 +495,7 @@ void DEDYAD(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::s
 
 void DEDYAC(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::span<std::string> TEXTS,
             int ELEMLEN) {
+  if (JCODE != JGET) dsRequireWritable("DEDYAC", IDTAB);
   Pointer ptr{};
   if (!openArray("DEDYAC", JCARD, "ERROR: DEDYAC can only access Character fields", JCODE, IDTAB, IAREC,
                  IDFLD, ptr))

@@ -71,11 +71,14 @@ inline long long presentLoc(int a) {
   return c < 1 ? 0 : c + w % JLNPAG;
 }
 
-// The location of block A (above 0), its page brought in when it is not in.
+// The location of block A (above 0), its page brought in when it is not in;
+// counted as the address translation DSIADR counts (the dump shows the
+// count).
 long long loadedLoc(int a) {
   const long long c = presentLoc(a);
-  if (c >= 1) return c;
-  return DSIADR(a, 0, 0);
+  if (c < 1) return DSIADR(a, 0, 0);
+  dsCountTranslation();
+  return c;
 }
 
 // The location of index block B of the tree, its header checked.

@@ -66,13 +66,23 @@ TEST_F(DynamicTest, NewRecordHasEmptyPointers) {
 }
 
 // A change of a record's dynamic array is a change of the record: answers
-// kept from its table are read again.
-TEST_F(DynamicTest, AnAppendMovesTheTablesWriteStamp) {
-  const long long before = dsTableWriteStamp(tab_);
+// kept from its table are read again, also after texts written in place.
+TEST_F(DynamicTest, ArrayChangesMoveTheTablesWriteStamp) {
+  long long before = dsTableWriteStamp(tab_);
   std::vector<double> values = {1.0, 2.0};
   int n = 2;
   DEDYAD(JAPP, tab_, rec_, dbls_, 1, n, values);
-  EXPECT_NE(dsTableWriteStamp(tab_), before);
+  EXPECT_NE(dsTableWriteStamp(tab_), before) << "an append";
+  std::vector<std::string> texts = {"one", "two"};
+  DEDYAC(JAPP, tab_, rec_, texts_, 1, n, texts, 8);
+  before = dsTableWriteStamp(tab_);
+  std::vector<std::string> other = {"three"};
+  int one = 1;
+  DEDYAC(JPUT, tab_, rec_, texts_, 2, one, other, 8);
+  EXPECT_NE(dsTableWriteStamp(tab_), before) << "a text put in place";
+  std::vector<std::string> back(2);
+  DEDYAC(JGET, tab_, rec_, texts_, 1, n, back, 8);
+  EXPECT_EQ(back[1].substr(0, 5), "three");
 }
 
 // A record's link to its first block is read from the file: a link to a

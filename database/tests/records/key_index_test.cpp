@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "database/common_area.hpp"
 #include "database/dump.hpp"
 #include "database/errors.hpp"
 #include "database/internal.hpp"
@@ -164,6 +165,27 @@ TEST_F(DsTest, PlacesOfEarlierSearchesDoNotMisleadLaterOnes) {
   dsPutText(s.tab, c, s.name, pad12("M"));
   add("DD");
   expectAll("equal");
+}
+
+// A search reads the blocks from the root down and the keys of records; each
+// location it reads counts as an address translation, as the dump reports
+// them, also when the page is in.
+TEST_F(DsTest, SearchesCountTheTranslationsOfWhatTheyRead) {
+  newDatabase();
+  const Schema s = defineItems(4, 4);
+  endSchema();
+  for (int k = 1000; k < 1300; ++k) create(s, "N" + std::to_string(k));
+  const int levels = RCA(FLD(s.name, kIKTAB), kNLEVL);
+  ASSERT_GE(levels, 3);
+  for (const char* name : {"N1100", "N1100", "N1250"}) {
+    SCOPED_TRACE(name);
+    const int before = IC(kACPAG);
+    EXPECT_GT(findName(s, name), 0);
+    EXPECT_GE(IC(kACPAG) - before, 2) << "the keys around the place at least";
+  }
+  const int before = IC(kACPAG);
+  EXPECT_GT(findName(s, "N1010"), 0);
+  EXPECT_GE(IC(kACPAG) - before, levels) << "a search far from the last one reads down from the root";
 }
 
 TEST_F(DsTest, FindByFieldName) {
