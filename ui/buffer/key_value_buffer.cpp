@@ -320,6 +320,12 @@ int bfSetStatus(std::string_view routine, int code) {
   return code;
 }
 
+std::string_view BfNoKeyLine(std::optional<std::string_view> key) {
+  static std::string line;
+  line.assign("Cannot find any data with key: ").append(key ? *key : std::string_view("NULL"));
+  return line;
+}
+
 int bfReport(std::string_view routine, int code) {
   const BfReportContext& r = stageIo().report;
   // The key is read only by the codes whose operation began the report (or
@@ -332,14 +338,11 @@ int bfReport(std::string_view routine, int code) {
     return std::string(entry != nullptr ? typeNameOf(entry->type) : std::string_view{});
   };
   switch (code) {
-    case BF_NO_KEY: {
+    case BF_NO_KEY:
       // The report of most failed gets (a dialog asks for values it may not
-      // have): its line is made in a room kept from report to report.
-      static std::string line;
-      line.assign("Cannot find any data with key: ").append(r.key ? *r.key : std::string_view("NULL"));
-      MSGPUT(line);
+      // have).
+      MSGPUT(BfNoKeyLine(r.key));
       break;
-    }
     case BF_TYPE_CLASH: {
       const std::string key = shownKey();
       MSGPUT("Key: " + key + " contains " + heldType() + " data, not " + std::string(r.expected) + " data");

@@ -157,6 +157,10 @@ int BfGetTv1(SkText key, int index, std::optional<std::string>& text);
 
 // The entry of the current buffer with that key, none when absent.
 const BfEntry* BfFindEntry(SkText key);
+// The line a get reports for a key the buffer lacks ("Cannot find any data
+// with key: KEY", "NULL" for no key), made in a room kept between calls: it
+// stays valid until the next call.
+std::string_view BfNoKeyLine(std::optional<std::string_view> key);
 // Keeps in keys, in their order, those whose entry in the current buffer (as
 // BfFindEntry finds it) is of type INT; the others are removed. The buffer is
 // found once for all of them.

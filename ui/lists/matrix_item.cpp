@@ -1091,10 +1091,7 @@ bool mxLeaveAbsentRead(const std::string& key, int fieldType) {
   TsSelectTessel();
   if (BfFindEntry(text) != nullptr) return false;
   MSGSTSCLR();
-  static std::string report;
-  report.assign("Cannot find any data with key: ");
-  report.append(text.view());
-  MSGPUT(report);
+  MSGPUT(BfNoKeyLine(text.view()));
   MSGCLR();
   MSGSTSCLR();
   return true;
