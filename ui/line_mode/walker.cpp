@@ -309,8 +309,10 @@ void walkOnce(TtyToken& token, bool& repeat) {
     if (!TsTtyMenuItemDefault(input)) return;
     repeat = true;
   }
-  const std::optional<std::string> text =
-      token.value.empty() ? std::nullopt : std::optional<std::string>(token.value);
+  // The text a listing or a help request is narrowed by, none without one.
+  const auto text = [&token] {
+    return token.value.empty() ? std::nullopt : std::optional<std::string>(token.value);
+  };
   switch (token.kind) {
     case TOKEN_ABORT:
       abortCommand(current, input, token);
@@ -331,10 +333,10 @@ void walkOnce(TtyToken& token, bool& repeat) {
       return;
     }
     case TOKEN_LIST:
-      TsTtyMenuItemShow(input, text);
+      TsTtyMenuItemShow(input, text());
       return;
     case TOKEN_HELP:
-      TsTtyMenuItemHelp(input, text);
+      TsTtyMenuItemHelp(input, text());
       return;
     case TOKEN_SHOW_INPUT:
       TsLogShow();

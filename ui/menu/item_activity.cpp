@@ -295,7 +295,10 @@ int TsIfFlagOk(const MenuItem* item) {
 int TsMenuItemActive(const MenuItem* item) {
   if (item == nullptr) return 0;
   if (item->obsolete != 0 && !activity().obsoleteSwitch) return 0;
-  if (TsIfStateOk(item) == 0 || TsIfAppStateOk(item) == 0 || TsIfFlagOk(item) == 0) return 0;
+  // Each condition holds when the item names nothing for it, as most items
+  // do: the line mode asks after every word for every item on its path.
+  const bool conditional = !item->ifState.empty() || !item->ifAppState.empty() || !item->ifFlag.empty();
+  if (conditional && (TsIfStateOk(item) == 0 || TsIfAppStateOk(item) == 0 || TsIfFlagOk(item) == 0)) return 0;
   if (item->validate != 0 && item->validationState != -1) return 0;
   return 1;
 }
