@@ -41,6 +41,30 @@ TEST_F(ItemActivityTest, ConditionTests) {
   EXPECT_EQ(TsIfFlagOk(item), 1);
 }
 
+// An item's activity follows each of its conditions when it names that one
+// alone, and an item that names none is active whatever the states are.
+TEST_F(ItemActivityTest, ActivityFollowsEachConditionNamedAlone) {
+  TsSetState("View", false);
+  TsSetAppStates({"Run"}, false);
+  TsSetAppFlags({"VarAll"}, false);
+  struct Case {
+    TextList MenuItem::*condition;
+    TextList names;
+    int active;
+  };
+  const Case cases[] = {
+      {&MenuItem::ifState, {"Edit"}, 0},    {&MenuItem::ifState, {"view"}, 1},
+      {&MenuItem::ifAppState, {"Open"}, 0}, {&MenuItem::ifAppState, {"RUN"}, 1},
+      {&MenuItem::ifFlag, {"EveAll"}, 0},   {&MenuItem::ifFlag, {"varall"}, 1},
+      {&MenuItem::ifFlag, {}, 1},
+  };
+  for (const Case& c : cases) {
+    MenuItem* item = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+    item->*c.condition = c.names;
+    EXPECT_EQ(TsMenuItemActive(item), c.active) << (c.names.empty() ? "" : c.names.front());
+  }
+}
+
 // The condition names compare as the string kit compares texts ignoring case:
 // letters in either case, each text ending at its first zero character.
 TEST_F(ItemActivityTest, ConditionNamesCompareAsTheStringKit) {
