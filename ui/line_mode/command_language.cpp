@@ -279,7 +279,7 @@ void TsTokenizeLine(std::string_view line) {
       if (!runCalculatorText(token.value)) return;
       continue;
     }
-    TsQueueToken(token);
+    language().queue.push_back(std::move(token));
   }
 }
 

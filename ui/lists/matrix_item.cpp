@@ -1111,8 +1111,12 @@ void MatrixAiToItem(MenuItem* item) {
     mxChanged(part);
     column = std::move(values);
   };
-  const auto clearCells = [&] {
-    for (std::size_t col = 0; col < part->cells.size(); ++col) takeColumn(col, {});
+  const auto clearCells = [part] {
+    for (std::vector<std::string>& column : part->cells) {
+      if (column.empty()) continue;
+      mxChanged(part);
+      column.clear();
+    }
   };
   std::vector<std::vector<std::string>> read;
   for (int j = 0; j < part->columns; ++j) {

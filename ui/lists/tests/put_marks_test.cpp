@@ -184,6 +184,8 @@ TEST_F(PutMarksTest, ATakeOfWhatIsHeldGivesNoMark) {
          TsAiPutTvc("Key", std::vector<std::string>{"1", "2"});
        },
        MatrixAiToItem},
+      {"an empty matrix's rows from no key", ITEM_MATRIX, [](MenuItem* item) { TsMatrixSetRows(item, {}); },
+       MatrixAiToItem},
   };
   for (const auto& take : takes) {
     SCOPED_TRACE(take.what);
