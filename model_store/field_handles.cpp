@@ -261,7 +261,11 @@ std::string pdTrimmed(std::string_view text) { return std::string(trimBlanks(tex
 
 std::string pdUpperKey(std::string_view name, int width) {
   std::string t = pdFixed(name, width);
-  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // The padding is blank, which has no upper case: only the name's own
+  // characters are raised (a coordinate name is a few characters in 25).
+  const std::size_t used = std::min(name.size(), t.size());
+  for (std::size_t k = 0; k < used; ++k)
+    t[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[k])));
   return t;
 }
 

@@ -149,6 +149,18 @@ TEST_F(VariablesTest, NamesCompareWithoutRegardToCase) {
   EXPECT_NE(messages().find("Cannot create variable Load"), std::string::npos);
 }
 
+TEST(UpperKey, RaisesTheNameAndPadsOrCutsItToTheWidth) {
+  struct Case {
+    std::string_view name;
+    int width;
+    std::string_view key;
+  };
+  const Case cases[] = {
+      {"x1", 6, "X1    "}, {"Load-Mean", 12, "LOAD-MEAN   "}, {"abcdefgh", 4, "ABCD"}, {"", 3, "   "},
+      {"a b", 5, "A B  "}, {"mIx-3z", 6, "MIX-3Z"},           {"Ab  ", 6, "AB    "}};
+  for (const Case& c : cases) EXPECT_EQ(pdUpperKey(c.name, c.width), c.key) << c.name;
+}
+
 TEST_F(VariablesTest, ReferenceParameterSkipsConversionAndUnivariateTest) {
   makeNormal("A", 3.0, 1.0);
   const int y = makeNormal("Y", 0.0, 1.0, "", "A");

@@ -139,7 +139,7 @@ int vardlg::distributionPageFill(std::string_view action) {
 
 void CBCRDV(std::string_view ACTION, int& STATUS) {
   STATUS = 0;
-  const std::string action = trimmed(ACTION);
+  const std::string_view action = trimmedView(ACTION);
   int status = 0;
   if (endsWith(action, "Upd")) {
     std::string dist;

@@ -503,7 +503,7 @@ int changeUpdate(std::string_view action, std::string_view name, std::string_vie
 
 void CBCRFT(std::string_view ACTION, int& STATUS) {
   STATUS = 0;
-  const std::string action = trimmed(ACTION);
+  const std::string_view action = trimmedView(ACTION);
   int status = 0;
   if (endsWith(action, "Upd")) {
     std::string dist;

@@ -84,7 +84,7 @@ void confirm(std::string_view verb, std::string_view name, std::string_view link
 
 void CBCRFV(std::string_view ACTION, int& STATUS) {
   STATUS = 0;
-  const std::string action = trimmed(ACTION);
+  const std::string_view action = trimmedView(ACTION);
   int status = 0;
   if (endsWith(action, "Upd")) {
     std::string function;

@@ -97,17 +97,27 @@ std::string_view trimmedView(std::string_view text) {
 bool endsWith(std::string_view text, std::string_view tail) { return trimmedView(text).ends_with(tail); }
 
 bool sameUpper(std::string_view text, std::string_view other) {
+  // Equal characters agree in any case; only the others are raised.
   return text.size() == other.size() &&
          std::equal(text.begin(), text.end(), other.begin(), [](char a, char b) {
-           return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+           return a == b ||
+                  std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
          });
 }
 
 int getText(std::string_view key, int width, std::string& text) {
-  std::string field(static_cast<std::size_t>(width), ' ');
+  // The text is read into the caller's string and trimmed where it lies:
+  // the pages read a name or a description several times a command.
+  text.assign(static_cast<std::size_t>(width), ' ');
   int status = 0;
-  XSGTXT(key, field, status);
-  text = trimmed(field);
+  XSGTXT(key, text, status);
+  const std::size_t last = text.find_last_not_of(' ');
+  if (last == std::string::npos) {
+    text.clear();
+  } else {
+    text.erase(last + 1);
+    text.erase(0, text.find_first_not_of(' '));
+  }
   return status;
 }
 

@@ -45,7 +45,7 @@ std::string kindButton(std::string_view kind) {
 
 void CBCRPV(std::string_view ACTION, int& STATUS) {
   STATUS = 0;
-  const std::string action = trimmed(ACTION);
+  const std::string_view action = trimmedView(ACTION);
   if (action == "Cre+Var+Evp+PEv+Fil") {
     const int status = fill("EVENT-NOCOEQ", " ", "PEve", action);
     STATUS = status < 0 ? status : 0;

@@ -134,7 +134,7 @@ void PICRCV(std::string_view NAME, std::string_view DESC, double VALUE, int& STA
 
 void CBCRRV(std::string_view ACTION, int& STATUS) {
   STATUS = 0;
-  const std::string action = trimmed(ACTION);
+  const std::string_view action = trimmedView(ACTION);
   const bool accept = contains(action, "Acc");
   if (action == "Cre+Var+Upd") {
     // A new variable starts from no spline points, no observations to fit
@@ -165,7 +165,7 @@ void CBCRRV(std::string_view ACTION, int& STATUS) {
     }
     return;
   }
-  const std::string head = action.substr(0, 11);
+  const std::string_view head = action.substr(0, 11);
   const std::pair<std::string_view, void (*)(std::string_view, int&)> pages[] = {
       {"Cre+Var+Dis", CBCRDV}, {"Cre+Var+Fun", CBCRFV}, {"Cre+Var+Fit", CBCRFT},
       {"Cre+Var+Evp", CBCRPV}, {"Cre+Var+Gds", CBCRGV}, {"Cre+Var+Tim", CBCRTV}};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/variables/page_support.hpp"
 #include "app/commands/variables/tests/dialog_fixture.hpp"
 #include "app/dialogs/write_protection.hpp"
 #include "base/registry.hpp"
@@ -13,6 +14,7 @@
 #include "model_store/model_fields.hpp"
 #include "model_store/record_lookup.hpp"
 #include "model/variables/variable_change.hpp"
+#include "ui/output/xs_status.hpp"
 
 namespace kestra::vardlgtest {
 namespace {
@@ -83,6 +85,9 @@ TEST_F(VariableDispatchTest, UnknownActionsAreProgrammingErrors) {
       {"Cha+Var+Xyz+Pck", "Callback to S/R CBCHRV is illegal. Action code: Cha+Var+Xyz+Pck"},
       {"Cre+Var+Tim+Upd", "Callback to S/R CBCRTV is illegal. Action code: Cre+Var+Tim+Upd"},
       {"Cre+Var+Gds+Fil", "Callback to S/R CBCRGV is illegal. Action code: Cre+Var+Gds+Fil"},
+      // An action with trailing blanks reaches the page and is reported without them.
+      {"Cre+Var+Dis+Xyz   ", "Callback to S/R CBCRDV is illegal. Action code: Cre+Var+Dis+Xyz"},
+      {"Cre+Var+Fun+Xyz ", "Callback to S/R CBCRFV is illegal. Action code: Cre+Var+Fun+Xyz"},
   };
   for (const auto& [action, message] : cases) {
     XSCBUF();
@@ -91,6 +96,39 @@ TEST_F(VariableDispatchTest, UnknownActionsAreProgrammingErrors) {
     EXPECT_EQ(status, 1) << action;
     EXPECT_EQ(words(), "***** " + message);
   }
+}
+
+TEST_F(VariableDispatchTest, TextsAreReadTrimmedAndComparedWithoutRegardToCase) {
+  struct Read {
+    std::string_view put;
+    int width;
+    std::string_view read;
+    int status;
+  };
+  const Read reads[] = {{"  ab  ", 12, "ab", XS_OK},
+                        {"a b", 12, "a b", XS_OK},
+                        {"    ", 12, "", XS_OK},
+                        {"abcdef", 3, "abc", XS_TEXT_CUT}};
+  for (const Read& r : reads) {
+    put("Name", r.put);
+    std::string got = "left over";
+    EXPECT_EQ(vardlg::getText("Name", r.width, got), r.status) << r.put;
+    EXPECT_EQ(got, r.read) << r.put;
+  }
+  std::string got = "left over";
+  EXPECT_NE(vardlg::getText("NoSuchKey", 12, got), XS_OK);
+  EXPECT_EQ(got, "");
+  struct Compare {
+    std::string_view a, b;
+    bool same;
+  };
+  const Compare compares[] = {{"CreVarDisIns", "crevardisins", true},
+                              {"CreVarDisIns", "CreVarDisSpl", false},
+                              {"ab", "abc", false},
+                              {"", "", true},
+                              {"a-1", "A-1", true},
+                              {"a-1", "A_1", false}};
+  for (const Compare& c : compares) EXPECT_EQ(vardlg::sameUpper(c.a, c.b), c.same) << c.a << " " << c.b;
 }
 
 TEST_F(VariableDispatchTest, ChangeDialogShowsTheOptionOfTheStoredType) {
