@@ -45,6 +45,18 @@ ListModuleState& listState() {
 
 const std::vector<std::string> kNoValues;
 
+// The defined-list parts not yet filled (DefineListPart::filled). Never
+// destroyed: menu trees held by other static objects end after it.
+std::vector<const DefineListPart*>& unfilledParts() {
+  static auto* parts = new std::vector<const DefineListPart*>();
+  return *parts;
+}
+
+void forgetUnfilled(const DefineListPart* part) {
+  auto& parts = unfilledParts();
+  if (const auto at = std::find(parts.begin(), parts.end(), part); at != parts.end()) parts.erase(at);
+}
+
 // The last unions of names sorted. The list boxes of every dialog that shows
 // the same lists refresh from the same union, and sorting a large model's
 // names again for each box costs more than all else the refreshes do. A
@@ -139,6 +151,27 @@ void listRefreshDependants(MenuItem* list) {
 
 const ItemTypeModule kDefineListModule = {listCreate, nullptr, listSet, listGet};
 
+DefineListPart::DefineListPart() { unfilledParts().push_back(this); }
+
+DefineListPart::DefineListPart(const DefineListPart& other)
+    : ItemPart(other),
+      fieldType(other.fieldType),
+      values(other.values),
+      dependants(other.dependants),
+      stale(other.stale),
+      filled_(other.filled_) {
+  if (!filled_) unfilledParts().push_back(this);
+}
+
+DefineListPart::~DefineListPart() {
+  if (!filled_) forgetUnfilled(this);
+}
+
+void DefineListPart::markFilled() {
+  if (!filled_) forgetUnfilled(this);
+  filled_ = true;
+}
+
 MenuItem* ListNew(MenuItem* parent) {
   auto& state = listState();
   if (state.root == nullptr) {
@@ -148,6 +181,7 @@ MenuItem* ListNew(MenuItem* parent) {
   }
   MenuItem* item = TsMenuItemInitCommon(parent, ITEM_DEFINELIST);
   item->part = std::make_unique<DefineListPart>();
+  item->partAs<DefineListPart>()->owner = item;
   item->vecAiToItem = ListVecAiToItem;
   item->winRefill = listRefreshDependants;
   return item;
@@ -216,7 +250,7 @@ void fillOne(MenuItem* list, const ListFillRoutine& fill) {
     const Filling filling;
     fill(list);
   }
-  list->partAs<DefineListPart>()->filled = true;
+  list->partAs<DefineListPart>()->markFilled();
 }
 
 // A waiting list is filled by the fill that left it waiting (not inside
@@ -312,11 +346,32 @@ void ListPendingToFlags() {
   state.pendingEmpty.clear();
 }
 
+bool ListNamedFilled(const TextList& names) {
+  // The few lists not yet filled are looked at instead of a search for each
+  // name: an item may name a dozen lists, and every opening of a dialog asks
+  // for each of its items. A list not filled whose Ident is named answers
+  // false even when an earlier list of that Ident would be found instead, and
+  // so does a part that belongs to no list item.
+  for (const DefineListPart* part : unfilledParts()) {
+    const MenuItem* list = part->owner;
+    if (list == nullptr) return false;
+    if (list->ident.empty()) continue;
+    if (std::find(names.begin(), names.end(), list->ident.front()) != names.end()) return false;
+  }
+  return true;
+}
+
 void ListFillNamed(int mode, MenuItem* item, const TextList& names, const ListFillRoutine& fill) {
+  // Without a refresh slot to run (mode 1), only a list not yet filled has
+  // anything to do.
+  if (mode != 0 && ListNamedFilled(names)) {
+    ListPendingToFlags();
+    return;
+  }
   for (const std::string& name : names) {
     MenuItem* list = ListFind(name);
     if (list == nullptr) continue;
-    if (!list->partAs<DefineListPart>()->filled) {
+    if (!list->partAs<DefineListPart>()->filled()) {
       fillOne(list, fill);
     } else if (mode == 0 && item != nullptr && item->winRefill != nullptr) {
       item->winRefill(item);

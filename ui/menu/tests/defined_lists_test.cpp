@@ -64,6 +64,38 @@ TEST_F(DefinedListsTest, ACallbackAsksForARefillWithTheIntegerOne) {
   EXPECT_EQ(fills["ResAll"], 2);
 }
 
+// Without a refresh slot (mode 1) only the named lists not yet filled are
+// filled, and ListNamedFilled says when there is none: a list made or copied
+// since waits for its first fill, whatever other lists were filled.
+TEST_F(DefinedListsTest, OnlyTheNamedListsNotYetFilledAreFilled) {
+  makeList("VarAll", FIELD_NAME);
+  MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  ListFillNamed(1, button, {"VarAll"}, filler());
+  EXPECT_TRUE(ListNamedFilled({"VarAll", "EveAll"}));
+  MenuItem* events = makeList("EveAll", FIELD_NAME);
+  struct Case {
+    TextList names;
+    bool filled;
+  };
+  for (const Case& c : {Case{{"VarAll"}, true}, Case{{"VarAll", "EveAll"}, false}, Case{{"ResAll"}, true}})
+    EXPECT_EQ(ListNamedFilled(c.names), c.filled) << c.names.back();
+  ListFillNamed(1, button, {"VarAll", "EveAll"}, filler());
+  EXPECT_EQ(fills["VarAll"], 1);
+  EXPECT_EQ(fills["EveAll"], 1);
+  EXPECT_TRUE(ListNamedFilled({"VarAll", "EveAll"}));
+
+  // A copy of a list not yet filled belongs to no list item: no name is
+  // known filled while it lives.
+  makeList("ResAll", FIELD_NAME);
+  auto copy = ListFind("ResAll")->part->clone();
+  EXPECT_FALSE(ListNamedFilled({"VarAll"}));
+  copy.reset();
+  EXPECT_TRUE(ListNamedFilled({"VarAll"}));
+  EXPECT_FALSE(ListNamedFilled({"ResAll"}));
+  auto filledCopy = events->part->clone();
+  EXPECT_TRUE(ListNamedFilled({"VarAll"}));
+}
+
 // Judged all at once, the lists asked are those kept, in the lists' order,
 // after the asking item's own and without a second fill of one named twice.
 TEST_F(DefinedListsTest, TheListsKeptAskedAreFilledOnceInOrder) {
