@@ -52,9 +52,27 @@ std::vector<const DefineListPart*>& unfilledParts() {
   return *parts;
 }
 
-void forgetUnfilled(const DefineListPart* part) {
-  auto& parts = unfilledParts();
+// The defined-list parts that wait (DefineListPart::stale), kept as the
+// parts not yet filled are.
+std::vector<const DefineListPart*>& waitingParts() {
+  static auto* parts = new std::vector<const DefineListPart*>();
+  return *parts;
+}
+
+void forget(std::vector<const DefineListPart*>& parts, const DefineListPart* part) {
   if (const auto at = std::find(parts.begin(), parts.end(), part); at != parts.end()) parts.erase(at);
+}
+
+// Whether one of the parts could be the part of a list the names find: one
+// of a list whose Ident is named, or one that belongs to no list item.
+bool anyNamed(const std::vector<const DefineListPart*>& parts, const TextList& names) {
+  for (const DefineListPart* part : parts) {
+    const MenuItem* list = part->owner;
+    if (list == nullptr) return true;
+    if (list->ident.empty()) continue;
+    if (std::find(names.begin(), names.end(), list->ident.front()) != names.end()) return true;
+  }
+  return false;
 }
 
 // The last unions of names sorted. The list boxes of every dialog that shows
@@ -158,18 +176,30 @@ DefineListPart::DefineListPart(const DefineListPart& other)
       fieldType(other.fieldType),
       values(other.values),
       dependants(other.dependants),
-      stale(other.stale),
-      filled_(other.filled_) {
+      filled_(other.filled_),
+      stale_(other.stale_) {
   if (!filled_) unfilledParts().push_back(this);
+  if (stale_) waitingParts().push_back(this);
 }
 
 DefineListPart::~DefineListPart() {
-  if (!filled_) forgetUnfilled(this);
+  if (!filled_) forget(unfilledParts(), this);
+  if (stale_) forget(waitingParts(), this);
 }
 
 void DefineListPart::markFilled() {
-  if (!filled_) forgetUnfilled(this);
+  if (!filled_) forget(unfilledParts(), this);
   filled_ = true;
+}
+
+void DefineListPart::setStale(bool stale) {
+  if (stale == stale_) return;
+  if (stale) {
+    waitingParts().push_back(this);
+  } else {
+    forget(waitingParts(), this);
+  }
+  stale_ = stale;
 }
 
 MenuItem* ListNew(MenuItem* parent) {
@@ -245,7 +275,7 @@ struct Filling {
 };
 
 void fillOne(MenuItem* list, const ListFillRoutine& fill) {
-  list->partAs<DefineListPart>()->stale = false;
+  list->partAs<DefineListPart>()->setStale(false);
   if (fill) {
     const Filling filling;
     fill(list);
@@ -258,7 +288,7 @@ void fillOne(MenuItem* list, const ListFillRoutine& fill) {
 void freshen(const MenuItem* list) {
   if (list == nullptr || g_filling) return;
   auto* own = const_cast<MenuItem*>(list)->partAs<DefineListPart>();
-  if (!own->stale) return;
+  if (!own->stale()) return;
   fillOne(const_cast<MenuItem*>(list), listState().waitingFill);
   ListPendingToFlags();
 }
@@ -278,6 +308,8 @@ const std::vector<std::string>& ListValues(const MenuItem* list) {
 }
 
 void ListEnsureFresh(const TextList& names) {
+  // Most lists named do not wait: the few that do are looked at first.
+  if (!anyNamed(waitingParts(), names)) return;
   for (const std::string& name : names) freshen(ListFind(name));
 }
 
@@ -286,7 +318,7 @@ bool ListHolds(const MenuItem* list, int fieldType, const std::string& value,
   if (list == nullptr) return false;
   const auto* own = list->partAs<DefineListPart>();
   const ListWaitServices& wait = listState().wait;
-  if (own->stale && wait.holds && fieldType == FIELD_NAME && own->fieldType == FIELD_NAME &&
+  if (own->stale() && wait.holds && fieldType == FIELD_NAME && own->fieldType == FIELD_NAME &&
       !list->ident.empty() && SkHasWildcard(value) == 0) {
     const int answer = wait.holds(list->ident.front(), value);
     if (answer == 0 || answer == 1) return answer == 1;
@@ -352,13 +384,7 @@ bool ListNamedFilled(const TextList& names) {
   // for each of its items. A list not filled whose Ident is named answers
   // false even when an earlier list of that Ident would be found instead, and
   // so does a part that belongs to no list item.
-  for (const DefineListPart* part : unfilledParts()) {
-    const MenuItem* list = part->owner;
-    if (list == nullptr) return false;
-    if (list->ident.empty()) continue;
-    if (std::find(names.begin(), names.end(), list->ident.front()) != names.end()) return false;
-  }
-  return true;
+  return !anyNamed(unfilledParts(), names);
 }
 
 void ListFillNamed(int mode, MenuItem* item, const TextList& names, const ListFillRoutine& fill) {
@@ -391,7 +417,7 @@ bool leftWaiting(MenuItem* list, const ListFillRoutine& fill) {
   }
   ListProbeAnswer answer;
   if (!state.wait.probe(list->ident.front(), answer)) return false;
-  list->partAs<DefineListPart>()->stale = true;
+  list->partAs<DefineListPart>()->setStale(true);
   state.waitingFill = fill;
   addPending(answer.hasValues ? state.pendingWithValues : state.pendingEmpty, list->ident.front());
   if (!answer.clearFlags.empty()) TsClrAppFlags(answer.clearFlags, true);

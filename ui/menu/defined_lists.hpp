@@ -29,19 +29,23 @@ struct DefineListPart : ItemPart {
   int fieldType = FIELD_TEXT;
   std::vector<std::string> values;
   std::vector<MenuItem*> dependants;  // most recently registered first
-  // The model changed under the list since its last fill; its flags are
-  // right, its values are refilled when something reads them.
-  bool stale = false;
-  MenuItem* owner = nullptr;  // the list item whose part this is (ListNew)
+  MenuItem* owner = nullptr;          // the list item whose part this is (ListNew)
   // Whether the list was ever filled. A part not yet filled is kept in the
   // module's set of such parts until it is filled or destroyed, so that
   // ListNamedFilled looks at those few rather than at every list named.
   bool filled() const { return filled_; }
   void markFilled();
+  // The model changed under the list since its last fill; its flags are
+  // right, its values are refilled when something reads them. A waiting
+  // part is kept in the module's set of such parts as long as it waits, so
+  // that ListEnsureFresh looks at those few rather than at every list named.
+  bool stale() const { return stale_; }
+  void setStale(bool stale);
   std::unique_ptr<ItemPart> clone() const override { return std::make_unique<DefineListPart>(*this); }
 
  private:
   bool filled_ = false;
+  bool stale_ = false;
 };
 
 // The DefineList module: create (ListNew), no copier, set and get of ActTxt,

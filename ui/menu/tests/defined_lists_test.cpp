@@ -184,6 +184,40 @@ TEST_F(DefinedListsTest, AListTheApplicationCanProbeWaitsUntilRead) {
   TsSetListWaitServices({});
 }
 
+// ListEnsureFresh fills the named lists that wait and no other, whether the
+// list waits since an event or took the part of one that waits.
+TEST_F(DefinedListsTest, OnlyTheNamedListsThatWaitAreFilledWhenFreshened) {
+  MenuItem* all = makeList("VarAll", FIELD_NAME);
+  MenuItem* events = makeList("EveAll", FIELD_NAME);
+  MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  button->updateList = {"VarAll"};
+  ListWaitServices wait;
+  wait.probe = [](std::string_view, ListProbeAnswer& answer) {
+    answer.hasValues = true;
+    return true;
+  };
+  TsSetListWaitServices(wait);
+  contents["VarAll"] = {"x"};
+  ListFillEvent(1, button, filler(), nullptr);
+  struct Case {
+    TextList names;
+    int varFills;
+  };
+  for (const Case& c : {Case{{"EveAll", "ResAll"}, 0}, Case{{"EveAll", "VarAll"}, 1}, Case{{"VarAll"}, 1}}) {
+    ListEnsureFresh(c.names);
+    EXPECT_EQ(fills["VarAll"], c.varFills) << c.names.back();
+  }
+  EXPECT_EQ(ListValues(all), std::vector<std::string>{"x"});
+
+  ListFillEvent(1, button, filler(), nullptr);
+  events->part = all->part->clone();
+  contents["EveAll"] = {"e"};
+  ListEnsureFresh({"EveAll"});
+  EXPECT_EQ(fills["EveAll"], 1);
+  EXPECT_EQ(fills["VarAll"], 1);
+  TsSetListWaitServices({});
+}
+
 // A dependant of two waiting lists refreshes when the first is filled; the
 // second is not filled inside that fill (it would clear the buffer the first
 // fill reads its answers from), but when the dependant is read.
