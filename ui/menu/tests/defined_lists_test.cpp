@@ -31,6 +31,16 @@ class DefinedListsTest : public menutest::MenuFixture {
     };
   }
 
+  // Every list waits after an event, and has values.
+  static void waitWithValues() {
+    ListWaitServices wait;
+    wait.probe = [](std::string_view, ListProbeAnswer& answer) {
+      answer.hasValues = true;
+      return true;
+    };
+    TsSetListWaitServices(wait);
+  }
+
   std::map<std::string, std::vector<std::string>> contents;
   std::map<std::string, int> fills;
 };
@@ -191,12 +201,7 @@ TEST_F(DefinedListsTest, OnlyTheNamedListsThatWaitAreFilledWhenFreshened) {
   MenuItem* events = makeList("EveAll", FIELD_NAME);
   MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
   button->updateList = {"VarAll"};
-  ListWaitServices wait;
-  wait.probe = [](std::string_view, ListProbeAnswer& answer) {
-    answer.hasValues = true;
-    return true;
-  };
-  TsSetListWaitServices(wait);
+  waitWithValues();
   contents["VarAll"] = {"x"};
   ListFillEvent(1, button, filler(), nullptr);
   struct Case {
@@ -234,12 +239,7 @@ TEST_F(DefinedListsTest, AWaitingListIsNotFilledInsideAnotherFill) {
     shown = ListUnionValues({"VarDis1D", "VarGen"}, fieldType);
   };
   ListRegisterDependant(dependant, {"VarDis1D", "VarGen"});
-  ListWaitServices wait;
-  wait.probe = [](std::string_view, ListProbeAnswer& answer) {
-    answer.hasValues = true;
-    return true;
-  };
-  TsSetListWaitServices(wait);
+  waitWithValues();
   contents["VarDis1D"] = {"a"};
   contents["VarGen"] = {"g"};
   int depth = 0;
