@@ -688,7 +688,17 @@ int TsActivate(int lineMode, MenuItem* item) {
       // Most members show no list. Those that do have their lists copied
       // once: a fill changes what a list holds, never which lists the item
       // shows, and the fill's callbacks may set the member's attributes.
-      if (TsItemListRef(member).empty() && TsItemNotFromListRef(member).empty()) return 0;
+      const TextList& shown = TsItemListRef(member);
+      const TextList& refused = TsItemNotFromListRef(member);
+      if (shown.empty() && refused.empty()) return 0;
+      // In the line mode lists already filled are not filled again, so no
+      // callback runs and the member's lists need no copy; only a list that
+      // waits is filled, from a copy.
+      if (lineMode != 0 && ListNamedFilled(shown) && ListNamedFilled(refused)) {
+        ListPendingToFlags();
+        if (!shown.empty() && valueFollowsList(member)) ListEnsureFresh(TextList(shown));
+        return 0;
+      }
       const TextList lists = TsItemListRef(member);
       const TextList notFromList = TsItemNotFromListRef(member);
       TextList names = lists;

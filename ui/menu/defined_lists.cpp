@@ -45,6 +45,36 @@ ListModuleState& listState() {
 
 const std::vector<std::string> kNoValues;
 
+// The defined-list parts not yet filled (DefineListPart::filled). Never
+// destroyed: menu trees held by other static objects end after it.
+std::vector<const DefineListPart*>& unfilledParts() {
+  static auto* parts = new std::vector<const DefineListPart*>();
+  return *parts;
+}
+
+// The defined-list parts that wait (DefineListPart::stale), kept as the
+// parts not yet filled are.
+std::vector<const DefineListPart*>& waitingParts() {
+  static auto* parts = new std::vector<const DefineListPart*>();
+  return *parts;
+}
+
+void forget(std::vector<const DefineListPart*>& parts, const DefineListPart* part) {
+  if (const auto at = std::find(parts.begin(), parts.end(), part); at != parts.end()) parts.erase(at);
+}
+
+// Whether one of the parts could be the part of a list the names find: one
+// of a list whose Ident is named, or one that belongs to no list item.
+bool anyNamed(const std::vector<const DefineListPart*>& parts, const TextList& names) {
+  for (const DefineListPart* part : parts) {
+    const MenuItem* list = part->owner;
+    if (list == nullptr) return true;
+    if (list->ident.empty()) continue;
+    if (std::find(names.begin(), names.end(), list->ident.front()) != names.end()) return true;
+  }
+  return false;
+}
+
 // The last unions of names sorted. The list boxes of every dialog that shows
 // the same lists refresh from the same union, and sorting a large model's
 // names again for each box costs more than all else the refreshes do. A
@@ -139,6 +169,39 @@ void listRefreshDependants(MenuItem* list) {
 
 const ItemTypeModule kDefineListModule = {listCreate, nullptr, listSet, listGet};
 
+DefineListPart::DefineListPart() { unfilledParts().push_back(this); }
+
+DefineListPart::DefineListPart(const DefineListPart& other)
+    : ItemPart(other),
+      fieldType(other.fieldType),
+      values(other.values),
+      dependants(other.dependants),
+      filled_(other.filled_),
+      stale_(other.stale_) {
+  if (!filled_) unfilledParts().push_back(this);
+  if (stale_) waitingParts().push_back(this);
+}
+
+DefineListPart::~DefineListPart() {
+  if (!filled_) forget(unfilledParts(), this);
+  if (stale_) forget(waitingParts(), this);
+}
+
+void DefineListPart::markFilled() {
+  if (!filled_) forget(unfilledParts(), this);
+  filled_ = true;
+}
+
+void DefineListPart::setStale(bool stale) {
+  if (stale == stale_) return;
+  if (stale) {
+    waitingParts().push_back(this);
+  } else {
+    forget(waitingParts(), this);
+  }
+  stale_ = stale;
+}
+
 MenuItem* ListNew(MenuItem* parent) {
   auto& state = listState();
   if (state.root == nullptr) {
@@ -148,6 +211,7 @@ MenuItem* ListNew(MenuItem* parent) {
   }
   MenuItem* item = TsMenuItemInitCommon(parent, ITEM_DEFINELIST);
   item->part = std::make_unique<DefineListPart>();
+  item->partAs<DefineListPart>()->owner = item;
   item->vecAiToItem = ListVecAiToItem;
   item->winRefill = listRefreshDependants;
   return item;
@@ -211,12 +275,12 @@ struct Filling {
 };
 
 void fillOne(MenuItem* list, const ListFillRoutine& fill) {
-  list->partAs<DefineListPart>()->stale = false;
+  list->partAs<DefineListPart>()->setStale(false);
   if (fill) {
     const Filling filling;
     fill(list);
   }
-  list->partAs<DefineListPart>()->filled = true;
+  list->partAs<DefineListPart>()->markFilled();
 }
 
 // A waiting list is filled by the fill that left it waiting (not inside
@@ -224,7 +288,7 @@ void fillOne(MenuItem* list, const ListFillRoutine& fill) {
 void freshen(const MenuItem* list) {
   if (list == nullptr || g_filling) return;
   auto* own = const_cast<MenuItem*>(list)->partAs<DefineListPart>();
-  if (!own->stale) return;
+  if (!own->stale()) return;
   fillOne(const_cast<MenuItem*>(list), listState().waitingFill);
   ListPendingToFlags();
 }
@@ -244,6 +308,8 @@ const std::vector<std::string>& ListValues(const MenuItem* list) {
 }
 
 void ListEnsureFresh(const TextList& names) {
+  // Most lists named do not wait: the few that do are looked at first.
+  if (!anyNamed(waitingParts(), names)) return;
   for (const std::string& name : names) freshen(ListFind(name));
 }
 
@@ -252,7 +318,7 @@ bool ListHolds(const MenuItem* list, int fieldType, const std::string& value,
   if (list == nullptr) return false;
   const auto* own = list->partAs<DefineListPart>();
   const ListWaitServices& wait = listState().wait;
-  if (own->stale && wait.holds && fieldType == FIELD_NAME && own->fieldType == FIELD_NAME &&
+  if (own->stale() && wait.holds && fieldType == FIELD_NAME && own->fieldType == FIELD_NAME &&
       !list->ident.empty() && SkHasWildcard(value) == 0) {
     const int answer = wait.holds(list->ident.front(), value);
     if (answer == 0 || answer == 1) return answer == 1;
@@ -312,11 +378,26 @@ void ListPendingToFlags() {
   state.pendingEmpty.clear();
 }
 
+bool ListNamedFilled(const TextList& names) {
+  // The few lists not yet filled are looked at instead of a search for each
+  // name: an item may name a dozen lists, and every opening of a dialog asks
+  // for each of its items. A list not filled whose Ident is named answers
+  // false even when an earlier list of that Ident would be found instead, and
+  // so does a part that belongs to no list item.
+  return !anyNamed(unfilledParts(), names);
+}
+
 void ListFillNamed(int mode, MenuItem* item, const TextList& names, const ListFillRoutine& fill) {
+  // Without a refresh slot to run (mode 1), only a list not yet filled has
+  // anything to do.
+  if (mode != 0 && ListNamedFilled(names)) {
+    ListPendingToFlags();
+    return;
+  }
   for (const std::string& name : names) {
     MenuItem* list = ListFind(name);
     if (list == nullptr) continue;
-    if (!list->partAs<DefineListPart>()->filled) {
+    if (!list->partAs<DefineListPart>()->filled()) {
       fillOne(list, fill);
     } else if (mode == 0 && item != nullptr && item->winRefill != nullptr) {
       item->winRefill(item);
@@ -336,7 +417,7 @@ bool leftWaiting(MenuItem* list, const ListFillRoutine& fill) {
   }
   ListProbeAnswer answer;
   if (!state.wait.probe(list->ident.front(), answer)) return false;
-  list->partAs<DefineListPart>()->stale = true;
+  list->partAs<DefineListPart>()->setStale(true);
   state.waitingFill = fill;
   addPending(answer.hasValues ? state.pendingWithValues : state.pendingEmpty, list->ident.front());
   if (!answer.clearFlags.empty()) TsClrAppFlags(answer.clearFlags, true);

@@ -20,14 +20,32 @@
 namespace kestra {
 
 struct DefineListPart : ItemPart {
+  DefineListPart();
+  // A copy belongs to no list until one takes it (owner none).
+  DefineListPart(const DefineListPart& other);
+  DefineListPart& operator=(const DefineListPart&) = delete;
+  ~DefineListPart() override;
+
   int fieldType = FIELD_TEXT;
   std::vector<std::string> values;
   std::vector<MenuItem*> dependants;  // most recently registered first
-  bool filled = false;
+  MenuItem* owner = nullptr;          // the list item whose part this is (ListNew)
+  // Whether the list was ever filled. A part not yet filled is kept in the
+  // module's set of such parts until it is filled or destroyed, so that
+  // ListNamedFilled looks at those few rather than at every list named.
+  bool filled() const { return filled_; }
+  void markFilled();
   // The model changed under the list since its last fill; its flags are
-  // right, its values are refilled when something reads them.
-  bool stale = false;
+  // right, its values are refilled when something reads them. A waiting
+  // part is kept in the module's set of such parts as long as it waits, so
+  // that ListEnsureFresh looks at those few rather than at every list named.
+  bool stale() const { return stale_; }
+  void setStale(bool stale);
   std::unique_ptr<ItemPart> clone() const override { return std::make_unique<DefineListPart>(*this); }
+
+ private:
+  bool filled_ = false;
+  bool stale_ = false;
 };
 
 // The DefineList module: create (ListNew), no copier, set and get of ActTxt,
@@ -113,6 +131,9 @@ void TsSetListWaitServices(ListWaitServices services);
 // one is left alone, and with mode 0 the asking item's refresh-after-fill slot
 // runs instead. Then the pending sets become flags.
 void ListFillNamed(int mode, MenuItem* item, const TextList& names, const ListFillRoutine& fill);
+// True when every list the names find is filled, so that ListFillNamed with
+// mode 1 would fill none of them.
+bool ListNamedFilled(const TextList& names);
 // Fill lists of an event: the item's UpdateList and every list the callback
 // asked for are filled, filled before or not; then the pending sets become
 // flags. keepAsked, when given, is handed the Idents of every defined list in

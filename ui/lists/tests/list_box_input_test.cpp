@@ -36,7 +36,7 @@ class ListBoxTest : public listtest::ListItemFixture {
     auto* part = list->partAs<DefineListPart>();
     part->fieldType = fieldType;
     part->values = std::move(values);
-    part->filled = true;
+    part->markFilled();
     return list;
   }
   MenuItem* listBox(const std::string& listName, const std::string& key = "KEY") {

@@ -31,6 +31,16 @@ class DefinedListsTest : public menutest::MenuFixture {
     };
   }
 
+  // Every list waits after an event, and has values.
+  static void waitWithValues() {
+    ListWaitServices wait;
+    wait.probe = [](std::string_view, ListProbeAnswer& answer) {
+      answer.hasValues = true;
+      return true;
+    };
+    TsSetListWaitServices(wait);
+  }
+
   std::map<std::string, std::vector<std::string>> contents;
   std::map<std::string, int> fills;
 };
@@ -62,6 +72,38 @@ TEST_F(DefinedListsTest, ACallbackAsksForARefillWithTheIntegerOne) {
   });
   EXPECT_EQ(fills["EveAll"], 1);
   EXPECT_EQ(fills["ResAll"], 2);
+}
+
+// Without a refresh slot (mode 1) only the named lists not yet filled are
+// filled, and ListNamedFilled says when there is none: a list made or copied
+// since waits for its first fill, whatever other lists were filled.
+TEST_F(DefinedListsTest, OnlyTheNamedListsNotYetFilledAreFilled) {
+  makeList("VarAll", FIELD_NAME);
+  MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  ListFillNamed(1, button, {"VarAll"}, filler());
+  EXPECT_TRUE(ListNamedFilled({"VarAll", "EveAll"}));
+  MenuItem* events = makeList("EveAll", FIELD_NAME);
+  struct Case {
+    TextList names;
+    bool filled;
+  };
+  for (const Case& c : {Case{{"VarAll"}, true}, Case{{"VarAll", "EveAll"}, false}, Case{{"ResAll"}, true}})
+    EXPECT_EQ(ListNamedFilled(c.names), c.filled) << c.names.back();
+  ListFillNamed(1, button, {"VarAll", "EveAll"}, filler());
+  EXPECT_EQ(fills["VarAll"], 1);
+  EXPECT_EQ(fills["EveAll"], 1);
+  EXPECT_TRUE(ListNamedFilled({"VarAll", "EveAll"}));
+
+  // A copy of a list not yet filled belongs to no list item: no name is
+  // known filled while it lives.
+  makeList("ResAll", FIELD_NAME);
+  auto copy = ListFind("ResAll")->part->clone();
+  EXPECT_FALSE(ListNamedFilled({"VarAll"}));
+  copy.reset();
+  EXPECT_TRUE(ListNamedFilled({"VarAll"}));
+  EXPECT_FALSE(ListNamedFilled({"ResAll"}));
+  auto filledCopy = events->part->clone();
+  EXPECT_TRUE(ListNamedFilled({"VarAll"}));
 }
 
 // Judged all at once, the lists asked are those kept, in the lists' order,
@@ -152,6 +194,35 @@ TEST_F(DefinedListsTest, AListTheApplicationCanProbeWaitsUntilRead) {
   TsSetListWaitServices({});
 }
 
+// ListEnsureFresh fills the named lists that wait and no other, whether the
+// list waits since an event or took the part of one that waits.
+TEST_F(DefinedListsTest, OnlyTheNamedListsThatWaitAreFilledWhenFreshened) {
+  MenuItem* all = makeList("VarAll", FIELD_NAME);
+  MenuItem* events = makeList("EveAll", FIELD_NAME);
+  MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  button->updateList = {"VarAll"};
+  waitWithValues();
+  contents["VarAll"] = {"x"};
+  ListFillEvent(1, button, filler(), nullptr);
+  struct Case {
+    TextList names;
+    int varFills;
+  };
+  for (const Case& c : {Case{{"EveAll", "ResAll"}, 0}, Case{{"EveAll", "VarAll"}, 1}, Case{{"VarAll"}, 1}}) {
+    ListEnsureFresh(c.names);
+    EXPECT_EQ(fills["VarAll"], c.varFills) << c.names.back();
+  }
+  EXPECT_EQ(ListValues(all), std::vector<std::string>{"x"});
+
+  ListFillEvent(1, button, filler(), nullptr);
+  events->part = all->part->clone();
+  contents["EveAll"] = {"e"};
+  ListEnsureFresh({"EveAll"});
+  EXPECT_EQ(fills["EveAll"], 1);
+  EXPECT_EQ(fills["VarAll"], 1);
+  TsSetListWaitServices({});
+}
+
 // A dependant of two waiting lists refreshes when the first is filled; the
 // second is not filled inside that fill (it would clear the buffer the first
 // fill reads its answers from), but when the dependant is read.
@@ -168,12 +239,7 @@ TEST_F(DefinedListsTest, AWaitingListIsNotFilledInsideAnotherFill) {
     shown = ListUnionValues({"VarDis1D", "VarGen"}, fieldType);
   };
   ListRegisterDependant(dependant, {"VarDis1D", "VarGen"});
-  ListWaitServices wait;
-  wait.probe = [](std::string_view, ListProbeAnswer& answer) {
-    answer.hasValues = true;
-    return true;
-  };
-  TsSetListWaitServices(wait);
+  waitWithValues();
   contents["VarDis1D"] = {"a"};
   contents["VarGen"] = {"g"};
   int depth = 0;
