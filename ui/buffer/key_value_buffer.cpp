@@ -321,8 +321,16 @@ int bfSetStatus(std::string_view routine, int code) {
 }
 
 std::string_view BfNoKeyLine(std::optional<std::string_view> key) {
+  // The line's words stay from its first use on, and only the key is copied
+  // after them.
+  static constexpr std::string_view kWords = "Cannot find any data with key: ";
   static std::string line;
-  line.assign("Cannot find any data with key: ").append(key ? *key : std::string_view("NULL"));
+  if (line.size() >= kWords.size()) {
+    line.resize(kWords.size());
+  } else {
+    line.assign(kWords);
+  }
+  line.append(key ? *key : std::string_view("NULL"));
   return line;
 }
 
