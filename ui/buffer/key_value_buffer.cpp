@@ -104,8 +104,13 @@ BfEntry* appendEntry(SkText key, int type, const BfKeyProbe* probe = nullptr) {
     BfEntry& entry = buffer->entries.back();
     try {
       if (key) {
-        if (!entry.key) entry.key.emplace();
-        entry.key->assign(key.view());
+        // A spare entry of a clear is mostly taken again for its own key, as
+        // the dialogs put the keys they cleared in the same order.
+        if (!entry.key) {
+          entry.key.emplace(key.view());
+        } else if (std::string_view(*entry.key) != key.view()) {
+          entry.key->assign(key.view());
+        }
       } else {
         entry.key.reset();
       }
