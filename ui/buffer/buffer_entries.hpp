@@ -68,8 +68,10 @@ class BfChangedKeys {
   void push_back(std::string_view key) {
     if (size_ == room_.size()) {
       room_.emplace_back(key);
-    } else {
-      room_[size_].assign(key);
+    } else if (std::string& room = room_[size_]; std::string_view(room) != key) {
+      // A record filled again at every event mostly notes the keys it
+      // noted before, in the same order: those are kept without a copy.
+      room.assign(key);
     }
     ++size_;
   }

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <list>
 #include <string>
 #include <string_view>
@@ -73,9 +75,25 @@ class BfKeyIndex {
   // since.
   void erasing(Position entry, std::list<BfEntry>& entries, const BfKeyProbe& probe);
   // The first entry of the key in the buffer's order; end when there is none.
-  Position find(SkText key, Position end) const;
+  // Here, so that the search of every get and put is made in its caller.
+  Position find(SkText key, Position end) const {
+    if (!key || used_ == 0) return end;
+    const std::string_view view = key.view();
+    const std::size_t at = same_.exact ? cellUnder<true>(view, keyHash<false>(view))
+                                       : cellUnder<false>(view, keyHash<true>(view));
+    return cells_[at].count != 0 ? cells_[at].first : end;
+  }
   // As find, leaving in probe where the search ended.
-  Position find(SkText key, Position end, BfKeyProbe& probe) const;
+  Position find(SkText key, Position end, BfKeyProbe& probe) const {
+    probe.valid = false;
+    if (!key || used_ == 0) return end;
+    const std::string_view view = key.view();
+    probe.hash = same_.exact ? keyHash<false>(view) : keyHash<true>(view);
+    probe.cell = same_.exact ? cellUnder<true>(view, probe.hash) : cellUnder<false>(view, probe.hash);
+    probe.valid = true;
+    const Cell& cell = cells_[probe.cell];
+    return cell.count != 0 ? cell.first : end;
+  }
 
  private:
   // A key's cell: the hash of the key (BfKeyIndex::hashOf), its first entry
@@ -99,9 +117,69 @@ class BfKeyIndex {
   std::size_t cellOf(std::string_view key, std::size_t hash) const;
   // The key's cell under exact keys, or keys without regard to case, with
   // the hash; an empty cell, where it would go, when the key has none.
-  // There are cells.
+  // There are cells. The hash, the probe and the comparison are made here
+  // under the mode's own rule, without the calls of cellOf.
   template <bool Exact>
-  std::size_t cellUnder(std::string_view key, std::size_t hash) const;
+  std::size_t cellUnder(std::string_view key, std::size_t hash) const {
+    const std::size_t mask = cells_.size() - 1;
+    for (std::size_t at = hash >> shift_;; at = (at + 1) & mask) {
+      const Cell& cell = cells_[at];
+      if (cell.count == 0) return at;
+      if (cell.hash != hash) continue;
+      const std::string& held = *cell.first->key;
+      if (held.size() != key.size()) continue;
+      if (Exact ? std::string_view(held) == key : same_(held, key)) return at;
+    }
+  }
+
+  static constexpr std::uint64_t kBytes = 0x0101010101010101ULL;
+  // Eight characters with a to z taken as A to Z at once: a byte's high bit
+  // is set by the sums below when the byte lies in a..z, and 0x80 >> 2 is
+  // the 0x20 between the cases.
+  static std::uint64_t capitals(std::uint64_t word) {
+    const std::uint64_t low = word & (0x7F * kBytes);
+    const std::uint64_t fromA = low + (0x80 - 'a') * kBytes;
+    const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * kBytes;
+    const std::uint64_t letters = (fromA ^ pastZ) & ~word & (0x80 * kBytes);
+    return word - (letters >> 2);
+  }
+  // Bytes read at once, in the machine's order.
+  template <class Word>
+  static Word load(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  }
+  static std::uint64_t mixed(std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+    return hash ^ (hash >> 29);
+  }
+  // The key read eight characters at a time; a shorter rest, or a short
+  // key, read in overlapping pieces that depend on its characters and length
+  // alone, without the library call a copy of a length known only here
+  // would cost. Folded, each piece has a to z taken as A to Z.
+  template <bool Fold>
+  static std::size_t keyHash(std::string_view key) {
+    const auto piece = [](std::uint64_t word) { return Fold ? capitals(word) : word; };
+    const char* text = key.data();
+    const std::size_t size = key.size();
+    std::uint64_t hash = size;
+    if (size >= 8) {
+      std::size_t at = 0;
+      for (; at + 8 <= size; at += 8) hash = mixed(hash, piece(load<std::uint64_t>(text + at)));
+      if (at < size) hash = mixed(hash, piece(load<std::uint64_t>(text + size - 8)));
+    } else if (size >= 4) {
+      const std::uint64_t word =
+          load<std::uint32_t>(text) | (std::uint64_t{load<std::uint32_t>(text + size - 4)} << 32);
+      hash = mixed(hash, piece(word));
+    } else if (size > 0) {
+      const std::uint64_t word = std::uint64_t{static_cast<unsigned char>(text[0])} |
+                                 (std::uint64_t{static_cast<unsigned char>(text[size / 2])} << 8) |
+                                 (std::uint64_t{static_cast<unsigned char>(text[size - 1])} << 16);
+      hash = mixed(hash, piece(word));
+    }
+    return static_cast<std::size_t>(hash);
+  }
   // Room for one more key, cells placed again by their hashes when the
   // cells are made more; true when they were.
   bool makeRoom();

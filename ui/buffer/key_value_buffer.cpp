@@ -104,8 +104,13 @@ BfEntry* appendEntry(SkText key, int type, const BfKeyProbe* probe = nullptr) {
     BfEntry& entry = buffer->entries.back();
     try {
       if (key) {
-        if (!entry.key) entry.key.emplace();
-        entry.key->assign(key.view());
+        // A spare entry of a clear is mostly taken again for its own key, as
+        // the dialogs put the keys they cleared in the same order.
+        if (!entry.key) {
+          entry.key.emplace(key.view());
+        } else if (std::string_view(*entry.key) != key.view()) {
+          entry.key->assign(key.view());
+        }
       } else {
         entry.key.reset();
       }
@@ -321,8 +326,16 @@ int bfSetStatus(std::string_view routine, int code) {
 }
 
 std::string_view BfNoKeyLine(std::optional<std::string_view> key) {
+  // The line's words stay from its first use on, and only the key is copied
+  // after them.
+  static constexpr std::string_view kWords = "Cannot find any data with key: ";
   static std::string line;
-  line.assign("Cannot find any data with key: ").append(key ? *key : std::string_view("NULL"));
+  if (line.size() >= kWords.size()) {
+    line.resize(kWords.size());
+  } else {
+    line.assign(kWords);
+  }
+  line.append(key ? *key : std::string_view("NULL"));
   return line;
 }
 

@@ -289,6 +289,17 @@ int TsAiPutValidate(SkText key, int value) {
 int TsAiGetValidate(SkText key) {
   static std::string room;
   const std::string* marker = markerKey(room, TS_VALIDATE_PREFIX, key);
+  if (marker) {
+    // A marker that holds its integer is present, and the get below would
+    // find it again, clear the status word and give its value, without a
+    // line or a status of its own.
+    TsSelectTessel();
+    const BfEntry* entry = BfFindEntry(*marker);
+    if (entry != nullptr && entry->count > 0 && entry->type == BF_INT) {
+      MSGSTSCLR();
+      return std::get<int>(entry->value);
+    }
+  }
   if (marker && TsAiIsPresent(*marker)) {
     int value = 0;
     TsAiGetInt(*marker, value);

@@ -594,6 +594,12 @@ TEST_F(KvBufferTest, ARecordOfChangesNamesEveryKeyChanged) {
   BfPutInt("a key longer than any named before", 1);
   BfPutInt("o", 1);
   EXPECT_EQ(changes.keys, (std::vector<std::string>{"a key longer than any named before", "o"}));
+  // A key of the length of the one named before in its place, and the same
+  // key in its place.
+  changes.reset();
+  BfPutInt("a key longer than any named befort", 1);
+  BfPutInt("o", 1);
+  EXPECT_EQ(changes.keys, (std::vector<std::string>{"a key longer than any named befort", "o"}));
   BfRecordChanges(nullptr);
 }
 

@@ -369,6 +369,14 @@ TEST_F(XsInterfaceTest, ValidationMarker) {
   EXPECT_EQ(TsAiGetValidate("W"), 0);
   XSPUND("U", status);
   EXPECT_EQ(TsAiGetValidate("U"), -1);  // undefined counts as present
+  // A marker that holds no integer, or no value, is no validation.
+  XSPTXT("TsValidate_T", "text", status);
+  XSPINT("T", 1, status);
+  EXPECT_EQ(TsAiGetValidate("T"), 0);
+  TsSelectTessel();
+  ASSERT_NE(BfAppendEntry("TsValidate_E", BF_INT), nullptr);
+  XSPINT("E", 1, status);
+  EXPECT_EQ(TsAiGetValidate("E"), -1);
 }
 
 TEST_F(XsInterfaceTest, InquiriesByEventKindFlagsAndTypes) {
