@@ -274,6 +274,25 @@ void dsPutInt(int IDTAB, int IAREC, int IDFLD, int value) {
 
 void dsPutInts(int IDTAB, int IAREC, int IDFLD, std::span<const int> values) {
   const long long la = FLD(IDFLD, kLAFLD) < 1 ? 1 : FLD(IDFLD, kLAFLD);
+  if (!dsIsKeyKind(FLD(IDFLD, kKDFLD))) {
+    // No key index to move the record in: the values are written straight
+    // into the checked record. A short array keeps the stored values beyond
+    // its end. The translations and the frame's touch are counted as the
+    // check, the read of the stored words and the pinned write count them.
+    int e = 0;
+    const long long c = dsCheckedRecord(IDTAB, IAREC, e);
+    dsCountTranslation();
+    const long long first = c + FLD(IDFLD, kIOFLD);
+    if (first >= 1 && first + la - 1 <= kMaxSizia) {
+      dsRequireWritable("DSXXXX", IDTAB);
+      dsCountTranslation();
+      const long long m = std::min(la, static_cast<long long>(values.size()));
+      std::copy_n(values.begin(), m, &IC(first));
+      dsTouchFrameOf(c, true);
+      return;
+    }
+    // A field that leaves the page area faults on the read below, as always.
+  }
   // Most arrays of the database's own tables are short: no heap for them.
   constexpr long long kFew = 32;
   std::array<int, kFew> few{};
