@@ -172,6 +172,8 @@ long long g_descriptionEdits = 0;
 long long dsDescriptionEdits() { return g_descriptionEdits; }
 void dsNoteDescriptionEdit() { ++g_descriptionEdits; }
 
+DsDescriptionStamp dsDescriptionStamp() { return {g_pageArea.epoch, g_descriptionEdits, IC(kCCDIR)}; }
+
 // Every caller's index, record address and field number is checked before
 // a word is reached, so an index outside the area can only come from words
 // read from a file (a link, an offset, a count): the file is damaged, and
