@@ -84,7 +84,8 @@ void unlinkFree(int a, long long c, int s, bool count) {
 }
 
 // Checks that a record header at location C describes a live record IAREC.
-bool liveHeaderAt(long long c, int iarec) {
+// In line: every checked access of a record asks it once.
+[[gnu::always_inline]] inline bool liveHeaderAt(long long c, int iarec) {
   const long long len = headerWord(c + kRecLength);
   const long long w = iarec / 8;
   if (headerWord(c) != iarec) return false;
@@ -253,6 +254,9 @@ long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR) {
   }
   int a = IAREC;
   const long long c = DSIADR(a, 0, 0);
+  // The usual answer, a live record of IDTAB, is found by the reads the
+  // checks below make in the same order; anything else is told by them.
+  if (c >= 1 && c + kRecLength <= kMaxSizia && liveHeaderAt(c, IAREC) && IC(c + kRecTable) == IDTAB) return c;
   // Every page of the used space is in a sound file.
   if (c < 1) dsRaiseNotLoaded(IAREC, "DSICAD", false);
   if (IC(c) == -IAREC) {
