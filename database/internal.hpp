@@ -108,6 +108,9 @@ void dsPutText(int IDTAB, int IAREC, int IDFLD, std::string_view text);
 // Stores words at the field's position; a key field whose words change is
 // moved in its key index first (when its key-index table keeps an index).
 void dsPutFieldWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words);
+// The same for a caller that has just checked the record (DSICAD) and found
+// it at present index C: the check is counted as the translation it makes.
+void dsPutCheckedFieldWords(int IDTAB, int IAREC, int IDFLD, long long C, std::span<const int> words);
 
 // Where field IDFLD lies in the record at common index C: the first word of
 // its values and the words they may take; for a variable-length field also

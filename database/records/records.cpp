@@ -245,12 +245,12 @@ std::string dsGetText(int IDTAB, int IAREC, int IDFLD) {
   return t.substr(0, static_cast<std::size_t>(ls));
 }
 
-void dsPutFieldWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words) {
-  dsRequireWritable("DSXXXX", IDTAB);
-  int e = 0;
-  // The check has just found the record's present index, which is where
-  // its page is pinned and its words are.
-  long long c = dsCheckedRecord(IDTAB, IAREC, e);
+namespace {
+
+// Stores WORDS at field IDFLD of record IAREC, whose present index C has
+// just been checked: a key field whose words change is moved in its key
+// index first.
+void putWordsAt(int IDTAB, int IAREC, int IDFLD, long long c, std::span<const int> words) {
   DsBlockPin pin(IAREC, c);
   const long long o = FLD(IDFLD, kIOFLD);
   const int kind = FLD(IDFLD, kKDFLD);
@@ -265,6 +265,22 @@ void dsPutFieldWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words
     }
   }
   for (int k = 0; k < nw; ++k) IC(c + o + k) = words[static_cast<std::size_t>(k)];
+}
+
+}  // namespace
+
+void dsPutFieldWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words) {
+  dsRequireWritable("DSXXXX", IDTAB);
+  int e = 0;
+  // The check has just found the record's present index, which is where
+  // its page is pinned and its words are.
+  putWordsAt(IDTAB, IAREC, IDFLD, dsCheckedRecord(IDTAB, IAREC, e), words);
+}
+
+void dsPutCheckedFieldWords(int IDTAB, int IAREC, int IDFLD, long long C, std::span<const int> words) {
+  dsRequireWritable("DSXXXX", IDTAB);
+  dsCountTranslation();
+  putWordsAt(IDTAB, IAREC, IDFLD, C, words);
 }
 
 void dsPutInt(int IDTAB, int IAREC, int IDFLD, int value) {

@@ -654,6 +654,19 @@ TEST_F(AccessDeathTest, LengthsOutOfRangeStopFromLevelThree) {
   EXPECT_EXIT(DSXIS1(JGET, f_.tab, a + 16, f_.i, x), ExitedWithCode(1), "No RECORD with this address");
 }
 
+// Check level 1 trusts the address of a move, but a key put still checks
+// the record before it moves it in its key index.
+TEST_F(AccessTest, KeyPutAtLevelOneChecksTheRecord) {
+  dstest::messagesToStderr();
+  const int a = newRecord();
+  newRecord();
+  DSRECD(f_.tab, a);
+  setLevel(1);
+  int v = 12345;
+  EXPECT_EXIT(DSXIS1(JPUT, f_.tab, a, f_.ik, v), ::testing::ExitedWithCode(1),
+              "Attempt to access deleted RECORD");
+}
+
 TEST_F(AccessTest, RecordOfAnotherTableIsRefusedAtEveryCheckingLevel) {
   dstest::messagesToStderr();
   const int a = newRecord();
