@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestra {
 
@@ -19,6 +20,52 @@ void dsBumpDirectoryEpoch();
 // learnt from the description of the current directory is stale.
 long long dsDescriptionEdits();
 void dsNoteDescriptionEdit();
+
+// The current directory's description as an answer learnt from it knows
+// it: another directory, or any definition since, makes it stale.
+struct DsDescriptionStamp {
+  long long epoch = -1;
+  long long edits = -1;
+  int slot = -1;
+  bool operator==(const DsDescriptionStamp&) const = default;
+};
+DsDescriptionStamp dsDescriptionStamp();
+
+// What is learnt from the description of one table at a time, kept while
+// the stamp it was learnt under (whatever the knowledge depends on: the
+// directory, the description edits, ...) stays the same; a new stamp
+// forgets every table's.
+template <typename Stamp, typename Value>
+class DsTableMemo {
+ public:
+  // The value of table IDTAB under stamp NOW, filled by FILL(value) when it
+  // is not known yet.
+  template <typename Fill>
+  const Value& get(const Stamp& now, int IDTAB, Fill fill) {
+    if (!known_ || !(stamp_ == now)) {
+      stamp_ = now;
+      known_ = true;
+      byTable_.clear();
+      read_.clear();
+    }
+    const auto at = static_cast<std::size_t>(IDTAB < 0 ? 0 : IDTAB);
+    if (at >= byTable_.size()) {
+      byTable_.resize(at + 1);
+      read_.resize(at + 1, 0);
+    }
+    if (read_[at] == 0) {
+      fill(byTable_[at]);
+      read_[at] = 1;
+    }
+    return byTable_[at];
+  }
+
+ private:
+  bool known_ = false;
+  Stamp stamp_{};
+  std::vector<Value> byTable_;  // index IDTAB
+  std::vector<char> read_;
+};
 
 // Raises error IERR under routine NAME with the values listed (see DSERRMSG).
 void dsRaise(int IERR, std::string_view NAME, std::initializer_list<int> IVALS, std::string_view TEXT = "");
@@ -61,6 +108,9 @@ void dsPutText(int IDTAB, int IAREC, int IDFLD, std::string_view text);
 // Stores words at the field's position; a key field whose words change is
 // moved in its key index first (when its key-index table keeps an index).
 void dsPutFieldWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words);
+// The same for a caller that has just checked the record (DSICAD) and found
+// it at present index C: the check is counted as the translation it makes.
+void dsPutCheckedFieldWords(int IDTAB, int IAREC, int IDFLD, long long C, std::span<const int> words);
 
 // Where field IDFLD lies in the record at common index C: the first word of
 // its values and the words they may take; for a variable-length field also

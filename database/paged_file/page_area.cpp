@@ -28,7 +28,6 @@ namespace {
 // Module state besides the page area itself (DSCOMMON, g_dsCommon).
 struct PageAreaState {
   long long epoch = 1;  // see dsDirectoryEpoch
-  int loadFailure = 0;  // see dsLoadFailure
 };
 PageAreaState g_pageArea;
 
@@ -171,6 +170,8 @@ long long g_descriptionEdits = 0;
 
 long long dsDescriptionEdits() { return g_descriptionEdits; }
 void dsNoteDescriptionEdit() { ++g_descriptionEdits; }
+
+DsDescriptionStamp dsDescriptionStamp() { return {g_pageArea.epoch, g_descriptionEdits, IC(kCCDIR)}; }
 
 // Every caller's index, record address and field number is checked before
 // a word is reached, so an index outside the area can only come from words
@@ -425,14 +426,11 @@ long long wordInPage(long long w) { return w & (JLNPAG - 1); }
 
 long long dsPresentIndex(int IAREC) { return presentIndex(IAREC); }
 
-int dsLoadFailure() { return g_pageArea.loadFailure; }
+int g_dsLoadFailure = 0;
 
-namespace {
+int dsLoadFailure() { return g_dsLoadFailure; }
 
-// The part of DSIADR that brings the absent page P (word W) of SLOT in.
-// Kept apart so that the translation of a present page, by far the most
-// frequent, saves and restores no registers of its own.
-[[gnu::noinline]] int loadAbsentPage(int LEN, int slot, long long w, long long p) {
+int dsLoadAbsentPage(int LEN, int slot, long long w, long long p) {
   const long long pages = dsCurrentPageCount();
   IC(kFLPAG) = IC(kFLPAG) >= JMXINT ? 0 : IC(kFLPAG) + 1;
   const long long np = IC(kMXPAG);
@@ -447,7 +445,7 @@ namespace {
     int ierr = 0;
     DSIPAL(static_cast<int>(count), slot, 1, static_cast<int>(p), first, ierr);
     if (ierr != 0) {
-      if (ierr == kDsNoFreePages) g_pageArea.loadFailure = kDsNoFreePages;
+      if (ierr == kDsNoFreePages) g_dsLoadFailure = kDsNoFreePages;
       return false;
     }
     DSIFRP(UNDIR(slot), JLNPAG, dba, static_cast<int>(count), first, ierr);
@@ -484,26 +482,6 @@ namespace {
   return static_cast<int>(i);
 }
 
-}  // namespace
-
-int DSIADR(int& IAREC, int LEN, int SWAP) {
-  (void)SWAP;
-  g_pageArea.loadFailure = 0;
-  if (IAREC < 0) {
-    if (IAREC == INT_MIN) return JABSENT;
-    IAREC = -IAREC;
-  }
-  IC(kACPAG) = IC(kACPAG) >= JMXINT ? 0 : IC(kACPAG) + 1;
-  const int slot = IC(kCCDIR);
-  if (slot < 1) return JABSENT;
-  const long long w = addressWord(IAREC);
-  if (w >= MSDIR(slot)) return JABSENT;
-  const long long p = wordPage(w);
-  const long long present = CMA(p);
-  if (present >= 1) return static_cast<int>(present + wordInPage(w));
-  return loadAbsentPage(LEN, slot, w, p);
-}
-
 void dsTouchFrameOf(long long INDEX, bool DIRTY) {
   const long long f = (INDEX - 1) / JLNPAG;
   if (DIRTY) CDPAG(f) = -1;
@@ -511,11 +489,6 @@ void dsTouchFrameOf(long long INDEX, bool DIRTY) {
 }
 
 void dsPinFrameOf(long long INDEX) { FXPAG((INDEX - 1) / JLNPAG) += 1; }
-
-void dsCountTranslation() {
-  g_pageArea.loadFailure = 0;
-  IC(kACPAG) = IC(kACPAG) >= JMXINT ? 0 : IC(kACPAG) + 1;
-}
 
 void DSPAGE(int CODE, int IAREC) {
   const long long i = presentIndex(IAREC);

@@ -4,8 +4,12 @@
 // marking, and the release of frames.
 #pragma once
 
+#include <climits>
 #include <map>
 #include <vector>
+
+#include "database/common_area.hpp"
+#include "database/constants.hpp"
 
 namespace kestra {
 
@@ -32,16 +36,41 @@ int dsPageAreaWordsFor(unsigned long long FILEBYTES);
 // never replaced.
 void DSIPAL(int N, int OWNER, int STATE, int PAGE, int& FIRST, int& IERR);
 
-// Translates IAREC of the current directory into a common index, loading its
-// page (and the following pages of a longer record) when absent. A negative
-// IAREC asks for the address only and is replaced by its absolute value.
-// Returns JABSENT (-2147483647) when the page cannot be brought in.
-int DSIADR(int& IAREC, int LEN, int SWAP);
-
 // Why the last DSIADR that returned JABSENT could not bring its page in:
 // kDsNoFreePages when the page area had no run of frames for it, otherwise
 // 0 (the address or the file's page map or the read failed).
 int dsLoadFailure();
+
+// The part of DSIADR that brings the absent page P (word W) of SLOT in, and
+// the failure it sets. Named here only so that the translation of a present
+// page, by far the most frequent, is made in line by every caller.
+int dsLoadAbsentPage(int LEN, int slot, long long w, long long p);
+extern int g_dsLoadFailure;
+
+// Translates IAREC of the current directory into a common index, loading its
+// page (and the following pages of a longer record) when absent. A negative
+// IAREC asks for the address only and is replaced by its absolute value.
+// Returns JABSENT (-2147483647) when the page cannot be brought in. Every
+// translation is counted in ACPAG.
+inline int DSIADR(int& IAREC, int LEN, int SWAP) {
+  (void)SWAP;
+  g_dsLoadFailure = 0;
+  if (IAREC < 0) {
+    if (IAREC == INT_MIN) return JABSENT;
+    IAREC = -IAREC;
+  }
+  IC(kACPAG) = IC(kACPAG) >= JMXINT ? 0 : IC(kACPAG) + 1;
+  const int slot = IC(kCCDIR);
+  if (slot < 1) return JABSENT;
+  // The word and page by shifts: the address is not negative here.
+  static_assert(JLNPAG == 4096, "pages are found by shifts");
+  const auto w = static_cast<long long>(static_cast<unsigned>(IAREC) >> 3);
+  if (w >= MSDIR(slot)) return JABSENT;
+  const long long p = w >> 12;
+  const long long present = CMA(p);
+  if (present >= 1) return static_cast<int>(present + (w & (JLNPAG - 1)));
+  return dsLoadAbsentPage(LEN, slot, w, p);
+}
 
 // Pins, unpins, marks dirty and touches the frame holding the page of IAREC.
 // Unpinning a frame that is not pinned leaves its pin count at 0.
@@ -57,7 +86,10 @@ void dsPinFrameOf(long long INDEX);
 
 // Counts an address translation as DSIADR does for a present page, for a
 // caller that already holds the common index a repeated DSIADR would give.
-void dsCountTranslation();
+inline void dsCountTranslation() {
+  g_dsLoadFailure = 0;
+  IC(kACPAG) = IC(kACPAG) >= JMXINT ? 0 : IC(kACPAG) + 1;
+}
 
 // Releases COUNT frames from the frame of common index FIRST, or with
 // COUNT = 0 every frame whose owner has the absolute value |OWNER|.

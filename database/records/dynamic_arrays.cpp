@@ -295,54 +295,33 @@ long long walkValues(const Pointer& ptr, int field, long long IPOS, long long n,
 // only ever added (with a definition, which counts as a description edit)
 // and belong to the current directory.
 struct ArrayEntryStamp {
-  long long epoch = -1;
-  long long edits = -1;
-  int slot = -1;
+  DsDescriptionStamp description;
   int idtab = 0;
   int tbl = 0;
   int records = -1;
   bool operator==(const ArrayEntryStamp&) const = default;
 };
-struct ArrayEntryCache {
-  ArrayEntryStamp stamp;
-  std::vector<std::vector<std::pair<int, int>>> byTable;  // index IDTAB; empty when not read
-  std::vector<char> read;
-};
-ArrayEntryCache g_arrayEntries;
+DsTableMemo<ArrayEntryStamp, std::vector<std::pair<int, int>>> g_arrayEntries;
 
 const std::vector<std::pair<int, int>>& arrayEntries(int IDTAB) {
   const DictionaryNumbers& d = dsDictionary();
   ArrayEntryStamp now;
-  now.epoch = dsDirectoryEpoch();
-  now.edits = dsDescriptionEdits();
-  now.slot = IC(kCCDIR);
+  now.description = dsDescriptionStamp();
   now.idtab = d.idtab;
   now.tbl = d.tbl;
-  now.records = d.idtab >= 1 && now.slot >= 1 && d.idtab <= DCT(kMXTAB) ? RCA(d.idtab, kNOREC) : -1;
-  ArrayEntryCache& cache = g_arrayEntries;
-  if (!(cache.stamp == now)) {
-    cache.stamp = now;
-    cache.byTable.clear();
-    cache.read.clear();
-  }
-  const auto at = static_cast<std::size_t>(IDTAB < 0 ? 0 : IDTAB);
-  if (at >= cache.byTable.size()) {
-    cache.byTable.resize(at + 1);
-    cache.read.resize(at + 1, 0);
-  }
-  std::vector<std::pair<int, int>>& entries = cache.byTable[at];
-  if (cache.read[at] != 0) return entries;
-  int idrec = -1;
-  DSIDFT(IDTAB, idrec);
-  for (int guard = 0; idrec != -1 && guard <= DCT(kMXFLD); ++guard) {
-    std::array<int, 3> tbl{};
-    dsGetInts(d.idtab, idrec, d.tbl, tbl);
-    if (tbl[0] != IDTAB) break;
-    if (isArrayKind(tbl[2])) entries.emplace_back(tbl[1], tbl[2]);
-    DSADAD(d.idtab, JALLNX, idrec);
-  }
-  cache.read[at] = 1;
-  return entries;
+  now.records =
+      d.idtab >= 1 && now.description.slot >= 1 && d.idtab <= DCT(kMXTAB) ? RCA(d.idtab, kNOREC) : -1;
+  return g_arrayEntries.get(now, IDTAB, [&](std::vector<std::pair<int, int>>& entries) {
+    int idrec = -1;
+    DSIDFT(IDTAB, idrec);
+    for (int guard = 0; idrec != -1 && guard <= DCT(kMXFLD); ++guard) {
+      std::array<int, 3> tbl{};
+      dsGetInts(d.idtab, idrec, d.tbl, tbl);
+      if (tbl[0] != IDTAB) break;
+      if (isArrayKind(tbl[2])) entries.emplace_back(tbl[1], tbl[2]);
+      DSADAD(d.idtab, JALLNX, idrec);
+    }
+  });
 }
 
 // Visits the dictionary entries of table IDTAB that describe dynamic arrays

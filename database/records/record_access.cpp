@@ -261,13 +261,18 @@ long long checkedCount(long long n, long long lo, long long hi, int ierr, int ID
 
 // Writes a key (whole), moving the record in its key index first when the
 // key changed. Returns the record's common index, which the index blocks may
-// have changed by displacing the record's page.
+// have changed by displacing the record's page. From check level 2 on the
+// record at P.c has been checked; below, the put checks it.
 long long putKey(int IDTAB, int IAREC, int IDFLD, const DsFieldPlace& p, std::span<const int> key) {
   bool same = true;
   for (std::size_t k = 0; k < key.size() && same; ++k)
     same = IC(p.first + static_cast<long long>(k)) == key[k];
   if (same) return p.c;
-  dsPutFieldWords(IDTAB, IAREC, IDFLD, key);
+  if (dsCheckLevel() >= 2) {
+    dsPutCheckedFieldWords(IDTAB, IAREC, IDFLD, p.c, key);
+  } else {
+    dsPutFieldWords(IDTAB, IAREC, IDFLD, key);
+  }
   return dsLocate(IAREC, 0, "DSXXXX");
 }
 

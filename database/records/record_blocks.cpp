@@ -84,7 +84,8 @@ void unlinkFree(int a, long long c, int s, bool count) {
 }
 
 // Checks that a record header at location C describes a live record IAREC.
-bool liveHeaderAt(long long c, int iarec) {
+// In line: every checked access of a record asks it once.
+[[gnu::always_inline]] inline bool liveHeaderAt(long long c, int iarec) {
   const long long len = headerWord(c + kRecLength);
   const long long w = iarec / 8;
   if (headerWord(c) != iarec) return false;
@@ -253,6 +254,9 @@ long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR) {
   }
   int a = IAREC;
   const long long c = DSIADR(a, 0, 0);
+  // The usual answer, a live record of IDTAB, is found by the reads the
+  // checks below make in the same order; anything else is told by them.
+  if (c >= 1 && c + kRecLength <= kMaxSizia && liveHeaderAt(c, IAREC) && IC(c + kRecTable) == IDTAB) return c;
   // Every page of the used space is in a sound file.
   if (c < 1) dsRaiseNotLoaded(IAREC, "DSICAD", false);
   if (IC(c) == -IAREC) {
@@ -518,21 +522,53 @@ void DSIRHD(int IDTAB, int LEN, long long INDEX, int IAREC) {
   RCA(IDTAB, kSZREC) += LEN;
 }
 
+namespace {
+
+// One address field DSIRIN sets to -1 in every new record of its table:
+// its kind, its word offset and, for a fixed array, its length.
+struct AddressField {
+  int kind = 0;
+  long long offset = 0;
+  long long length = 0;
+};
+
+// The address fields of each table, in the order of the table's field
+// chain. Every record made walks them, so they are read from the
+// description once per table while it stays as it was: it changes only by
+// a definition (a description edit) or with the current directory.
+struct AddressFieldStamp {
+  DsDescriptionStamp description;
+  int offld = 0;
+  int mxfld = 0;
+  bool operator==(const AddressFieldStamp&) const = default;
+};
+DsTableMemo<AddressFieldStamp, std::vector<AddressField>> g_addressFields;
+
+const std::vector<AddressField>& addressFields(int IDTAB) {
+  const AddressFieldStamp now = {dsDescriptionStamp(), IC(kOFFLD), DCT(kMXFLD)};
+  return g_addressFields.get(now, IDTAB, [&](std::vector<AddressField>& fields) {
+    const int mxfld = now.mxfld;
+    for (int f = TAB(IDTAB, kIFFLD), guard = 0; f >= 1 && f <= mxfld && guard <= mxfld;
+         f = FLD(f, kINFLD), ++guard) {
+      if (FLD(f, kIDTBF) != IDTAB) continue;
+      const int kind = FLD(f, kKDFLD);
+      if (kind == JAVAR || kind == JAARF || kind == JAARV)
+        fields.push_back({kind, FLD(f, kIOFLD), kind == JAARF ? FLD(f, kLAFLD) : 1});
+    }
+  });
+}
+
+}  // namespace
+
 void DSIRIN(int IDTAB, long long INDEX) {
-  const int mxfld = DCT(kMXFLD);
-  for (int f = TAB(IDTAB, kIFFLD), guard = 0; f >= 1 && f <= mxfld && guard <= mxfld;
-       f = FLD(f, kINFLD), ++guard) {
-    if (FLD(f, kIDTBF) != IDTAB) continue;
-    const int kind = FLD(f, kKDFLD);
-    const long long o = FLD(f, kIOFLD);
-    if (kind == JAVAR) {
-      IC(INDEX + o) = -1;
-    } else if (kind == JAARF) {
-      for (long long k = 0; k < FLD(f, kLAFLD); ++k) IC(INDEX + o + k) = -1;
-    } else if (kind == JAARV) {
+  for (const AddressField& f : addressFields(IDTAB)) {
+    const long long o = f.offset;
+    if (f.kind == JAARV) {
       const long long cap = IC(INDEX + o);
       const long long start = IC(INDEX + o + 2);
       for (long long k = 0; k < cap; ++k) IC(INDEX + o + start + k) = -1;
+    } else {
+      for (long long k = 0; k < f.length; ++k) IC(INDEX + o + k) = -1;
     }
   }
 }

@@ -245,12 +245,12 @@ std::string dsGetText(int IDTAB, int IAREC, int IDFLD) {
   return t.substr(0, static_cast<std::size_t>(ls));
 }
 
-void dsPutFieldWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words) {
-  dsRequireWritable("DSXXXX", IDTAB);
-  int e = 0;
-  // The check has just found the record's present index, which is where
-  // its page is pinned and its words are.
-  long long c = dsCheckedRecord(IDTAB, IAREC, e);
+namespace {
+
+// Stores WORDS at field IDFLD of record IAREC, whose present index C has
+// just been checked: a key field whose words change is moved in its key
+// index first.
+void putWordsAt(int IDTAB, int IAREC, int IDFLD, long long c, std::span<const int> words) {
   DsBlockPin pin(IAREC, c);
   const long long o = FLD(IDFLD, kIOFLD);
   const int kind = FLD(IDFLD, kKDFLD);
@@ -267,6 +267,22 @@ void dsPutFieldWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words
   for (int k = 0; k < nw; ++k) IC(c + o + k) = words[static_cast<std::size_t>(k)];
 }
 
+}  // namespace
+
+void dsPutFieldWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words) {
+  dsRequireWritable("DSXXXX", IDTAB);
+  int e = 0;
+  // The check has just found the record's present index, which is where
+  // its page is pinned and its words are.
+  putWordsAt(IDTAB, IAREC, IDFLD, dsCheckedRecord(IDTAB, IAREC, e), words);
+}
+
+void dsPutCheckedFieldWords(int IDTAB, int IAREC, int IDFLD, long long C, std::span<const int> words) {
+  dsRequireWritable("DSXXXX", IDTAB);
+  dsCountTranslation();
+  putWordsAt(IDTAB, IAREC, IDFLD, C, words);
+}
+
 void dsPutInt(int IDTAB, int IAREC, int IDFLD, int value) {
   const std::array<int, 1> w = {value};
   dsPutFieldWords(IDTAB, IAREC, IDFLD, w);
@@ -274,6 +290,25 @@ void dsPutInt(int IDTAB, int IAREC, int IDFLD, int value) {
 
 void dsPutInts(int IDTAB, int IAREC, int IDFLD, std::span<const int> values) {
   const long long la = FLD(IDFLD, kLAFLD) < 1 ? 1 : FLD(IDFLD, kLAFLD);
+  if (!dsIsKeyKind(FLD(IDFLD, kKDFLD))) {
+    // No key index to move the record in: the values are written straight
+    // into the checked record. A short array keeps the stored values beyond
+    // its end. The translations and the frame's touch are counted as the
+    // check, the read of the stored words and the pinned write count them.
+    int e = 0;
+    const long long c = dsCheckedRecord(IDTAB, IAREC, e);
+    dsCountTranslation();
+    const long long first = c + FLD(IDFLD, kIOFLD);
+    if (first >= 1 && first + la - 1 <= kMaxSizia) {
+      dsRequireWritable("DSXXXX", IDTAB);
+      dsCountTranslation();
+      const long long m = std::min(la, static_cast<long long>(values.size()));
+      std::copy_n(values.begin(), m, &IC(first));
+      dsTouchFrameOf(c, true);
+      return;
+    }
+    // A field that leaves the page area faults on the read below, as always.
+  }
   // Most arrays of the database's own tables are short: no heap for them.
   constexpr long long kFew = 32;
   std::array<int, kFew> few{};

@@ -151,6 +151,10 @@ TEST_F(AccessTest, EveryChangeOfARecordMovesItsTablesWriteStamp) {
       {"a field put", [&] { DSXIS1(JPUT, f_.tab, a, f_.i, v); }},
       {"a text put", [&] { dsPutText(f_.tab, a, f_.c, "NEW TEXT"); }},
       {"a key put", [&] { dsPutInt(f_.tab, a, f_.ik, 42); }},
+      {"own words put",
+       [&] {
+         dsPutInts(f_.tab, a, f_.ia, std::array<int, 2>{1, 2});
+       }},
       {"a record deleted", [&] { DSRECD(f_.tab, gone); }},
   };
   for (const auto& c : changes) {
@@ -165,6 +169,24 @@ TEST_F(AccessTest, EveryChangeOfARecordMovesItsTablesWriteStamp) {
   EXPECT_EQ(read, 7);
   EXPECT_EQ(dsGetInt(f_.tab, a, f_.ik), 42);
   EXPECT_EQ(dsTableWriteStamp(f_.tab), before) << "reads";
+}
+
+// The database's own word moves: a short put replaces the first words of an
+// array and keeps the others, a key array put moves the record in its index.
+TEST_F(AccessTest, OwnWordsPutReplacesTheFirstWordsAndKeepsTheRest) {
+  const int a = newRecord();
+  std::array<int, 10> ten{};
+  std::iota(ten.begin(), ten.end(), 1);
+  dsPutInts(f_.tab, a, f_.ia, ten);
+  dsPutInts(f_.tab, a, f_.ia, std::array<int, 2>{70, 80});
+  std::array<int, 10> back{};
+  dsGetInts(f_.tab, a, f_.ia, back);
+  EXPECT_EQ(back, (std::array<int, 10>{70, 80, 3, 4, 5, 6, 7, 8, 9, 10}));
+  const std::array<int, 2> key = {5, 6};
+  dsPutInts(f_.tab, a, f_.ak, key);
+  int position = 0, found = -1;
+  DSKIA1(f_.tab, f_.ak, JNONE, key, 2, position, found);
+  EXPECT_EQ(found, a);
 }
 
 TEST_F(AccessTest, ArrayGetsAreBoundedByTheCallersLength) {
@@ -630,6 +652,19 @@ TEST_F(AccessDeathTest, LengthsOutOfRangeStopFromLevelThree) {
   EXPECT_EXIT(DSXIS1(JGET, f_.tab, a, f_.i, x), ExitedWithCode(1), "Attempt to access deleted RECORD");
   IC(kICHCK) = 2;
   EXPECT_EXIT(DSXIS1(JGET, f_.tab, a + 16, f_.i, x), ExitedWithCode(1), "No RECORD with this address");
+}
+
+// Check level 1 trusts the address of a move, but a key put still checks
+// the record before it moves it in its key index.
+TEST_F(AccessTest, KeyPutAtLevelOneChecksTheRecord) {
+  dstest::messagesToStderr();
+  const int a = newRecord();
+  newRecord();
+  DSRECD(f_.tab, a);
+  setLevel(1);
+  int v = 12345;
+  EXPECT_EXIT(DSXIS1(JPUT, f_.tab, a, f_.ik, v), ::testing::ExitedWithCode(1),
+              "Attempt to access deleted RECORD");
 }
 
 TEST_F(AccessTest, RecordOfAnotherTableIsRefusedAtEveryCheckingLevel) {

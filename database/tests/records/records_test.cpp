@@ -4,9 +4,11 @@
 #include <array>
 
 #include "database/internal.hpp"
+#include "database/paged_file/directories.hpp"
 #include "database/paged_file/file_closing.hpp"
 #include "database/records/dynamic_arrays.hpp"
 #include "database/records/records.hpp"
+#include "platform/units.hpp"
 #include "testsupport/database/database_support.hpp"
 
 namespace kestra {
@@ -19,13 +21,22 @@ class RecordTest : public dstest::DsTest {
  protected:
   void SetUp() override {
     DsTest::SetUp();
+    newFile("r.dat");
+  }
+
+  // A new file with room for two directories, the first of them current.
+  void newFile(const std::string& name) {
     int mxdir = 2;
     int ierr = 0;
-    DSDBFO(kUnit, JNEW, path("r.dat"), mxdir, ierr);
+    DSDBFO(kUnit, JNEW, path(name), mxdir, ierr);
     ASSERT_EQ(ierr, 0);
+    newDirectory(1);
+  }
+
+  void newDirectory(int iddir) {
     std::string title = "records";
-    int mxtab = 0, mxfld = 0, msdir = 0;
-    DSDIRO(kUnit, 1, JNEWRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
+    int mxtab = 0, mxfld = 0, msdir = 0, ierr = 0;
+    DSDIRO(kUnit, iddir, JNEWRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
     ASSERT_EQ(ierr, 0);
   }
 
@@ -214,6 +225,53 @@ TEST_F(RecordTest, VariableLengthRecordsReserveAWordForAnEmptyText) {
   EXPECT_EQ(icDouble(c + 2 * FLD(fd, kIOFLD)), 3.0);
   EXPECT_EQ(icDouble(c + 2 * FLD(fd, kIOFLD) + 4), 3.0);  // the part follows the 24-byte descriptor
   EXPECT_GE(dsBlockWord(a, 4), 2 * (FLD(fd, kIOFLD) + 3 + 3) + 1);
+}
+
+// The address fields a new record starts with at -1 follow its table's
+// description: a field defined later, and the table of the same number in
+// another directory, get theirs too.
+TEST_F(RecordTest, NewRecordsSetTheAddressFieldsOfTheirTablesDescription) {
+  // A page area with room for two directories, and a file with both.
+  DSINIT(2, 4, 4, 8, 5, 6, 14, 0);
+  platform::unitClose(kUnit);
+  newFile("two.dat");
+  int t = 0;
+  DSTAB(t, "AF", JINIT, "");
+  int none = JNONE;
+  int p = 0;
+  DSFLD(p, "AF.P", JAVAR, none, JNONE, JNONE, JNONE, "");
+  EXPECT_EQ(dsGetInt(t, create(t), p), -1);
+  none = JNONE;
+  int q = 0;
+  DSFLD(q, "AF.Q", JAARF, none, JNONE, 3, JNONE, "");
+  std::array<int, 3> qs{};
+  const int b = create(t);
+  dsGetInts(t, b, q, qs);
+  EXPECT_EQ(dsGetInt(t, b, p), -1);
+  EXPECT_EQ(qs, (std::array<int, 3>{-1, -1, -1}));
+  // A second directory whose table of the same number has its address field
+  // elsewhere, used in turn with the first.
+  newDirectory(2);
+  int u = 0;
+  DSTAB(u, "AG", JINIT, "");
+  ASSERT_EQ(u, t);
+  int i = 0, r = 0;
+  none = JNONE;
+  DSFLD(i, "AG.I", JIARF, none, JNONE, 4, JNONE, "");
+  none = JNONE;
+  DSFLD(r, "AG.R", JAVAR, none, JNONE, JNONE, JNONE, "");
+  const int c = create(u);
+  EXPECT_EQ(dsGetInt(u, c, r), -1);
+  std::array<int, 4> is = {9, 9, 9, 9};
+  dsGetInts(u, c, i, is);
+  EXPECT_EQ(is, (std::array<int, 4>{0, 0, 0, 0}));
+  int ierr = 0;
+  DSDIRSET(kUnit, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  const int d = create(t);
+  dsGetInts(t, d, q, qs);
+  EXPECT_EQ(dsGetInt(t, d, p), -1);
+  EXPECT_EQ(qs, (std::array<int, 3>{-1, -1, -1}));
 }
 
 TEST_F(RecordTest, CreationArgumentChecksAreFatal) {
