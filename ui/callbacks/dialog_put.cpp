@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -273,10 +274,11 @@ void putWhole(DialogPut& put, MenuItem* item) {
   startWatching(put);
 }
 
-// Whether the key is the marker of the prefix for the operation's key.
-bool isMarkerOf(const std::string& key, std::string_view prefix, const std::string& opKey) {
-  return key.size() == prefix.size() + opKey.size() && key.starts_with(prefix) &&
-         key.compare(prefix.size(), std::string::npos, opKey) == 0;
+// The key a marker with the prefix is put for; none when the key is no
+// such marker.
+inline std::optional<std::string_view> markedKey(std::string_view key, std::string_view prefix) {
+  if (!key.starts_with(prefix)) return std::nullopt;
+  return key.substr(prefix.size());
 }
 
 // An integer put, as the buffer makes it: refused by an entry of another type.
@@ -294,6 +296,11 @@ void putHeldInt(HeldKey& key, int value) {
 bool heldByGroup(const DialogPut& put, std::size_t group, const std::string& keyName, HeldKey& key) {
   key.present = false;
   bool made = false;
+  // Which operations' key the key is the validation or undefined marker of.
+  static constexpr std::string_view validatePrefix = TS_VALIDATE_PREFIX;
+  static constexpr std::string_view undefinedPrefix = TS_UNDEFINED_PREFIX;
+  const std::optional<std::string_view> validated = markedKey(keyName, validatePrefix);
+  const std::optional<std::string_view> undefined = markedKey(keyName, undefinedPrefix);
   const std::size_t last = put.alone[group] != 0 ? group + 1 : put.slots.size();
   for (std::size_t k = group; k < last; ++k) {
     if (put.group[k] != group) continue;
@@ -301,12 +308,12 @@ bool heldByGroup(const DialogPut& put, std::size_t group, const std::string& key
     for (std::size_t n = 0; n < record.size; ++n) {
       const TsAiPutOp& op = record.ops[n];
       if (op.kind == TsAiPutOp::VALIDATE) {
-        if (!isMarkerOf(keyName, TS_VALIDATE_PREFIX, op.key)) continue;
+        if (!validated || op.key != *validated) continue;
         made = true;
         putHeldInt(key, std::get<0>(op.value));
         continue;
       }
-      if (isMarkerOf(keyName, TS_UNDEFINED_PREFIX, op.key)) {
+      if (undefined && op.key == *undefined) {
         made = true;
         if (op.kind == TsAiPutOp::UNDEFINED) {
           putHeldInt(key, 0);
