@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,7 +46,6 @@ struct PutSlot {
 
 // A key as a record's puts leave it, from no entry.
 struct HeldKey {
-  std::string key;
   bool present = false;
   int type = BF_INT;
   int count = 0;
@@ -92,8 +92,10 @@ struct DialogPut {
   std::vector<char> unchanged;
   // The keys of items that others put or removed, with their groups.
   std::vector<std::pair<const std::string*, std::size_t>> logged;
-  std::vector<HeldKey> held;
-  std::string room;
+  // The groups whose touched keys all hold what their records make, and
+  // the room one key's state is followed in.
+  std::vector<char> holds;
+  HeldKey held;
   std::vector<TsAiPutRecord> fresh;
   TsAiPutRecord reserved;
   // The keys the reserved keys' put may change (with their markers), and
@@ -272,21 +274,11 @@ void putWhole(DialogPut& put, MenuItem* item) {
   startWatching(put);
 }
 
-// A marker's key, made in the room reused from put to put.
-const std::string& markerOf(std::string& room, const char* prefix, const std::string& key) {
-  room.assign(prefix);
-  room.append(key);
-  return room;
-}
-
-HeldKey& heldKey(std::vector<HeldKey>& held, std::size_t& used, const std::string& key) {
-  for (std::size_t k = 0; k < used; ++k)
-    if (held[k].key == key) return held[k];
-  if (used == held.size()) held.emplace_back();
-  HeldKey& fresh = held[used++];
-  fresh.key = key;
-  fresh.present = false;
-  return fresh;
+// The key a marker with the prefix is put for; none when the key is no
+// such marker.
+inline std::optional<std::string_view> markedKey(std::string_view key, std::string_view prefix) {
+  if (!key.starts_with(prefix)) return std::nullopt;
+  return key.substr(prefix.size());
 }
 
 // An integer put, as the buffer makes it: refused by an entry of another type.
@@ -298,31 +290,41 @@ void putHeldInt(HeldKey& key, int value) {
   key.value.emplace<0>(value);
 }
 
-// Whether "Tessel" holds the keys of the records as their puts would leave
-// them in a cleared buffer, so that a group whose keys a callback put or
-// removed without changing them need not be put again.
-bool holdsRecords(DialogPut& put, std::size_t group) {
-  std::vector<HeldKey>& held = put.held;
-  std::size_t used = 0;
-  for (std::size_t k = group; k < put.slots.size(); ++k) {
+// The key as the group's records leave it in a cleared buffer (each key of
+// a put goes its own way, so one key can be followed alone); false when
+// none of them makes it.
+bool heldByGroup(const DialogPut& put, std::size_t group, const std::string& keyName, HeldKey& key) {
+  key.present = false;
+  bool made = false;
+  // Which operations' key the key is the validation or undefined marker of.
+  static constexpr std::string_view validatePrefix = TS_VALIDATE_PREFIX;
+  static constexpr std::string_view undefinedPrefix = TS_UNDEFINED_PREFIX;
+  const std::optional<std::string_view> validated = markedKey(keyName, validatePrefix);
+  const std::optional<std::string_view> undefined = markedKey(keyName, undefinedPrefix);
+  const std::size_t last = put.alone[group] != 0 ? group + 1 : put.slots.size();
+  for (std::size_t k = group; k < last; ++k) {
     if (put.group[k] != group) continue;
     const TsAiPutRecord& record = put.slots[k].record;
     for (std::size_t n = 0; n < record.size; ++n) {
       const TsAiPutOp& op = record.ops[n];
       if (op.kind == TsAiPutOp::VALIDATE) {
-        putHeldInt(heldKey(held, used, markerOf(put.room, TS_VALIDATE_PREFIX, op.key)),
-                   std::get<0>(op.value));
+        if (!validated || op.key != *validated) continue;
+        made = true;
+        putHeldInt(key, std::get<0>(op.value));
         continue;
       }
-      HeldKey& marker = heldKey(held, used, markerOf(put.room, TS_UNDEFINED_PREFIX, op.key));
-      if (op.kind == TsAiPutOp::UNDEFINED) {
-        putHeldInt(marker, 0);
-        heldKey(held, used, op.key).present = false;
+      if (undefined && op.key == *undefined) {
+        made = true;
+        if (op.kind == TsAiPutOp::UNDEFINED) {
+          putHeldInt(key, 0);
+        } else {
+          key.present = false;
+        }
         continue;
       }
-      marker.present = false;
-      HeldKey& key = heldKey(held, used, op.key);
-      if (op.kind == TsAiPutOp::REMOVE) {
+      if (keyName != op.key) continue;
+      made = true;
+      if (op.kind == TsAiPutOp::UNDEFINED || op.kind == TsAiPutOp::REMOVE) {
         key.present = false;
         continue;
       }
@@ -347,26 +349,20 @@ bool holdsRecords(DialogPut& put, std::size_t group) {
       key.value = op.value;
     }
   }
+  return made;
+}
+
+// Whether "Tessel" holds the key others put or removed as its group's
+// records leave it in a cleared buffer. The group's other keys hold what its
+// last put left, as no one has touched them since, so a group whose touched
+// keys all hold need not be put again.
+bool holdsRecord(DialogPut& put, std::size_t group, const std::string& keyName) {
+  HeldKey& want = put.held;
   // A key others put that the records no longer make must go.
-  for (const auto& [key, owner] : put.logged) {
-    if (owner != group) continue;
-    bool made = false;
-    for (std::size_t k = 0; k < used && !made; ++k) made = held[k].key == *key;
-    if (!made) return false;
-  }
-  TsSelectTessel();
-  for (std::size_t k = 0; k < used; ++k) {
-    const HeldKey& want = held[k];
-    const BfEntry* entry = BfFindEntry(want.key);
-    if (entry == nullptr) {
-      if (want.present) return false;
-      continue;
-    }
-    if (!want.present || entry->type != want.type || entry->count != want.count ||
-        !(entry->value == want.value))
-      return false;
-  }
-  return true;
+  if (!heldByGroup(put, group, keyName, want)) return false;
+  const BfEntry* entry = BfFindEntry(keyName);
+  if (entry == nullptr) return !want.present;
+  return want.present && entry->type == want.type && entry->count == want.count && entry->value == want.value;
 }
 
 // The reserved keys' put, made again only as far as it changes "Tessel": its
@@ -473,11 +469,17 @@ bool putChanged(DialogPut& put, MenuItem* item) {
       if (at == put.owner.end() || at->second != put.group[k]) return false;
     }
   }
+  // A group others touched holds when every key they touched does.
+  put.holds.assign(n, 1);
+  TsSelectTessel();
+  for (const auto& [key, owner] : put.logged)
+    if (put.changed[owner] == 0 && put.holds[owner] != 0 && !holdsRecord(put, owner, *key))
+      put.holds[owner] = 0;
   for (std::size_t k = 0; k < n; ++k) {
     if (put.group[k] != k) continue;
     if (put.changed[k] != 0) {
       put.dirty[k] = 1;
-    } else if (put.dirty[k] != 0 && holdsRecords(put, k)) {
+    } else if (put.dirty[k] != 0 && put.holds[k] != 0) {
       put.dirty[k] = 0;
     }
   }

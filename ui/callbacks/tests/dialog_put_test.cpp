@@ -223,6 +223,8 @@ const std::vector<Scenario>& scenarios() {
        {[](Items&) { TsAiRemove("Name"); }, [](Items&) { TsAiRemove("Checked"); }}},
       {"a callback sets a validation marker", {[](Items&) { TsAiPutValidate("Checked", 0); }}},
       {"a callback puts the key two items share", {[](Items&) { TsAiPutInt("Shared", 2); }}},
+      {"a callback puts what the first of two items sharing a key puts",
+       {[](Items&) { TsAiPutTxt("Shared", "first"); }}},
       {"an item sharing a key changes",
        {[](Items& i) { g_puts[i[6]] = text("second"); }, [](Items& i) { g_puts[i[5]] = integer(1); },
         [](Items& i) { g_puts[i[6]] = undefined(); }}},
