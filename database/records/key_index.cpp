@@ -539,8 +539,10 @@ std::size_t splitAt(std::size_t size, int cap, bool append) {
 // knows without counting; HOLDS, when not -1, the number of positions the
 // index must have, as descendFrom checks it). The blocks a split needs are
 // made first: when one cannot be made, nothing has changed and the
-// allocator's status is returned.
-int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long holds = -1) {
+// allocator's status is returned. LEVELSAFTER, when given, gets the levels
+// of the index after the entry went in.
+int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long holds = -1,
+             int* levelsAfter = nullptr) {
   if (t.root() == -1) {
     if (p != 1) damaged("DSIKYA", static_cast<int>(p), t.iktab);
     int b = -1;
@@ -548,6 +550,7 @@ int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long 
     if (st != 0) return st;
     writeLeaf(b, t, {rec});
     t.root() = b;
+    if (levelsAfter != nullptr) *levelsAfter = 1;
     return 0;
   }
   const bool append = afterLast != -1 ? afterLast == 1 : p == total(t) + 1;
@@ -645,6 +648,7 @@ int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long 
     writeInner(b, t, top);
     t.root() = b;
   }
+  if (levelsAfter != nullptr) *levelsAfter = carry != -1 ? level + 1 : level;
   return 0;
 }
 
@@ -657,8 +661,9 @@ int itemsOf(int b, const Tree& t, int level, int n) {
 
 // Takes out the entry at position P and returns it. A block left empty is
 // freed, a block that fits into its neighbour is merged with it, and a root
-// left with one child gives way to it. Nothing is allocated.
-int removeAt(const Tree& t, long long p) {
+// left with one child gives way to it. Nothing is allocated. LEVELS, when
+// given, gets the levels of the index after the entry came out.
+int removeAt(const Tree& t, long long p, int* levels = nullptr) {
   Path path = descend(t, p, false, true);
   // The entries after the place move down by one where they are.
   int* e = &IC(leafEntry(path.leafLoc, 0));
@@ -670,6 +675,7 @@ int removeAt(const Tree& t, long long p) {
   if (path.steps.empty() && path.fill == 1) {
     deleteBlock(path.leaf, t);
     t.root() = -1;
+    if (levels != nullptr) *levels = 0;
     return taken;
   }
   for (const Step& s : path.steps) {
@@ -735,6 +741,7 @@ int removeAt(const Tree& t, long long p) {
     const int root = t.root();
     const long long rc = blockLoc(root, t);
     const int h = levelAt(rc, root, t);
+    if (levels != nullptr) *levels = h;
     // A root with a second child stays.
     if (h == 1 || IC(childWord(rc, 1)) != -1) break;
     const Inner in = readInner(root, t, h);
@@ -1298,8 +1305,14 @@ void moveEntry(const KeyField& k, int DIRECTION, int FROM, int TO, const Cursor:
   // A move toward the front puts the entry before FROM, never after the last
   // position: only a move toward the end needs the positions counted.
   if (insertAt(t, at, taken, FROM < TO ? -1 : 0) == 0) {
-    removeAt(t, FROM < TO ? FROM : FROM + 1LL);
-    noteHeight(k);
+    // NLEVL follows the forward index, whose levels the taking out tells.
+    int levels = 0;
+    removeAt(t, FROM < TO ? FROM : FROM + 1LL, &levels);
+    if (DIRECTION == JREVER) {
+      noteHeight(k);
+    } else {
+      RCA(k.iktab, kNLEVL) = levels;
+    }
     return;
   }
   auto word = [&](long long p) -> std::int32_t& {
@@ -1461,13 +1474,14 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const int f = fields[i];
     const KeyField k = keyField(f);
+    int forwardLevels = 0;  // NLEVL, which follows the forward index
     for (int dir : {JFORWD, JREVER}) {
       if (dir == JREVER && !twoOrders(k.kind)) break;
       const Tree t = treeOf(k, dir);
       // The index must hold the N - 1 records before (checked on the way
       // down when it has a root).
       if (t.root() == -1 && N - 1 != 0) damaged("DSIKYA", 0, N - 1);
-      const int st = insertAt(t, N, IAREC, 1, N - 1LL);
+      const int st = insertAt(t, N, IAREC, 1, N - 1LL, dir == JFORWD ? &forwardLevels : nullptr);
       if (st != 0) {
         // The record leaves the indexes it went into, the last first.
         auto undo = [&](const KeyField& done, int from) {
@@ -1484,7 +1498,7 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
         return;
       }
     }
-    noteHeight(k);
+    RCA(k.iktab, kNLEVL) = forwardLevels;
     // A new record sorts last until its key is written.
     const int rest = k.kind == JCKEY ? 0x7E7E7E7E : JMXINT;
     int first = rest;

@@ -15,6 +15,7 @@
 #include "database/internal.hpp"
 #include "database/records/dictionary.hpp"
 #include "database/records/key_index.hpp"
+#include "database/records/record_blocks.hpp"
 #include "database/records/records.hpp"
 #include "testsupport/database/database_support.hpp"
 
@@ -594,6 +595,16 @@ struct TreeTable {
     byNum.emplace(v, a);
     keys[a].first = v;
     dsPutInt(tab, a, num, v);
+    expectLevels();
+  }
+  // NLEVL: the levels of the forward index, as its root's level word says.
+  void expectLevels() const {
+    for (int field : {num, pair}) {
+      const int iktab = FLD(field, kIKTAB);
+      const int root = RCA(iktab, kIATBL);
+      const int word = root == -1 ? 0 : dsBlockWord(root, kRecFields);
+      ASSERT_EQ(RCA(iktab, kNLEVL), root == -1 ? 0 : (word > 0 ? 1 : -word)) << "NLEVL of field " << field;
+    }
   }
   void setPair(int a, std::array<int, 2> v) {
     const auto old = keys[a].second;
@@ -603,6 +614,7 @@ struct TreeTable {
     reverse.emplace(std::pair(v[1], v[0]), a);
     keys[a].second = v;
     dsPutInts(tab, a, pair, v);
+    expectLevels();
   }
   int create() {
     int a = -1, ierr = 0;
@@ -663,6 +675,7 @@ struct TreeTable {
     expectOrder(num, JNONE, byNum);
     expectOrder(pair, JFORWD, forward);
     expectOrder(pair, JREVER, reverse);
+    expectLevels();
     for (const auto& [a, k] : keys) {
       int ix = 0, found = -1;
       DSFINDI(tab, num, k.first, ix, found);
