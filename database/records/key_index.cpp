@@ -309,16 +309,20 @@ long long total(const Tree& t) {
 }
 
 // The blocks on a way down an index, kept in place: a way has at most
-// kMaxLevels blocks (levelAt), so it needs no allocation.
+// kMaxLevels blocks (levelAt), so it needs no allocation. Its places are
+// written before they are read, so they are not set up front (a search makes
+// several of these lists).
 template <class T>
 class LevelList {
  public:
+  LevelList() {}
   void push_back(const T& v) {
     if (n_ >= items_.size()) damaged("DSIKEY", static_cast<int>(n_), kMaxLevels);
     items_[n_++] = v;
   }
   void pop_back() { --n_; }
   T& back() { return items_[n_ - 1]; }
+  T& front() { return items_[0]; }
   bool empty() const { return n_ == 0; }
   std::size_t size() const { return n_; }
   const T& operator[](std::size_t i) const { return items_[i]; }
@@ -326,15 +330,18 @@ class LevelList {
   const T* end() const { return items_.data() + n_; }
 
  private:
-  std::array<T, kMaxLevels> items_;
+  union {
+    std::array<T, kMaxLevels> items_;
+  };
   std::size_t n_ = 0;
 };
 
 // The way from the root to the leaf of a position.
 struct Step {
-  int block;     // inner block
-  int slot;      // the child taken
-  int children;  // the block's children
+  int block;      // inner block
+  int slot;       // the child taken
+  int children;   // the block's children
+  long long loc;  // the block's location as the way down found it
 };
 struct Path {
   LevelList<Step> steps;  // root first
@@ -343,6 +350,13 @@ struct Path {
   int index = 0;        // the position's entry in the leaf (0-based)
   long long first = 1;  // the position of the leaf's first entry
   long long leafLoc = 0;
+  // No page was brought in on the way down, so the locations of the steps
+  // are where their blocks still are, until a page is brought in or a block
+  // is made (a page brought in may take the frame of a block passed before).
+  bool settled = false;
+  // The positions below the block the way started from, when the way had to
+  // add them up (it started from the root): -1 when it did not.
+  long long fromPositions = -1;
 };
 
 // A block on the way down, with the positions below it (the root's last
@@ -363,6 +377,52 @@ Hop rootHop(const Tree& t) {
   return {b, levelAt(c, b, t), 1, LLONG_MAX, c};
 }
 
+// Four words of a block, read as one, for the tests that go four slots a
+// step.
+using Four = std::int32_t __attribute__((vector_size(16)));
+Four fourAt(const std::int32_t* p) {
+  Four v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The sum of the N counts at COUNT, eight a step, when every count lies in
+// 0..2^20 - 1 (in 1..2^20 - 1 with POSITIVE), as the counts of a sound block
+// do: the sum then fits the 32-bit partial sums. False, with SUM not set,
+// when a count lies outside, which the caller's exact loop then finds.
+template <bool POSITIVE>
+[[gnu::always_inline]] inline bool smallCountsSum(const std::int32_t* count, int n, long long& sum) {
+  using Sums = std::uint32_t __attribute__((vector_size(16)));  // wraps where a count is out of range
+  constexpr std::int32_t kHigh = ~((1 << 20) - 1);
+  Sums a = {0, 0, 0, 0};
+  Sums b = {0, 0, 0, 0};
+  Four bits = {0, 0, 0, 0};
+  Four low = {0, 0, 0, 0};
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const Four m0 = fourAt(count + k);
+    const Four m1 = fourAt(count + k + 4);
+    a += reinterpret_cast<const Sums&>(m0);
+    b += reinterpret_cast<const Sums&>(m1);
+    bits |= m0 | m1;
+    if constexpr (POSITIVE) low |= (m0 < 1) | (m1 < 1);
+  }
+  a += b;
+  std::uint32_t tail = a[0] + a[1] + a[2] + a[3];
+  std::int32_t tailBits = bits[0] | bits[1] | bits[2] | bits[3];
+  std::int32_t tailLow = low[0] | low[1] | low[2] | low[3];
+  for (; k < n; ++k) {
+    tail += static_cast<std::uint32_t>(count[k]);
+    tailBits |= count[k];
+    if constexpr (POSITIVE) tailLow |= count[k] < 1 ? 1 : 0;
+  }
+  // At most (JLNPAG - 7) / 2 counts below 2^20 each: the sum stays below
+  // 2^31.
+  if ((tailBits & kHigh) != 0 || tailLow != 0) return false;
+  sum = tail;
+  return true;
+}
+
 // Walks from block FROM down to position P (1 to the number of positions;
 // one more when END, the place after the last entry). With KEEPPATH the way
 // is kept, with the number of children of every inner block on it. HOPS,
@@ -372,6 +432,7 @@ Hop rootHop(const Tree& t) {
 Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool keepPath, LevelList<Hop>* hops,
                  long long holds = -1) {
   Path path;
+  const int loads = IC(kFLPAG);
   int b = from.block;
   long long c = from.loc != 0 ? from.loc : blockLoc(b, t);
   int level = from.level;
@@ -391,22 +452,23 @@ Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool kee
     long long sum = expected;
     if (holds != -1 && level == from.level) {
       // The root's counts, every one checked, must add up to HOLDS.
-      sum = 0;
-      for (int k = 0; k < children; ++k) {
-        if (count[k] < 1) damaged("DSIKEY", b, count[k]);
-        sum += count[k];
+      long long quick = 0;
+      if (!smallCountsSum<true>(count, children, quick)) {
+        quick = 0;
+        for (int k = 0; k < children; ++k) {
+          if (count[k] < 1) damaged("DSIKEY", b, count[k]);
+          quick += count[k];
+        }
       }
+      sum = quick;
       if (sum != holds) damaged("DSIKYA", static_cast<int>(sum), static_cast<int>(holds));
     }
     if (children == 0) damaged("DSIKYL", b, static_cast<int>(p));
-    if (expected == 0 && holds == -1) {
-      std::array<long long, 4> part{};
-      int k = 0;
-      for (; k + 4 <= children; k += 4)
-        for (int m = 0; m < 4; ++m) part[static_cast<std::size_t>(m)] += count[k + m];
-      for (; k < children; ++k) part[0] += count[k];
-      sum = part[0] + part[1] + part[2] + part[3];
+    if (expected == 0 && holds == -1 && !smallCountsSum<false>(count, children, sum)) {
+      sum = 0;
+      for (int k = 0; k < children; ++k) sum += count[k];
     }
+    if (level == from.level) path.fromPositions = sum;
     auto check = [&](int k) {
       if (child[k] <= 0 || count[k] < 1 || (level == 2 && count[k] > t.lblck)) damaged("DSIKEY", b, count[k]);
     };
@@ -441,7 +503,7 @@ Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool kee
     q -= before;
     path.first += before;
     expected = count[slot];
-    if (keepPath) path.steps.push_back({b, slot, children});
+    if (keepPath) path.steps.push_back({b, slot, children, c});
     b = child[slot];
     c = blockLoc(b, t);
     const int below = levelAt(c, b, t);
@@ -451,7 +513,9 @@ Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool kee
   }
   path.leaf = b;
   path.leafLoc = c;
+  path.settled = IC(kFLPAG) == loads;
   path.fill = leafFill(c, b, t, expected);
+  if (from.level == 1) path.fromPositions = path.fill;
   if (holds != -1 && from.level == 1 && path.fill != holds)
     damaged("DSIKYA", path.fill, static_cast<int>(holds));
   if (q < 1 || q > path.fill + (end ? 1 : 0)) damaged("DSIKYL", b, static_cast<int>(p));
@@ -475,8 +539,10 @@ std::size_t splitAt(std::size_t size, int cap, bool append) {
 // knows without counting; HOLDS, when not -1, the number of positions the
 // index must have, as descendFrom checks it). The blocks a split needs are
 // made first: when one cannot be made, nothing has changed and the
-// allocator's status is returned.
-int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long holds = -1) {
+// allocator's status is returned. LEVELSAFTER, when given, gets the levels
+// of the index after the entry went in.
+int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long holds = -1,
+             int* levelsAfter = nullptr) {
   if (t.root() == -1) {
     if (p != 1) damaged("DSIKYA", static_cast<int>(p), t.iktab);
     int b = -1;
@@ -484,6 +550,7 @@ int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long 
     if (st != 0) return st;
     writeLeaf(b, t, {rec});
     t.root() = b;
+    if (levelsAfter != nullptr) *levelsAfter = 1;
     return 0;
   }
   const bool append = afterLast != -1 ? afterLast == 1 : p == total(t) + 1;
@@ -520,7 +587,7 @@ int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long 
   if (path.fill < t.lblck) {
     // The leaf has room (so no block was made and no page moved since the
     // way down): the entries after the place move up by one where they are.
-    int* e = &IC(leafEntry(blockLoc(path.leaf, t), 0));
+    int* e = &IC(leafEntry(path.leafLoc, 0));
     std::memmove(e + path.index + 1, e + path.index,
                  static_cast<std::size_t>(path.fill - path.index) * sizeof(int));
     e[path.index] = rec;
@@ -541,7 +608,8 @@ int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long 
     const Step& s = path.steps[static_cast<std::size_t>(i)];
     ++level;
     if (carry == -1) {
-      const long long c = blockLoc(s.block, t);
+      // Without a split nothing was made since the way down.
+      const long long c = fresh.empty() && path.settled ? s.loc : blockLoc(s.block, t);
       IC(countWord(c, t.fan, s.slot)) += 1;
       DSPAGE(JPDT, s.block);
       below = s.block;
@@ -580,6 +648,7 @@ int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long 
     writeInner(b, t, top);
     t.root() = b;
   }
+  if (levelsAfter != nullptr) *levelsAfter = carry != -1 ? level + 1 : level;
   return 0;
 }
 
@@ -592,8 +661,9 @@ int itemsOf(int b, const Tree& t, int level, int n) {
 
 // Takes out the entry at position P and returns it. A block left empty is
 // freed, a block that fits into its neighbour is merged with it, and a root
-// left with one child gives way to it. Nothing is allocated.
-int removeAt(const Tree& t, long long p) {
+// left with one child gives way to it. Nothing is allocated. LEVELS, when
+// given, gets the levels of the index after the entry came out.
+int removeAt(const Tree& t, long long p, int* levels = nullptr) {
   Path path = descend(t, p, false, true);
   // The entries after the place move down by one where they are.
   int* e = &IC(leafEntry(path.leafLoc, 0));
@@ -605,10 +675,11 @@ int removeAt(const Tree& t, long long p) {
   if (path.steps.empty() && path.fill == 1) {
     deleteBlock(path.leaf, t);
     t.root() = -1;
+    if (levels != nullptr) *levels = 0;
     return taken;
   }
   for (const Step& s : path.steps) {
-    const long long c = blockLoc(s.block, t);
+    const long long c = path.settled ? s.loc : blockLoc(s.block, t);
     IC(countWord(c, t.fan, s.slot)) -= 1;
     DSPAGE(JPDT, s.block);
   }
@@ -619,7 +690,7 @@ int removeAt(const Tree& t, long long p) {
     if (level == 1) {
       // Mostly the leaf neither empties nor fits into a neighbour, which its
       // parent's counts (checked on the way down) tell without reading more.
-      const long long pc = blockLoc(s.block, t);
+      const long long pc = path.settled ? s.loc : blockLoc(s.block, t);
       const int mine = IC(countWord(pc, t.fan, s.slot));
       const bool right = s.slot + 1 < s.children && mine + IC(countWord(pc, t.fan, s.slot + 1)) <= t.lblck;
       const bool left = s.slot > 0 && mine + IC(countWord(pc, t.fan, s.slot - 1)) <= t.lblck;
@@ -670,6 +741,7 @@ int removeAt(const Tree& t, long long p) {
     const int root = t.root();
     const long long rc = blockLoc(root, t);
     const int h = levelAt(rc, root, t);
+    if (levels != nullptr) *levels = h;
     // A root with a second child stays.
     if (h == 1 || IC(childWord(rc, 1)) != -1) break;
     const Inner in = readInner(root, t, h);
@@ -781,6 +853,9 @@ class Cursor {
       }
       if (p < 1) damaged("DSIKYL", tree_.root(), p);
       const Path path = descendFrom(tree_, from, p, false, false, &hops_);
+      // The root's positions, once added up, bound the next ways down from
+      // it: the index does not change while the cursor reads it.
+      if (from.last == LLONG_MAX) hops_.front().last = path.fromPositions;
       first_ = path.first;
       last_ = path.first + path.fill - 1;
       base_ = path.leafLoc + kBlockHeader - first_;
@@ -816,14 +891,11 @@ int compareWords(const std::int32_t* words, const KeyField& k, std::span<const i
 // to MOST positions below it. A search tests every slot of the blocks it
 // passes, so the test goes four slots a step.
 bool anyBadSlot(const std::int32_t* child, const std::int32_t* count, int n, int most) {
-  using Four = std::int32_t __attribute__((vector_size(16)));
   Four bad = {0, 0, 0, 0};
   int j = 0;
   for (; j + 4 <= n; j += 4) {
-    Four c;
-    Four m;
-    std::memcpy(&c, child + j, sizeof c);
-    std::memcpy(&m, count + j, sizeof m);
+    const Four c = fourAt(child + j);
+    const Four m = fourAt(count + j);
     bad |= (c < 1) | (m < 1) | (m > most);
   }
   bool out = (bad[0] | bad[1] | bad[2] | bad[3]) != 0;
@@ -1233,8 +1305,14 @@ void moveEntry(const KeyField& k, int DIRECTION, int FROM, int TO, const Cursor:
   // A move toward the front puts the entry before FROM, never after the last
   // position: only a move toward the end needs the positions counted.
   if (insertAt(t, at, taken, FROM < TO ? -1 : 0) == 0) {
-    removeAt(t, FROM < TO ? FROM : FROM + 1LL);
-    noteHeight(k);
+    // NLEVL follows the forward index, whose levels the taking out tells.
+    int levels = 0;
+    removeAt(t, FROM < TO ? FROM : FROM + 1LL, &levels);
+    if (DIRECTION == JREVER) {
+      noteHeight(k);
+    } else {
+      RCA(k.iktab, kNLEVL) = levels;
+    }
     return;
   }
   auto word = [&](long long p) -> std::int32_t& {
@@ -1396,13 +1474,14 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const int f = fields[i];
     const KeyField k = keyField(f);
+    int forwardLevels = 0;  // NLEVL, which follows the forward index
     for (int dir : {JFORWD, JREVER}) {
       if (dir == JREVER && !twoOrders(k.kind)) break;
       const Tree t = treeOf(k, dir);
       // The index must hold the N - 1 records before (checked on the way
       // down when it has a root).
       if (t.root() == -1 && N - 1 != 0) damaged("DSIKYA", 0, N - 1);
-      const int st = insertAt(t, N, IAREC, 1, N - 1LL);
+      const int st = insertAt(t, N, IAREC, 1, N - 1LL, dir == JFORWD ? &forwardLevels : nullptr);
       if (st != 0) {
         // The record leaves the indexes it went into, the last first.
         auto undo = [&](const KeyField& done, int from) {
@@ -1419,7 +1498,7 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
         return;
       }
     }
-    noteHeight(k);
+    RCA(k.iktab, kNLEVL) = forwardLevels;
     // A new record sorts last until its key is written.
     const int rest = k.kind == JCKEY ? 0x7E7E7E7E : JMXINT;
     int first = rest;

@@ -15,6 +15,7 @@
 #include "database/internal.hpp"
 #include "database/records/dictionary.hpp"
 #include "database/records/key_index.hpp"
+#include "database/records/record_blocks.hpp"
 #include "database/records/records.hpp"
 #include "testsupport/database/database_support.hpp"
 
@@ -594,6 +595,16 @@ struct TreeTable {
     byNum.emplace(v, a);
     keys[a].first = v;
     dsPutInt(tab, a, num, v);
+    expectLevels();
+  }
+  // NLEVL: the levels of the forward index, as its root's level word says.
+  void expectLevels() const {
+    for (int field : {num, pair}) {
+      const int iktab = FLD(field, kIKTAB);
+      const int root = RCA(iktab, kIATBL);
+      const int word = root == -1 ? 0 : dsBlockWord(root, kRecFields);
+      ASSERT_EQ(RCA(iktab, kNLEVL), root == -1 ? 0 : (word > 0 ? 1 : -word)) << "NLEVL of field " << field;
+    }
   }
   void setPair(int a, std::array<int, 2> v) {
     const auto old = keys[a].second;
@@ -603,6 +614,7 @@ struct TreeTable {
     reverse.emplace(std::pair(v[1], v[0]), a);
     keys[a].second = v;
     dsPutInts(tab, a, pair, v);
+    expectLevels();
   }
   int create() {
     int a = -1, ierr = 0;
@@ -616,6 +628,29 @@ struct TreeTable {
     forward.emplace(std::pair(last[0], last[1]), a);
     reverse.emplace(std::pair(last[1], last[0]), a);
     return a;
+  }
+  // One step of a random run over the records LIVE: with GROW (or none
+  // left) a record is made and given random keys, else with CHANGE the number
+  // key of one changes (a key set to what it was keeps its place), else one
+  // is erased.
+  void randomStep(std::mt19937& rng, std::vector<int>& live, bool grow, bool change) {
+    auto setNumTo = [&](int a, int v) {
+      if (v != keys[a].first) setNum(a, v);
+    };
+    if (grow || live.empty()) {
+      const int a = create();
+      live.push_back(a);
+      if (rng() % 4 != 0) setNumTo(a, static_cast<int>(rng() % 40));
+      setPair(a, {static_cast<int>(rng() % 12), static_cast<int>(rng() % 12)});
+    } else if (change) {
+      const int a = live[rng() % live.size()];
+      setNumTo(a, static_cast<int>(rng() % 40));
+    } else {
+      const std::size_t k = rng() % live.size();
+      erase(live[k]);
+      live[k] = live.back();
+      live.pop_back();
+    }
   }
   void erase(int a) {
     DSRECD(tab, a);
@@ -640,6 +675,7 @@ struct TreeTable {
     expectOrder(num, JNONE, byNum);
     expectOrder(pair, JFORWD, forward);
     expectOrder(pair, JREVER, reverse);
+    expectLevels();
     for (const auto& [a, k] : keys) {
       int ix = 0, found = -1;
       DSFINDI(tab, num, k.first, ix, found);
@@ -706,22 +742,7 @@ TEST_F(KeyIndexTreeTest, RandomChangesAgainstMultimapAtEveryBlockSize) {
       // The table grows to about 300 records in the first half and empties
       // in the second.
       const unsigned r = rng() % 100;
-      const bool grow = op < 900 ? r < 60 : r < 30;
-      if (grow || live.empty()) {
-        const int a = t.create();
-        live.push_back(a);
-        if (rng() % 4 != 0) t.setNum(a, static_cast<int>(rng() % 40));
-        t.setPair(a, {static_cast<int>(rng() % 12), static_cast<int>(rng() % 12)});
-      } else if (r < 75 && op < 900) {
-        const int a = live[rng() % live.size()];
-        const int v = static_cast<int>(rng() % 40);
-        if (v != t.keys[a].first) t.setNum(a, v);
-      } else {
-        const std::size_t k = rng() % live.size();
-        t.erase(live[k]);
-        live[k] = live.back();
-        live.pop_back();
-      }
+      t.randomStep(rng, live, op < 900 ? r < 60 : r < 30, r < 75 && op < 900);
       if (op % 300 == 299) {
         t.verify();
         if (HasFatalFailure()) return;
@@ -747,6 +768,33 @@ TEST_F(KeyIndexTreeTest, RandomChangesAgainstMultimapAtEveryBlockSize) {
     checkAllocator();
     closeFile();
   }
+}
+
+// With eight frames and records of a third of a page, the index blocks lie on
+// many pages and a way down from the root brings pages in, which may take
+// the frames of blocks it passed: the counts an entry put in or taken out
+// changes are still written into those blocks, wherever they now are.
+TEST_F(KeyIndexTreeTest, ChangesWhoseWayDownBringsPagesInStayRight) {
+  DSINIT(1, 4, 4, 8, 5, 6, 14, 12 * JLNPAG);
+  newDatabase("frames.dat");
+  TreeTable t = defineTreeTable(3);
+  int bulk = 0;
+  int none = JNONE;
+  DSFLD(bulk, "TREE.BULK", JIARF, none, JNONE, JLNPAG / 3, JNONE, "");
+  endSchema();
+  std::mt19937 rng(20261217u);
+  std::vector<int> live;
+  const int loads = IC(kFLPAG);
+  for (int op = 0; op < 900; ++op) {
+    const unsigned r = rng() % 100;
+    t.randomStep(rng, live, r < 55 || live.size() < 2, r < 80);
+  }
+  EXPECT_GT(IC(kFLPAG) - loads, 1000) << "pages were brought in";
+  t.verify();
+  closeFile();
+  reopen("frames.dat");
+  t.verify();
+  checkAllocator();
 }
 
 // Keys given in ascending order fill their blocks: the left block of a split
