@@ -402,24 +402,16 @@ void DSIPAL(int N, int OWNER, int STATE, int PAGE, int& FIRST, int& IERR) {
 
 namespace {
 
-// The word and page of a record address that is not negative, by shifts:
-// the same as the divisions, which the compiler cannot know are of a value
-// that is not negative.
-long long addressWord(int iarec) { return static_cast<long long>(static_cast<unsigned>(iarec) >> 3); }
-static_assert(JLNPAG == 4096, "pages are found by shifts");
-long long wordPage(long long w) { return w >> 12; }
-long long wordInPage(long long w) { return w & (JLNPAG - 1); }
-
 // dsPresentIndex, kept in line in DSPAGE, which every pin and release calls.
 [[gnu::always_inline]] inline long long presentIndex(int IAREC) {
   const int slot = IC(kCCDIR);
   if (slot < 1 || IAREC < 0) return JABSENT;
-  const long long w = addressWord(IAREC);
-  const long long p = wordPage(w);
+  const long long w = dsAddressWord(IAREC);
+  const long long p = dsWordPage(w);
   if (w >= MSDIR(slot)) return JABSENT;
   const long long c = CMA(p);
   if (c < 1) return JABSENT;
-  return c + wordInPage(w);
+  return c + dsWordInPage(w);
 }
 
 }  // namespace

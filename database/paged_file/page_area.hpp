@@ -47,6 +47,16 @@ int dsLoadFailure();
 int dsLoadAbsentPage(int LEN, int slot, long long w, long long p);
 extern int g_dsLoadFailure;
 
+// The word and page of a record address that is not negative, by shifts:
+// the same as the divisions, which the compiler cannot know are of a value
+// that is not negative.
+inline long long dsAddressWord(int iarec) {
+  return static_cast<long long>(static_cast<unsigned>(iarec) >> 3);
+}
+static_assert(JLNPAG == 4096, "pages are found by shifts");
+inline long long dsWordPage(long long w) { return w >> 12; }
+inline long long dsWordInPage(long long w) { return w & (JLNPAG - 1); }
+
 // Translates IAREC of the current directory into a common index, loading its
 // page (and the following pages of a longer record) when absent. A negative
 // IAREC asks for the address only and is replaced by its absolute value.
@@ -62,13 +72,11 @@ inline int DSIADR(int& IAREC, int LEN, int SWAP) {
   IC(kACPAG) = IC(kACPAG) >= JMXINT ? 0 : IC(kACPAG) + 1;
   const int slot = IC(kCCDIR);
   if (slot < 1) return JABSENT;
-  // The word and page by shifts: the address is not negative here.
-  static_assert(JLNPAG == 4096, "pages are found by shifts");
-  const auto w = static_cast<long long>(static_cast<unsigned>(IAREC) >> 3);
+  const long long w = dsAddressWord(IAREC);
   if (w >= MSDIR(slot)) return JABSENT;
-  const long long p = w >> 12;
+  const long long p = dsWordPage(w);
   const long long present = CMA(p);
-  if (present >= 1) return static_cast<int>(present + (w & (JLNPAG - 1)));
+  if (present >= 1) return static_cast<int>(present + dsWordInPage(w));
   return dsLoadAbsentPage(LEN, slot, w, p);
 }
 
