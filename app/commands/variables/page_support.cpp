@@ -111,13 +111,11 @@ int getText(std::string_view key, int width, std::string& text) {
   text.assign(static_cast<std::size_t>(width), ' ');
   int status = 0;
   XSGTXT(key, text, status);
-  const std::size_t last = text.find_last_not_of(' ');
-  if (last == std::string::npos) {
-    text.clear();
-  } else {
-    text.erase(last + 1);
-    text.erase(0, text.find_first_not_of(' '));
-  }
+  // Trimmed by the pages' one rule, the kept text found where it lies.
+  const std::string_view kept = trimmedView(text);
+  const std::size_t from = kept.empty() ? 0 : static_cast<std::size_t>(kept.data() - text.data());
+  text.erase(from + kept.size());
+  text.erase(0, from);
   return status;
 }
 
