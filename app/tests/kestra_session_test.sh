@@ -74,11 +74,23 @@ expect_in protected.out 'locked.mod' "write-protected model"
 cmp -s locked.mod good.mod || fail "write-protected model: the file changed"
 
 # 4. A model in use by another process: the second is refused with the name.
+#    The first holds the model until the second has been refused: its input
+#    is a pipe kept open, and the second starts only once the first shows
+#    the model's contents, however slowly a loaded machine runs either.
 cp good.mod shared.mod
-(sleep 3; printf 'exit\n') | "$program" /INTERFACE=LINE /NAME=shared /STATUS=OLD >first.out 2>&1 &
+mkfifo hold.fifo
+"$program" /INTERFACE=LINE /NAME=shared /STATUS=OLD <hold.fifo >first.out 2>&1 &
 first=$!
-sleep 1
+exec 5>hold.fifo
+tries=0
+until grep -qF 'Database contents' first.out || [ $tries -ge 600 ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
 run second 'exit\n' /NAME=shared /STATUS=OLD
+# In a subshell: a first program that died already must not end the test.
+(printf 'exit\n' >&5) 2>/dev/null
+exec 5>&-
 wait $first
 expect_in first.out 'Opening old database         : shared.mod' "model in use"
 expect_in second.out 'shared.mod' "model in use"
