@@ -35,7 +35,14 @@ constexpr int kFieldDefaultWidth = 20;
 
 InputFieldPart* fieldPart(const MenuItem* field) { return field ? field->partAs<InputFieldPart>() : nullptr; }
 
-int fieldTypeOf(const MenuItem* field) { return TsItemFieldType(field); }
+// TsItemFieldType's answer, read through the part's own answer: its cast
+// searches the class tree for a part of a derived type, as every field's is,
+// and each word typed into a field asks twice.
+int fieldTypeOf(const MenuItem* field) {
+  const StoredAttributesPart* stored =
+      field != nullptr && field->part ? field->part->storedAttributes() : nullptr;
+  return stored != nullptr ? stored->fieldType : 0;
+}
 
 bool fieldIsNumeric(int fieldType) {
   return fieldType == FIELD_INTEGER || fieldType == FIELD_REAL || fieldType == FIELD_DOUBLE;
@@ -503,8 +510,10 @@ void TsFieldHelp(MenuItem* field, bool framed) {
 MenuItem* TsFieldTtyInput(MenuItem* field, TtyToken& token, int& result) {
   const int fieldType = fieldTypeOf(field);
   if (TsTtyIsValueToken(token.kind)) {
-    std::string text = token.value;
-    const int code = TsFieldCheck(field, text);
+    // One copy of the word serves the check and the value.
+    std::optional<std::string> given = token.value;
+    const int code = TsFieldCheck(field, given);
+    std::string text = std::move(*given);
     if (code != FIELD_VALID && code != FIELD_TOO_LONG) {
       std::string raw = token.raw;
       TsFieldExplain(field, raw, code);

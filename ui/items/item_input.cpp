@@ -94,13 +94,37 @@ std::optional<std::string> unavailableWord(const MenuItem* container, const std:
 // Upper case as the abbreviation rule folds it: a to z only.
 char ttyUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+bool isLabelBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 // The label TsTtyItemLabel puts into line-mode form.
 const std::string& ttyRawLabel(const MenuItem* item) {
+  // Asked for every child at every word: the item's own label is read in place.
+  if (!item->label.empty() && !item->label.front().empty()) return item->label.front();
   const std::string& own = TsItemLabel(item);
-  if (own.empty() && (item->type == ITEM_PUSHBUTTON || item->type == ITEM_MENUBUTTON) &&
-      item->firstChild != nullptr && TsEnclosingDialog(const_cast<MenuItem*>(item)) == nullptr)
+  if ((item->type == ITEM_PUSHBUTTON || item->type == ITEM_MENUBUTTON) && item->firstChild != nullptr &&
+      TsEnclosingDialog(const_cast<MenuItem*>(item)) == nullptr)
     return TsItemLabel(item->firstChild);
   return own;
+}
+
+// Whether a label begins (not with a blank) with a character other than
+// first (upper-cased as the abbreviation rule folds it).
+bool beginsOtherwise(const TextList& label, char first) {
+  if (label.empty()) return false;
+  const std::string& text = label.front();
+  return !text.empty() && !isLabelBlank(text[0]) && ttyUpper(text[0]) != first;
+}
+
+// Whether TsTtyLabelMayMatch refuses the item for every text that begins
+// with first, seen from the labels alone: the item's own label begins
+// otherwise, or it has none and its line-mode form is empty or, for a
+// button standing for the dialog it opens, that dialog's label, which
+// begins otherwise. False: ask TsTtyLabelMayMatch.
+bool labelBeginsOtherwise(const MenuItem* item, char first) {
+  if (!item->label.empty() && !item->label.front().empty()) return beginsOtherwise(item->label, first);
+  if ((item->type == ITEM_PUSHBUTTON || item->type == ITEM_MENUBUTTON) && item->firstChild != nullptr)
+    return beginsOtherwise(item->firstChild->label, first);
+  return true;
 }
 
 // The one child (or the container itself) that the text chooses, found by
@@ -128,7 +152,12 @@ MenuItem* chooseQuickly(MenuItem* container, const std::string& text, std::strin
     }
   };
   const SkText word(text);
+  // The word's first character, upper-cased once for all the children: a
+  // child whose own label begins with another one matches nothing.
+  const std::string_view typed = word.view();
+  const char first = typed.empty() ? '\0' : ttyUpper(typed[0]);
   for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
+    if (!typed.empty() && labelBeginsOtherwise(child, first)) continue;
     if (!TsTtyLabelMayMatch(child, word)) continue;
     std::string form = TsTtyItemLabel(child);
     const int match = SkAbbrevMatch(form, word);
@@ -332,7 +361,7 @@ bool TsTtyLabelMayMatch(const MenuItem* item, SkText text) {
   if (item == nullptr || t.empty()) return false;
   const std::string& raw = ttyRawLabel(item);
   std::size_t at = 0;
-  while (at < raw.size() && (raw[at] == ' ' || raw[at] == '\t' || raw[at] == '\r' || raw[at] == '\n')) ++at;
+  while (at < raw.size() && isLabelBlank(raw[at])) ++at;
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (i > 0 && t[i] == '-') return true;
     if (at + i >= raw.size()) return false;

@@ -1102,7 +1102,8 @@ bool mxLeaveAbsentRead(const std::string& key, int fieldType) {
 void MatrixAiToItem(MenuItem* item) {
   MatrixPart* part = mxPart(item);
   if (part == nullptr) return;
-  TsMatrixBuild(item);
+  // Taken after every callback: the columns are built once.
+  if (part->data && part->data->registered == 0) TsMatrixBuild(item);
   // The rows taken after every callback are mostly the ones held: the mark
   // is given only when they change.
   const auto takeColumn = [part](std::size_t col, std::vector<std::string>&& values) {
@@ -1118,11 +1119,16 @@ void MatrixAiToItem(MenuItem* item) {
       column.clear();
     }
   };
+  // As a read of no key: the matrix is left empty. Most matrices taken are
+  // so, and are passed before the columns' room is made.
+  if (part->columns > 0 && mxLeaveAbsentRead(item->ident[0], part->types[0])) {
+    clearCells();
+    return;
+  }
   std::vector<std::vector<std::string>> read;
   for (int j = 0; j < part->columns; ++j) {
     const auto col = static_cast<std::size_t>(j);
-    // As a read of no key: the matrix is left empty.
-    if (mxLeaveAbsentRead(item->ident[col], part->types[col])) {
+    if (j > 0 && mxLeaveAbsentRead(item->ident[col], part->types[col])) {
       clearCells();
       return;
     }

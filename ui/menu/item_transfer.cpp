@@ -147,21 +147,49 @@ void takeItem(MenuItem* item, const TakeReads& reads) {
   if (takeTest(item, reads) == 1 && fromApp) item->aiToItem(item);
 }
 
+// A menu container's child as its transfers see it: a button standing for
+// the dialog it opens is that dialog.
+MenuItem* menuTarget(MenuItem* child) {
+  return child->type == ITEM_PUSHBUTTON && child->firstChild != nullptr ? child->firstChild : child;
+}
+
+// The take of an item below the dialog. Most items take nothing: passed
+// here (takeItem's first test).
+void takeIfAny(MenuItem* item, const TakeReads& reads) {
+  if (!item->ident.empty() && (item->validate != 0 || item->appDef != 0)) takeItem(item, reads);
+}
+
 // The take over the item's descendants, bottom-up, so that a container sees
 // its children's values (a menu container: its direct children, a button
-// standing for the dialog it opens).
-void takeApply(MenuItem* item, const TakeReads& reads) {
-  if (isMenuContainer(item)) {
-    for (MenuItem* child = item->firstChild; child != nullptr; child = child->next)
-      takeItem(child->type == ITEM_PUSHBUTTON && child->firstChild != nullptr ? child->firstChild : child,
-               reads);
+// standing for the dialog it opens). A dialog is taken after every callback
+// and holds some forty containers: the tree is walked without recursion,
+// down the first children and back up the parent links, a container taken
+// when the walk comes back up to it.
+void takeApply(MenuItem* root, const TakeReads& reads) {
+  if (isMenuContainer(root)) {
+    for (MenuItem* child = root->firstChild; child != nullptr; child = child->next)
+      takeItem(menuTarget(child), reads);
     return;
   }
-  for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
-    if (isDialogItem(child)) continue;
-    if (child->firstChild != nullptr) takeApply(child, reads);
-    // Most items take nothing: passed here (takeItem's first test).
-    if (!child->ident.empty() && (child->validate != 0 || child->appDef != 0)) takeItem(child, reads);
+  MenuItem* child = root->firstChild;
+  while (child != nullptr) {
+    if (!isDialogItem(child)) {
+      if (child->firstChild != nullptr) {
+        if (!isMenuContainer(child)) {
+          child = child->firstChild;
+          continue;
+        }
+        for (MenuItem* entry = child->firstChild; entry != nullptr; entry = entry->next)
+          takeItem(menuTarget(entry), reads);
+      }
+      takeIfAny(child, reads);
+    }
+    while (child->next == nullptr) {
+      child = child->parent;
+      if (child == root) return;
+      takeIfAny(child, reads);
+    }
+    child = child->next;
   }
 }
 
@@ -230,11 +258,8 @@ void TsItemTransferApply(int mode, MenuItem* item) {
     return;
   }
   if (isMenuContainer(item)) {
-    for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
-      MenuItem* target =
-          child->type == ITEM_PUSHBUTTON && child->firstChild != nullptr ? child->firstChild : child;
-      transferItem(mode, target);
-    }
+    for (MenuItem* child = item->firstChild; child != nullptr; child = child->next)
+      transferItem(mode, menuTarget(child));
     return;
   }
   for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
@@ -270,19 +295,36 @@ void TsItemTreeTransfer(int mode, MenuItem* item) {
 
 namespace {
 
-void listPutItems(MenuItem* item, std::vector<MenuItem*>& items) {
+// The items put, top-down, walked as the take walks (takeApply): a dialog
+// is put at every event.
+void listPutItems(MenuItem* root, std::vector<MenuItem*>& items) {
   auto add = [&items](MenuItem* target) {
     if (!target->ident.empty()) items.push_back(target);
   };
-  if (isMenuContainer(item)) {
-    for (MenuItem* child = item->firstChild; child != nullptr; child = child->next)
-      add(child->type == ITEM_PUSHBUTTON && child->firstChild != nullptr ? child->firstChild : child);
+  const auto addMenu = [&add](MenuItem* menu) {
+    for (MenuItem* child = menu->firstChild; child != nullptr; child = child->next) add(menuTarget(child));
+  };
+  if (isMenuContainer(root)) {
+    addMenu(root);
     return;
   }
-  for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
-    if (isDialogItem(child)) continue;
-    add(child);
-    if (child->firstChild != nullptr) listPutItems(child, items);
+  MenuItem* child = root->firstChild;
+  while (child != nullptr) {
+    if (!isDialogItem(child)) {
+      add(child);
+      if (child->firstChild != nullptr) {
+        if (!isMenuContainer(child)) {
+          child = child->firstChild;
+          continue;
+        }
+        addMenu(child);
+      }
+    }
+    while (child->next == nullptr) {
+      child = child->parent;
+      if (child == root) return;
+    }
+    child = child->next;
   }
 }
 

@@ -558,6 +558,63 @@ TEST_F(ItemInputTest, LabelTestKeepsEveryMatchingLabel) {
   }
 }
 
+// A container chooses by the word the child that the full look at every
+// label (SkArrayAbbrevIndex over the line-mode forms, its own label last)
+// chooses, and refuses the word where that look finds none or several:
+// children passed over by their label's first character included, and
+// buttons of a menu that stand, without a label, for the dialog they open.
+TEST_F(ItemInputTest, ChoiceByWordIsTheOneOfTheFullLook) {
+  const std::string labels[] = {"Options", " save as", "Save-As ", "\tMean std", "mean-std-low",
+                                "EXIT",    "a",        "",         "  ",         "-x",
+                                "x y z",   "Beta",     "beta two", "Gamma"};
+  MenuItem* box = child(dialog, ITEM_RADIOBOX, "Distribution");
+  for (const std::string& label : labels) child(box, ITEM_RADIOBUTTON, label);
+  // A menu's buttons: labelled, standing for their dialog, or neither.
+  MenuItem* menu = child(mainWindow, ITEM_PULLDOWN, "Create");
+  child(menu, ITEM_PUSHBUTTON, "Function");
+  child(TsMenuItemNew(menu, ITEM_PUSHBUTTON, 0), ITEM_DIALOGBOX, "Variable");
+  child(TsMenuItemNew(menu, ITEM_PUSHBUTTON, 0), ITEM_DIALOGBOX, " event");
+  child(TsMenuItemNew(menu, ITEM_MENUBUTTON, 0), ITEM_DIALOGBOX, "Correlation");
+  child(child(menu, ITEM_PUSHBUTTON, "Group"), ITEM_DIALOGBOX, "Variable group");
+  TsMenuItemNew(menu, ITEM_PUSHBUTTON, 0);
+  TsMenuItemNew(menu, ITEM_LABEL, 0)->line = 1;
+  const std::string texts[] = {"o",     "OPT", "options", "s",    "s-a", "save-as", "m-s",   "m-s-l",
+                               "mean-", "exi", "A",       "-x",   "x-y", "x-y-z",   "b",     "bet",
+                               "BETA",  "b-t", "g",       "dist", "d",   "zz",      "gamma", "v",
+                               "var",   "e",   "EVENT",   "c",    "f",   "func",    "gr",    "cr"};
+  for (MenuItem* container : {box, menu}) {
+    std::vector<MenuItem*> children;
+    std::vector<std::string> forms;
+    for (MenuItem* item = container->firstChild; item != nullptr; item = item->next) {
+      if (!TsTtyEnterable(item) || TsTtyItemLabel(item).empty()) continue;
+      children.push_back(item);
+      forms.push_back(TsTtyItemLabel(item));
+    }
+    forms.push_back(TsTtyItemLabel(container));
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(TsItemLabel(container) + ": " + text);
+      const int index = SkArrayAbbrevIndex(forms, text);
+      TtyToken token{TOKEN_NAME, text, text};
+      int result = 0;
+      MenuItem* chosen = TsTtyMenuItemChoose(container, token, result);
+      if (index < 0) {
+        EXPECT_EQ(result, TTY_REJECTED);
+        continue;
+      }
+      const auto at = static_cast<std::size_t>(index);
+      EXPECT_EQ(token.raw, forms[at]);
+      if (at == children.size()) {
+        EXPECT_EQ(result, TTY_SELF);
+        EXPECT_EQ(chosen, container);
+      } else {
+        EXPECT_EQ(result, TTY_CHILD);
+        EXPECT_EQ(chosen, children[at]);
+      }
+    }
+  }
+  TsOutClear();
+}
+
 TEST_F(ItemInputTest, ContainerDefaultThatNamesNoChild) {
   MenuItem* box = radioBox();
   box->defaultValue = {"Beta"};

@@ -162,6 +162,51 @@ TEST_F(ItemTransferTest, ATakeUsesAKnownValidationStatus) {
   EXPECT_EQ(read->validationState, -1);
 }
 
+// A dialog several containers deep: the take comes back up to each container
+// after its items, whatever depth the walk climbs from, passes dialogs
+// attached inside, and takes a menu's entries (a button as the dialog it
+// opens) before the menu; the items the put lists come top-down, in the
+// order of the whole put.
+TEST_F(ItemTransferTest, TakeAndPutListWalkNestedContainers) {
+  MenuItem* dialog = TsMenuItemNew(mainWindow, ITEM_DIALOGBOX, 0);
+  const auto container = [this](MenuItem* parent, int type, const std::string& ident) {
+    MenuItem* item = field(parent, ident);
+    item->type = type;
+    item->appDef = 1;
+    return item;
+  };
+  container(dialog, ITEM_INPUTFIELD, "f1");
+  MenuItem* c1 = container(dialog, ITEM_LABEL, "c1");
+  MenuItem* c2 = container(c1, ITEM_LABEL, "c2");
+  container(c2, ITEM_INPUTFIELD, "f2");
+  MenuItem* c3 = TsMenuItemNew(c2, ITEM_LABEL, 0);
+  container(c3, ITEM_INPUTFIELD, "f3");
+  container(TsMenuItemNew(c1, ITEM_ATTDIALOGBOX, 0), ITEM_INPUTFIELD, "attached");
+  MenuItem* menu = container(dialog, ITEM_FIXEDMENU, "menu");
+  MenuItem* opened = container(TsMenuItemNew(menu, ITEM_PUSHBUTTON, 0), ITEM_DIALOGBOX, "opened");
+  opened->validate = 1;
+  markers["opened"] = 3;
+  container(menu, ITEM_INPUTFIELD, "f4");
+  field(dialog, "f5");  // no AppDef: put, never taken
+  container(dialog, ITEM_INPUTFIELD, "f6");
+  TsItemTreeTransfer(TRANSFER_TAKE, dialog);
+  // A dialog and a menu are structural: only the dialog's validation is read.
+  EXPECT_EQ(g_transferLog, (std::vector<std::string>{"take f1", "take f2", "take f3", "take c2", "take c1",
+                                                     "take f4", "take f6", "after 2"}));
+  EXPECT_EQ(opened->validationState, 3);
+  g_transferLog.clear();
+  TsItemTreeTransfer(TRANSFER_PUT, dialog);
+  std::vector<MenuItem*> items;
+  TsItemTreePutItems(dialog, items);
+  std::vector<std::string> listed;
+  for (const MenuItem* item : items) listed.push_back("put " + item->ident.front());
+  listed.push_back("after 1");
+  std::erase_if(g_transferLog, [](const std::string& entry) { return entry.starts_with("mark "); });
+  EXPECT_EQ(listed, g_transferLog);
+  EXPECT_EQ(listed.front(), "put f1");
+  EXPECT_EQ(listed.size(), 11U);
+}
+
 TEST_F(ItemTransferTest, FetchAndStoreFollowActivity) {
   MenuItem* dialog = TsMenuItemNew(mainWindow, ITEM_DIALOGBOX, 0);
   field(dialog, "shown");
