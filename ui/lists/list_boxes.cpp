@@ -207,7 +207,9 @@ MenuItem* listBoxInput(MenuItem* item, TtyToken& token, int& result) {
     TsOutAdd("There is nothing to select.\n");
     return item;
   }
-  const int index = SkArrayAbbrevIndex(data.values, text);
+  // The list's index answers as a pass over its values would: the same
+  // list is asked at every command, and refilled with the same values.
+  const int index = TsListAbbrevHits(data, SkText(text)).index();
   if (index == -1) {
     TsOutAdd("Ambiguous input: " + (isDefault ? text : token.raw) + "\n");
     TsAddAmbiguousHint(data.values, text);
