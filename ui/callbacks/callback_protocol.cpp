@@ -696,7 +696,7 @@ int TsActivate(int lineMode, MenuItem* item) {
       // waits is filled, from a copy.
       if (lineMode != 0 && ListNamedFilled(shown) && ListNamedFilled(refused)) {
         ListPendingToFlags();
-        if (!shown.empty() && valueFollowsList(member)) ListEnsureFresh(TextList(shown));
+        if (!shown.empty() && valueFollowsList(member)) ListEnsureFresh(shown);
         return 0;
       }
       const TextList lists = TsItemListRef(member);

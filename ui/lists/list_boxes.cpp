@@ -207,7 +207,9 @@ MenuItem* listBoxInput(MenuItem* item, TtyToken& token, int& result) {
     TsOutAdd("There is nothing to select.\n");
     return item;
   }
-  const int index = SkArrayAbbrevIndex(data.values, text);
+  // The list's index answers as a pass over its values would: the same
+  // list is asked at every command, and refilled with the same values.
+  const int index = TsListAbbrevHits(data, SkText(text)).index();
   if (index == -1) {
     TsOutAdd("Ambiguous input: " + (isDefault ? text : token.raw) + "\n");
     TsAddAmbiguousHint(data.values, text);
@@ -585,7 +587,14 @@ void ListBoxVecAiToItem(MenuItem* listBox) {
     return data.values[static_cast<std::size_t>(index)];
   };
   if (listBox->lastAsDef != 0) {
-    if (part->value && SkArrayAbbrevIndex(data.values, *part->value) != -2) return;
+    // The value stays while any value matches it: the first match ends the
+    // pass over a list of thousands of names.
+    if (part->value) {
+      const SkText kept(*part->value);
+      if (std::any_of(data.values.begin(), data.values.end(),
+                      [&](const std::string& value) { return SkAbbrevMatch(value, kept) != 0; }))
+        return;
+    }
     if (std::optional<std::string> taken = uniqueDefault()) {
       listBoxTake(part, std::move(taken));
     } else if (!data.values.empty()) {

@@ -185,18 +185,28 @@ void TsListMaskFromAi(MenuItem* item, ListData& data) {
 void TsListSetWindowedMasks(bool on) { g_listMasks.windowed = on; }
 bool TsListWindowedMasks() { return g_listMasks.windowed; }
 
+namespace {
+
+// A refill that brings the values the list had keeps their index: a list
+// box is refilled at every event of its dialog, mostly with what it held.
+void takeValues(ListData& data, std::vector<std::string> values) {
+  if (values == data.values) return;
+  data.values = std::move(values);
+  valuesChanged(data);
+}
+
+}  // namespace
+
 int TsListRefresh(const MenuItem* item, ListData& data) {
   if (!data.list.empty()) {
     int fieldType = FIELD_TEXT;
-    data.values = ListUnionValues(data.list, fieldType);
-    valuesChanged(data);
+    takeValues(data, ListUnionValues(data.list, fieldType));
     return 0;
   }
   int count = 0;
   int status = 0;
   const std::string key = item != nullptr && !item->ident.empty() ? item->ident.front() : std::string();
-  data.values = TsAiGetVecAsText(key, data.fieldType, count, status);
-  valuesChanged(data);
+  takeValues(data, TsAiGetVecAsText(key, data.fieldType, count, status));
   return status;
 }
 

@@ -29,7 +29,8 @@ struct ListData {
   TextList list;                    // Idents of the defined lists; empty for none
   std::vector<std::string> values;  // the number of values is values.size()
   // The values sorted for names looked up among them (TsListAbbrevHits),
-  // and the lookups since the values were last filled.
+  // and the lookups since the values last changed (a refill with the same
+  // values keeps both).
   std::unique_ptr<SkAbbrevIndex> valueIndex;
   int lookups = 0;
   std::unique_ptr<MenuItem> maskField;  // a detached Text InputField "Mask:", or none

@@ -34,6 +34,8 @@ struct ListModuleState {
   std::vector<std::string> pendingWithValues;
   std::vector<std::string> pendingEmpty;
   ListWaitServices wait;
+  // The room of ListFillEvent's Idents asked, kept between events.
+  std::vector<std::string_view> askedRoom;
   // The fill that a waiting list takes when it is read.
   ListFillRoutine waitingFill;
 };
@@ -310,7 +312,10 @@ const std::vector<std::string>& ListValues(const MenuItem* list) {
 void ListEnsureFresh(const TextList& names) {
   // Most lists named do not wait: the few that do are looked at first.
   if (!anyNamed(waitingParts(), names)) return;
-  for (const std::string& name : names) freshen(ListFind(name));
+  // A fill may set the attributes the names were read from: they are
+  // copied once there is one to make.
+  const TextList named = names;
+  for (const std::string& name : named) freshen(ListFind(name));
 }
 
 bool ListHolds(const MenuItem* list, int fieldType, const std::string& value,
@@ -429,23 +434,43 @@ bool leftWaiting(MenuItem* list, const ListFillRoutine& fill) {
 
 void ListFillEvent(int mode, MenuItem* item, const ListFillRoutine& fill,
                    const std::function<void(std::vector<std::string_view>& idents)>& keepAsked) {
-  TextList names = item != nullptr ? item->updateList : TextList{};
-  MenuItem* root = listState().root;
-  if (root != nullptr && keepAsked) {
-    std::vector<std::string_view> asked;
-    asked.reserve(64);  // the program defines some forty lists
-    for (MenuItem* list = root->firstChild; list != nullptr; list = list->next)
+  // The item's UpdateList is read where it lies (nothing sets it after the
+  // menu is read), and the Idents asked are views of the lists' own: an
+  // event asks after every list, and copying the names for each event cost
+  // more than judging them.
+  static const TextList kNoNames;
+  const TextList& named = item != nullptr ? item->updateList : kNoNames;
+  auto& state = listState();
+  // The room of the Idents offered is kept between events; an event inside
+  // a fill (none is known) would take an empty one.
+  std::vector<std::string_view> asked = std::move(state.askedRoom);
+  asked.clear();
+  if (state.root != nullptr && keepAsked) {
+    for (MenuItem* list = state.root->firstChild; list != nullptr; list = list->next)
       if (list->type == ITEM_DEFINELIST && !list->ident.empty()) asked.emplace_back(list->ident.front());
     keepAsked(asked);
-    for (std::string_view ident : asked)
-      if (std::find(names.begin(), names.end(), ident) == names.end()) names.emplace_back(ident);
+    // An Ident named by the item, or asked by an earlier list of that Ident,
+    // is filled once.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < asked.size(); ++k) {
+      const std::string_view ident = asked[k];
+      if (std::find(named.begin(), named.end(), ident) != named.end()) continue;
+      if (std::find(asked.begin(), asked.begin() + static_cast<std::ptrdiff_t>(kept), ident) !=
+          asked.begin() + static_cast<std::ptrdiff_t>(kept))
+        continue;
+      asked[kept++] = ident;
+    }
+    asked.resize(kept);
   }
-  for (const std::string& name : names) {
+  const auto fillNamed = [&](std::string_view name) {
     MenuItem* list = ListFind(name);
-    if (list == nullptr) continue;
-    if (mode == 1 && leftWaiting(list, fill)) continue;
+    if (list == nullptr) return;
+    if (mode == 1 && leftWaiting(list, fill)) return;
     fillOne(list, fill);
-  }
+  };
+  for (const std::string& name : named) fillNamed(name);
+  for (std::string_view ident : asked) fillNamed(ident);
+  state.askedRoom = std::move(asked);
   ListPendingToFlags();
 }
 

@@ -168,6 +168,26 @@ TEST_F(ListBoxTest, ValuesFromTheBufferAndTheValueKeptOrDefaulted) {
   EXPECT_EQ(TsListBoxValue(box), std::nullopt);
 }
 
+// With LastAsDef a value stays while it matches any value, the last one or
+// more than one; else the first value takes its place.
+TEST_F(ListBoxTest, AValueKeptWhileItMatchesAnyValue) {
+  MenuItem* box = TsMenuItemNew(dialog, ITEM_LISTBOX, 0);
+  box->ident = {"KEY"};
+  box->lastAsDef = 1;
+  ASSERT_EQ(TsAiPutTvc("KEY", std::vector<std::string>{"ALPHA", "ALPINE", "GAMMA"}), 0);
+  struct Case {
+    std::string value;
+    std::string after;
+  };
+  for (const Case& c : {Case{"GAMMA", "GAMMA"}, Case{"GA", "GA"}, Case{"ALP", "ALP"},
+                        Case{"alpine", "alpine"}, Case{"DELTA", "ALPHA"}}) {
+    TsListBoxSetValue(box, c.value);
+    box->vecAiToItem(box);
+    EXPECT_EQ(TsListBoxValue(box), std::optional<std::string>(c.after)) << c.value;
+  }
+  TsAiRemove("KEY");
+}
+
 TEST_F(ListBoxTest, ListingAndValueAttribute) {
   definedList("Names", FIELD_NAME, {"ALPHA", "ALPINE", "BETA"});
   MenuItem* box = listBox("Names");

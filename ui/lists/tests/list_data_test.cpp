@@ -97,6 +97,32 @@ TEST_F(ListDataTest, RefreshFromListsOrFromTheBuffer) {
   EXPECT_TRUE(own->values.empty());
 }
 
+// Names are looked up through an index kept while refills bring the same
+// values; a refill with other values, even as many, is looked up anew.
+TEST_F(ListDataTest, LookupsFollowEveryRefillOfTheValues) {
+  MenuItem* box = TsMenuItemNew(mainWindow, ITEM_LISTBOX, 0);
+  box->ident = {"Choice"};
+  auto data = TsListDataNew(box);
+  struct Case {
+    std::vector<std::string> values;
+    std::string name;
+    int index;  // as SkArrayAbbrevIndex answers: -1 ambiguous, -2 none
+  };
+  const Case cases[] = {
+      {{"normal", "lognormal", "gumbel"}, "log", 1},     {{"normal", "lognormal", "gumbel"}, "gum", 2},
+      {{"normal", "lognormal", "gumbel"}, "n", 0},       {{"gumbel", "normal", "weibull"}, "gum", 0},
+      {{"gumbel", "normal", "weibull"}, "log", -2},      {{"gumbel", "normal", "weibull"}, "w", 2},
+      {{"lognormal", "logistic", "uniform"}, "log", -1},
+  };
+  for (const Case& c : cases) {
+    TsAiPutTvc("Choice", c.values);
+    ASSERT_EQ(TsListRefresh(box, *data), 0);
+    // The first lookup is a pass over the values, the later ones the index.
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(TsListAbbrevHits(*data, SkText(c.name)).index(), c.index) << c.name;
+  }
+  TsAiRemove("Choice");
+}
+
 TEST_F(ListDataTest, MaskFiltersNames) {
   auto data = TsListDataNew(mainWindow);
   EXPECT_EQ(TsListMaskPasses(*data, "anything"), 1);
