@@ -16,8 +16,6 @@
 namespace kestra {
 namespace {
 
-long long g_generation = 0;
-
 // Looks NAME up in the current directory's dictionary.
 int lookup(std::string_view NAME, int& IDTAB, int& IDFLD) {
   int ierr = 0;
@@ -52,11 +50,7 @@ void PDFLDH(std::string_view NAME, int& IDTAB, int& IDFLD) {
   }
 }
 
-void pdNewHandleGeneration() { ++g_generation; }
-long long pdHandleGeneration() { return g_generation; }
-
 void ModelField::resolve() {
-  if (generation_ == g_generation && tab_ != -1) return;
   tab_ = -1;
   fld_ = -1;
   if (name_.find('.') == std::string_view::npos) {
@@ -64,17 +58,7 @@ void ModelField::resolve() {
   } else {
     PDFLDH(name_, tab_, fld_);
   }
-  if (tab_ != -1) generation_ = g_generation;
-}
-
-int ModelField::tab() {
-  resolve();
-  return tab_;
-}
-
-int ModelField::fld() {
-  resolve();
-  return fld_;
+  if (tab_ != -1) generation_ = pdHandleGeneration();
 }
 
 int pdGetInt(ModelField& f, int IAREC) {
