@@ -271,6 +271,41 @@ TEST_F(VariablesTest, MultiDimensionalVariablesHaveCoordinateNames) {
   EXPECT_EQ(status, -2);
 }
 
+// Each name holds its own text and upper-case key, whatever name was made
+// before it: a shorter one after a longer one keeps nothing of the longer
+// one's end, and a name beyond 25 characters is cut.
+TEST_F(VariablesTest, NamesMadeInTurnHoldTheirOwnTextAndKey) {
+  const int x = makeNormal("X", 0.0, 1.0);
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::string_view key;
+  };
+  const std::array<Case, 3> cases = {
+      {{"Long-Coordinate-Name-That-Is-Cut", "Long-Coordinate-Name-That", "LONG-COORDINATE-NAME-THAT"},
+       {"b-2", "b-2", "B-2"},
+       {"Mid-name_7", "Mid-name_7", "MID-NAME_7"}}};
+  ModelField ikeys{"COORDNAM.IKEYS"};
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    const int number = 10 + static_cast<int>(k);
+    int status = 0;
+    if (k == 1) {
+      pdCreateNewName("VAR-COORD", " ", cases[k].name, x, number, status);
+    } else {
+      PDCRCN("VAR-COORD", " ", cases[k].name, x, number, status);
+    }
+    ASSERT_EQ(status, 0);
+    int made = -1;
+    for (const int a : modeltest::allRecords("COORDNAM"))
+      if (pdGetInts(ikeys, a, 4) == std::vector<int>{1, 0, x, number}) made = a;
+    ASSERT_NE(made, -1);
+    EXPECT_EQ(text("COORDNAM.TEXT", made, 25), cases[k].text);
+    EXPECT_EQ(text("COORDNAM.CKEY", made, 25), cases[k].key);
+  }
+  for (std::size_t k = 0; k < cases.size(); ++k) PDDECN("VAR-COORD", x, 10 + static_cast<int>(k));
+}
+
 TEST_F(VariablesTest, FunctionVariableGetsOptionsCoordinateAndArgumentNames) {
   const int f = makeFunction("Beam", 3, 2, {-3, -2, 2});
   const std::vector<std::string> parnam = {"", ""};
