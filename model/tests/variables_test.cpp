@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <limits>
@@ -269,6 +270,54 @@ TEST_F(VariablesTest, MultiDimensionalVariablesHaveCoordinateNames) {
   EXPECT_NE(messages().find("Attempt to create an already existing coordinate"), std::string::npos);
   PDCRCN("VAR-THING", " ", "X-1", x, 1, status);
   EXPECT_EQ(status, -2);
+}
+
+// A new VALUE holds every field it was made with, and its sensitivity off
+// (left as the new record holds it), also in the space of deleted VALUEs
+// whose sensitivity was on.
+TEST_F(VariablesTest, NewValueHoldsItsFieldsAndSensitivityOffInTheSpaceOfDeletedOnes) {
+  const int x = makeNormal("X", 0.0, 1.0);
+  const int y = makeNormal("Y", 0.0, 1.0);
+  struct Case {
+    int record;
+    int coord;
+    double dbl;
+    int itype;
+  };
+  const std::array<Case, 4> cases = {{{-1, -1, 1.5, 1}, {y, -1, 0.0, 2}, {y, 2, 0.0, 3}, {y, 0, 0.0, 4}}};
+  ModelField sens{"VALUE.SENS"};
+  std::vector<int> old;
+  for (int k = 0; k < 8; ++k) {
+    int a = -1;
+    PDCRVL(y, "EVENT.LHS", -1, -1, 9.0, a);
+    ASSERT_NE(a, -1);
+    pdPutInt(sens, a, 1);
+    old.push_back(a);
+  }
+  for (const int a : old) pdDeleteValue(a);
+  // An address is 8 times the record's first word and a generation: a new
+  // record at or before the last word of the deleted ones lies in their space.
+  bool reused = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.itype);
+    int a = -1;
+    PDCRVL(x, "VARIABLE.VAL", c.record, c.coord, c.dbl, a);
+    ASSERT_NE(a, -1);
+    reused = reused || a / 8 <= *std::max_element(old.begin(), old.end()) / 8;
+    EXPECT_EQ(integer("VALUE.SENS", a), 0);
+    EXPECT_EQ(integer("VALUE.FROM.REC", a), x);
+    EXPECT_EQ(text("VALUE.FROM.FLD", a, 16), "VARIABLE.VAL");
+    EXPECT_EQ(integer("VALUE.RECORD", a), c.record);
+    EXPECT_EQ(integer("VALUE.ITYPE", a), c.itype);
+    if (c.itype == 1) {
+      ModelField dbl{"VALUE.DBL"};
+      EXPECT_EQ(pdGetDbl(dbl, a), c.dbl);
+    } else {
+      EXPECT_EQ(integer("VALUE.COORD", a), c.coord);
+    }
+    pdDeleteValue(a);
+  }
+  EXPECT_TRUE(reused);
 }
 
 // Each name holds its own text and upper-case key, whatever name was made
