@@ -133,6 +133,26 @@ void pdPutTexts(std::span<ModelField* const> fields, int IAREC, std::span<const 
   }
 }
 
+namespace {
+
+// Calls PUT with a writable copy of VALUES (the dynamic-array routines take
+// their values as writable): a short array, as most are, on the stack rather
+// than in a heap block.
+template <class T, class Put>
+void withWritableCopy(std::span<const T> values, Put put) {
+  constexpr std::size_t kShort = 16;
+  if (values.size() <= kShort) {
+    std::array<T, kShort> copy;
+    std::copy(values.begin(), values.end(), copy.begin());
+    put(std::span<T>(copy.data(), values.size()));
+  } else {
+    std::vector<T> copy(values.begin(), values.end());
+    put(std::span<T>(copy));
+  }
+}
+
+}  // namespace
+
 std::vector<int> pdGetInts(ModelField& f, int IAREC, int n) {
   std::vector<int> v(static_cast<std::size_t>(n), 0);
   int used = n;
@@ -163,9 +183,10 @@ std::vector<int> pdGetIntArray(ModelField& f, int IAREC) {
 }
 
 void pdPutIntArray(ModelField& f, int IAREC, std::span<const int> values) {
-  std::vector<int> v(values.begin(), values.end());
-  int n = static_cast<int>(v.size());
-  DEDYIA(5, f.tab(), IAREC, f.fld(), 1, n, v);
+  withWritableCopy(values, [&](std::span<int> v) {
+    int n = static_cast<int>(v.size());
+    DEDYIA(5, f.tab(), IAREC, f.fld(), 1, n, v);
+  });
 }
 
 void pdAppendIntArray(ModelField& f, int IAREC, std::span<const int> values) {
@@ -186,9 +207,10 @@ std::vector<double> pdGetDblArray(ModelField& f, int IAREC) {
 }
 
 void pdPutDblArray(ModelField& f, int IAREC, std::span<const double> values) {
-  std::vector<double> v(values.begin(), values.end());
-  int n = static_cast<int>(v.size());
-  DEDYAD(5, f.tab(), IAREC, f.fld(), 1, n, v);
+  withWritableCopy(values, [&](std::span<double> v) {
+    int n = static_cast<int>(v.size());
+    DEDYAD(5, f.tab(), IAREC, f.fld(), 1, n, v);
+  });
 }
 
 std::vector<std::string> pdGetTextArray(ModelField& f, int IAREC, int width) {

@@ -15,6 +15,7 @@
 
 #include "database/common_area.hpp"
 #include "database/records/dynamic_arrays.hpp"
+#include "model/deletion.hpp"
 #include "model/list_callback.hpp"
 #include "model/name_lists.hpp"
 #include "model/variables/coordinate_names.hpp"
@@ -270,6 +271,56 @@ TEST_F(VariablesTest, MultiDimensionalVariablesHaveCoordinateNames) {
   EXPECT_NE(messages().find("Attempt to create an already existing coordinate"), std::string::npos);
   PDCRCN("VAR-THING", " ", "X-1", x, 1, status);
   EXPECT_EQ(status, -2);
+}
+
+// A new variable's power of an extreme (EXT), sublevel integration (INTLEV)
+// and process property (PRC) are 0 (left as the new record holds them), also
+// in the space of deleted variables that had them set.
+TEST_F(VariablesTest, NewVariablesHaveTheirSettingsOffInTheSpaceOfDeletedOnes) {
+  ModelField ext{"VARIABLE.EXT"};
+  ModelField intlev{"VARIABLE.INTLEV"};
+  ModelField prc{"VARIABLE.PRC"};
+  std::vector<int> old;
+  for (const char* name : {"Old1", "Old2", "Old3", "Old4"}) {
+    old.push_back(makeNormal(name, 0.0, 1.0));
+    pdPutInt(ext, old.back(), 2);
+    pdPutInt(intlev, old.back(), 1);
+    pdPutInt(prc, old.back(), 1);
+  }
+  for (const int a : old) PDDEVA(a);
+  // An address is 8 times the record's first word and a generation.
+  bool reused = false;
+  for (const char* name : {"New1", "New2", "New3", "New4"}) {
+    SCOPED_TRACE(name);
+    const int x = makeNormal(name, 0.0, 1.0);
+    reused = reused || x / 8 <= *std::max_element(old.begin(), old.end()) / 8;
+    EXPECT_EQ(pdGetInt(ext, x), 0);
+    EXPECT_EQ(pdGetInt(intlev, x), 0);
+    EXPECT_EQ(pdGetInt(prc, x), 0);
+    EXPECT_EQ(integer("VARIABLE.REC", x), x);
+  }
+  EXPECT_TRUE(reused);
+}
+
+// A dynamic array put whole holds exactly the values given, for short arrays
+// and long ones alike, and replaces a longer one before it.
+TEST_F(VariablesTest, DynamicArraysPutWholeHoldTheirValues) {
+  const int x = makeNormal("X", 0.0, 1.0);
+  ModelField frac{"VARIABLE.FRAC"};
+  ModelField fit{"VARIABLE.FIT"};
+  for (const int n : {40, 0, 1, 16, 17, 3}) {
+    SCOPED_TRACE(n);
+    std::vector<double> d;
+    std::vector<int> i;
+    for (int k = 0; k < n; ++k) {
+      d.push_back(0.5 * k - 3.0);
+      i.push_back(7 * k - 11);
+    }
+    pdPutDblArray(frac, x, d);
+    pdPutIntArray(fit, x, i);
+    EXPECT_EQ(pdGetDblArray(frac, x), d);
+    EXPECT_EQ(pdGetIntArray(fit, x), i);
+  }
 }
 
 // A new VALUE holds every field it was made with, and its sensitivity off
