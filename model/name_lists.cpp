@@ -48,7 +48,10 @@ class StoredVariable : public VariableListFacts {
 void pdMarkVariableLists(std::string_view type, int dim, int npar, VariableListFacts& facts) {
   changed("VarAll");
   changed("VarCha");
-  auto is = [&](const char* t) { return type == pdFixed(t, 12); };
+  // TYPE equals T blank-padded to 12 characters (as pdFixed(T, 12) makes it).
+  auto is = [&](std::string_view t) {
+    return type.size() == 12 && type.starts_with(t) && trimBlanks(type.substr(t.size())).empty();
+  };
   if (is("DISTRIBUTION") || is("SPLINE DIST") || is("DISFIT")) {
     if (dim == 1) {
       changed("VarDis1D");

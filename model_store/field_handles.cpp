@@ -16,8 +16,6 @@
 namespace kestra {
 namespace {
 
-long long g_generation = 0;
-
 // Looks NAME up in the current directory's dictionary.
 int lookup(std::string_view NAME, int& IDTAB, int& IDFLD) {
   int ierr = 0;
@@ -52,11 +50,7 @@ void PDFLDH(std::string_view NAME, int& IDTAB, int& IDFLD) {
   }
 }
 
-void pdNewHandleGeneration() { ++g_generation; }
-long long pdHandleGeneration() { return g_generation; }
-
 void ModelField::resolve() {
-  if (generation_ == g_generation && tab_ != -1) return;
   tab_ = -1;
   fld_ = -1;
   if (name_.find('.') == std::string_view::npos) {
@@ -64,17 +58,7 @@ void ModelField::resolve() {
   } else {
     PDFLDH(name_, tab_, fld_);
   }
-  if (tab_ != -1) generation_ = g_generation;
-}
-
-int ModelField::tab() {
-  resolve();
-  return tab_;
-}
-
-int ModelField::fld() {
-  resolve();
-  return fld_;
+  if (tab_ != -1) generation_ = pdHandleGeneration();
 }
 
 int pdGetInt(ModelField& f, int IAREC) {
@@ -149,6 +133,26 @@ void pdPutTexts(std::span<ModelField* const> fields, int IAREC, std::span<const 
   }
 }
 
+namespace {
+
+// Calls PUT with a writable copy of VALUES (the dynamic-array routines take
+// their values as writable): a short array, as most are, on the stack rather
+// than in a heap block.
+template <class T, class Put>
+void withWritableCopy(std::span<const T> values, Put put) {
+  constexpr std::size_t kShort = 16;
+  if (values.size() <= kShort) {
+    std::array<T, kShort> copy;
+    std::copy(values.begin(), values.end(), copy.begin());
+    put(std::span<T>(copy.data(), values.size()));
+  } else {
+    std::vector<T> copy(values.begin(), values.end());
+    put(std::span<T>(copy));
+  }
+}
+
+}  // namespace
+
 std::vector<int> pdGetInts(ModelField& f, int IAREC, int n) {
   std::vector<int> v(static_cast<std::size_t>(n), 0);
   int used = n;
@@ -179,9 +183,10 @@ std::vector<int> pdGetIntArray(ModelField& f, int IAREC) {
 }
 
 void pdPutIntArray(ModelField& f, int IAREC, std::span<const int> values) {
-  std::vector<int> v(values.begin(), values.end());
-  int n = static_cast<int>(v.size());
-  DEDYIA(5, f.tab(), IAREC, f.fld(), 1, n, v);
+  withWritableCopy(values, [&](std::span<int> v) {
+    int n = static_cast<int>(v.size());
+    DEDYIA(5, f.tab(), IAREC, f.fld(), 1, n, v);
+  });
 }
 
 void pdAppendIntArray(ModelField& f, int IAREC, std::span<const int> values) {
@@ -202,9 +207,10 @@ std::vector<double> pdGetDblArray(ModelField& f, int IAREC) {
 }
 
 void pdPutDblArray(ModelField& f, int IAREC, std::span<const double> values) {
-  std::vector<double> v(values.begin(), values.end());
-  int n = static_cast<int>(v.size());
-  DEDYAD(5, f.tab(), IAREC, f.fld(), 1, n, v);
+  withWritableCopy(values, [&](std::span<double> v) {
+    int n = static_cast<int>(v.size());
+    DEDYAD(5, f.tab(), IAREC, f.fld(), 1, n, v);
+  });
 }
 
 std::vector<std::string> pdGetTextArray(ModelField& f, int IAREC, int width) {

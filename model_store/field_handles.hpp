@@ -24,10 +24,17 @@ void PDTABH(std::string_view NAME, int& IDTAB);
 // (severity 2), both handles -1.
 void PDFLDH(std::string_view NAME, int& IDTAB, int& IDFLD);
 
+namespace detail {
+// The current generation of cached handles; only the two routines below
+// change it. It lies here so that a handle's check for it is inline: every
+// record access of the model store asks its fields for their handles.
+inline long long g_handleGeneration = 0;
+}  // namespace detail
+
 // Starts a new generation of cached handles (a model database was opened).
-void pdNewHandleGeneration();
+inline void pdNewHandleGeneration() { ++detail::g_handleGeneration; }
 // The current generation: caches of the opened model database compare it.
-long long pdHandleGeneration();
+inline long long pdHandleGeneration() { return detail::g_handleGeneration; }
 
 // A table or field name with its cached handles.
 class ModelField {
@@ -37,11 +44,20 @@ class ModelField {
   template <class Text>
   requires std::same_as<Text, std::string>
   explicit ModelField(Text&& name) = delete;
-  int tab();
-  int fld();
+  int tab() {
+    if (!current()) resolve();
+    return tab_;
+  }
+  int fld() {
+    if (!current()) resolve();
+    return fld_;
+  }
   std::string_view name() const { return name_; }
 
  private:
+  // Resolved in the current generation (a name the dictionary lacks is looked
+  // up again at each use, as it always was).
+  bool current() const { return generation_ == detail::g_handleGeneration && tab_ != -1; }
   void resolve();
   std::string_view name_;
   int tab_ = -1;

@@ -42,6 +42,9 @@ void indexValue(int value, int record) {
   if (ix.built && record != -1) ix.byRecord[record].push_back(value);
 }
 
+// The width of VALUE.FROM.FLD.
+constexpr int kFieldWidth = 16;
+
 int itypeOf(int RECORD, int COORD) {
   if (RECORD == -1) return 1;
   if (COORD == -1) return 2;
@@ -75,19 +78,30 @@ int createValue(int FROMREC, std::string_view FROMFLD, int RECORD, int itype, in
   int ierr = 0;
   DSRECN(g_valItype.tab(), iarec, ierr);
   if (ierr != 0 || iarec == -1) return -1;
+  // The fields in two record accesses, counted as the three puts they stand
+  // for (the integers with SENS, the field name, the number or coordinate).
+  // SENS is off (0), which the new record already holds; no record access
+  // moves a double with anything else.
+  const int tab = g_valItype.tab();
   int fromRec = FROMREC;
   int record = RECORD;
   int it = itype;
-  int sens = 0;
-  DSXIS4(JPUT, g_valItype.tab(), iarec, g_valFromRec.fld(), fromRec, g_valRecord.fld(), record,
-         g_valItype.fld(), it, g_valSens.fld(), sens);
-  pdPutText(g_valFromFld, iarec, FROMFLD, 16);
+  static std::string field(kFieldWidth, ' ');
+  const std::size_t used = std::min(FROMFLD.size(), field.size());
+  std::copy_n(FROMFLD.begin(), used, field.begin());
+  std::fill(field.begin() + static_cast<std::ptrdiff_t>(used), field.end(), ' ');
+  int lfield = kFieldWidth;
+  std::string none;
+  int lnone = 0;
+  DSXM04(JPUT, tab, iarec, g_valFromRec.fld(), fromRec, g_valRecord.fld(), record, g_valItype.fld(), it,
+         g_valFromFld.fld(), field, lfield, JNONE, none, lnone);
   indexValue(iarec, RECORD);
   if (itype == 1) {
     pdPutDbl(g_valDbl, iarec, DBL);
   } else {
     pdPutInt(g_valCoord, iarec, COORD);
   }
+  dsCountAccesses(tab, 1);
   return iarec;
 }
 

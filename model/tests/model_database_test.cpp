@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/records/administration.hpp"
@@ -15,6 +16,7 @@
 #include "database/records/dynamic_arrays.hpp"
 #include "database/records/tables.hpp"
 #include "model/schema.hpp"
+#include "model_store/field_handles.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra {
@@ -47,6 +49,31 @@ class ModelDatabaseTest : public modeltest::ModelTest {
     DSADMRW(JINIT, apn, apv, dbv, ttl, ierr);
     ASSERT_EQ(ierr, 0);
     closeModel();
+  }
+  // A new directory 1 in FILE whose dictionary holds TABLE with one integer
+  // field TABLE.OWN before the schema adds its own tables (PDSCHM's status
+  // in IERR).
+  void ownTableFirst(std::string_view file, const std::string& table, int& ierr) {
+    int mxdir = 10;
+    ierr = 0;
+    DSDBFO(modeltest::kUnit, JNEW, path(file), mxdir, ierr);
+    std::string t = "partial";
+    int mxtab = 96;
+    int mxfld = 288;
+    int msdir = 0;
+    DSDIRO(modeltest::kUnit, 1, JNEWRW, 0, JCOMON, t, mxtab, mxfld, msdir, ierr);
+    DSIDDEF(ierr);
+    dedydf(ierr);
+    int idtab = 0;
+    DSTAB(idtab, table, JINIT, "Own table");
+    int idfld = 0;
+    int iktab = JNONE;
+    DSFLD(idfld, table + ".OWN", JIVAR, iktab, JNONE, JNONE, JNONE, "Own field");
+    DSDIRSET(modeltest::kUnit, 1, ierr);
+    DSIDSAV(ierr);
+    ASSERT_EQ(ierr, 0);
+    PDSCHM(ierr);
+    DSIDSAV(ierr);
   }
 };
 
@@ -183,27 +210,9 @@ TEST_F(ModelDatabaseTest, DirectoryWithoutDictionaryIsNotReadable) {
 }
 
 TEST_F(ModelDatabaseTest, SchemaSkipsTablesTheDictionaryLists) {
-  int mxdir = 10;
   int ierr = 0;
-  DSDBFO(modeltest::kUnit, JNEW, path("model.mod"), mxdir, ierr);
-  std::string t = "partial";
-  int mxtab = 96;
-  int mxfld = 288;
-  int msdir = 0;
-  DSDIRO(modeltest::kUnit, 1, JNEWRW, 0, JCOMON, t, mxtab, mxfld, msdir, ierr);
-  DSIDDEF(ierr);
-  dedydf(ierr);
-  int idtab = 0;
-  DSTAB(idtab, "VARIABLE", JINIT, "Own variables");
-  int idfld = 0;
-  int iktab = JNONE;
-  DSFLD(idfld, "VARIABLE.OWN", JIVAR, iktab, JNONE, JNONE, JNONE, "Own field");
-  DSDIRSET(modeltest::kUnit, 1, ierr);
-  DSIDSAV(ierr);
-  ASSERT_EQ(ierr, 0);
-  PDSCHM(ierr);
+  ownTableFirst("model.mod", "VARIABLE", ierr);
   EXPECT_EQ(ierr, 0);
-  DSIDSAV(ierr);
   int kind = 0;
   int tab = 0;
   int fld = 0;
@@ -213,6 +222,29 @@ TEST_F(ModelDatabaseTest, SchemaSkipsTablesTheDictionaryLists) {
   EXPECT_NE(ierr, 0);
   DSFLDID("WRIPRO.RECORD", tab, fld, kind, ierr);
   EXPECT_EQ(ierr, 0);
+}
+
+// A field's handles are kept for the database they were found in: another
+// database opened (a new generation) has them looked up again, here where its
+// dictionary holds the table under another number.
+TEST_F(ModelDatabaseTest, FieldHandlesAreFoundAgainInTheNextDatabase) {
+  newModel();
+  ModelField ckey{"VARIABLE.CKEY"};
+  const int firstTab = ckey.tab();
+  const int firstFld = ckey.fld();
+  ASSERT_NE(firstTab, -1);
+  closeModel();
+  int ierr = 0;
+  ownTableFirst("other.mod", "FILLER", ierr);
+  ASSERT_EQ(ierr, 0);
+  // Found first in this database.
+  ModelField here{"VARIABLE.CKEY"};
+  ASSERT_NE(here.tab(), firstTab);
+  ASSERT_NE(here.fld(), firstFld);
+  EXPECT_EQ(ckey.tab(), firstTab);
+  pdNewHandleGeneration();
+  EXPECT_EQ(ckey.tab(), here.tab());
+  EXPECT_EQ(ckey.fld(), here.fld());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <limits>
@@ -14,6 +15,7 @@
 
 #include "database/common_area.hpp"
 #include "database/records/dynamic_arrays.hpp"
+#include "model/deletion.hpp"
 #include "model/list_callback.hpp"
 #include "model/name_lists.hpp"
 #include "model/variables/coordinate_names.hpp"
@@ -269,6 +271,139 @@ TEST_F(VariablesTest, MultiDimensionalVariablesHaveCoordinateNames) {
   EXPECT_NE(messages().find("Attempt to create an already existing coordinate"), std::string::npos);
   PDCRCN("VAR-THING", " ", "X-1", x, 1, status);
   EXPECT_EQ(status, -2);
+}
+
+// A new variable's power of an extreme (EXT), sublevel integration (INTLEV)
+// and process property (PRC) are 0 (left as the new record holds them), also
+// in the space of deleted variables that had them set.
+TEST_F(VariablesTest, NewVariablesHaveTheirSettingsOffInTheSpaceOfDeletedOnes) {
+  ModelField ext{"VARIABLE.EXT"};
+  ModelField intlev{"VARIABLE.INTLEV"};
+  ModelField prc{"VARIABLE.PRC"};
+  std::vector<int> old;
+  for (const char* name : {"Old1", "Old2", "Old3", "Old4"}) {
+    old.push_back(makeNormal(name, 0.0, 1.0));
+    pdPutInt(ext, old.back(), 2);
+    pdPutInt(intlev, old.back(), 1);
+    pdPutInt(prc, old.back(), 1);
+  }
+  for (const int a : old) PDDEVA(a);
+  // An address is 8 times the record's first word and a generation.
+  bool reused = false;
+  for (const char* name : {"New1", "New2", "New3", "New4"}) {
+    SCOPED_TRACE(name);
+    const int x = makeNormal(name, 0.0, 1.0);
+    reused = reused || x / 8 <= *std::max_element(old.begin(), old.end()) / 8;
+    EXPECT_EQ(pdGetInt(ext, x), 0);
+    EXPECT_EQ(pdGetInt(intlev, x), 0);
+    EXPECT_EQ(pdGetInt(prc, x), 0);
+    EXPECT_EQ(integer("VARIABLE.REC", x), x);
+  }
+  EXPECT_TRUE(reused);
+}
+
+// A dynamic array put whole holds exactly the values given, for short arrays
+// and long ones alike, and replaces a longer one before it.
+TEST_F(VariablesTest, DynamicArraysPutWholeHoldTheirValues) {
+  const int x = makeNormal("X", 0.0, 1.0);
+  ModelField frac{"VARIABLE.FRAC"};
+  ModelField fit{"VARIABLE.FIT"};
+  for (const int n : {40, 0, 1, 16, 17, 3}) {
+    SCOPED_TRACE(n);
+    std::vector<double> d;
+    std::vector<int> i;
+    for (int k = 0; k < n; ++k) {
+      d.push_back(0.5 * k - 3.0);
+      i.push_back(7 * k - 11);
+    }
+    pdPutDblArray(frac, x, d);
+    pdPutIntArray(fit, x, i);
+    EXPECT_EQ(pdGetDblArray(frac, x), d);
+    EXPECT_EQ(pdGetIntArray(fit, x), i);
+  }
+}
+
+// A new VALUE holds every field it was made with, and its sensitivity off
+// (left as the new record holds it), also in the space of deleted VALUEs
+// whose sensitivity was on.
+TEST_F(VariablesTest, NewValueHoldsItsFieldsAndSensitivityOffInTheSpaceOfDeletedOnes) {
+  const int x = makeNormal("X", 0.0, 1.0);
+  const int y = makeNormal("Y", 0.0, 1.0);
+  struct Case {
+    int record;
+    int coord;
+    double dbl;
+    int itype;
+  };
+  const std::array<Case, 4> cases = {{{-1, -1, 1.5, 1}, {y, -1, 0.0, 2}, {y, 2, 0.0, 3}, {y, 0, 0.0, 4}}};
+  ModelField sens{"VALUE.SENS"};
+  std::vector<int> old;
+  for (int k = 0; k < 8; ++k) {
+    int a = -1;
+    PDCRVL(y, "EVENT.LHS", -1, -1, 9.0, a);
+    ASSERT_NE(a, -1);
+    pdPutInt(sens, a, 1);
+    old.push_back(a);
+  }
+  for (const int a : old) pdDeleteValue(a);
+  // An address is 8 times the record's first word and a generation: a new
+  // record at or before the last word of the deleted ones lies in their space.
+  bool reused = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.itype);
+    int a = -1;
+    PDCRVL(x, "VARIABLE.VAL", c.record, c.coord, c.dbl, a);
+    ASSERT_NE(a, -1);
+    reused = reused || a / 8 <= *std::max_element(old.begin(), old.end()) / 8;
+    EXPECT_EQ(integer("VALUE.SENS", a), 0);
+    EXPECT_EQ(integer("VALUE.FROM.REC", a), x);
+    EXPECT_EQ(text("VALUE.FROM.FLD", a, 16), "VARIABLE.VAL");
+    EXPECT_EQ(integer("VALUE.RECORD", a), c.record);
+    EXPECT_EQ(integer("VALUE.ITYPE", a), c.itype);
+    if (c.itype == 1) {
+      ModelField dbl{"VALUE.DBL"};
+      EXPECT_EQ(pdGetDbl(dbl, a), c.dbl);
+    } else {
+      EXPECT_EQ(integer("VALUE.COORD", a), c.coord);
+    }
+    pdDeleteValue(a);
+  }
+  EXPECT_TRUE(reused);
+}
+
+// Each name holds its own text and upper-case key, whatever name was made
+// before it: a shorter one after a longer one keeps nothing of the longer
+// one's end, and a name beyond 25 characters is cut.
+TEST_F(VariablesTest, NamesMadeInTurnHoldTheirOwnTextAndKey) {
+  const int x = makeNormal("X", 0.0, 1.0);
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::string_view key;
+  };
+  const std::array<Case, 3> cases = {
+      {{"Long-Coordinate-Name-That-Is-Cut", "Long-Coordinate-Name-That", "LONG-COORDINATE-NAME-THAT"},
+       {"b-2", "b-2", "B-2"},
+       {"Mid-name_7", "Mid-name_7", "MID-NAME_7"}}};
+  ModelField ikeys{"COORDNAM.IKEYS"};
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    const int number = 10 + static_cast<int>(k);
+    int status = 0;
+    if (k == 1) {
+      pdCreateNewName("VAR-COORD", " ", cases[k].name, x, number, status);
+    } else {
+      PDCRCN("VAR-COORD", " ", cases[k].name, x, number, status);
+    }
+    ASSERT_EQ(status, 0);
+    int made = -1;
+    for (const int a : modeltest::allRecords("COORDNAM"))
+      if (pdGetInts(ikeys, a, 4) == std::vector<int>{1, 0, x, number}) made = a;
+    ASSERT_NE(made, -1);
+    EXPECT_EQ(text("COORDNAM.TEXT", made, 25), cases[k].text);
+    EXPECT_EQ(text("COORDNAM.CKEY", made, 25), cases[k].key);
+  }
+  for (std::size_t k = 0; k < cases.size(); ++k) PDDECN("VAR-COORD", x, 10 + static_cast<int>(k));
 }
 
 TEST_F(VariablesTest, FunctionVariableGetsOptionsCoordinateAndArgumentNames) {

@@ -1,7 +1,9 @@
 // Coordinate and parameter names of variables.
 #include "model/variables/coordinate_names.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <limits>
 #include <string>
 #include <vector>
@@ -68,12 +70,20 @@ void createName(const std::array<int, 4>& keys, std::string_view TEXT, int& STAT
     return;
   }
   // The keys, the text and its key in one record access, counted as the three
-  // puts it stands for.
+  // puts it stands for. The text and its key (pdFixed and pdUpperKey of TEXT)
+  // are made in one pass into texts kept from name to name: a name's width
+  // would take two heap blocks each time.
   std::array<int, 4> ikeys = keys;
   int nkeys = static_cast<int>(ikeys.size());
-  std::string text = pdFixed(TEXT, kWidth);
+  static std::string text(kWidth, ' ');
+  static std::string ckey(kWidth, ' ');
+  const std::size_t used = std::min(TEXT.size(), static_cast<std::size_t>(kWidth));
+  for (std::size_t k = 0; k < used; ++k) {
+    text[k] = TEXT[k];
+    ckey[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(TEXT[k])));
+  }
+  for (std::size_t k = used; k < static_cast<std::size_t>(kWidth); ++k) text[k] = ckey[k] = ' ';
   int ltext = kWidth;
-  std::string ckey = pdUpperKey(TEXT, kWidth);
   int lckey = kWidth;
   const int tab = g_cnCkey.tab();
   DSXM07(JPUT, tab, a, g_cnIkeys.fld(), ikeys, nkeys, g_cnText.fld(), text, ltext, g_cnCkey.fld(), ckey,

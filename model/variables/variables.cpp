@@ -280,8 +280,18 @@ void pdCreateCoordinateNames(const VariableDefinition& v, int IAREC) {
 }
 
 std::string pdParameterName(const VariableDefinition& v, int k, ArgumentNameReader* names) {
-  const std::string name = pdTrimmed(v.NAME);
-  if (pdTypeIs(v.TYPE, "FUNCTION")) {
+  const std::string_view name = trimBlanks(v.NAME);
+  // The name and its suffix made in one text.
+  auto suffixed = [&](std::string_view suffix) {
+    std::string text;
+    text.reserve(name.size() + 1 + suffix.size());
+    text.append(name);
+    text += '-';
+    text.append(suffix);
+    return text;
+  };
+  const std::string_view type = trimBlanks(v.TYPE);
+  if (type == "FUNCTION") {
     std::string arg(80, ' ');
     int status = 0;
     if (names != nullptr) {
@@ -289,15 +299,15 @@ std::string pdParameterName(const VariableDefinition& v, int k, ArgumentNameRead
     } else {
       PIGEAN(v.REF, static_cast<int>(v.PARNAM.size()), k, arg, status);
     }
-    return name + "-" + pdTrimmed(arg);
+    return suffixed(trimBlanks(arg));
   }
-  if (pdTypeIs(v.TYPE, "DISTRIBUTION") || pdTypeIs(v.TYPE, "DISFIT")) {
+  if (type == "DISTRIBUTION" || type == "DISFIT") {
     std::string p(12, ' ');
     DISENM(v.INSEQ, v.DIM, k, p);
-    return name + "-" + pdTrimmed(p);
+    return suffixed(trimBlanks(p));
   }
-  if (pdTypeIs(v.TYPE, "SPLINE DIST")) return name + (k == 1 ? "-Lower-Bound" : "-Upper-Bound");
-  return name;
+  if (type == "SPLINE DIST") return suffixed(k == 1 ? "Lower-Bound" : "Upper-Bound");
+  return std::string(name);
 }
 
 void pdDeleteNames(int IAREC, int DIM, int NPAR) {
@@ -349,11 +359,15 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
                                                  blankRef ? std::string_view(" ") : v.REF};
   const std::array<int, 5> widths = {12, 12, 80, 12, 12};
   pdPutTexts(textFields, iarec, texts, widths);
-  const std::array<ModelField*, 13> intFields = {
-      &g_varRec, &g_varDim, &g_varInseq,  &g_varExt,    &g_varLow,    &g_varUpp, &g_varStp,
-      &g_varSin, &g_varFop, &g_varTimder, &g_varSimvar, &g_varIntlev, &g_varPrc};
-  const std::array<int, 13> ints = {iarec, v.DIM, v.INSEQ, 0, -1, -1, -1, -1, -1, -1, -1, 0, 0};
+  // EXT, INTLEV and PRC are 0, which the new record holds already: the other
+  // ten take two record accesses instead of three, and the three are counted
+  // as the puts they were.
+  const std::array<ModelField*, 10> intFields = {&g_varRec,    &g_varDim,   &g_varInseq, &g_varLow,
+                                                 &g_varUpp,    &g_varStp,   &g_varSin,   &g_varFop,
+                                                 &g_varTimder, &g_varSimvar};
+  const std::array<int, 10> ints = {iarec, v.DIM, v.INSEQ, -1, -1, -1, -1, -1, -1, -1};
   pdPutInts(intFields, iarec, ints);
+  dsCountAccesses(g_variable.tab(), 3);
   // The function's option record itself: one without option types is told
   // apart from none.
   const int funrec = function ? PDFIRE("FUNCTION", v.REF, ierr) : -1;
@@ -368,10 +382,9 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
       return;
     }
   }
-  if (function) {
-    const int f = PDFIRE("FUNCTION", v.REF, ierr);
-    if (f != -1) PDLDFO("FUNCTION", f);
-  }
+  // The function's record as found above: making the option record changes
+  // no FUNCTION record.
+  if (funrec != -1) PDLDFO("FUNCTION", funrec);
   pdCreateCoordinateNames(v, iarec);
   std::vector<int> values;
   if (pdTypeIs(v.TYPE, "TIME")) {
