@@ -284,11 +284,10 @@ long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR) {
 }
 
 namespace {
-// The write stamps of the tables by number (dsTableWriteStamp).
-std::vector<long long>& tableWrites() {
-  static std::vector<long long> writes;
-  return writes;
-}
+// The write stamps of the tables by number (dsTableWriteStamp). Every change
+// of a record raises one, so it is a plain object rather than one behind a
+// guarded local static.
+std::vector<long long> g_tableWrites;
 }  // namespace
 
 void dsRequireWritable(std::string_view NAME, int IDTAB) {
@@ -297,13 +296,13 @@ void dsRequireWritable(std::string_view NAME, int IDTAB) {
   // A number out of range is refused by the caller's own checks; stamping
   // slot 0 for it only makes kept answers of no table be read again.
   const std::size_t t = IDTAB > 0 ? static_cast<std::size_t>(IDTAB) : 0;
-  std::vector<long long>& writes = tableWrites();
+  std::vector<long long>& writes = g_tableWrites;
   if (t >= writes.size()) writes.resize(t + 1, 0);
   ++writes[t];
 }
 
 long long dsTableWriteStamp(int IDTAB) {
-  const std::vector<long long>& writes = tableWrites();
+  const std::vector<long long>& writes = g_tableWrites;
   const std::size_t t = IDTAB > 0 ? static_cast<std::size_t>(IDTAB) : 0;
   return t < writes.size() ? writes[t] : 0;
 }
@@ -413,7 +412,14 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
     int first = 0;
     DSIPAL(static_cast<int>(n), slot, -1, static_cast<int>(p), first, IERR);
     if (IERR != 0) return;
-    for (long long k = 0; k < n * JLNPAG; ++k) IC(first + k) = JABSENT;
+    // The frames DSIPAL hands out lie in the page area: one test of the run
+    // instead of one per word.
+    const long long words = n * JLNPAG;
+    if (first >= 1 && first + words - 1 <= kMaxSizia) {
+      std::fill_n(&IC(first), words, JABSENT);
+    } else {
+      for (long long k = 0; k < words; ++k) IC(first + k) = JABSENT;
+    }
     int filePage = JABSENT;
     if (UNDIR(slot) > 0) {
       DSIFXT(UNDIR(slot), static_cast<int>(n), true, filePage, IERR);
