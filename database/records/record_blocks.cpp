@@ -98,6 +98,25 @@ void unlinkFree(int a, long long c, int s, bool count) {
   return headerWord(c + len - 1) == iarec;
 }
 
+// liveHeaderAt(C, IAREC) and a record of table IDTAB, for an address IAREC
+// above 0 and a header (C to C + kRecLength) inside the page area, as every
+// record check has it: the same words read in the same order for the same
+// answer, the header's own words without a test each and the address's word
+// and page by shifts.
+[[gnu::always_inline]] inline bool liveRecordAt(long long c, int iarec, int idtab) {
+  const std::int32_t* header = g_dsCommon.ic + c;
+  const long long len = header[kRecLength];
+  const long long w = dsAddressWord(iarec);
+  if (header[kRecAddress] != iarec) return false;
+  const long long dct = headerWord(kOFDCT);
+  if (len < 6 || (len & 1) != 0 || w + len > headerWord(dct + kSZDIR)) return false;
+  if (len <= JLNPAG ? (dsWordInPage(w) + len > JLNPAG) : (dsWordInPage(w) != 0)) return false;
+  const long long t = header[kRecTable];
+  if (t < 1 || t > headerWord(dct + kMXTAB) || headerWord(headerWord(kOFTAB) + 29LL * t + kICODE) == 0)
+    return false;
+  return headerWord(c + len - 1) == iarec && t == idtab;
+}
+
 // The location of block IAREC, named by a link read from the file: its first
 // word must name it back (a record's IAREC, a free block's -IAREC).
 long long locateLinked(int IAREC) {
@@ -248,7 +267,7 @@ long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR) {
     IERR = kDsNoCurrent;
     dsRaise(kDsNoCurrent, "DSICAD", {});
   }
-  if (IAREC <= 0 || IAREC / 8 >= DCT(kSZDIR)) {
+  if (IAREC <= 0 || dsAddressWord(IAREC) >= DCT(kSZDIR)) {
     IERR = kDsNoRecord;
     dsRaise(kDsNoRecord, "DSICAD", {IDTAB, IAREC});
   }
@@ -256,7 +275,7 @@ long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR) {
   const long long c = DSIADR(a, 0, 0);
   // The usual answer, a live record of IDTAB, is found by the reads the
   // checks below make in the same order; anything else is told by them.
-  if (c >= 1 && c + kRecLength <= kMaxSizia && liveHeaderAt(c, IAREC) && IC(c + kRecTable) == IDTAB) return c;
+  if (c >= 1 && c + kRecLength <= kMaxSizia && liveRecordAt(c, IAREC, IDTAB)) return c;
   // Every page of the used space is in a sound file.
   if (c < 1) dsRaiseNotLoaded(IAREC, "DSICAD", false);
   if (IC(c) == -IAREC) {
