@@ -421,7 +421,7 @@ const FieldShape* shapeOf(FieldShapes& shapes, int IDFLD) {
 // its shape when it lies inside the record; anything else (a variable
 // field, a record too short for the field) as dsFieldPlace finds and tells
 // it.
-DsFieldPlace placeFor(long long c, int iarec, int idfld, const FieldShape& s) {
+[[gnu::always_inline]] inline DsFieldPlace placeFor(long long c, int iarec, int idfld, const FieldShape& s) {
   if (s.fixed && s.start >= 5 && s.start + s.words <= IC(c + kRecLength) - 1) {
     DsFieldPlace p;
     p.c = c;
@@ -579,7 +579,8 @@ void checkAll(int ENTRY, int JXXX, int IDTAB, std::span<const DsxField> FIELDS) 
   }
 }
 
-void countAccess(int IDTAB) {
+// In line: every access from check level 4 on counts itself.
+[[gnu::always_inline]] inline void countAccess(int IDTAB) {
   if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) return;
   std::int32_t& n = RCA(IDTAB, kNAREC);
   if (n < INT_MAX) ++n;

@@ -261,8 +261,12 @@ void DSICFL(int MODE, int IDFLD, int& IERR) {
 
 void DSICAD(int IDTAB, int IAREC, int& IERR) { dsCheckedRecord(IDTAB, IAREC, IERR); }
 
-long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR) {
-  IERR = 0;
+namespace {
+
+// The refusals of a record check, kept out of its usual path so that the
+// check itself needs no room for their messages: no current directory, an
+// address outside the data space.
+[[gnu::noinline, gnu::cold]] void refuseRecordAddress(int IDTAB, int IAREC, int& IERR) {
   if (IC(kCCDIR) < 1) {
     IERR = kDsNoCurrent;
     dsRaise(kDsNoCurrent, "DSICAD", {});
@@ -271,11 +275,11 @@ long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR) {
     IERR = kDsNoRecord;
     dsRaise(kDsNoRecord, "DSICAD", {IDTAB, IAREC});
   }
-  int a = IAREC;
-  const long long c = DSIADR(a, 0, 0);
-  // The usual answer, a live record of IDTAB, is found by the reads the
-  // checks below make in the same order; anything else is told by them.
-  if (c >= 1 && c + kRecLength <= kMaxSizia && liveRecordAt(c, IAREC, IDTAB)) return c;
+}
+
+// What is wrong with the block at C, translated from IAREC, that is no live
+// record of IDTAB.
+[[gnu::noinline, gnu::cold]] long long tellRecord(int IDTAB, int IAREC, long long c, int& IERR) {
   // Every page of the used space is in a sound file.
   if (c < 1) dsRaiseNotLoaded(IAREC, "DSICAD", false);
   if (IC(c) == -IAREC) {
@@ -300,6 +304,21 @@ long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR) {
     dsRaise(kDsWrongTable, "DSICAD", {IDTAB, IAREC, IC(c + kRecTable)});
   }
   return c;
+}
+
+}  // namespace
+
+long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR) {
+  IERR = 0;
+  if (IC(kCCDIR) < 1 || IAREC <= 0 || dsAddressWord(IAREC) >= DCT(kSZDIR))
+    refuseRecordAddress(IDTAB, IAREC, IERR);
+  int a = IAREC;
+  const long long c = DSIADR(a, 0, 0);
+  // The usual answer, a live record of IDTAB, is found by the reads the
+  // checks of tellRecord make in the same order; anything else is told by
+  // them.
+  if (c >= 1 && c + kRecLength <= kMaxSizia && liveRecordAt(c, IAREC, IDTAB)) return c;
+  return tellRecord(IDTAB, IAREC, c, IERR);
 }
 
 namespace {
