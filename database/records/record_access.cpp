@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "base/unit_files.hpp"
 #include "database/common_area.hpp"
@@ -125,30 +126,37 @@ long long roundCount(double d) {
 
 int slotWords(int lsfld) { return (std::max(lsfld, 1) - 1) / 4 + 1; }
 
-}  // namespace
+// What a field's place in a record needs of its definition.
+struct FieldDef {
+  int kind = 0;    // KDFLD
+  int offset = 0;  // IOFLD
+  int la = 0;      // LAFLD
+  int ls = 0;      // LSFLD
+};
 
-DsFieldPlace dsFieldPlace(long long c, int iarec, int idfld, std::string_view name) {
-  const int kind = FLD(idfld, kKDFLD);
-  DsFieldPlace p;
-  p.c = c;
-  const long long len = IC(c + kRecLength);
-  const long long o = FLD(idfld, kIOFLD);
-  const int la = std::max(FLD(idfld, kLAFLD), 1);
-  const int ls = FLD(idfld, kLSFLD);
-  long long start = 0;  // word offset of the values from the record's first word
-  switch (kind) {
+FieldDef fieldDef(int idfld) {
+  return {FLD(idfld, kKDFLD), FLD(idfld, kIOFLD), FLD(idfld, kLAFLD), FLD(idfld, kLSFLD)};
+}
+
+// Where the values of a field of fixed length lie in every record: from
+// word START of the record, WORDS words. False for the other kinds, whose
+// place a variable-length field's header in the record says.
+bool fixedPlace(const FieldDef& def, long long& start, long long& words) {
+  const long long o = def.offset;
+  const int la = std::max(def.la, 1);
+  switch (def.kind) {
     case JIVAR:
     case JIKEY:
     case JAVAR:
     case JAKEY:
     case JRVAR:
       start = o;
-      p.words = 1;
-      break;
+      words = 1;
+      return true;
     case JDVAR:
       start = 2 * o;
-      p.words = 2;
-      break;
+      words = 2;
+      return true;
     case JIARF:
     case JIAKY:
     case JIAK2:
@@ -157,49 +165,66 @@ DsFieldPlace dsFieldPlace(long long c, int iarec, int idfld, std::string_view na
     case JAAK2:
     case JRARF:
       start = o;
-      p.words = la;
-      break;
+      words = la;
+      return true;
     case JDARF:
       start = 2 * o;
-      p.words = 2LL * la;
-      break;
+      words = 2LL * la;
+      return true;
     case JCVAF:
     case JCKEY:
       start = o;
-      p.words = slotWords(ls);
-      break;
+      words = slotWords(def.ls);
+      return true;
     case JCAFF:
       start = o;
-      p.words = static_cast<long long>(la) * slotWords(ls);
-      break;
-    case JIARV:
-    case JAARV:
-    case JCVAV:
-    case JCAVF:
-      p.variable = true;
-      p.header = c + o;
-      p.alloc = IC(p.header);
-      p.used = IC(p.header + 1);
-      start = o + IC(p.header + 2);
-      break;
-    case JRARV:
-      p.variable = true;
-      p.header = c + o;
-      p.alloc = roundCount(icReal(p.header));
-      p.used = roundCount(icReal(p.header + 1));
-      start = o + roundCount(icReal(p.header + 2));
-      break;
-    case JDARV:
-      p.variable = true;
-      p.header = c + 2 * o;
-      p.alloc = roundCount(icDouble(p.header));
-      p.used = roundCount(icDouble(p.header + 2));
-      start = 2 * (o + roundCount(icDouble(p.header + 4)));
-      break;
+      words = static_cast<long long>(la) * slotWords(def.ls);
+      return true;
     default:
-      // The callers have matched the field against the kind they access, so
-      // a kind with no place in a record comes from a damaged dictionary.
-      dsRaise(kDsDamagedFile, name, {idfld, kind});
+      return false;
+  }
+}
+
+// dsFieldPlace with the field's definition read before.
+DsFieldPlace placeOf(long long c, int iarec, int idfld, const FieldDef& def, std::string_view name) {
+  const int kind = def.kind;
+  DsFieldPlace p;
+  p.c = c;
+  const long long len = IC(c + kRecLength);
+  const long long o = def.offset;
+  const int ls = def.ls;
+  long long start = 0;  // word offset of the values from the record's first word
+  if (!fixedPlace(def, start, p.words)) {
+    switch (kind) {
+      case JIARV:
+      case JAARV:
+      case JCVAV:
+      case JCAVF:
+        p.variable = true;
+        p.header = c + o;
+        p.alloc = IC(p.header);
+        p.used = IC(p.header + 1);
+        start = o + IC(p.header + 2);
+        break;
+      case JRARV:
+        p.variable = true;
+        p.header = c + o;
+        p.alloc = roundCount(icReal(p.header));
+        p.used = roundCount(icReal(p.header + 1));
+        start = o + roundCount(icReal(p.header + 2));
+        break;
+      case JDARV:
+        p.variable = true;
+        p.header = c + 2 * o;
+        p.alloc = roundCount(icDouble(p.header));
+        p.used = roundCount(icDouble(p.header + 2));
+        start = 2 * (o + roundCount(icDouble(p.header + 4)));
+        break;
+      default:
+        // The callers have matched the field against the kind they access, so
+        // a kind with no place in a record comes from a damaged dictionary.
+        dsRaise(kDsDamagedFile, name, {idfld, kind});
+    }
   }
   if (p.variable) {
     switch (kind) {
@@ -227,6 +252,12 @@ DsFieldPlace dsFieldPlace(long long c, int iarec, int idfld, std::string_view na
   }
   p.first = c + start;
   return p;
+}
+
+}  // namespace
+
+DsFieldPlace dsFieldPlace(long long c, int iarec, int idfld, std::string_view name) {
+  return placeOf(c, iarec, idfld, fieldDef(idfld), name);
 }
 
 void dsSetUsedCount(const DsFieldPlace& p, int kind, long long n) {
@@ -305,7 +336,15 @@ void unpackInto(std::string& text, long long first, int nw, long long length) {
 // (L-1)/4+1 words from FIRST; the last word is filled with blanks.
 void packFrom(std::string_view text, long long L, long long first) {
   const long long nw = (std::max<long long>(L, 1) - 1) / 4 + 1;
-  std::array<int, kMaxKeyWords> buf{};
+  // Words inside the page area are packed where they go, in one run; the
+  // checked copy in runs of kMaxKeyWords is kept for words that leave it, to
+  // fault where they always did.
+  if (first >= 1 && first + nw - 1 <= kMaxSizia) {
+    const long long chars = std::clamp<long long>(L, 0, static_cast<long long>(text.size()));
+    UTPACK4(std::span<int>(&IC(first), static_cast<std::size_t>(nw)),
+            text.substr(0, static_cast<std::size_t>(chars)));
+    return;
+  }
   for (long long w = 0; w < nw; w += kMaxKeyWords) {
     const long long m = std::min<long long>(kMaxKeyWords, nw - w);
     const long long from = 4 * w;
@@ -316,9 +355,81 @@ void packFrom(std::string_view text, long long L, long long first) {
           static_cast<std::size_t>(from),
           static_cast<std::size_t>(std::min<long long>(upto, static_cast<long long>(text.size())) - from));
     }
+    std::array<int, kMaxKeyWords> buf{};
     UTPACK4(std::span<int>(buf.data(), static_cast<std::size_t>(m)), part);
     for (long long k = 0; k < m; ++k) IC(first + w + k) = buf[static_cast<std::size_t>(k)];
   }
+}
+
+// What the checks test of a field and the moves need of it: its class, its
+// table, its definition and, for a field of fixed length, where its values
+// lie. Every access reads them, so they are learnt from the dictionary once
+// per field while the description stays as it was: it changes only by a
+// definition (a description edit) or with the current directory.
+struct FieldShape {
+  bool learnt = false;
+  DsxClass cls = kDsxNone;
+  int table = 0;  // IDTBF
+  FieldDef def;
+  bool fixed = false;
+  long long start = 0;  // fixed: first word of the values from the record's first word
+  long long words = 0;  // fixed: words the values take
+};
+struct ShapeStamp {
+  DsDescriptionStamp description;
+  int offld = 0;
+  int mxfld = 0;
+  bool operator==(const ShapeStamp&) const = default;
+};
+struct FieldShapes {
+  bool known = false;
+  ShapeStamp stamp;
+  std::vector<FieldShape> byField;  // index IDFLD, 1 to MXFLD
+};
+FieldShapes g_shapes;
+
+// The memo under the present description, emptied when that changed; none
+// without a current directory. Its entries stay where they are until the
+// description changes, which no access does.
+FieldShapes* currentShapes() {
+  if (IC(kCCDIR) < 1) return nullptr;
+  const ShapeStamp now = {dsDescriptionStamp(), IC(kOFFLD), DCT(kMXFLD)};
+  if (!g_shapes.known || !(g_shapes.stamp == now)) {
+    g_shapes.known = true;
+    g_shapes.stamp = now;
+    g_shapes.byField.assign(static_cast<std::size_t>(std::max(now.mxfld, 0)) + 1, FieldShape{});
+  }
+  return &g_shapes;
+}
+
+// The shape of field IDFLD, learnt when first asked for; none for a number
+// outside 1 to MXFLD (nothing is read then).
+const FieldShape* shapeOf(FieldShapes& shapes, int IDFLD) {
+  if (IDFLD < 1 || static_cast<std::size_t>(IDFLD) >= shapes.byField.size()) return nullptr;
+  FieldShape& s = shapes.byField[static_cast<std::size_t>(IDFLD)];
+  if (!s.learnt) {
+    s.def = fieldDef(IDFLD);
+    s.cls = dsxKindClass(s.def.kind);
+    s.table = FLD(IDFLD, kIDTBF);
+    s.fixed = fixedPlace(s.def, s.start, s.words);
+    s.learnt = true;
+  }
+  return &s;
+}
+
+// The place of a field of shape S in the record at C: a fixed field's from
+// its shape when it lies inside the record; anything else (a variable
+// field, a record too short for the field) as dsFieldPlace finds and tells
+// it.
+[[gnu::always_inline]] inline DsFieldPlace placeFor(long long c, int iarec, int idfld, const FieldShape& s) {
+  if (s.fixed && s.start >= 5 && s.start + s.words <= IC(c + kRecLength) - 1) {
+    DsFieldPlace p;
+    p.c = c;
+    p.first = c + s.start;
+    p.words = s.words;
+    return p;
+  }
+  return placeOf(c, iarec, idfld, s.def, "DSXXXX");
 }
 
 // ---- One field ---------------------------------------------------------------
@@ -346,24 +457,26 @@ template <class T>
 constexpr long long kStep = sizeof(T) / 4;
 
 template <class T>
-long long scalar(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind, T& v) {
-  const DsFieldPlace p = dsFieldPlace(c, IAREC, IDFLD, "DSXXXX");
+long long scalar(bool put, long long c, int IDTAB, int IAREC, int IDFLD, const FieldShape& s, T& v) {
+  const DsFieldPlace p = placeFor(c, IAREC, IDFLD, s);
   if (!put) {
     v = load<T>(p.first);
     return c;
   }
   if constexpr (std::is_same_v<T, int>) {
-    if (kind == JIKEY || kind == JAKEY) return putKey(IDTAB, IAREC, IDFLD, p, std::span<const int>(&v, 1));
+    if (s.def.kind == JIKEY || s.def.kind == JAKEY)
+      return putKey(IDTAB, IAREC, IDFLD, p, std::span<const int>(&v, 1));
   }
   store(p.first, v);
   return c;
 }
 
 template <class T>
-long long array(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind, std::span<T> values,
-                int& N) {
-  const DsFieldPlace p = dsFieldPlace(c, IAREC, IDFLD, "DSXXXX");
-  const int la = FLD(IDFLD, kLAFLD);
+long long array(bool put, long long c, int IDTAB, int IAREC, int IDFLD, const FieldShape& s,
+                std::span<T> values, int& N) {
+  const int kind = s.def.kind;
+  const DsFieldPlace p = placeFor(c, IAREC, IDFLD, s);
+  const int la = s.def.la;
   const long long capacity = p.variable ? p.alloc : std::max(la, 1);
   if (!put) {
     const long long stored = storedCount(p, la);
@@ -391,9 +504,11 @@ long long array(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind
   return c;
 }
 
-long long moveText(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind, std::string& t, int& L) {
-  const DsFieldPlace p = dsFieldPlace(c, IAREC, IDFLD, "DSXXXX");
-  const int ls = FLD(IDFLD, kLSFLD);
+long long moveText(bool put, long long c, int IDTAB, int IAREC, int IDFLD, const FieldShape& s,
+                   std::string& t, int& L) {
+  const int kind = s.def.kind;
+  const DsFieldPlace p = placeFor(c, IAREC, IDFLD, s);
+  const int ls = s.def.ls;
   if (!put) {
     const long long stored = p.variable ? storedCount(p, 0) : ls;
     const long long length = std::min(stored, 4 * p.words);
@@ -419,11 +534,12 @@ long long moveText(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int k
   return c;
 }
 
-long long texts(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind, std::span<std::string> t,
-                int& N, int& LS) {
-  const DsFieldPlace p = dsFieldPlace(c, IAREC, IDFLD, "DSXXXX");
-  const int ls = std::max(FLD(IDFLD, kLSFLD), 1);
-  const int la = FLD(IDFLD, kLAFLD);
+long long texts(bool put, long long c, int IDTAB, int IAREC, int IDFLD, const FieldShape& s,
+                std::span<std::string> t, int& N, int& LS) {
+  const int kind = s.def.kind;
+  const DsFieldPlace p = placeFor(c, IAREC, IDFLD, s);
+  const int ls = std::max(s.def.ls, 1);
+  const int la = s.def.la;
   const int slot = slotWords(ls);
   const long long capacity = p.variable ? p.alloc : std::max(la, 1);
   if (!put) {
@@ -463,7 +579,8 @@ void checkAll(int ENTRY, int JXXX, int IDTAB, std::span<const DsxField> FIELDS) 
   }
 }
 
-void countAccess(int IDTAB) {
+// In line: every access from check level 4 on counts itself.
+[[gnu::always_inline]] inline void countAccess(int IDTAB) {
   if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) return;
   std::int32_t& n = RCA(IDTAB, kNAREC);
   if (n < INT_MAX) ++n;
@@ -549,6 +666,13 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
 
   if (JXXX == JPUT) dsRequireWritable("DSXXXX", IDTAB);
   const int level = dsCheckLevel();
+  // The fields' shapes, learnt before anything is moved: the moves change
+  // no definition.
+  std::array<const FieldShape*, 6> shapes{};
+  if (FieldShapes* memo = currentShapes()) {
+    for (int k = 0; k < nf; ++k)
+      shapes[static_cast<std::size_t>(k)] = shapeOf(*memo, FIELDS[static_cast<std::size_t>(k)].IDFLD);
+  }
   int e = 0;
   // The record's location, as the address check finds it (from level 2 on).
   long long c = 0;
@@ -564,11 +688,21 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
       countAccess(IDTAB);
       c = dsCheckedRecord(IDTAB, IAREC, e);
       break;
-    case 5:
-      checkAll(ENTRY, JXXX, IDTAB, FIELDS);
+    case 5: {
+      // Learnt shapes that agree with the entry and the table pass every
+      // field test; anything else is tested, and told, as it always was.
+      bool sound = (JXXX == JPUT || JXXX == JGET) && IDTAB >= 1 && IC(kCCDIR) >= 1 && IDTAB <= DCT(kMXTAB) &&
+                   TAB(IDTAB, kICODE) != 0;
+      for (int k = 0; k < nf && sound; ++k) {
+        const FieldShape* s = shapes[static_cast<std::size_t>(k)];
+        const DsxField& f = FIELDS[static_cast<std::size_t>(k)];
+        sound = f.IDFLD == JNONE || (s != nullptr && s->cls == f.cls && s->table == IDTAB);
+      }
+      if (!sound) checkAll(ENTRY, JXXX, IDTAB, FIELDS);
       countAccess(IDTAB);
       c = dsCheckedRecord(IDTAB, IAREC, e);
       break;
+    }
     default:
       fail(kDsInternal, {});
   }
@@ -576,39 +710,47 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
   // C is the record's present index, just found: its frame is the one
   // DSPAGE would look up again.
   if (!put) dsTouchFrameOf(c, false);
-  for (const DsxField& f : FIELDS) {
+  for (int k = 0; k < nf; ++k) {
+    const DsxField& f = FIELDS[static_cast<std::size_t>(k)];
     if (f.IDFLD == JNONE) continue;
     // Below level 5 nothing else tests the field; its number and class are
     // still needed to find its words, so they are always tested. Level 5
     // tested them all before any was moved, and the moves change no field.
-    if (level < 5 && (f.IDFLD < 1 || IC(kCCDIR) < 1 || f.IDFLD > DCT(kMXFLD)))
-      fail(kDsFieldNotDefined, {f.IDFLD, DCT(kMXFLD)});
-    const int kind = FLD(f.IDFLD, kKDFLD);
-    if (level < 5 && dsxKindClass(kind) != f.cls) fail(kDsWrongArgumentKind, {ENTRY, f.IDFLD});
+    // A learnt shape is of a number in range under a current directory.
+    const FieldShape* learnt = shapes[static_cast<std::size_t>(k)];
+    FieldShape read;
+    if (learnt == nullptr) {
+      if (level < 5 && (f.IDFLD < 1 || IC(kCCDIR) < 1 || f.IDFLD > DCT(kMXFLD)))
+        fail(kDsFieldNotDefined, {f.IDFLD, DCT(kMXFLD)});
+      read.def = fieldDef(f.IDFLD);
+      read.cls = dsxKindClass(read.def.kind);
+    }
+    const FieldShape& s = learnt != nullptr ? *learnt : read;
+    if (level < 5 && s.cls != f.cls) fail(kDsWrongArgumentKind, {ENTRY, f.IDFLD});
     switch (f.cls) {
       case kDsxIntScalar:
-        c = scalar(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.ival);
+        c = scalar(put, c, IDTAB, IAREC, f.IDFLD, s, *f.ival);
         break;
       case kDsxRealScalar:
-        c = scalar(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.rval);
+        c = scalar(put, c, IDTAB, IAREC, f.IDFLD, s, *f.rval);
         break;
       case kDsxDoubleScalar:
-        c = scalar(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.dval);
+        c = scalar(put, c, IDTAB, IAREC, f.IDFLD, s, *f.dval);
         break;
       case kDsxIntArray:
-        c = array(put, c, IDTAB, IAREC, f.IDFLD, kind, f.ints, *f.n);
+        c = array(put, c, IDTAB, IAREC, f.IDFLD, s, f.ints, *f.n);
         break;
       case kDsxRealArray:
-        c = array(put, c, IDTAB, IAREC, f.IDFLD, kind, f.reals, *f.n);
+        c = array(put, c, IDTAB, IAREC, f.IDFLD, s, f.reals, *f.n);
         break;
       case kDsxDoubleArray:
-        c = array(put, c, IDTAB, IAREC, f.IDFLD, kind, f.doubles, *f.n);
+        c = array(put, c, IDTAB, IAREC, f.IDFLD, s, f.doubles, *f.n);
         break;
       case kDsxCharScalar:
-        c = moveText(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.text, *f.n);
+        c = moveText(put, c, IDTAB, IAREC, f.IDFLD, s, *f.text, *f.n);
         break;
       case kDsxCharArray:
-        c = texts(put, c, IDTAB, IAREC, f.IDFLD, kind, f.texts, *f.n, *f.ls);
+        c = texts(put, c, IDTAB, IAREC, f.IDFLD, s, f.texts, *f.n, *f.ls);
         break;
       default:
         fail(kDsInternal, {});

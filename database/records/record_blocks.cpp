@@ -98,6 +98,25 @@ void unlinkFree(int a, long long c, int s, bool count) {
   return headerWord(c + len - 1) == iarec;
 }
 
+// liveHeaderAt(C, IAREC) and a record of table IDTAB, for an address IAREC
+// above 0 and a header (C to C + kRecLength) inside the page area, as every
+// record check has it: the same words read in the same order for the same
+// answer, the header's own words without a test each and the address's word
+// and page by shifts.
+[[gnu::always_inline]] inline bool liveRecordAt(long long c, int iarec, int idtab) {
+  const std::int32_t* header = g_dsCommon.ic + c;
+  const long long len = header[kRecLength];
+  const long long w = dsAddressWord(iarec);
+  if (header[kRecAddress] != iarec) return false;
+  const long long dct = headerWord(kOFDCT);
+  if (len < 6 || (len & 1) != 0 || w + len > headerWord(dct + kSZDIR)) return false;
+  if (len <= JLNPAG ? (dsWordInPage(w) + len > JLNPAG) : (dsWordInPage(w) != 0)) return false;
+  const long long t = header[kRecTable];
+  if (t < 1 || t > headerWord(dct + kMXTAB) || headerWord(headerWord(kOFTAB) + 29LL * t + kICODE) == 0)
+    return false;
+  return headerWord(c + len - 1) == iarec && t == idtab;
+}
+
 // The location of block IAREC, named by a link read from the file: its first
 // word must name it back (a record's IAREC, a free block's -IAREC).
 long long locateLinked(int IAREC) {
@@ -242,21 +261,25 @@ void DSICFL(int MODE, int IDFLD, int& IERR) {
 
 void DSICAD(int IDTAB, int IAREC, int& IERR) { dsCheckedRecord(IDTAB, IAREC, IERR); }
 
-long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR) {
-  IERR = 0;
+namespace {
+
+// The refusals of a record check, kept out of its usual path so that the
+// check itself needs no room for their messages: no current directory, an
+// address outside the data space.
+[[gnu::noinline, gnu::cold]] void refuseRecordAddress(int IDTAB, int IAREC, int& IERR) {
   if (IC(kCCDIR) < 1) {
     IERR = kDsNoCurrent;
     dsRaise(kDsNoCurrent, "DSICAD", {});
   }
-  if (IAREC <= 0 || IAREC / 8 >= DCT(kSZDIR)) {
+  if (IAREC <= 0 || dsAddressWord(IAREC) >= DCT(kSZDIR)) {
     IERR = kDsNoRecord;
     dsRaise(kDsNoRecord, "DSICAD", {IDTAB, IAREC});
   }
-  int a = IAREC;
-  const long long c = DSIADR(a, 0, 0);
-  // The usual answer, a live record of IDTAB, is found by the reads the
-  // checks below make in the same order; anything else is told by them.
-  if (c >= 1 && c + kRecLength <= kMaxSizia && liveHeaderAt(c, IAREC) && IC(c + kRecTable) == IDTAB) return c;
+}
+
+// What is wrong with the block at C, translated from IAREC, that is no live
+// record of IDTAB.
+[[gnu::noinline, gnu::cold]] long long tellRecord(int IDTAB, int IAREC, long long c, int& IERR) {
   // Every page of the used space is in a sound file.
   if (c < 1) dsRaiseNotLoaded(IAREC, "DSICAD", false);
   if (IC(c) == -IAREC) {
@@ -283,12 +306,26 @@ long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR) {
   return c;
 }
 
-namespace {
-// The write stamps of the tables by number (dsTableWriteStamp).
-std::vector<long long>& tableWrites() {
-  static std::vector<long long> writes;
-  return writes;
+}  // namespace
+
+long long dsCheckedRecord(int IDTAB, int IAREC, int& IERR) {
+  IERR = 0;
+  if (IC(kCCDIR) < 1 || IAREC <= 0 || dsAddressWord(IAREC) >= DCT(kSZDIR))
+    refuseRecordAddress(IDTAB, IAREC, IERR);
+  int a = IAREC;
+  const long long c = DSIADR(a, 0, 0);
+  // The usual answer, a live record of IDTAB, is found by the reads the
+  // checks of tellRecord make in the same order; anything else is told by
+  // them.
+  if (c >= 1 && c + kRecLength <= kMaxSizia && liveRecordAt(c, IAREC, IDTAB)) return c;
+  return tellRecord(IDTAB, IAREC, c, IERR);
 }
+
+namespace {
+// The write stamps of the tables by number (dsTableWriteStamp). Every change
+// of a record raises one, so it is a plain object rather than one behind a
+// guarded local static.
+std::vector<long long> g_tableWrites;
 }  // namespace
 
 void dsRequireWritable(std::string_view NAME, int IDTAB) {
@@ -297,13 +334,13 @@ void dsRequireWritable(std::string_view NAME, int IDTAB) {
   // A number out of range is refused by the caller's own checks; stamping
   // slot 0 for it only makes kept answers of no table be read again.
   const std::size_t t = IDTAB > 0 ? static_cast<std::size_t>(IDTAB) : 0;
-  std::vector<long long>& writes = tableWrites();
+  std::vector<long long>& writes = g_tableWrites;
   if (t >= writes.size()) writes.resize(t + 1, 0);
   ++writes[t];
 }
 
 long long dsTableWriteStamp(int IDTAB) {
-  const std::vector<long long>& writes = tableWrites();
+  const std::vector<long long>& writes = g_tableWrites;
   const std::size_t t = IDTAB > 0 ? static_cast<std::size_t>(IDTAB) : 0;
   return t < writes.size() ? writes[t] : 0;
 }
@@ -413,7 +450,14 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
     int first = 0;
     DSIPAL(static_cast<int>(n), slot, -1, static_cast<int>(p), first, IERR);
     if (IERR != 0) return;
-    for (long long k = 0; k < n * JLNPAG; ++k) IC(first + k) = JABSENT;
+    // The frames DSIPAL hands out lie in the page area: one test of the run
+    // instead of one per word.
+    const long long words = n * JLNPAG;
+    if (first >= 1 && first + words - 1 <= kMaxSizia) {
+      std::fill_n(&IC(first), words, JABSENT);
+    } else {
+      for (long long k = 0; k < words; ++k) IC(first + k) = JABSENT;
+    }
     int filePage = JABSENT;
     if (UNDIR(slot) > 0) {
       DSIFXT(UNDIR(slot), static_cast<int>(n), true, filePage, IERR);

@@ -714,6 +714,68 @@ TEST_F(AccessTest, StoredCountsOutOfRangeAreADamagedFile) {
   }
 }
 
+// What an access learns of a field belongs to its directory's description:
+// the same field number in another database is another field, with its own
+// kind and place.
+TEST_F(AccessTest, AFieldNumberInAnotherDatabaseIsReadAfresh) {
+  const int a = newRecord();
+  int v = 7;
+  float r = 1.5f;
+  DSXIS1(JPUT, f_.tab, a, f_.i, v);
+  DSXRS1(JPUT, f_.tab, a, f_.r, r);
+  closeFile();
+  newDatabase("other.dat");
+  int tab = 0, d = 0, i = 0;
+  int none = JNONE;
+  DSTAB(tab, "DBL", JINIT, "");
+  DSFLD(d, "DBL.D", JDVAR, none, JNONE, JNONE, JNONE, "");
+  DSFLD(i, "DBL.I", JIVAR, none, JNONE, JNONE, JNONE, "");
+  endSchema();
+  // The numbers the first database's integer and real fields had.
+  ASSERT_EQ(d, f_.i);
+  ASSERT_EQ(i, f_.r);
+  int b = -1, ierr = 0;
+  DSRECN(tab, b, ierr);
+  ASSERT_EQ(ierr, 0);
+  double x = 2.5;
+  int w = 11;
+  DSXDS1(JPUT, tab, b, d, x);
+  DSXIS1(JPUT, tab, b, i, w);
+  const long long c = dsLocate(b, 0, "TEST");
+  EXPECT_EQ(icDouble(c + 2 * FLD(d, kIOFLD)), 2.5);
+  EXPECT_EQ(IC(c + FLD(i, kIOFLD)), 11);
+  double y = 0;
+  int z = 0;
+  DSXDS1(JGET, tab, b, d, y);
+  DSXIS1(JGET, tab, b, i, z);
+  EXPECT_EQ(y, 2.5);
+  EXPECT_EQ(z, 11);
+}
+
+// A record whose length word no longer leaves room for a field is a damaged
+// file, also for a field whose place was learnt before.
+TEST_F(AccessTest, AFieldOutsideItsRecordIsADamagedFileAfterItsPlaceWasLearnt) {
+  dstest::messagesToStderr();
+  const int a = newRecord();
+  int v = 3;
+  DSXIS1(JPUT, f_.tab, a, f_.i, v);
+  for (const int level : {5, 2}) {
+    setLevel(level);
+    EXPECT_EXIT(
+        {
+          const long long c = dsLocate(a, 0, "TEST");
+          // Still a live record of six words, the trailer where it must be.
+          IC(c + kRecLength) = 6;
+          IC(c + 5) = a;
+          int got = 0;
+          DSXIS1(JGET, f_.tab, a, f_.i, got);
+        },
+        ::testing::ExitedWithCode(1), "DAMAGED DATABASE FILE detected in DSXXXX")
+        << level;
+  }
+  setLevel(5);
+}
+
 TEST_F(AccessTest, WrongEntryNumberNamesTheEntry) {
   dstest::messagesToStderr();
   const int a = newRecord();
