@@ -149,7 +149,7 @@ void CBCRDV(std::string_view ACTION, int& STATUS) {
       return;
     }
     if (dimension == 0) {
-      XSPVLD("Dimen", -1, status);
+      status = putValidation("Dimen", -1);
       int dimen = 0;
       XSGINT("Dimen", dimen, status);
       if (status == XS_NO_KEY || (status == XS_OK && dimen < 1)) {
@@ -160,7 +160,7 @@ void CBCRDV(std::string_view ACTION, int& STATUS) {
         return;
       }
     } else {
-      XSPVLD("Dimen", 0, status);
+      status = putValidation("Dimen", 0);
     }
     if (isSpline(dist)) {
       STATUS = setState("CreVarDisIns", "CreVarDisSpl");
@@ -168,11 +168,7 @@ void CBCRDV(std::string_view ACTION, int& STATUS) {
     }
     if (!contains(action, "+Inp")) {
       const std::string first = firstInputSequence(number);
-      if (first.empty()) {
-        XSPUND("Inseq", status);
-      } else {
-        XSPTXT("Inseq", first, status);
-      }
+      status = first.empty() ? markUndefined("Inseq") : putText("Inseq", first);
       if (status != XS_OK) {
         STATUS = 1;
         return;

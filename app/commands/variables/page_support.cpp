@@ -11,9 +11,11 @@
 #include <tuple>
 #include <utility>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include "base/messages/messages.hpp"
+#include "base/messages/status_word.hpp"
 #include "base/text/number_text.hpp"
 #include "database/records/records.hpp"
 #include "distributions/parameter_bounds.hpp"
@@ -25,6 +27,9 @@
 #include "model_store/value_records.hpp"
 #include "model/variables/coordinate_names.hpp"
 #include "model/variables/variable_change.hpp"
+#include "ui/buffer/fixed_width_buffer.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
+#include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_interface.hpp"
 #include "ui/output/xs_status.hpp"
 
@@ -116,6 +121,64 @@ int getText(std::string_view key, int width, std::string& text) {
   const std::size_t from = kept.empty() ? 0 : static_cast<std::size_t>(kept.data() - text.data());
   text.erase(from + kept.size());
   text.erase(0, from);
+  return status;
+}
+
+namespace {
+
+// The entry of "Tessel" under the marker PREFIX of KEY (selected already),
+// its key made in a room kept from call to call.
+const BfEntry* markerEntry(std::string_view prefix, std::string_view key) {
+  static std::string room;
+  room.assign(prefix).append(key);
+  return BfFindEntry(room);
+}
+
+bool holdsInt(const BfEntry* entry, int value) {
+  return entry != nullptr && entry->type == BF_INT && entry->count == 1 &&
+         std::get<int>(entry->value) == value;
+}
+
+// What an XS put not made leaves: the status word cleared, "Tessel" selected.
+int heldAlready() {
+  MSGSTSCLR();
+  return XS_OK;
+}
+
+}  // namespace
+
+int markUndefined(std::string_view key) {
+  // The key as the XS routine keeps it; its marker holds 0 with the key gone.
+  const std::string_view k = BfFieldText(key);
+  TsSelectTessel();
+  if (BfFindEntry(k) == nullptr && holdsInt(markerEntry(TS_UNDEFINED_PREFIX, k), 0)) return heldAlready();
+  int status = 0;
+  XSPUND(key, status);
+  return status;
+}
+
+int putValidation(std::string_view key, int validation) {
+  const std::string_view k = BfFieldText(key);
+  TsSelectTessel();
+  if (holdsInt(markerEntry(TS_VALIDATE_PREFIX, k), validation)) return heldAlready();
+  int status = 0;
+  XSPVLD(key, validation, status);
+  return status;
+}
+
+int putText(std::string_view key, std::string_view text) {
+  // The key and the text as the XS routine keeps them (up to a zero
+  // character), and no undefined marker beside the key.
+  const std::string_view k = BfFieldText(key);
+  const std::string_view t = SkText(BfFieldText(text)).view();
+  TsSelectTessel();
+  const BfEntry* entry = BfFindEntry(k);
+  if (entry != nullptr && entry->type == BF_TXT && entry->count == 1) {
+    const auto& held = std::get<std::optional<std::string>>(entry->value);
+    if (held && *held == t && markerEntry(TS_UNDEFINED_PREFIX, k) == nullptr) return heldAlready();
+  }
+  int status = 0;
+  XSPTXT(key, text, status);
   return status;
 }
 

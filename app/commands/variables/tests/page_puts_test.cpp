@@ -1,0 +1,150 @@
+// The pages' puts that are made only where "Tessel" does not hold their
+// outcome: from every state of the key and its markers, the buffer and the
+// status afterwards are the XS routine's, and a put not made notes no change.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/commands/variables/page_support.hpp"
+#include "app/commands/variables/tests/dialog_fixture.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
+#include "ui/output/value_transfer.hpp"
+#include "ui/output/xs_interface.hpp"
+
+namespace kestra::vardlg {
+namespace {
+
+// Every entry of "Tessel" in order: key, type and its scalar value.
+std::vector<std::string> contents() {
+  TsSelectTessel();
+  std::vector<std::string> out;
+  std::optional<std::string> key;
+  int type = 0;
+  for (bool more = BfFirstEntry(key, type); more; more = BfNextEntry(key, type)) {
+    std::string line = *key + " " + std::to_string(type);
+    const BfEntry* entry = BfFindEntry(*key);
+    if (const int* value = std::get_if<int>(&entry->value)) line += " " + std::to_string(*value);
+    if (const auto* text = std::get_if<std::optional<std::string>>(&entry->value); text && *text)
+      line += " '" + **text + "'";
+    out.push_back(line);
+  }
+  return out;
+}
+
+struct PutCase {
+  const char* what;
+  // The buffer before the put.
+  std::function<void()> before;
+  // The put through the page's helper, and through the XS routine.
+  std::function<int()> helper;
+  std::function<int()> routine;
+  bool made;
+};
+
+void text(std::string_view key, std::string_view value) {
+  int status = 0;
+  XSPTXT(key, value, status);
+}
+void integer(std::string_view key, int value) {
+  int status = 0;
+  XSPINT(key, value, status);
+}
+void undefined(std::string_view key) {
+  int status = 0;
+  XSPUND(key, status);
+}
+void validation(std::string_view key, int value) {
+  int status = 0;
+  XSPVLD(key, value, status);
+}
+
+int xsUndefined() {
+  int status = 0;
+  XSPUND("Key", status);
+  return status;
+}
+int xsValidation(int value) {
+  int status = 0;
+  XSPVLD("Key", value, status);
+  return status;
+}
+int xsText(std::string_view value) {
+  int status = 0;
+  XSPTXT("Key", value, status);
+  return status;
+}
+
+const auto kUndefined = [] { return markUndefined("Key"); };
+const auto kValid = [] { return putValidation("Key", -1); };
+const auto kText = [] { return putText("Key", "Mean-StD"); };
+
+const std::vector<PutCase> kCases = {
+    {"undefined into an empty buffer", [] {}, kUndefined, xsUndefined, true},
+    {"undefined already", [] { undefined("Key"); }, kUndefined, xsUndefined, false},
+    {"undefined over a value", [] { text("Key", "x"); }, kUndefined, xsUndefined, true},
+    {"undefined over a value beside a marker",
+     [] {
+       text("Key", "x");
+       integer("TsUndefined_Key", 0);
+     },
+     kUndefined, xsUndefined, true},
+    {"undefined over a marker of another value", [] { integer("TsUndefined_Key", 5); }, kUndefined,
+     xsUndefined, true},
+    {"undefined over a marker of another type", [] { text("TsUndefined_Key", "0"); }, kUndefined, xsUndefined,
+     true},
+    {"validation into an empty buffer", [] {}, kValid, [] { return xsValidation(-1); }, true},
+    {"validation held", [] { validation("Key", -1); }, kValid, [] { return xsValidation(-1); }, false},
+    {"validation of another value", [] { validation("Key", 0); }, kValid, [] { return xsValidation(-1); },
+     true},
+    {"validation of another type", [] { text("TsValidate_Key", "-1"); }, kValid,
+     [] { return xsValidation(-1); }, true},
+    {"text into an empty buffer", [] {}, kText, [] { return xsText("Mean-StD"); }, true},
+    {"text held", [] { text("Key", "Mean-StD"); }, kText, [] { return xsText("Mean-StD"); }, false},
+    {"text held, put with trailing blanks", [] { text("Key", "Mean-StD"); },
+     [] { return putText("Key", "Mean-StD  "); }, [] { return xsText("Mean-StD  "); }, false},
+    {"text held, put with a leading blank", [] { text("Key", "Mean-StD"); },
+     [] { return putText("Key", " Mean-StD"); }, [] { return xsText(" Mean-StD"); }, true},
+    {"text of another value", [] { text("Key", "Mean-CoV"); }, kText, [] { return xsText("Mean-StD"); },
+     true},
+    {"text in another case", [] { text("Key", "MEAN-STD"); }, kText, [] { return xsText("Mean-StD"); }, true},
+    {"text held beside an undefined marker",
+     [] {
+       text("Key", "Mean-StD");
+       integer("TsUndefined_Key", 0);
+     },
+     kText, [] { return xsText("Mean-StD"); }, true},
+    {"text over an undefined key", [] { undefined("Key"); }, kText, [] { return xsText("Mean-StD"); }, true},
+    {"text over an integer", [] { integer("Key", 3); }, kText, [] { return xsText("Mean-StD"); }, true},
+    {"blank text held", [] { text("Key", " "); }, [] { return putText("Key", "   "); },
+     [] { return xsText("   "); }, false},
+};
+
+class PagePuts : public vardlgtest::VariableDialogTest {};
+
+TEST_F(PagePuts, LeaveWhatTheRoutineLeavesAndSkipOnlyWhatIsHeld) {
+  for (const PutCase& c : kCases) {
+    XSCBUF();
+    c.before();
+    BfChanges changes;
+    TsSelectTessel();
+    BfRecordChanges(&changes);
+    const int status = c.helper();
+    TsSelectTessel();
+    BfRecordChanges(nullptr);
+    const std::vector<std::string> after = contents();
+
+    XSCBUF();
+    c.before();
+    const int expected = c.routine();
+    EXPECT_EQ(status, expected) << c.what;
+    EXPECT_EQ(after, contents()) << c.what;
+    EXPECT_EQ(!changes.keys.empty() || changes.cleared, c.made) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kestra::vardlg
