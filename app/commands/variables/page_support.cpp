@@ -182,6 +182,22 @@ int putText(std::string_view key, std::string_view text) {
   return status;
 }
 
+int heldCount(std::string_view key) {
+  TsSelectTessel();
+  const BfEntry* entry = BfFindEntry(BfFieldText(key));
+  return entry != nullptr ? entry->count : 0;
+}
+
+std::span<const std::string> heldTexts(std::string_view key) {
+  TsSelectTessel();
+  const BfEntry* entry = BfFindEntry(BfFieldText(key));
+  if (entry == nullptr || entry->count < 1) return {};
+  if (const auto* texts = std::get_if<std::vector<std::string>>(&entry->value)) return *texts;
+  if (const auto* text = std::get_if<std::optional<std::string>>(&entry->value); text && *text)
+    return std::span<const std::string>(&**text, 1);
+  return {};
+}
+
 int putTexts(std::string_view key, std::span<const std::string> texts) {
   std::vector<std::string> cut;
   cut.reserve(texts.size());

@@ -43,6 +43,11 @@ int getText(std::string_view key, int width, std::string& text);
 int markUndefined(std::string_view key);
 int putValidation(std::string_view key, int validation);
 int putText(std::string_view key, std::string_view text);
+// What "Tessel" holds under KEY, read where it lies instead of copied into
+// fields: the number of values (XSGNVL's count), and the texts of a text or
+// text vector (none for another type).
+int heldCount(std::string_view key);
+std::span<const std::string> heldTexts(std::string_view key);
 // Puts a whole text vector, each entry cut to WIDTH.
 int putTexts(std::string_view key, std::span<const std::string> texts);
 // Reads the choice KEY that the list LIST_KEY is filled from. True with the
