@@ -111,8 +111,21 @@ bool sameUpper(std::string_view text, std::string_view other) {
 }
 
 int getText(std::string_view key, int width, std::string& text) {
-  // The text is read into the caller's string and trimmed where it lies:
-  // the pages read a name or a description several times a command.
+  // A text that fits the field is taken trimmed from where "Tessel" holds
+  // it, as the read would give it: the pages read a name, a distribution or
+  // a sequence at every update and fill. The rest (a missing key, another
+  // type, a text the field would cut) goes through the read and its status.
+  TsSelectTessel();
+  if (const BfEntry* entry = BfFindEntry(BfFieldText(key)); entry != nullptr && entry->type == BF_TXT) {
+    const auto& held = std::get<std::optional<std::string>>(entry->value);
+    const std::string_view value = held ? SkText(*held).view() : std::string_view();
+    if (held && value.size() <= static_cast<std::size_t>(std::max(width, 0))) {
+      MSGSTSCLR();
+      text.assign(trimmedView(value));
+      return XS_OK;
+    }
+  }
+  // The text is read into the caller's string and trimmed where it lies.
   text.assign(static_cast<std::size_t>(width), ' ');
   int status = 0;
   XSGTXT(key, text, status);

@@ -1,6 +1,7 @@
 // The pages' puts that are made only where "Tessel" does not hold their
-// outcome: from every state of the key and its markers, the buffer and the
-// status afterwards are the XS routine's, and a put not made notes no change.
+// outcome, and their reads where it lies: from every state of the key and
+// its markers, the buffer, the text and the status afterwards are the XS
+// routine's, and a put not made notes no change.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,9 +12,11 @@
 
 #include "app/commands/variables/page_support.hpp"
 #include "app/commands/variables/tests/dialog_fixture.hpp"
+#include "base/messages/status_word.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_interface.hpp"
+#include "ui/output/xs_status.hpp"
 
 namespace kestra::vardlg {
 namespace {
@@ -56,6 +59,10 @@ void integer(std::string_view key, int value) {
 void undefined(std::string_view key) {
   int status = 0;
   XSPUND(key, status);
+}
+void textVector(std::string_view key, const std::vector<std::string>& texts) {
+  int stored = 0, status = 0;
+  XSPTVC(key, texts, stored, status);
 }
 void validation(std::string_view key, int value) {
   int status = 0;
@@ -123,9 +130,9 @@ const std::vector<PutCase> kCases = {
      [] { return xsText("   "); }, false},
 };
 
-class PagePuts : public vardlgtest::VariableDialogTest {};
+class PageBuffer : public vardlgtest::VariableDialogTest {};
 
-TEST_F(PagePuts, LeaveWhatTheRoutineLeavesAndSkipOnlyWhatIsHeld) {
+TEST_F(PageBuffer, LeaveWhatTheRoutineLeavesAndSkipOnlyWhatIsHeld) {
   for (const PutCase& c : kCases) {
     XSCBUF();
     c.before();
@@ -144,6 +151,50 @@ TEST_F(PagePuts, LeaveWhatTheRoutineLeavesAndSkipOnlyWhatIsHeld) {
     EXPECT_EQ(after, contents()) << c.what;
     EXPECT_EQ(!changes.keys.empty() || changes.cleared, c.made) << c.what;
   }
+}
+
+struct ReadCase {
+  const char* what;
+  std::function<void()> before;
+  int width;
+};
+
+const std::vector<ReadCase> kReads = {
+    {"a text", [] { text("Key", "Normal"); }, 12},
+    {"a text as wide as the field", [] { text("Key", "Mean-StD-Low"); }, 12},
+    {"a text wider than the field", [] { text("Key", "Mean-StD-Lim-X"); }, 12},
+    {"a text between blanks", [] { text("Key", "  x y  "); }, 12},
+    {"a blank text", [] { text("Key", " "); }, 12},
+    {"no key", [] {}, 12},
+    {"an undefined key", [] { undefined("Key"); }, 12},
+    {"an integer", [] { integer("Key", 4); }, 12},
+    {"a text vector",
+     [] {
+       textVector("Key", {"x", "y"});
+     },
+     12},
+};
+
+TEST_F(PageBuffer, ReadTheTextTheRoutineReads) {
+  for (const ReadCase& c : kReads) {
+    XSCBUF();
+    c.before();
+    MSGSTSSET("TEST", "TEST", 1, 1);
+    std::string got = "left";
+    const int status = getText("Key", c.width, got);
+    const int code = MsgStatusCode();
+
+    XSCBUF();
+    c.before();
+    MSGSTSSET("TEST", "TEST", 1, 1);
+    std::string field(static_cast<std::size_t>(c.width), ' ');
+    int expected = 0;
+    XSGTXT("Key", field, expected);
+    EXPECT_EQ(status, expected) << c.what;
+    EXPECT_EQ(got, trimmedView(field)) << c.what;
+    EXPECT_EQ(code, MsgStatusCode()) << c.what;
+  }
+  MSGSTSCLR();
 }
 
 }  // namespace
