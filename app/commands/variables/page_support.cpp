@@ -140,11 +140,12 @@ int getText(std::string_view key, int width, std::string& text) {
 namespace {
 
 // The entry of "Tessel" under the marker PREFIX of KEY (selected already),
-// its key made in a room kept from call to call.
+// its key made on the stack: the updates ask for markers by the dozen.
 const BfEntry* markerEntry(std::string_view prefix, std::string_view key) {
-  static std::string room;
-  room.assign(prefix).append(key);
-  return BfFindEntry(room);
+  std::array<char, 64> room;
+  if (prefix.size() + key.size() > room.size()) return BfFindEntry(std::string(prefix).append(key));
+  std::copy(key.begin(), key.end(), std::copy(prefix.begin(), prefix.end(), room.begin()));
+  return BfFindEntry(std::string_view(room.data(), prefix.size() + key.size()));
 }
 
 bool holdsInt(const BfEntry* entry, int value) {
@@ -242,6 +243,23 @@ int hasValues(std::string_view key) {
 }  // namespace
 
 int getTexts(std::string_view key, std::vector<std::string>& texts) {
+  // Texts that all fit the value width are taken trimmed from where "Tessel"
+  // holds them, as the read would give them: an accept reads every value of
+  // its list. The rest goes through the read and its status.
+  TsSelectTessel();
+  if (const BfEntry* entry = BfFindEntry(BfFieldText(key));
+      entry != nullptr && entry->type == BF_TVC && entry->count > 0) {
+    const auto& held = std::get<std::vector<std::string>>(entry->value);
+    const auto fits = [](const std::string& t) { return SkText(t).view().size() <= kValueWidth; };
+    if (held.size() == static_cast<std::size_t>(entry->count) &&
+        std::all_of(held.begin(), held.end(), fits)) {
+      MSGSTSCLR();
+      texts.clear();
+      texts.reserve(held.size());
+      for (const std::string& t : held) texts.emplace_back(trimmedView(SkText(t).view()));
+      return XS_OK;
+    }
+  }
   // The room follows what the dialog holds, so that no number of values is
   // cut short or overruns a fixed array.
   // An absent key is answered before any read, so that it leaves no message.

@@ -85,6 +85,7 @@ int xsText(std::string_view value) {
   return status;
 }
 
+const std::string kLongKey(70, 'K');
 const auto kUndefined = [] { return markUndefined("Key"); };
 const auto kValid = [] { return putValidation("Key", -1); };
 const auto kText = [] { return putText("Key", "Mean-StD"); };
@@ -93,6 +94,13 @@ const std::vector<PutCase> kCases = {
     {"undefined into an empty buffer", [] {}, kUndefined, xsUndefined, true},
     {"undefined already", [] { undefined("Key"); }, kUndefined, xsUndefined, false},
     {"undefined over a value", [] { text("Key", "x"); }, kUndefined, xsUndefined, true},
+    {"a long key undefined already", [] { undefined(kLongKey); }, [] { return markUndefined(kLongKey); },
+     [] {
+       int status = 0;
+       XSPUND(kLongKey, status);
+       return status;
+     },
+     false},
     {"undefined over a value beside a marker",
      [] {
        text("Key", "x");
@@ -193,6 +201,64 @@ TEST_F(PageBuffer, ReadTheTextTheRoutineReads) {
     EXPECT_EQ(status, expected) << c.what;
     EXPECT_EQ(got, trimmedView(field)) << c.what;
     EXPECT_EQ(code, MsgStatusCode()) << c.what;
+  }
+  MSGSTSCLR();
+}
+
+struct ReadAllCase {
+  const char* what;
+  std::function<void()> before;
+};
+
+const std::vector<ReadAllCase> kReadAlls = {
+    {"texts",
+     [] {
+       textVector("Key", {"0", " 1 ", "x2"});
+     }},
+    {"a text as wide as the values",
+     [] {
+       textVector("Key", {"0", std::string(25, 'v')});
+     }},
+    {"a text wider than the values",
+     [] {
+       textVector("Key", {"0", std::string(26, 'v')});
+     }},
+    {"one text", [] { text("Key", "3"); }},
+    {"no key", [] {}},
+    {"an undefined key", [] { undefined("Key"); }},
+    {"an integer", [] { integer("Key", 4); }},
+};
+
+TEST_F(PageBuffer, ReadAllTheTextsTheRoutineReads) {
+  for (const ReadAllCase& c : kReadAlls) {
+    XSCBUF();
+    c.before();
+    MSGSTSSET("TEST", "TEST", 1, 1);
+    std::vector<std::string> got = {"left"};
+    const int status = getTexts("Key", got);
+    const int code = MsgStatusCode();
+
+    // The read: the number of values asked first, then each into a field of
+    // the value width.
+    XSCBUF();
+    c.before();
+    MSGSTSSET("TEST", "TEST", 1, 1);
+    int count = 0, longest = 0, expected = 0;
+    XSGNVL("Key", count, longest, expected);
+    std::vector<std::string> fields;
+    if (expected == XS_OK) {
+      fields.assign(static_cast<std::size_t>(count), std::string(kValueWidth, ' '));
+      int fetched = 0;
+      XSGTVC("Key", fields, fetched, expected);
+      fields.resize(static_cast<std::size_t>(fetched));
+    }
+    if (expected != XS_OK) fields.clear();
+    for (std::string& f : fields) f = std::string(trimmedView(f));
+    EXPECT_EQ(status, expected) << c.what;
+    EXPECT_EQ(got, fields) << c.what;
+    if (expected == XS_OK) {
+      EXPECT_EQ(code, MsgStatusCode()) << c.what;
+    }
   }
   MSGSTSCLR();
 }
