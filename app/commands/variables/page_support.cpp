@@ -330,7 +330,11 @@ bool lookupDistribution(std::string_view name, int& number, int& dimension) {
   int status = 0;
   number = 0;
   dimension = 0;
-  const std::string key = upper(trimmed(name));
+  // The name in upper case, made in a room kept from call to call: every
+  // update and accept asks.
+  static std::string key;
+  key.assign(trimmedView(name));
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   auto& known = registryAnswers().distributions;
   if (const auto found = known.find(key); found != known.end()) {
     std::tie(number, dimension) = found->second;
