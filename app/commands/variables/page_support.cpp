@@ -457,6 +457,9 @@ bool readValueText(const std::string& text, std::string& name, int& coord, doubl
 
 bool readValueTexts(std::span<const std::string> texts, std::string_view phrase, ValueTriples& out) {
   out = {};
+  out.names.reserve(texts.size());
+  out.coords.reserve(texts.size());
+  out.numbers.reserve(texts.size());
   bool allRead = true;
   for (const std::string& raw : texts) {
     const std::string text = trimmed(raw);
