@@ -196,6 +196,22 @@ int putText(std::string_view key, std::string_view text) {
   return status;
 }
 
+int putCTexts(std::string_view key, std::span<const std::string> texts) {
+  // A fill puts its list into a key the protocol has just marked undefined.
+  const std::string_view k = BfFieldText(key);
+  TsSelectTessel();
+  const BfEntry* entry = BfFindEntry(k);
+  const auto asField = [](const std::string& t) {
+    return !t.empty() && t.back() != ' ' && t.find('\0') == std::string::npos;
+  };
+  if (!texts.empty() && (entry == nullptr || entry->type == BF_TVC) &&
+      std::all_of(texts.begin(), texts.end(), asField))
+    return TsAiPutTvc(k, texts);
+  int stored = 0, status = 0;
+  XSPTVC(key, texts, stored, status);
+  return status;
+}
+
 int heldCount(std::string_view key) {
   TsSelectTessel();
   const BfEntry* entry = BfFindEntry(BfFieldText(key));
@@ -422,11 +438,11 @@ int putParameterNames(std::string_view key, std::string_view inseq, int dimensio
   }
   if (!found->second) return 1;
   const std::vector<std::string>& cut = *found->second;
-  int stored = 0, status = 0;
-  XSPTVC(key, cut, stored, status);
+  const int status = putCTexts(key, cut);
   if (status == XS_BAD_INDEX) {
+    // A put that fails stores none.
     reportCut("No. of parameters available is: $$$$$", "No. of parameters transferred is: $$$$$",
-              static_cast<int>(cut.size()), stored);
+              static_cast<int>(cut.size()), 0);
     return 0;
   }
   return status == XS_OK ? 0 : 1;

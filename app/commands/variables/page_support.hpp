@@ -43,6 +43,11 @@ int getText(std::string_view key, int width, std::string& text);
 int markUndefined(std::string_view key);
 int putValidation(std::string_view key, int validation);
 int putText(std::string_view key, std::string_view text);
+// XSPTVC of texts that are C texts already (no trailing blanks, none
+// empty): put as they are, without the field conversion of each, where the
+// put cannot fail (the key absent or a text vector); elsewhere, and for no
+// texts, through XSPTVC. The XS status, as XSPTVC's.
+int putCTexts(std::string_view key, std::span<const std::string> texts);
 // What "Tessel" holds under KEY, read where it lies instead of copied into
 // fields: the number of values (XSGNVL's count), and the texts of a text or
 // text vector (none for another type).

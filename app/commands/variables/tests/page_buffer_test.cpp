@@ -33,6 +33,8 @@ std::vector<std::string> contents() {
     if (const int* value = std::get_if<int>(&entry->value)) line += " " + std::to_string(*value);
     if (const auto* text = std::get_if<std::optional<std::string>>(&entry->value); text && *text)
       line += " '" + **text + "'";
+    if (const auto* texts = std::get_if<std::vector<std::string>>(&entry->value))
+      for (const std::string& t : *texts) line += " '" + t + "'";
     out.push_back(line);
   }
   return out;
@@ -86,6 +88,14 @@ int xsText(std::string_view value) {
 }
 
 const std::string kLongKey(70, 'K');
+const std::vector<std::string> kNames = {"Mean", "StD"};
+int xsTexts(const std::vector<std::string>& texts) {
+  int stored = 0, status = 0;
+  XSPTVC("Key", texts, stored, status);
+  return status;
+}
+const auto kNamesPut = [] { return putCTexts("Key", kNames); };
+const auto kNamesXs = [] { return xsTexts(kNames); };
 const auto kUndefined = [] { return markUndefined("Key"); };
 const auto kValid = [] { return putValidation("Key", -1); };
 const auto kText = [] { return putText("Key", "Mean-StD"); };
@@ -134,6 +144,42 @@ const std::vector<PutCase> kCases = {
      kText, [] { return xsText("Mean-StD"); }, true},
     {"text over an undefined key", [] { undefined("Key"); }, kText, [] { return xsText("Mean-StD"); }, true},
     {"text over an integer", [] { integer("Key", 3); }, kText, [] { return xsText("Mean-StD"); }, true},
+    {"names into an empty buffer", [] {}, kNamesPut, kNamesXs, true},
+    {"names over an undefined key", [] { undefined("Key"); }, kNamesPut, kNamesXs, true},
+    {"names over names",
+     [] {
+       textVector("Key", {"A", "B", "C"});
+     },
+     kNamesPut, kNamesXs, true},
+    {"names over a text", [] { text("Key", "A"); }, kNamesPut, kNamesXs, true},
+    {"names over an integer", [] { integer("Key", 1); }, kNamesPut, kNamesXs, true},
+    {"names with trailing blanks", [] { undefined("Key"); },
+     [] {
+       return putCTexts("Key", std::vector<std::string>{"Mean  ", "StD"});
+     },
+     [] {
+       return xsTexts({"Mean  ", "StD"});
+     },
+     true},
+    {"a blank name", [] { undefined("Key"); }, [] { return putCTexts("Key", std::vector<std::string>{" "}); },
+     [] { return xsTexts({" "}); }, true},
+    {"an empty name", [] { undefined("Key"); }, [] { return putCTexts("Key", std::vector<std::string>{""}); },
+     [] { return xsTexts({""}); }, true},
+    {"no names over an undefined key", [] { undefined("Key"); },
+     [] { return putCTexts("Key", std::vector<std::string>{}); }, [] { return xsTexts({}); }, true},
+    {"no names over names",
+     [] {
+       textVector("Key", {"A", "B"});
+     },
+     [] { return putCTexts("Key", std::vector<std::string>{}); }, [] { return xsTexts({}); }, false},
+    {"names over a text beside an undefined marker",
+     [] {
+       text("Key", "A");
+       integer("TsUndefined_Key", 0);
+     },
+     kNamesPut, kNamesXs, true},
+    {"no names into an empty buffer", [] {}, [] { return putCTexts("Key", std::vector<std::string>{}); },
+     [] { return xsTexts({}); }, false},
     {"blank text held", [] { text("Key", " "); }, [] { return putText("Key", "   "); },
      [] { return xsText("   "); }, false},
 };
