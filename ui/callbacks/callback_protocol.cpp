@@ -87,11 +87,14 @@ std::vector<std::string> getFlagTexts(const char* key) {
   return texts;
 }
 
-std::string getText(const char* key) {
+// The text of an answer key known to be present or not.
+std::string getTextIf(bool present, const char* key) {
   std::optional<std::string> text;
-  if (answered(key)) TsAiGetTxt(key, text);
+  if (present) TsAiGetTxt(key, text);
   return text.value_or("");
 }
+
+std::string getText(const char* key) { return getTextIf(answered(key), key); }
 
 // The status -1 of a callback: the orderly end. The process goes on only
 // after TsCloseDown; the event then answers -1.
@@ -447,7 +450,7 @@ void TsGetCallbackKeys(MenuItem* item) {
     }
   }
   state.flags.replaced = answered("JnlTextReplace");
-  answers.jnlTextReplace = getText("JnlTextReplace");
+  answers.jnlTextReplace = getTextIf(state.flags.replaced, "JnlTextReplace");
   // The replacement is journaled at once, as an inserted command of its own.
   if (state.flags.replaced) TsJnlReplaceText(answers.jnlTextReplace);
 }

@@ -41,30 +41,15 @@ int splineAccept(std::string_view action) {
 // State names count in their first 80 characters.
 constexpr std::size_t kStateWidth = 80;
 
-// The number of names a key holds (0 when absent).
-int nameCount(std::string_view key) {
-  int count = 0, longest = 0, status = 0;
-  XSGNVL(key, count, longest, status);
-  return count;
-}
-
 // Whether a state request would change nothing: the state to set is among
 // those current before this callback (the callback keys' "CurAppState",
 // compared as XSINQR("APPSTATE") compares), the one to clear is not, and no
 // request of this callback is pending yet. Read afresh for each update, so it
-// cannot go stale; false when the current states cannot be read whole.
+// cannot go stale, and read where the buffer holds it: every update asks.
 bool statesAlreadySo(std::string_view clear, std::string_view set) {
-  if (nameCount("ClrAppState") != 0 || nameCount("SetAppState") != 0) return false;
-  int count = 0, longest = 0, status = 0;
-  XSGNVL("CurAppState", count, longest, status);
-  if (count < 1 || longest < 1) return false;
-  static std::vector<std::string> current;
-  current.assign(static_cast<std::size_t>(count), std::string(static_cast<std::size_t>(longest), ' '));
-  int fetched = 0;
-  XSGTVC("CurAppState", current, fetched, status);
-  if (status != XS_OK || fetched != count) return false;
+  if (heldCount("ClrAppState") != 0 || heldCount("SetAppState") != 0) return false;
   bool setIsCurrent = false;
-  for (const std::string& state : current) {
+  for (const std::string& state : heldTexts("CurAppState")) {
     const std::string_view name =
         trimBlanks(std::string_view(state).substr(0, std::min(state.size(), kStateWidth)));
     if (sameUpper(name, clear)) return false;
@@ -149,7 +134,7 @@ void CBCRDV(std::string_view ACTION, int& STATUS) {
       return;
     }
     if (dimension == 0) {
-      XSPVLD("Dimen", -1, status);
+      status = putValidation("Dimen", -1);
       int dimen = 0;
       XSGINT("Dimen", dimen, status);
       if (status == XS_NO_KEY || (status == XS_OK && dimen < 1)) {
@@ -160,7 +145,7 @@ void CBCRDV(std::string_view ACTION, int& STATUS) {
         return;
       }
     } else {
-      XSPVLD("Dimen", 0, status);
+      status = putValidation("Dimen", 0);
     }
     if (isSpline(dist)) {
       STATUS = setState("CreVarDisIns", "CreVarDisSpl");
@@ -168,11 +153,7 @@ void CBCRDV(std::string_view ACTION, int& STATUS) {
     }
     if (!contains(action, "+Inp")) {
       const std::string first = firstInputSequence(number);
-      if (first.empty()) {
-        XSPUND("Inseq", status);
-      } else {
-        XSPTXT("Inseq", first, status);
-      }
+      status = first.empty() ? markUndefined("Inseq") : putText("Inseq", first);
       if (status != XS_OK) {
         STATUS = 1;
         return;

@@ -66,9 +66,9 @@ FitOffer offerFor(std::string_view distribution) {
 
 int putOffer(std::string_view distribution) {
   const FitOffer offer = offerFor(distribution);
-  int status = 0;
-  for (int k = 0; k < 5 && status == XS_OK; ++k) XSPVLD(kOptions[k], offer.valid[k], status);
-  if (status == XS_OK) XSPTXT("FType", offer.defaultType, status);
+  int status = XS_OK;
+  for (int k = 0; k < 5 && status == XS_OK; ++k) status = putValidation(kOptions[k], offer.valid[k]);
+  if (status == XS_OK) status = putText("FType", offer.defaultType);
   return status == XS_OK ? 0 : 1;
 }
 
@@ -515,11 +515,7 @@ void CBCRFT(std::string_view ACTION, int& STATUS) {
     if (!contains(action, "+Inp")) {
       int overflow = 0;
       const std::vector<std::string> names = registryNames(number, kListRoom, overflow);
-      if (names.empty()) {
-        XSPUND("FInseq", status);
-      } else {
-        XSPTXT("FInseq", names.front(), status);
-      }
+      status = names.empty() ? markUndefined("FInseq") : putText("FInseq", names.front());
       if (status != XS_OK) {
         STATUS = 1;
         return;
@@ -527,7 +523,7 @@ void CBCRFT(std::string_view ACTION, int& STATUS) {
     }
     const std::string current = currentResult();
     if (!current.empty()) {
-      XSPTXT("ResNam", current, status);
+      status = putText("ResNam", current);
       if (status != XS_OK) {
         STATUS = 1;
         return;

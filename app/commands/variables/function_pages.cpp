@@ -44,10 +44,9 @@ bool identifyFound(std::string_view name, int found, FunctionId& id) {
 }
 
 int markAll(int dim, int argVec, int argVal) {
-  int status = 0;
-  XSPVLD("Dim", dim, status);
-  if (status == XS_OK) XSPVLD("ArgVec", argVec, status);
-  if (status == XS_OK) XSPVLD("ArgVal", argVal, status);
+  int status = putValidation("Dim", dim);
+  if (status == XS_OK) status = putValidation("ArgVec", argVec);
+  if (status == XS_OK) status = putValidation("ArgVal", argVal);
   return status == XS_OK ? 0 : 1;
 }
 

@@ -11,9 +11,11 @@
 #include <tuple>
 #include <utility>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include "base/messages/messages.hpp"
+#include "base/messages/status_word.hpp"
 #include "base/text/number_text.hpp"
 #include "database/records/records.hpp"
 #include "distributions/parameter_bounds.hpp"
@@ -25,6 +27,9 @@
 #include "model_store/value_records.hpp"
 #include "model/variables/coordinate_names.hpp"
 #include "model/variables/variable_change.hpp"
+#include "ui/buffer/fixed_width_buffer.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
+#include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_interface.hpp"
 #include "ui/output/xs_status.hpp"
 
@@ -106,8 +111,21 @@ bool sameUpper(std::string_view text, std::string_view other) {
 }
 
 int getText(std::string_view key, int width, std::string& text) {
-  // The text is read into the caller's string and trimmed where it lies:
-  // the pages read a name or a description several times a command.
+  // A text that fits the field is taken trimmed from where "Tessel" holds
+  // it, as the read would give it: the pages read a name, a distribution or
+  // a sequence at every update and fill. The rest (a missing key, another
+  // type, a text the field would cut) goes through the read and its status.
+  TsSelectTessel();
+  if (const BfEntry* entry = BfFindEntry(BfFieldText(key)); entry != nullptr && entry->type == BF_TXT) {
+    const auto& held = std::get<std::optional<std::string>>(entry->value);
+    const std::string_view value = held ? SkText(*held).view() : std::string_view();
+    if (held && value.size() <= static_cast<std::size_t>(std::max(width, 0))) {
+      MSGSTSCLR();
+      text.assign(trimmedView(value));
+      return XS_OK;
+    }
+  }
+  // The text is read into the caller's string and trimmed where it lies.
   text.assign(static_cast<std::size_t>(width), ' ');
   int status = 0;
   XSGTXT(key, text, status);
@@ -117,6 +135,97 @@ int getText(std::string_view key, int width, std::string& text) {
   text.erase(from + kept.size());
   text.erase(0, from);
   return status;
+}
+
+namespace {
+
+// The entry of "Tessel" under the marker PREFIX of KEY (selected already),
+// its key made on the stack: the updates ask for markers by the dozen.
+const BfEntry* markerEntry(std::string_view prefix, std::string_view key) {
+  std::array<char, 64> room;
+  if (prefix.size() + key.size() > room.size()) return BfFindEntry(std::string(prefix).append(key));
+  std::copy(key.begin(), key.end(), std::copy(prefix.begin(), prefix.end(), room.begin()));
+  return BfFindEntry(std::string_view(room.data(), prefix.size() + key.size()));
+}
+
+bool holdsInt(const BfEntry* entry, int value) {
+  return entry != nullptr && entry->type == BF_INT && entry->count == 1 &&
+         std::get<int>(entry->value) == value;
+}
+
+// What an XS put not made leaves: the status word cleared, "Tessel" selected.
+int heldAlready() {
+  MSGSTSCLR();
+  return XS_OK;
+}
+
+}  // namespace
+
+int markUndefined(std::string_view key) {
+  // The key as the XS routine keeps it; its marker holds 0 with the key gone.
+  const std::string_view k = BfFieldText(key);
+  TsSelectTessel();
+  if (BfFindEntry(k) == nullptr && holdsInt(markerEntry(TS_UNDEFINED_PREFIX, k), 0)) return heldAlready();
+  int status = 0;
+  XSPUND(key, status);
+  return status;
+}
+
+int putValidation(std::string_view key, int validation) {
+  const std::string_view k = BfFieldText(key);
+  TsSelectTessel();
+  if (holdsInt(markerEntry(TS_VALIDATE_PREFIX, k), validation)) return heldAlready();
+  int status = 0;
+  XSPVLD(key, validation, status);
+  return status;
+}
+
+int putText(std::string_view key, std::string_view text) {
+  // The key and the text as the XS routine keeps them (up to a zero
+  // character), and no undefined marker beside the key.
+  const std::string_view k = BfFieldText(key);
+  const std::string_view t = SkText(BfFieldText(text)).view();
+  TsSelectTessel();
+  const BfEntry* entry = BfFindEntry(k);
+  if (entry != nullptr && entry->type == BF_TXT && entry->count == 1) {
+    const auto& held = std::get<std::optional<std::string>>(entry->value);
+    if (held && *held == t && markerEntry(TS_UNDEFINED_PREFIX, k) == nullptr) return heldAlready();
+  }
+  int status = 0;
+  XSPTXT(key, text, status);
+  return status;
+}
+
+int putCTexts(std::string_view key, std::span<const std::string> texts) {
+  // A fill puts its list into a key the protocol has just marked undefined.
+  const std::string_view k = BfFieldText(key);
+  TsSelectTessel();
+  const BfEntry* entry = BfFindEntry(k);
+  const auto asField = [](const std::string& t) {
+    return !t.empty() && t.back() != ' ' && t.find('\0') == std::string::npos;
+  };
+  if (!texts.empty() && (entry == nullptr || entry->type == BF_TVC) &&
+      std::all_of(texts.begin(), texts.end(), asField))
+    return TsAiPutTvc(k, texts);
+  int stored = 0, status = 0;
+  XSPTVC(key, texts, stored, status);
+  return status;
+}
+
+int heldCount(std::string_view key) {
+  TsSelectTessel();
+  const BfEntry* entry = BfFindEntry(BfFieldText(key));
+  return entry != nullptr ? entry->count : 0;
+}
+
+std::span<const std::string> heldTexts(std::string_view key) {
+  TsSelectTessel();
+  const BfEntry* entry = BfFindEntry(BfFieldText(key));
+  if (entry == nullptr || entry->count < 1) return {};
+  if (const auto* texts = std::get_if<std::vector<std::string>>(&entry->value)) return *texts;
+  if (const auto* text = std::get_if<std::optional<std::string>>(&entry->value); text && *text)
+    return std::span<const std::string>(&**text, 1);
+  return {};
 }
 
 int putTexts(std::string_view key, std::span<const std::string> texts) {
@@ -150,6 +259,23 @@ int hasValues(std::string_view key) {
 }  // namespace
 
 int getTexts(std::string_view key, std::vector<std::string>& texts) {
+  // Texts that all fit the value width are taken trimmed from where "Tessel"
+  // holds them, as the read would give them: an accept reads every value of
+  // its list. The rest goes through the read and its status.
+  TsSelectTessel();
+  if (const BfEntry* entry = BfFindEntry(BfFieldText(key));
+      entry != nullptr && entry->type == BF_TVC && entry->count > 0) {
+    const auto& held = std::get<std::vector<std::string>>(entry->value);
+    const auto fits = [](const std::string& t) { return SkText(t).view().size() <= kValueWidth; };
+    if (held.size() == static_cast<std::size_t>(entry->count) &&
+        std::all_of(held.begin(), held.end(), fits)) {
+      MSGSTSCLR();
+      texts.clear();
+      texts.reserve(held.size());
+      for (const std::string& t : held) texts.emplace_back(trimmedView(SkText(t).view()));
+      return XS_OK;
+    }
+  }
   // The room follows what the dialog holds, so that no number of values is
   // cut short or overruns a fixed array.
   // An absent key is answered before any read, so that it leaves no message.
@@ -220,7 +346,11 @@ bool lookupDistribution(std::string_view name, int& number, int& dimension) {
   int status = 0;
   number = 0;
   dimension = 0;
-  const std::string key = upper(trimmed(name));
+  // The name in upper case, made in a room kept from call to call: every
+  // update and accept asks.
+  static std::string key;
+  key.assign(trimmedView(name));
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   auto& known = registryAnswers().distributions;
   if (const auto found = known.find(key); found != known.end()) {
     std::tie(number, dimension) = found->second;
@@ -308,11 +438,11 @@ int putParameterNames(std::string_view key, std::string_view inseq, int dimensio
   }
   if (!found->second) return 1;
   const std::vector<std::string>& cut = *found->second;
-  int stored = 0, status = 0;
-  XSPTVC(key, cut, stored, status);
+  const int status = putCTexts(key, cut);
   if (status == XS_BAD_INDEX) {
+    // A put that fails stores none.
     reportCut("No. of parameters available is: $$$$$", "No. of parameters transferred is: $$$$$",
-              static_cast<int>(cut.size()), stored);
+              static_cast<int>(cut.size()), 0);
     return 0;
   }
   return status == XS_OK ? 0 : 1;
@@ -343,6 +473,9 @@ bool readValueText(const std::string& text, std::string& name, int& coord, doubl
 
 bool readValueTexts(std::span<const std::string> texts, std::string_view phrase, ValueTriples& out) {
   out = {};
+  out.names.reserve(texts.size());
+  out.coords.reserve(texts.size());
+  out.numbers.reserve(texts.size());
   bool allRead = true;
   for (const std::string& raw : texts) {
     const std::string text = trimmed(raw);

@@ -33,6 +33,26 @@ bool sameUpper(std::string_view text, std::string_view other);
 
 // XSGTXT into a field of WIDTH characters; the text comes back trimmed.
 int getText(std::string_view key, int width, std::string& text);
+// XSPUND, XSPVLD and XSPTXT, made only where "Tessel" does not hold their
+// outcome already. The dialog's put before every event leaves most of what
+// an update puts (the undefined items, the validation markers, the texts of
+// the last update), and a put of the same value still counts as a change,
+// which the dialog's next put and the take after the callback follow. The
+// XS status, as the routine's; one not made leaves the status word cleared,
+// as a made one does.
+int markUndefined(std::string_view key);
+int putValidation(std::string_view key, int validation);
+int putText(std::string_view key, std::string_view text);
+// XSPTVC of texts that are C texts already (no trailing blanks, none
+// empty): put as they are, without the field conversion of each, where the
+// put cannot fail (the key absent or a text vector); elsewhere, and for no
+// texts, through XSPTVC. The XS status, as XSPTVC's.
+int putCTexts(std::string_view key, std::span<const std::string> texts);
+// What "Tessel" holds under KEY, read where it lies instead of copied into
+// fields: the number of values (XSGNVL's count), and the texts of a text or
+// text vector (none for another type).
+int heldCount(std::string_view key);
+std::span<const std::string> heldTexts(std::string_view key);
 // Puts a whole text vector, each entry cut to WIDTH.
 int putTexts(std::string_view key, std::span<const std::string> texts);
 // Reads the choice KEY that the list LIST_KEY is filled from. True with the

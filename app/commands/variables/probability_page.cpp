@@ -20,9 +20,7 @@ constexpr int kKindWidth = 17;
 // The option is offered while the model holds an event, greyed otherwise.
 int markOption(bool& any) {
   any = eventCount() > 0;
-  int status = 0;
-  XSPVLD("EvePrb", any ? -1 : 1, status);
-  return status == XS_OK ? 0 : 1;
+  return putValidation("EvePrb", any ? -1 : 1) == XS_OK ? 0 : 1;
 }
 
 // The kind in the words of the creation's confirmation.

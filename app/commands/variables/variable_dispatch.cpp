@@ -144,9 +144,7 @@ void CBCRRV(std::string_view ACTION, int& STATUS) {
     for (const char* key : {"ArgVec", "FracU", "ProbU", "FracW", "ProbW", "Weight", "FCrFracU", "FCrProbU",
                             "FCrFracW", "FCrProbW", "FCCrWeight", "FOCrPointU", "FOCrPointW", "FOCrWeight",
                             "FOMCrPointU", "FOMCrPointW", "FOMCrWeight"}) {
-      int status = 0;
-      XSPUND(key, status);
-      if (status != XS_OK) {
+      if (markUndefined(key) != XS_OK) {
         STATUS = 1;
         return;
       }

@@ -301,6 +301,22 @@ TEST_F(DistributionPageTest, UpdateAsksForItsStatesUnlessTheyAreSo) {
   update("Spline-1Dim", {"CreVarDisIns"}, {});
   EXPECT_EQ(texts("SetAppState"), Texts{"CreVarDisSpl"});
   EXPECT_EQ(texts("ClrAppState"), Texts{"CreVarDisIns"});
+  // States count in any case, without trailing blanks, in their first 80
+  // characters; a single state may be held as a text.
+  update("Normal", {"crevardisINS   "}, {});
+  EXPECT_TRUE(texts("SetAppState").empty());
+  update("Normal", {"CreVarDisIns", "CreVarDisSpl" + std::string(68, ' ') + "tail"}, {});
+  EXPECT_EQ(texts("SetAppState"), Texts{"CreVarDisIns"});
+  update("Normal", {"CreVarDisIns" + std::string(68, ' ') + "tail"}, {});
+  EXPECT_TRUE(texts("SetAppState").empty());
+  head("X", "Distribution");
+  put("Dist", "Normal");
+  put("CurAppState", "CreVarDisIns");
+  ASSERT_EQ(create("Cre+Var+Dis+Upd"), 0) << messages();
+  EXPECT_TRUE(texts("SetAppState").empty());
+  put("CurAppState", "CreVarDisSpl");
+  ASSERT_EQ(create("Cre+Var+Dis+Upd"), 0) << messages();
+  EXPECT_EQ(texts("SetAppState"), Texts{"CreVarDisIns"});
 }
 
 // The pages keep what the distribution registry answered: a registry
