@@ -61,7 +61,13 @@ struct DialogPut {
   // group is the first slot of the items linked by shared keys.
   std::vector<std::size_t> group;
   // The group of every key the items' puts may change.
-  std::unordered_map<std::string, std::size_t> owner;
+  using Owners = std::unordered_map<std::string, std::size_t>;
+  Owners owner;
+  // The callbacks and fills note mostly the same keys in the same order at
+  // every event: the owner looked up for the change at each place, with its
+  // key, answers for a change of the same key at that place, as long as the
+  // owners are not made again (which empties it).
+  std::vector<std::pair<std::string, Owners::const_iterator>> looked;
   // What "Tessel" has had done to it since the last put.
   BfChanges changes;
   // The slot of each item put, whether its group is the item alone, and the
@@ -119,6 +125,20 @@ std::size_t groupOf(std::vector<std::size_t>& group, std::size_t k) {
     k = group[k];
   }
   return k;
+}
+
+// The owner of the change at the place (owner.end() when none).
+DialogPut::Owners::const_iterator ownerOfChange(DialogPut& put, std::size_t place) {
+  const std::string& key = put.changes.keys[place];
+  if (place < put.looked.size()) {
+    auto& [seen, at] = put.looked[place];
+    if (seen != key) {
+      seen = key;
+      at = put.owner.find(key);
+    }
+    return at;
+  }
+  return put.looked.emplace_back(key, put.owner.find(key)).second;
 }
 
 DialogPut& dialogPut() {
@@ -435,15 +455,21 @@ bool putChanged(DialogPut& put, MenuItem* item) {
   put.dirty.assign(n, 0);
   put.logged.clear();
   put.reservedTouched = false;
-  for (const std::string& key : put.changes.keys) {
-    const auto at = put.owner.find(key);
+  for (std::size_t place = 0; place < put.changes.keys.size(); ++place) {
+    const auto at = ownerOfChange(put, place);
     if (at == put.owner.end()) {
+      const std::string& key = put.changes.keys[place];
       BfDelete(key);
       if (put.reservedKeys.count(key) != 0) put.reservedTouched = true;
       continue;
     }
+    // A key noted again is followed once.
+    const std::string* key = &at->first;
+    if (put.dirty[at->second] != 0 && std::any_of(put.logged.begin(), put.logged.end(),
+                                                  [key](const auto& logged) { return logged.first == key; }))
+      continue;
     put.dirty[at->second] = 1;
-    put.logged.emplace_back(&at->first, at->second);
+    put.logged.emplace_back(key, at->second);
   }
   put.changes.reset();
   if (!putReservedChanged(put, item)) return false;
@@ -539,6 +565,7 @@ void TsDialogPutForget() {
   put.lastIncremental = false;
   put.slots.clear();
   put.owner.clear();
+  put.looked.clear();
 }
 
 bool TsDialogPutKnownValidation(const MenuItem* item, int& state) {
@@ -550,7 +577,7 @@ bool TsDialogPutKnownValidation(const MenuItem* item, int& state) {
   if (at == put.slotOf.end() || put.alone[at->second] == 0) return false;
   const std::size_t slot = at->second;
   for (; put.scanned < put.changes.keys.size(); ++put.scanned) {
-    const auto owner = put.owner.find(put.changes.keys[put.scanned]);
+    const auto owner = ownerOfChange(put, put.scanned);
     if (owner != put.owner.end()) put.touched[owner->second] = 1;
   }
   if (put.touched[slot] != 0) return false;
