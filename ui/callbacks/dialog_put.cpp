@@ -26,17 +26,20 @@ namespace {
 struct PutSlot {
   MenuItem* item = nullptr;
   TsAiPutRecord record;
-  // What the record's put read, when that put follows the item's change
-  // marks (TsPutFollowsMarks), was made without executing, as the puts made
-  // again are, and wrote nothing for the user: the put is then a function of
-  // its Idents, its validation word and state, its marks and the print
-  // switch, and while none of them changed it would record the same again.
-  // Any write of what it reads gives the item or its part a new mark, and a
-  // mark is never given twice, so the marks read before the put tell whether
-  // anything it read has been written since.
+  // What the record's put read, when that put follows the change marks of
+  // the items it reads (TsPutFollowsMarks), was made without executing, as
+  // the puts made again are, and wrote nothing for the user: the put is then
+  // a function of its Idents, its validation word and state, the marks and
+  // the print switch, and while none of them changed it would record the
+  // same again. Any write of what it reads gives the item written, or its
+  // part, a new mark, later than every mark given before, so the latest mark
+  // of the items read (TsPutReadMark), taken before the put, tells whether
+  // anything it read has been written since, or other items are read now
+  // (which only a write of what it read makes so).
   bool marked = false;
   ItemOperation put = nullptr;
   MarkedPutCondition holds = nullptr;
+  MarkedPutReads reads = nullptr;
   std::uint64_t mark = 0;
   int validate = 0;
   int validationState = 0;
@@ -170,7 +173,10 @@ void afterPut() {
 void recordAgain(PutSlot& slot, TsAiPutRecord& fresh) {
   MenuItem* item = slot.item;
   slot.put = item->itemToAi;
-  slot.mark = TsItemChangeMark(item);
+  // What the put reads is told before it is made: a put may write what it
+  // reads (a radio box takes a choice), which its next put then reads anew.
+  const bool follows = TsPutFollowsMarks(slot.put, &slot.holds, &slot.reads);
+  slot.mark = TsPutReadMark(item, slot.reads);
   slot.validate = item->validate;
   slot.validationState = item->validationState;
   slot.printSwitch = TsXsPrintSwitch();
@@ -181,13 +187,13 @@ void recordAgain(PutSlot& slot, TsAiPutRecord& fresh) {
   TsAiRecordPuts(&fresh);
   TsItemPutOne(item);
   TsAiRecordPuts(nullptr);
-  slot.marked = TsPutFollowsMarks(slot.put, &slot.holds) && TsOutActivity() == activity && !fresh.readsBuffer;
+  slot.marked = follows && slot.mark != 0 && TsOutActivity() == activity && !fresh.readsBuffer;
 }
 
 // Whether the slot's put, made again, would record what it recorded last.
 bool putUnchanged(const PutSlot& slot) {
   const MenuItem* item = slot.item;
-  return slot.marked && item->itemToAi == slot.put && TsItemChangeMark(item) == slot.mark &&
+  return slot.marked && item->itemToAi == slot.put && TsPutReadMark(item, slot.reads) == slot.mark &&
          item->validate == slot.validate && item->validationState == slot.validationState &&
          TsXsPrintSwitch() == slot.printSwitch && item->ident == slot.ident &&
          (slot.holds == nullptr || slot.holds());
@@ -264,6 +270,7 @@ void putWhole(DialogPut& put, MenuItem* item) {
   afterPut();
   if (!keepable) return;
   put.owner.clear();
+  put.looked.clear();
   noteReservedKeys(put);
   const std::unordered_set<std::string>& reservedKeys = put.reservedKeys;
   std::vector<std::size_t>& group = put.group;
