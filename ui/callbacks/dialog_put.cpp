@@ -26,17 +26,20 @@ namespace {
 struct PutSlot {
   MenuItem* item = nullptr;
   TsAiPutRecord record;
-  // What the record's put read, when that put follows the item's change
-  // marks (TsPutFollowsMarks), was made without executing, as the puts made
-  // again are, and wrote nothing for the user: the put is then a function of
-  // its Idents, its validation word and state, its marks and the print
-  // switch, and while none of them changed it would record the same again.
-  // Any write of what it reads gives the item or its part a new mark, and a
-  // mark is never given twice, so the marks read before the put tell whether
-  // anything it read has been written since.
+  // What the record's put read, when that put follows the change marks of
+  // the items it reads (TsPutFollowsMarks), was made without executing, as
+  // the puts made again are, and wrote nothing for the user: the put is then
+  // a function of its Idents, its validation word and state, the marks and
+  // the print switch, and while none of them changed it would record the
+  // same again. Any write of what it reads gives the item written, or its
+  // part, a new mark, later than every mark given before, so the latest mark
+  // of the items read (TsPutReadMark), taken before the put, tells whether
+  // anything it read has been written since, or other items are read now
+  // (which only a write of what it read makes so).
   bool marked = false;
   ItemOperation put = nullptr;
   MarkedPutCondition holds = nullptr;
+  MarkedPutReads reads = nullptr;
   std::uint64_t mark = 0;
   int validate = 0;
   int validationState = 0;
@@ -61,7 +64,13 @@ struct DialogPut {
   // group is the first slot of the items linked by shared keys.
   std::vector<std::size_t> group;
   // The group of every key the items' puts may change.
-  std::unordered_map<std::string, std::size_t> owner;
+  using Owners = std::unordered_map<std::string, std::size_t>;
+  Owners owner;
+  // The callbacks and fills note mostly the same keys in the same order at
+  // every event: the owner looked up for the change at each place, with its
+  // key, answers for a change of the same key at that place, as long as the
+  // owners are not made again (which empties it).
+  std::vector<std::pair<std::string, Owners::const_iterator>> looked;
   // What "Tessel" has had done to it since the last put.
   BfChanges changes;
   // The slot of each item put, whether its group is the item alone, and the
@@ -121,6 +130,20 @@ std::size_t groupOf(std::vector<std::size_t>& group, std::size_t k) {
   return k;
 }
 
+// The owner of the change at the place (owner.end() when none).
+DialogPut::Owners::const_iterator ownerOfChange(DialogPut& put, std::size_t place) {
+  const std::string& key = put.changes.keys[place];
+  if (place < put.looked.size()) {
+    auto& [seen, at] = put.looked[place];
+    if (seen != key) {
+      seen = key;
+      at = put.owner.find(key);
+    }
+    return at;
+  }
+  return put.looked.emplace_back(key, put.owner.find(key)).second;
+}
+
 DialogPut& dialogPut() {
   static DialogPut state;
   return state;
@@ -150,7 +173,10 @@ void afterPut() {
 void recordAgain(PutSlot& slot, TsAiPutRecord& fresh) {
   MenuItem* item = slot.item;
   slot.put = item->itemToAi;
-  slot.mark = TsItemChangeMark(item);
+  // What the put reads is told before it is made: a put may write what it
+  // reads (a radio box takes a choice), which its next put then reads anew.
+  const bool follows = TsPutFollowsMarks(slot.put, &slot.holds, &slot.reads);
+  slot.mark = TsPutReadMark(item, slot.reads);
   slot.validate = item->validate;
   slot.validationState = item->validationState;
   slot.printSwitch = TsXsPrintSwitch();
@@ -161,13 +187,13 @@ void recordAgain(PutSlot& slot, TsAiPutRecord& fresh) {
   TsAiRecordPuts(&fresh);
   TsItemPutOne(item);
   TsAiRecordPuts(nullptr);
-  slot.marked = TsPutFollowsMarks(slot.put, &slot.holds) && TsOutActivity() == activity && !fresh.readsBuffer;
+  slot.marked = follows && slot.mark != 0 && TsOutActivity() == activity && !fresh.readsBuffer;
 }
 
 // Whether the slot's put, made again, would record what it recorded last.
 bool putUnchanged(const PutSlot& slot) {
   const MenuItem* item = slot.item;
-  return slot.marked && item->itemToAi == slot.put && TsItemChangeMark(item) == slot.mark &&
+  return slot.marked && item->itemToAi == slot.put && TsPutReadMark(item, slot.reads) == slot.mark &&
          item->validate == slot.validate && item->validationState == slot.validationState &&
          TsXsPrintSwitch() == slot.printSwitch && item->ident == slot.ident &&
          (slot.holds == nullptr || slot.holds());
@@ -244,6 +270,7 @@ void putWhole(DialogPut& put, MenuItem* item) {
   afterPut();
   if (!keepable) return;
   put.owner.clear();
+  put.looked.clear();
   noteReservedKeys(put);
   const std::unordered_set<std::string>& reservedKeys = put.reservedKeys;
   std::vector<std::size_t>& group = put.group;
@@ -435,15 +462,21 @@ bool putChanged(DialogPut& put, MenuItem* item) {
   put.dirty.assign(n, 0);
   put.logged.clear();
   put.reservedTouched = false;
-  for (const std::string& key : put.changes.keys) {
-    const auto at = put.owner.find(key);
+  for (std::size_t place = 0; place < put.changes.keys.size(); ++place) {
+    const auto at = ownerOfChange(put, place);
     if (at == put.owner.end()) {
+      const std::string& key = put.changes.keys[place];
       BfDelete(key);
       if (put.reservedKeys.count(key) != 0) put.reservedTouched = true;
       continue;
     }
+    // A key noted again is followed once.
+    const std::string* key = &at->first;
+    if (put.dirty[at->second] != 0 && std::any_of(put.logged.begin(), put.logged.end(),
+                                                  [key](const auto& logged) { return logged.first == key; }))
+      continue;
     put.dirty[at->second] = 1;
-    put.logged.emplace_back(&at->first, at->second);
+    put.logged.emplace_back(key, at->second);
   }
   put.changes.reset();
   if (!putReservedChanged(put, item)) return false;
@@ -539,6 +572,7 @@ void TsDialogPutForget() {
   put.lastIncremental = false;
   put.slots.clear();
   put.owner.clear();
+  put.looked.clear();
 }
 
 bool TsDialogPutKnownValidation(const MenuItem* item, int& state) {
@@ -550,7 +584,7 @@ bool TsDialogPutKnownValidation(const MenuItem* item, int& state) {
   if (at == put.slotOf.end() || put.alone[at->second] == 0) return false;
   const std::size_t slot = at->second;
   for (; put.scanned < put.changes.keys.size(); ++put.scanned) {
-    const auto owner = put.owner.find(put.changes.keys[put.scanned]);
+    const auto owner = ownerOfChange(put, put.scanned);
     if (owner != put.owner.end()) put.touched[owner->second] = 1;
   }
   if (put.touched[slot] != 0) return false;

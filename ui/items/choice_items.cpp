@@ -2,6 +2,8 @@
 // OptionMenu with its OptionButtons.
 #include "ui/items/choice_items.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -177,6 +179,17 @@ void boxItemToAi(MenuItem* item, bool lookForDefault, std::string_view failure) 
   if (status != 0) warnWhilePrinting(failure);
 }
 
+// The latest mark of what a box's put reads: the box (its choice), the
+// choice (its Transparent attribute and own choice) and the item chosen
+// inside a Transparent choice (its label); 0 for a radio box with no choice,
+// whose put takes one by the children's labels and activity.
+std::uint64_t boxReads(const MenuItem* item, bool radio) {
+  const MenuItem* chosen = TsItemChoice(item);
+  if (chosen == nullptr) return radio ? 0 : TsItemChangeMark(item);
+  const MenuItem* labelled = labelOf(chosen);
+  return std::max({TsItemChangeMark(item), TsItemChangeMark(chosen), TsItemChangeMark(labelled)});
+}
+
 void boxAiToItem(MenuItem* item, bool radio) {
   if (item->ident.empty()) return;
   std::optional<std::string> text;
@@ -341,6 +354,9 @@ void ToggleBtnAiToItem(MenuItem* item) {
   TsToggleSetState(item, value != 0 ? 1 : 0);
   item->defaultValue = TextList{value != 0 ? "ON" : "OFF"};
 }
+
+std::uint64_t TsRadioBoxPutReads(const MenuItem* item) { return boxReads(item, true); }
+std::uint64_t TsOptionMenuPutReads(const MenuItem* item) { return boxReads(item, false); }
 
 void RadioBoxItemtoAi(MenuItem* item) {
   if (item != nullptr) boxItemToAi(item, true, "Error from RadioBoxItemtoAi\n");

@@ -6,6 +6,7 @@
 // or OFF.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -47,5 +48,9 @@ void RadioBoxItemtoAi(MenuItem* item);
 void RadioBoxAiToItem(MenuItem* item);
 void OptionMenuItemtoAi(MenuItem* item);
 void OptionMenuAiToItem(MenuItem* item);
+// What the puts of a RadioBox and an OptionMenu read, for the dialog's put
+// (MarkedPutReads in ui/menu/menu_item.hpp).
+std::uint64_t TsRadioBoxPutReads(const MenuItem* item);
+std::uint64_t TsOptionMenuPutReads(const MenuItem* item);
 
 }  // namespace kestra

@@ -20,6 +20,10 @@ void TsInstallItemModules() {
   // The field's put reads its Ident, its value and its field type, kept in
   // its part, whose writes mark it.
   TsDeclareMarkedPut(FieldItemtoAi);
+  // A box's put reads its choice and the label of the item chosen, whose
+  // writes mark the items they write.
+  TsDeclareMarkedPut(RadioBoxItemtoAi, nullptr, TsRadioBoxPutReads);
+  TsDeclareMarkedPut(OptionMenuItemtoAi, nullptr, TsOptionMenuPutReads);
 }
 
 }  // namespace kestra

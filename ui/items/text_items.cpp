@@ -306,6 +306,8 @@ void LabelAiToItem(MenuItem* item) {
     return;
   }
   const std::string shown = status == 0 ? text.value_or("") : std::string(" ");
+  // A choice box's put reads the label of the item chosen.
+  TsItemChanged(item);
   if (item->label.empty()) {
     item->label.push_back(shown);
   } else {

@@ -171,7 +171,11 @@ void TsLogWord(std::string_view text, const MenuItem* item) {
 void TsLogLabel(MenuItem* item) {
   if (item == nullptr) return;
   MenuItem* first = item->firstChild;
-  if (item->label.empty() && first != nullptr && first->type == ITEM_DIALOGBOX) item->label = first->label;
+  if (item->label.empty() && first != nullptr && first->type == ITEM_DIALOGBOX) {
+    // A choice box's put reads the label of the item chosen.
+    TsItemChanged(item);
+    item->label = first->label;
+  }
   std::string text = TsItemLabel(item);
   const bool opensDialog = TsItemJumpTarget(item) != nullptr || dlIsDialog(first);
   if (opensDialog) {

@@ -178,6 +178,7 @@ namespace {
 struct MarkedPut {
   ItemOperation put = nullptr;
   MarkedPutCondition holds = nullptr;
+  MarkedPutReads reads = nullptr;
 };
 
 std::vector<MarkedPut>& markedPuts() {
@@ -201,24 +202,31 @@ std::uint64_t TsItemChangeMark(const MenuItem* item) {
 
 void TsItemChanged(MenuItem* item) { item->changeMark = TsNewChangeMark(); }
 
-void TsDeclareMarkedPut(ItemOperation put, MarkedPutCondition holds) {
+void TsDeclareMarkedPut(ItemOperation put, MarkedPutCondition holds, MarkedPutReads reads) {
   for (MarkedPut& marked : markedPuts()) {
     if (marked.put != put) continue;
     marked.holds = holds;
+    marked.reads = reads;
     return;
   }
-  markedPuts().push_back({put, holds});
+  markedPuts().push_back({put, holds, reads});
 }
 
-bool TsPutFollowsMarks(ItemOperation put, MarkedPutCondition* holds) {
+bool TsPutFollowsMarks(ItemOperation put, MarkedPutCondition* holds, MarkedPutReads* reads) {
   if (holds != nullptr) *holds = nullptr;
+  if (reads != nullptr) *reads = nullptr;
   if (put == nullptr) return true;
   for (const MarkedPut& marked : markedPuts()) {
     if (marked.put != put) continue;
     if (holds != nullptr) *holds = marked.holds;
+    if (reads != nullptr) *reads = marked.reads;
     return marked.holds == nullptr || marked.holds();
   }
   return false;
+}
+
+std::uint64_t TsPutReadMark(const MenuItem* item, MarkedPutReads reads) {
+  return reads != nullptr ? reads(item) : TsItemChangeMark(item);
 }
 
 // ---- Modules ------------------------------------------------------------------------------

@@ -239,11 +239,24 @@ void TsItemChanged(MenuItem* item);
 // nothing but the item's Idents, its marks and the XS print switch (while
 // `holds` gives true, when given); the item modules declare theirs when they
 // are installed. The empty put (none: the key is removed) follows the marks.
+// A put that reads other items besides its own (a choice box reads its
+// choice and the label of the item chosen) names them through `reads`: the
+// latest mark of the item and of every item its put reads now, or 0 while
+// the put follows no marks (a radio box with no choice, which takes one).
+// Without `reads` the put reads its own item alone. Every write of an item's
+// label after the item is made gives it a new mark, as a box's put reads it.
 using MarkedPutCondition = bool (*)();
-void TsDeclareMarkedPut(ItemOperation put, MarkedPutCondition holds = nullptr);
+using MarkedPutReads = std::uint64_t (*)(const MenuItem* item);
+void TsDeclareMarkedPut(ItemOperation put, MarkedPutCondition holds = nullptr,
+                        MarkedPutReads reads = nullptr);
 // Whether the put follows the marks now; `holds` (when given) receives the
-// condition it follows them under, to be asked again later (none: always).
-bool TsPutFollowsMarks(ItemOperation put, MarkedPutCondition* holds = nullptr);
+// condition it follows them under, to be asked again later (none: always),
+// and `reads` (when given) what it reads.
+bool TsPutFollowsMarks(ItemOperation put, MarkedPutCondition* holds = nullptr,
+                       MarkedPutReads* reads = nullptr);
+// The mark a put that follows the marks reads for the item: reads(item), or
+// the item's own mark without `reads`.
+std::uint64_t TsPutReadMark(const MenuItem* item, MarkedPutReads reads);
 
 // The part of the item type's own; each type module derives from it.
 struct ItemPart {

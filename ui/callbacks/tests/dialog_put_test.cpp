@@ -390,6 +390,30 @@ TEST_F(DialogPutTest, OnlyWhatChangedIsPutAgain) {
   EXPECT_EQ(TsDialogPutWasIncremental(), 0);
 }
 
+// The owners of the keys the callbacks noted, kept from event to event, are
+// those of the dialog put last: a key an item of the last dialog put is no
+// item's in the next one, and goes as a clear would take it.
+TEST_F(DialogPutTest, TheKeysNotedBelongToTheDialogPutLast) {
+  const TsReservedPut reserved{TsPutCallbackKeys, TsCallbackKeysFollowStates, TsCallbackAnswersForget};
+  MenuItem* other = TsMenuItemInitCommon(mainWindow, ITEM_DIALOGBOX);
+  for (const char* ident : {"Label", "Size", "Weight", "Colour"}) {
+    MenuItem* item = TsMenuItemInitCommon(other, ITEM_INPUTFIELD);
+    item->ident = {ident};
+    item->itemToAi = testItemToAi;
+    g_puts[item] = text(ident);
+  }
+  for (MenuItem* put : {dialog, other, dialog}) {
+    for (int event = 0; event < 3; ++event) {
+      TsAiPutInt("Count", 9);
+      TsAiPutTxt("Name", "callback");
+      TsPutDialogAfresh(1, put, false, reserved);
+      EXPECT_EQ(TsDialogPutWasIncremental(), event > 0 ? 1 : 0);
+      EXPECT_EQ(TsDialogPutDifferences(put, TsPutCallbackKeys), "")
+          << (put == dialog ? "the first dialog" : "the other") << ", event " << event;
+    }
+  }
+}
+
 TEST_F(DialogPutTest, TheWindowedInterfaceAndADumpedBufferPutWhole) {
   putAfresh(1);
   putAfresh(0);

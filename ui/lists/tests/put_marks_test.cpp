@@ -1,7 +1,8 @@
-// The writers of what the marked puts read (InputField, ListBox, Matrix): a
-// dialog's put is not made again for an item whose change marks held since
-// its last put, so every write that changes what the item puts must give it
-// a new mark, and a take of what the item holds already gives none.
+// The writers of what the marked puts read (InputField, ListBox, Matrix, and
+// the choice boxes, which read other items too): a dialog's put is not made
+// again for an item whose change marks held since its last put, so every
+// write that changes what the item puts must give it or an item it reads a
+// new mark, and a take of what the item holds already gives none.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "ui/items/choice_items.hpp"
 #include "ui/items/input_field.hpp"
 #include "ui/items/item_input.hpp"
+#include "ui/items/text_items.hpp"
+#include "ui/lists/dialog_log.hpp"
 #include "ui/lists/list_boxes.hpp"
 #include "ui/lists/matrix_item.hpp"
 #include "ui/lists/tests/list_item_fixture.hpp"
@@ -196,6 +200,120 @@ TEST_F(PutMarksTest, ATakeOfWhatIsHeldGivesNoMark) {
     take.take(taken);
     EXPECT_EQ(TsItemChangeMark(taken), mark);
   }
+}
+
+// The mark of what the item's put reads, as the dialog's put takes it.
+std::uint64_t readMark(const MenuItem* item) {
+  MarkedPutReads reads = nullptr;
+  EXPECT_TRUE(TsPutFollowsMarks(item->itemToAi, nullptr, &reads));
+  return TsPutReadMark(item, reads);
+}
+
+MenuItem* childLabelled(const MenuItem* parent, const char* label) {
+  for (MenuItem* child = parent->firstChild; child != nullptr; child = child->next)
+    if (TsItemLabel(child) == label) return child;
+  ADD_FAILURE() << "no child " << label;
+  return nullptr;
+}
+
+MenuItem* choose(MenuItem* item, const char* label) {
+  MenuItem* child = childLabelled(item, label);
+  TsItemSetChoice(item, child);
+  return child;
+}
+
+// A box with the buttons "one", "two" and "three", the last holding the
+// labels "a" and "b" (a Transparent button once made so).
+class BoxMarksTest : public listtest::ListItemFixture {
+ protected:
+  MenuItem* box(int type) {
+    MenuItem* made = TsMenuItemNew(dialog, type, 0);
+    made->ident = {"Key"};
+    const int button = type == ITEM_RADIOBOX ? ITEM_RADIOBUTTON : ITEM_OPTIONBUTTON;
+    for (const char* label : {"one", "two", "three"}) {
+      MenuItem* child = TsMenuItemNew(made, button, 0);
+      child->label = {label};
+      child->ident = {std::string("Label") + label};
+    }
+    MenuItem* three = childLabelled(made, "three");
+    for (const char* label : {"a", "b"}) {
+      MenuItem* inner = TsMenuItemNew(three, ITEM_LABEL, 0);
+      inner->label = {label};
+      inner->ident = {std::string("Label") + label};
+    }
+    return made;
+  }
+};
+
+void transparent(MenuItem* item) { EXPECT_EQ(TsMenuItemSetAttrib(item, attrInt(ATTR_TRANSPARENT, 1)), 1); }
+
+TEST_F(BoxMarksTest, EveryWriteThatChangesABoxsPutGivesANewMark) {
+  const struct {
+    const char* what;
+    ItemStep setUp;
+    ItemStep write;
+  } writers[] = {
+      {"the choice set", [](MenuItem* box) { choose(box, "one"); },
+       [](MenuItem* box) { choose(box, "two"); }},
+      {"the label of the button chosen taken", [](MenuItem* box) { choose(box, "one"); },
+       [](MenuItem* box) {
+         TsAiPutTxt("Labelone", "uno");
+         LabelAiToItem(childLabelled(box, "one"));
+       }},
+      {"a Transparent choice's own choice set",
+       [](MenuItem* box) {
+         transparent(choose(box, "three"));
+         choose(childLabelled(box, "three"), "a");
+       },
+       [](MenuItem* box) { choose(childLabelled(box, "three"), "b"); }},
+      {"a choice made Transparent", [](MenuItem* box) { choose(choose(box, "three"), "a"); },
+       [](MenuItem* box) { transparent(childLabelled(box, "three")); }},
+      {"the label chosen inside a Transparent choice taken",
+       [](MenuItem* box) {
+         transparent(choose(box, "three"));
+         choose(childLabelled(box, "three"), "a");
+       },
+       [](MenuItem* box) {
+         TsAiPutTxt("Labela", "alpha");
+         LabelAiToItem(childLabelled(childLabelled(box, "three"), "a"));
+       }},
+      {"the label of a dialog's opener chosen inside a Transparent choice",
+       [](MenuItem* box) {
+         MenuItem* three = choose(box, "three");
+         transparent(three);
+         MenuItem* opener = choose(three, "b");
+         opener->label.clear();
+         TsMenuItemNew(opener, ITEM_DIALOGBOX, 0)->label = {"Opened"};
+       },
+       [](MenuItem* box) { TsLogLabel(TsItemChoice(childLabelled(box, "three"))); }},
+  };
+  for (const int type : {ITEM_OPTIONMENU, ITEM_RADIOBOX}) {
+    for (const auto& writer : writers) {
+      SCOPED_TRACE(std::string(writer.what) + (type == ITEM_RADIOBOX ? ", a radio box" : ", an option menu"));
+      XSCBUF();
+      MenuItem* written = box(type);
+      writer.setUp(written);
+      const TsAiPutRecord before = recordedPut(written);
+      const std::uint64_t mark = readMark(written);
+      ASSERT_NE(mark, 0u);
+      writer.write(written);
+      // The write must change the put, or the case shows nothing.
+      EXPECT_FALSE(recordedPut(written).sameOps(before));
+      EXPECT_NE(readMark(written), mark);
+    }
+  }
+}
+
+// A radio box with no choice takes one by its children's labels and
+// activity when put: its put follows no marks until it has one.
+TEST_F(BoxMarksTest, ARadioBoxWithNoChoiceFollowsNoMarks) {
+  MenuItem* radio = box(ITEM_RADIOBOX);
+  EXPECT_EQ(readMark(radio), 0u);
+  recordedPut(radio);
+  EXPECT_EQ(TsItemChoice(radio), childLabelled(radio, "one"));
+  EXPECT_NE(readMark(radio), 0u);
+  MenuItem* option = box(ITEM_OPTIONMENU);
+  EXPECT_NE(readMark(option), 0u);
 }
 
 }  // namespace
