@@ -114,7 +114,12 @@ inline BfKeyIndex& bfKeys(BfBuffer& buffer) {
 }
 
 // The report context for an operation on key with an expected type name.
-void bfBeginReport(SkText key, std::string_view expected);
+// Inline: every put and get begins one.
+inline void bfBeginReport(SkText key, std::string_view expected) {
+  BfReportContext& r = stageIo().report;
+  r.key = key ? std::optional<std::string_view>(key.view()) : std::nullopt;
+  r.expected = expected;
+}
 // Puts the message lines of code (from the report context) into the message
 // buffer and sets the status word under the routine; returns code.
 int bfReport(std::string_view routine, int code);

@@ -97,7 +97,9 @@ void BfKeyIndex::appended(Position entry) {
 }
 
 void BfKeyIndex::appended(Position entry, const BfKeyProbe& probe) {
-  if (!probe.valid || !indexable(*entry)) {
+  // A valid probe searched the entry's key, which then ends before any zero
+  // character (SkText) and is indexable.
+  if (!probe.valid) {
     appended(entry);
     return;
   }

@@ -67,7 +67,7 @@ class BfKeyIndex {
   // std::bad_alloc, and then leaves the index as it was.
   void appended(Position entry);
   // As appended, for an entry of the key whose search (probe) found none,
-  // the index unchanged since.
+  // the index unchanged since: the entry's key is the one searched.
   void appended(Position entry, const BfKeyProbe& probe);
   // The entry is about to be erased from entries.
   void erasing(Position entry, std::list<BfEntry>& entries);

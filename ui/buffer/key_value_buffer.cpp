@@ -315,12 +315,6 @@ BfBuffer* bfStartFirst() {
   return s.current;
 }
 
-void bfBeginReport(SkText key, std::string_view expected) {
-  BfReportContext& r = stageIo().report;
-  r.key = key ? std::optional<std::string_view>(key.view()) : std::nullopt;
-  r.expected = expected;
-}
-
 std::string bfShown(const std::optional<std::string>& text) { return text ? *text : std::string("NULL"); }
 
 int bfSetStatus(std::string_view routine, int code) {
