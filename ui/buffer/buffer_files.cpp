@@ -376,13 +376,13 @@ class CurrentBufferSwap {
  public:
   CurrentBufferSwap(BfBuffer& replacement) : saved_(stageIo().current) {
     stageIo().current = &replacement;
-    ++stageIo().selections;
+    bfSelectionsChanged();
   }
   CurrentBufferSwap(const CurrentBufferSwap&) = delete;
   CurrentBufferSwap& operator=(const CurrentBufferSwap&) = delete;
   ~CurrentBufferSwap() {
     stageIo().current = saved_;
-    ++stageIo().selections;
+    bfSelectionsChanged();
   }
 
  private:
@@ -449,7 +449,7 @@ int BfBufReadText(std::string_view content, std::string_view source) {
     target->entries.clear();
     target->entries.splice(target->entries.end(), scratch.entries);
     target->keys = std::move(scratch.keys);
-    ++stageIo().selections;
+    bfSelectionsChanged();
     target->cursorState = BfBuffer::Cursor::None;
     return BF_OK;
   } catch (const std::bad_alloc&) {

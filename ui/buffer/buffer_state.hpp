@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/text/string_kit.hpp"
 #include "ui/buffer/key_index.hpp"
@@ -63,29 +65,35 @@ inline void bfNoteCleared(BfBuffer& buffer) {
 // view of the operation's own key, which lives until the operation returns,
 // and the expected name one of the constant type names; only the report of
 // the same operation reads them (bfReport).
+// The text is held as an optional so that the context, like the state that
+// holds it, is made before any code runs.
 struct BfReportContext {
   std::optional<std::string_view> key;
   std::string_view expected;
-  std::string text;
+  std::optional<std::string> text;
   int number = 0;
   int truncated = 0;
 };
 
+// Every put and get reaches the state, which is therefore made before any
+// code runs (a function's static would be tested at every reach) and holds
+// no member that is not made so: the buffers are held by pointer. The count
+// of selections lies beside it, read inline by BfSelections
+// (ui/buffer/key_value_buffer.hpp).
 struct StageIoState {
-  std::list<BfBuffer> buffers;  // in the order of creation
+  std::vector<std::unique_ptr<BfBuffer>> buffers;  // in the order of creation
   BfBuffer* defaultBuffer = nullptr;
   BfBuffer* current = nullptr;
   int defaultKeyMode = 0;
   BfReportContext report;
-  // Counts the changes of what a selection decides: the current buffer, its
-  // key mode and its index's mode, and the buffers themselves (BfSelections).
-  std::uint64_t selections = 1;
 };
+extern constinit StageIoState g_stageIo;
 
-inline StageIoState& stageIo() {
-  static StageIoState state;
-  return state;
-}
+inline StageIoState& stageIo() { return g_stageIo; }
+
+// What a selection decides changed: the current buffer, its key mode and its
+// index's mode, or the buffers themselves.
+void bfSelectionsChanged();
 
 // Makes "DEFAULT" on the program's first operation and makes it current when
 // no buffer is; returns the current buffer (none only when "DEFAULT" could not
@@ -106,7 +114,12 @@ inline BfKeyIndex& bfKeys(BfBuffer& buffer) {
 }
 
 // The report context for an operation on key with an expected type name.
-void bfBeginReport(SkText key, std::string_view expected);
+// Inline: every put and get begins one.
+inline void bfBeginReport(SkText key, std::string_view expected) {
+  BfReportContext& r = stageIo().report;
+  r.key = key ? std::optional<std::string_view>(key.view()) : std::nullopt;
+  r.expected = expected;
+}
 // Puts the message lines of code (from the report context) into the message
 // buffer and sets the status word under the routine; returns code.
 int bfReport(std::string_view routine, int code);

@@ -41,7 +41,7 @@ std::size_t BfKeyIndex::cellOf(std::string_view key, std::size_t hash) const {
 }
 
 bool BfKeyIndex::makeRoom() {
-  if ((used_ + 1) * 2 <= cells_.size()) return false;
+  if ((used_ + 1) * 4 <= cells_.size()) return false;
   std::vector<Cell> cells(cells_.empty() ? 16 : cells_.size() * 2);
   const std::size_t mask = cells.size() - 1;
   const unsigned shift = cells_.empty() ? 60 : shift_ - 1;
@@ -97,7 +97,9 @@ void BfKeyIndex::appended(Position entry) {
 }
 
 void BfKeyIndex::appended(Position entry, const BfKeyProbe& probe) {
-  if (!probe.valid || !indexable(*entry)) {
+  // A valid probe searched the entry's key, which then ends before any zero
+  // character (SkText) and is indexable.
+  if (!probe.valid) {
     appended(entry);
     return;
   }

@@ -67,7 +67,7 @@ class BfKeyIndex {
   // std::bad_alloc, and then leaves the index as it was.
   void appended(Position entry);
   // As appended, for an entry of the key whose search (probe) found none,
-  // the index unchanged since.
+  // the index unchanged since: the entry's key is the one searched.
   void appended(Position entry, const BfKeyProbe& probe);
   // The entry is about to be erased from entries.
   void erasing(Position entry, std::list<BfEntry>& entries);
@@ -99,9 +99,10 @@ class BfKeyIndex {
   // A key's cell: the hash of the key (BfKeyIndex::hashOf), its first entry
   // in the buffer's order, whose key the cell compares, and the number of
   // entries that hold it; no count, an empty cell. The cells are probed one
-  // after the other from the hash's own cell, and never more than half of
-  // them are in use, so that a search without the key (most searches are for
-  // markers that do not exist) soon meets an empty cell.
+  // after the other from the hash's own cell, and never more than a quarter
+  // of them are in use, so that a search without the key (most searches are
+  // for markers that do not exist, or for the lists asked after every event)
+  // meets an empty cell at its first or second.
   struct Cell {
     std::size_t hash = 0;
     Position first;

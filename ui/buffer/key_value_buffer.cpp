@@ -295,27 +295,24 @@ bool atCursor(const BfBuffer& buffer, std::optional<std::string>& key, int& type
 
 // ---- State and reports --------------------------------------------------------
 
+constinit StageIoState g_stageIo;
+constinit stageio_detail::Selections stageio_detail::g_selections;
+
+void bfSelectionsChanged() { ++stageio_detail::g_selections.count; }
+
 void bfKeysRebuild(BfBuffer& buffer, int mode) {
   buffer.keys.rebuild(buffer.entries, mode);
-  ++stageIo().selections;
+  bfSelectionsChanged();
 }
-
-std::uint64_t BfSelections() { return stageIo().selections; }
 
 BfBuffer* bfStartFirst() {
   StageIoState& s = stageIo();
   if (s.defaultBuffer == nullptr) {
     s.defaultBuffer = BfAppendBuffer("DEFAULT");
     if (s.current == nullptr) s.current = s.defaultBuffer;
-    ++s.selections;
+    bfSelectionsChanged();
   }
   return s.current;
-}
-
-void bfBeginReport(SkText key, std::string_view expected) {
-  BfReportContext& r = stageIo().report;
-  r.key = key ? std::optional<std::string_view>(key.view()) : std::nullopt;
-  r.expected = expected;
 }
 
 std::string bfShown(const std::optional<std::string>& text) { return text ? *text : std::string("NULL"); }
@@ -367,8 +364,8 @@ int bfReport(std::string_view routine, int code) {
       break;
     }
     case BF_TEXT_CUT:
-      MSGPUT((r.key ? shownKey() + ": " : std::string()) + "\"" + r.text + "\" truncated to " +
-             std::to_string(r.number) + " characters");
+      MSGPUT((r.key ? shownKey() + ": " : std::string()) + "\"" + r.text.value_or(std::string()) +
+             "\" truncated to " + std::to_string(r.number) + " characters");
       break;
     case BF_TEXTS_CUT:
       MSGPUT((r.key ? shownKey() + ": " : std::string()) + std::to_string(r.truncated) +
@@ -389,11 +386,11 @@ BfBuffer* BfAppendBuffer(SkText name) {
   if (!name) return nullptr;
   StageIoState& s = stageIo();
   try {
-    BfBuffer buffer;
-    buffer.name = std::string(name.view());
-    buffer.keyMode = s.defaultKeyMode;
+    auto buffer = std::make_unique<BfBuffer>();
+    buffer->name = std::string(name.view());
+    buffer->keyMode = s.defaultKeyMode;
     s.buffers.push_back(std::move(buffer));
-    return &s.buffers.back();
+    return s.buffers.back().get();
   } catch (const std::bad_alloc&) {
     MSGPUT("Out of memory in: BfAppendBuffer");
     bfSetStatus("BfAppendBuffer", BF_NO_MEMORY);
@@ -411,11 +408,11 @@ BfBuffer* BfSelectBuffer(SkText name) {
   if (s.current != nullptr && s.current->name &&
       (*s.current->name == name.view() || SkEqualNoCase(*s.current->name, name) == 1))
     return s.current;
-  for (BfBuffer& buffer : s.buffers) {
-    if (buffer.name && SkEqualNoCase(*buffer.name, name) == 1) {
-      s.current = &buffer;
-      ++s.selections;
-      return &buffer;
+  for (const std::unique_ptr<BfBuffer>& buffer : s.buffers) {
+    if (buffer->name && SkEqualNoCase(*buffer->name, name) == 1) {
+      s.current = buffer.get();
+      bfSelectionsChanged();
+      return buffer.get();
     }
   }
   BfBuffer* made = BfAppendBuffer(name);
@@ -424,7 +421,7 @@ BfBuffer* BfSelectBuffer(SkText name) {
     return nullptr;
   }
   s.current = made;
-  ++s.selections;
+  bfSelectionsChanged();
   return made;
 }
 
@@ -444,7 +441,7 @@ int BfSetExactKeys(int flag) {
   BfBuffer* buffer = bfStart();
   if (buffer == nullptr) return 0;
   buffer->keyMode = flag != 0 ? 1 : 0;
-  ++stageIo().selections;
+  bfSelectionsChanged();
   bfKeys(*buffer);
   return buffer->keyMode;
 }
@@ -664,7 +661,7 @@ void BfReset() {
   s.current = nullptr;
   s.defaultKeyMode = 0;
   s.report = BfReportContext{};
-  ++s.selections;
+  bfSelectionsChanged();
 }
 
 }  // namespace kestra

@@ -94,8 +94,15 @@ int BfSetExactKeys(int flag);
 BfBuffer* BfSelectExact(std::string_view name);
 // A count that changes whenever the current buffer, its key mode or the
 // buffers may change: while it stays, a buffer selected stays current as it
-// was selected, and selecting it again changes nothing.
-std::uint64_t BfSelections();
+// was selected, and selecting it again changes nothing. Read inline: the
+// environment asks before each of the thousand puts and gets of an event.
+namespace stageio_detail {
+struct Selections {
+  std::uint64_t count = 1;
+};
+extern constinit Selections g_selections;
+}  // namespace stageio_detail
+inline std::uint64_t BfSelections() { return stageio_detail::g_selections.count; }
 
 // ---- Scalars ------------------------------------------------------------------
 // Put: creates the entry (appended) when the key is absent and stores the value

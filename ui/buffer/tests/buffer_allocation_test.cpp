@@ -105,7 +105,8 @@ TEST_F(BufferAllocationTest, EntriesAndBuffersThatCannotBeAllocatedAreReported) 
 
   BfBuffer* made = nullptr;
   {
-    RefuseBlocks refuse(sizeof(BfBuffer) + 1);
+    // The buffer's own block, held by pointer in the list of buffers.
+    RefuseBlocks refuse(sizeof(BfBuffer));
     made = BfSelectBuffer("New");
   }
   EXPECT_EQ(made, nullptr);
