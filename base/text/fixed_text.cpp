@@ -275,6 +275,23 @@ void STRADJUST(std::string& text, std::string_view option) {
   const char o1 = option.size() > 0 ? upperAscii(option[0]) : ' ';
   const char o2 = option.size() > 1 ? upperAscii(option[1]) : ' ';
   const int size = static_cast<int>(text.size());
+  // The changes of case need no span of the text: they are made before it
+  // is found (the store raises a key this way at every lookup by name).
+  if (o1 == 'U') {
+    for (char& c : text) c = upperAscii(c);
+    return;
+  }
+  if (o1 == 'L' && o2 == 'O') {
+    for (char& c : text) c = lowerAscii(c);
+    return;
+  }
+  if (o1 == 'I') {
+    if (std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return;
+    for (int i = 1; i < size; ++i)
+      if (text[static_cast<std::size_t>(i - 1)] != ' ')
+        text[static_cast<std::size_t>(i)] = lowerAscii(text[static_cast<std::size_t>(i)]);
+    return;
+  }
   // 0-based span of the text from its first to its last non-blank character.
   const int first = STRFNB(text) - 1;
   const int last = STRLNB(text) - 1;
@@ -287,16 +304,7 @@ void STRADJUST(std::string& text, std::string_view option) {
     fixedPutAt(text, start, body);
   };
 
-  if (o1 == 'U') {
-    for (char& c : text) c = upperAscii(c);
-  } else if (o1 == 'L' && o2 == 'O') {
-    for (char& c : text) c = lowerAscii(c);
-  } else if (o1 == 'I') {
-    if (std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return;
-    for (int i = 1; i < size; ++i)
-      if (text[static_cast<std::size_t>(i - 1)] != ' ')
-        text[static_cast<std::size_t>(i)] = lowerAscii(text[static_cast<std::size_t>(i)]);
-  } else if (o1 == 'L' && o2 == 'E') {
+  if (o1 == 'L' && o2 == 'E') {
     if (!empty) moveTo(0);
   } else if (o1 == 'R') {
     if (!empty) moveTo(size - (last - first + 1));
