@@ -257,21 +257,34 @@ bool pdCheckReference(ModelField& f, int IAREC, std::string_view heldIn) {
   return false;
 }
 
+void pdFixedInto(std::string& out, std::string_view text, int width) {
+  // TEXT must not view OUT, whose room may move.
+  const std::size_t size = static_cast<std::size_t>(std::max(width, 0));
+  const std::size_t used = std::min(text.size(), size);
+  out.assign(size, ' ');
+  std::copy_n(text.begin(), used, out.begin());
+}
+
 std::string pdFixed(std::string_view text, int width) {
-  std::string t(text.substr(0, std::min(text.size(), static_cast<std::size_t>(std::max(width, 0)))));
-  t.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  std::string t;
+  pdFixedInto(t, text, width);
   return t;
 }
 
 std::string pdTrimmed(std::string_view text) { return std::string(trimBlanks(text)); }
 
-std::string pdUpperKey(std::string_view name, int width) {
-  std::string t = pdFixed(name, width);
+void pdUpperKeyInto(std::string& out, std::string_view name, int width) {
+  pdFixedInto(out, name, width);
   // The padding is blank, which has no upper case: only the name's own
   // characters are raised (a coordinate name is a few characters in 25).
-  const std::size_t used = std::min(name.size(), t.size());
+  const std::size_t used = std::min(name.size(), out.size());
   for (std::size_t k = 0; k < used; ++k)
-    t[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[k])));
+    out[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[k])));
+}
+
+std::string pdUpperKey(std::string_view name, int width) {
+  std::string t;
+  pdUpperKeyInto(t, name, width);
   return t;
 }
 

@@ -111,6 +111,10 @@ bool pdCheckReference(ModelField& f, int IAREC, std::string_view heldIn);
 std::string pdUpperKey(std::string_view name, int width);
 // The text blank-padded or cut to WIDTH characters.
 std::string pdFixed(std::string_view text, int width);
+// pdFixed and pdUpperKey made in OUT, whose room a caller that makes many
+// keys keeps from call to call.
+void pdFixedInto(std::string& out, std::string_view text, int width);
+void pdUpperKeyInto(std::string& out, std::string_view name, int width);
 // The text without its trailing blanks, as a string of its own.
 std::string pdTrimmed(std::string_view text);
 

@@ -1,10 +1,8 @@
 // Record lookup, display names, counts and TYPE tests of the model store.
 #include "model_store/record_lookup.hpp"
 
-#include <algorithm>
-#include <array>
-
 #include "base/text/blank_text.hpp"
+#include "base/text/fixed_text.hpp"
 #include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/records/dynamic_arrays.hpp"
@@ -39,16 +37,11 @@ bool eventType(int IAREC, std::string_view text) { return typeIs(g_eveType, IARE
 
 int PDFIRE(std::string_view TYPE, std::string_view KEY, int& IERR) {
   IERR = 0;
-  // The key of 24 characters raised to upper case as STRADJUST "Upper" does
-  // (ASCII letters only), made in place rather than in a heap block.
-  std::array<char, 24> keyText;
-  const std::size_t used = std::min(KEY.size(), keyText.size());
-  for (std::size_t k = 0; k < used; ++k) {
-    const char c = KEY[k];
-    keyText[k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  std::fill(keyText.begin() + static_cast<std::ptrdiff_t>(used), keyText.end(), ' ');
-  const std::string_view key(keyText.data(), keyText.size());
+  // The key of 24 characters in upper case, made in a room kept from call to
+  // call rather than in a heap block each time.
+  static std::string key;
+  pdFixedInto(key, KEY, 24);
+  STRADJUST(key, "Upper");
   const std::string_view type = trimBlanksNul(TYPE);
   int idtab = -1;
   int idfld = -1;

@@ -1,9 +1,7 @@
 // Coordinate and parameter names of variables.
 #include "model/variables/coordinate_names.hpp"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <limits>
 #include <string>
 #include <vector>
@@ -70,19 +68,14 @@ void createName(const std::array<int, 4>& keys, std::string_view TEXT, int& STAT
     return;
   }
   // The keys, the text and its key in one record access, counted as the three
-  // puts it stands for. The text and its key (pdFixed and pdUpperKey of TEXT)
-  // are made in one pass into texts kept from name to name: a name's width
-  // would take two heap blocks each time.
+  // puts it stands for. The text and its key are made in texts kept from
+  // name to name: a name's width would take two heap blocks each time.
   std::array<int, 4> ikeys = keys;
   int nkeys = static_cast<int>(ikeys.size());
-  static std::string text(kWidth, ' ');
-  static std::string ckey(kWidth, ' ');
-  const std::size_t used = std::min(TEXT.size(), static_cast<std::size_t>(kWidth));
-  for (std::size_t k = 0; k < used; ++k) {
-    text[k] = TEXT[k];
-    ckey[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(TEXT[k])));
-  }
-  for (std::size_t k = used; k < static_cast<std::size_t>(kWidth); ++k) text[k] = ckey[k] = ' ';
+  static std::string text;
+  static std::string ckey;
+  pdFixedInto(text, TEXT, kWidth);
+  pdUpperKeyInto(ckey, TEXT, kWidth);
   int ltext = kWidth;
   int lckey = kWidth;
   const int tab = g_cnCkey.tab();
