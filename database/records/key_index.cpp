@@ -316,6 +316,13 @@ template <class T>
 class LevelList {
  public:
   LevelList() {}
+  // Only the places in use are copied (a way is copied whole when kept).
+  LevelList(const LevelList& o) : n_(o.n_) { std::copy(o.begin(), o.end(), items_.data()); }
+  LevelList& operator=(const LevelList& o) {
+    n_ = o.n_;
+    std::copy(o.begin(), o.end(), items_.data());
+    return *this;
+  }
   void push_back(const T& v) {
     if (n_ >= items_.size()) damaged("DSIKEY", static_cast<int>(n_), kMaxLevels);
     items_[n_++] = v;
@@ -354,6 +361,9 @@ struct Path {
   // are where their blocks still are, until a page is brought in or a block
   // is made (a page brought in may take the frame of a block passed before).
   bool settled = false;
+  // The pages brought in (kFLPAG) when the first block of the way was found:
+  // the way's locations hold while the count stays (see stillHolds).
+  long long loads = -1;
   // The positions below the block the way started from, when the way had to
   // add them up (it started from the root): -1 when it did not.
   long long fromPositions = -1;
@@ -514,6 +524,7 @@ Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool kee
   path.leaf = b;
   path.leafLoc = c;
   path.settled = IC(kFLPAG) == loads;
+  path.loads = loads;
   path.fill = leafFill(c, b, t, expected);
   if (from.level == 1) path.fromPositions = path.fill;
   if (holds != -1 && from.level == 1 && path.fill != holds)
@@ -525,6 +536,23 @@ Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool kee
 
 Path descend(const Tree& t, long long p, bool end, bool keepPath, long long holds = -1) {
   return descendFrom(t, rootHop(t), p, end, keepPath, nullptr, holds);
+}
+
+// Whether the locations on WAY, found earlier, are still where its blocks
+// are: no page has been brought in since its first block was found (a page
+// brought in may take the frame of a block passed before).
+bool stillHolds(const Path& way) { return way.leaf != -1 && way.loads == IC(kFLPAG); }
+
+// GIVEN, a way to P found by a search of the unchanged index, when its
+// locations still hold, or else the way down to P walked again. A way taken
+// as found still counts the address translations of its blocks, one a
+// level, which the walk would have counted (the dump shows the count).
+Path wayTo(const Tree& t, long long p, bool end, long long holds, const Path* given) {
+  if (given == nullptr || !stillHolds(*given)) return descend(t, p, end, true, holds);
+  for (std::size_t k = 0; k <= given->steps.size(); ++k) dsCountTranslation();
+  Path path = *given;
+  path.settled = true;
+  return path;
 }
 
 // Splits ITEMS of a block that holds CAP in two; at the end of the index
@@ -540,11 +568,15 @@ std::size_t splitAt(std::size_t size, int cap, bool append) {
 // index must have, as descendFrom checks it). The blocks a split needs are
 // made first: when one cannot be made, nothing has changed and the
 // allocator's status is returned. LEVELSAFTER, when given, gets the levels
-// of the index after the entry went in.
+// of the index after the entry went in. GIVEN, when its leaf is not -1, is
+// the way to P as a search of the unchanged index found it (see wayTo);
+// MADEBLOCKS, when given, gets whether blocks were made (a split), after
+// which earlier ways may no longer hold.
 int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long holds = -1,
-             int* levelsAfter = nullptr) {
+             int* levelsAfter = nullptr, const Path* given = nullptr, bool* madeBlocks = nullptr) {
   if (t.root() == -1) {
     if (p != 1) damaged("DSIKYA", static_cast<int>(p), t.iktab);
+    if (madeBlocks != nullptr) *madeBlocks = true;
     int b = -1;
     const int st = newBlock(t, true, b);
     if (st != 0) return st;
@@ -554,7 +586,7 @@ int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long 
     return 0;
   }
   const bool append = afterLast != -1 ? afterLast == 1 : p == total(t) + 1;
-  Path path = descend(t, p, true, true, holds);
+  Path path = wayTo(t, p, true, holds, given);
   const int levels = static_cast<int>(path.steps.size()) + 1;
   // Blocks needed: every full block from the leaf up splits, and a split
   // root needs a new root above it.
@@ -580,6 +612,7 @@ int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long 
       fresh.push_back(b);
     }
   }
+  if (madeBlocks != nullptr) *madeBlocks = !fresh.empty();
   std::size_t nextFresh = 0;
   int carry = -1;  // the new right neighbour of the block below, if it split
   int leftCount = 0;
@@ -662,9 +695,10 @@ int itemsOf(int b, const Tree& t, int level, int n) {
 // Takes out the entry at position P and returns it. A block left empty is
 // freed, a block that fits into its neighbour is merged with it, and a root
 // left with one child gives way to it. Nothing is allocated. LEVELS, when
-// given, gets the levels of the index after the entry came out.
-int removeAt(const Tree& t, long long p, int* levels = nullptr) {
-  Path path = descend(t, p, false, true);
+// given, gets the levels of the index after the entry came out; GIVEN, as
+// insertAt's.
+int removeAt(const Tree& t, long long p, int* levels = nullptr, const Path* given = nullptr) {
+  Path path = wayTo(t, p, false, -1, given);
   // The entries after the place move down by one where they are.
   int* e = &IC(leafEntry(path.leafLoc, 0));
   const int taken = e[path.index];
@@ -812,7 +846,9 @@ KeyWords keyFields(int idtab, int nkeys) {
 // Reads positions of one index through its leaves; the current leaf stays
 // pinned while it is in use. The inner blocks of the last way down are kept,
 // so that the next position is sought from the lowest of them that holds it
-// (the probes of a binary search close in on one place).
+// (the probes of a binary search close in on one place), with the way from
+// the root to the current leaf, which a change of the index made next can
+// take instead of walking it again.
 class Cursor {
  public:
   Cursor(const Tree& t) : tree_(t) {}
@@ -821,15 +857,15 @@ class Cursor {
   Cursor& operator=(const Cursor&) = delete;
   int get(int p) { return IC(loc(p)); }
   const Tree& tree() const { return tree_; }
-  // The leaf that holds position P, as the last read found it: its block and
-  // first and last positions (LEAF -1 when the cursor holds another leaf).
-  struct Spot {
-    int leaf = -1;
-    long long first = 0;
-    long long last = -1;
-  };
-  Spot spotOf(int p) const {
-    return leaf_ != -1 && p >= first_ && p <= last_ ? Spot{leaf_, first_, last_} : Spot{};
+  // The way from the root to position P as the last read found it (its
+  // locations hold while no page is brought in: Path::loads), or a way whose
+  // leaf is -1 when the cursor holds another leaf.
+  Path wayOf(long long p) const {
+    Path out;
+    if (leaf_ == -1 || p < first_ || p > last_) return out;
+    out = way_;
+    out.index = static_cast<int>(p - first_);
+    return out;
   }
   void release() {
     if (leaf_ != -1) DSPAGE(JPRT, leaf_);
@@ -848,11 +884,22 @@ class Cursor {
         from = rootHop(tree_);
         // The root's location is only good for this way down.
         hops_.push_back({from.block, from.level, from.first, from.last});
+        // The way's locations hold while no page is brought in after the
+        // root's was found (stillHolds).
+        way_ = Path{};
+        way_.loads = IC(kFLPAG);
       } else {
         from = hops_.back();
+        // The steps above the block the way starts from stay.
+        while (way_.steps.size() + 1 > hops_.size()) way_.steps.pop_back();
       }
       if (p < 1) damaged("DSIKYL", tree_.root(), p);
-      const Path path = descendFrom(tree_, from, p, false, false, &hops_);
+      const Path path = descendFrom(tree_, from, p, false, true, &hops_);
+      for (const Step& s : path.steps) way_.steps.push_back(s);
+      way_.leaf = path.leaf;
+      way_.leafLoc = path.leafLoc;
+      way_.fill = path.fill;
+      way_.first = path.first;
       // The root's positions, once added up, bound the next ways down from
       // it: the index does not change while the cursor reads it.
       if (from.last == LLONG_MAX) hops_.front().last = path.fromPositions;
@@ -866,6 +913,7 @@ class Cursor {
   }
   Tree tree_;
   LevelList<Hop> hops_;
+  Path way_;  // to the current leaf (its index not set)
   long long first_ = 1;
   long long last_ = 0;
   long long base_ = 0;
@@ -1263,21 +1311,27 @@ void DSIKYL(int IDFLD, int DIRECTION, int IXKEY, int& FIRST, int& LAST, long lon
 
 namespace {
 
-// DSIKYM for key K once counted and FROM != TO. SPOT, when its leaf is not
-// -1, is the leaf that holds FROM, as a read of the index, unchanged since,
-// found it (its way down need not be walked again).
-void moveEntry(const KeyField& k, int DIRECTION, int FROM, int TO, const Cursor::Spot& spot) {
+// DSIKYM for key K once counted and FROM != TO. FROMWAY and ATWAY, when their
+// leaves are not -1, are the ways to FROM and to the place the entry goes
+// in (TO, or TO + 1 when FROM < TO), as reads of the index, unchanged since,
+// found them (see wayTo): they need not be walked again.
+void moveEntry(const KeyField& k, int DIRECTION, int FROM, int TO, const Path& fromWay, const Path& atWay) {
   const Tree t = treeOf(k, DIRECTION);
   if (t.root() == -1 || FROM < 1 || TO < 1) damaged("DSIKYM", FROM, TO);
+  // The leaf of FROM as the search found it, which then needs only its
+  // location (a translation), or else the way down to FROM.
   Path path;
-  if (spot.leaf != -1 && FROM >= spot.first && FROM <= spot.last) {
-    path.leaf = spot.leaf;
-    path.leafLoc = blockLoc(spot.leaf, t);
-    path.first = spot.first;
-    path.fill = static_cast<int>(spot.last - spot.first + 1);
-    path.index = static_cast<int>(FROM - spot.first);
+  if (fromWay.leaf != -1) {
+    path = fromWay;
+    // Without its locations (a page was brought in after the search found
+    // them: stillHolds), the leaf is found again; the blocks above stay unused.
+    if (stillHolds(path)) {
+      dsCountTranslation();
+    } else {
+      path.leafLoc = blockLoc(path.leaf, t);
+    }
   } else {
-    path = descend(t, FROM, false, false);
+    path = descend(t, FROM, false, true);
   }
   const long long to = TO - path.first;
   if (to >= 0 && to < path.fill) {
@@ -1304,10 +1358,13 @@ void moveEntry(const KeyField& k, int DIRECTION, int FROM, int TO, const Cursor:
   const long long at = FROM < TO ? TO + 1LL : TO;
   // A move toward the front puts the entry before FROM, never after the last
   // position: only a move toward the end needs the positions counted.
-  if (insertAt(t, at, taken, FROM < TO ? -1 : 0) == 0) {
+  bool split = true;
+  if (insertAt(t, at, taken, FROM < TO ? -1 : 0, -1, nullptr, &atWay, &split) == 0) {
     // NLEVL follows the forward index, whose levels the taking out tells.
+    // The entry went into another leaf: without a split, the way to the old
+    // place keeps its blocks, slots and the place in its leaf.
     int levels = 0;
-    removeAt(t, FROM < TO ? FROM : FROM + 1LL, &levels);
+    removeAt(t, FROM < TO ? FROM : FROM + 1LL, &levels, split ? nullptr : &path);
     if (DIRECTION == JREVER) {
       noteHeight(k);
     } else {
@@ -1334,7 +1391,7 @@ void moveEntry(const KeyField& k, int DIRECTION, int FROM, int TO, const Cursor:
 void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
   ++g_indexEdits;
   if (FROM == TO) return;
-  moveEntry(keyField(IDFLD), DIRECTION, FROM, TO, {});
+  moveEntry(keyField(IDFLD), DIRECTION, FROM, TO, Path{}, Path{});
 }
 
 namespace {
@@ -1558,7 +1615,8 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
     int p = 0;
     int q = 0;
     int rq = -1;
-    Cursor::Spot spot;  // the leaf of P, for the move
+    Path fromWay;  // the ways to P and to the place the entry goes in
+    Path atWay;
     {
       // Both searches read one index, which neither changes: the second
       // (mostly next to the first, as a new record's place is the last) goes
@@ -1566,16 +1624,19 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
       Cursor cur(treeOf(k, dir));
       findIn(cur, k, 3, dir, n, k.nw, oldKey.span(), r, p);
       if (r == -1 || p < 1) dsRaise(kDsDamagedFile, "DSIKYX", {r, p});
-      spot = cur.spotOf(p);
+      fromWay = cur.wayOf(p);
       const int m = p == n ? n - 1 : n;
       findIn(cur, k, 2, dir, m, NW, NEWKEY, rq, q);
+      int to = rq != -1 ? q + 1 : q;
+      if (to > p) --to;
+      atWay = cur.wayOf(p < to ? to + 1LL : to);
     }
     int to = rq != -1 ? q + 1 : q;
     if (to > p) --to;
     if (to != p) {
-      // DSIKYM, from the leaf the search found P in.
+      // DSIKYM, by the ways the searches found.
       ++g_indexEdits;
-      moveEntry(k, dir, p, to, spot);
+      moveEntry(k, dir, p, to, fromWay, atWay);
     }
     notePut(treeOf(k, dir), to);
   }

@@ -571,7 +571,19 @@ TEST_F(DsTest, FailedIndexGrowthUndoesTheRecord) {
 namespace kestra {
 namespace {
 
-class KeyIndexTreeTest : public DsTest {};
+class KeyIndexTreeTest : public DsTest {
+ protected:
+  // Verifies table T against its reference, then again after FILE is closed
+  // and reopened, with the allocator's blocks.
+  template <class Table>
+  void verifyAcrossReopening(const Table& t, const std::string& file) {
+    t.verify();
+    closeFile();
+    reopen(file);
+    t.verify();
+    checkAllocator();
+  }
+};
 
 // A table with an integer key and a two-order array key, with its reference:
 // std::multimap keeps equal keys in the order they arrived, as the index does.
@@ -748,11 +760,7 @@ TEST_F(KeyIndexTreeTest, RandomChangesAgainstMultimapAtEveryBlockSize) {
         if (HasFatalFailure()) return;
       }
     }
-    t.verify();
-    closeFile();
-    reopen(file);
-    t.verify();
-    checkAllocator();
+    verifyAcrossReopening(t, file);
     if (HasFatalFailure()) return;
     while (!live.empty()) {
       t.erase(live.back());
@@ -790,11 +798,7 @@ TEST_F(KeyIndexTreeTest, ChangesWhoseWayDownBringsPagesInStayRight) {
     t.randomStep(rng, live, r < 55 || live.size() < 2, r < 80);
   }
   EXPECT_GT(IC(kFLPAG) - loads, 1000) << "pages were brought in";
-  t.verify();
-  closeFile();
-  reopen("frames.dat");
-  t.verify();
-  checkAllocator();
+  verifyAcrossReopening(t, "frames.dat");
 }
 
 // Keys given in ascending order fill their blocks: the left block of a split
@@ -962,6 +966,132 @@ TEST_F(KeyIndexTreeTest, AnIndexInTheEarlierDenseLayoutIsRefusedAtOpening) {
   EXPECT_EQ(openExisting("db.dat", JOLDR), kDsReadFailed);
   EXPECT_NE(messages().find("index table " + std::to_string(iktab) + " has an earlier version's layout"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// A key change moves its record by the ways its two searches walked: the
+// one to the record's old place and the one to its new place, which mostly
+// starts below the root from the first one's blocks. With eight frames and
+// records of a third of a page, a search or a key it compares brings pages
+// in that may take the frames of blocks on those ways, and a split of the
+// new place's leaf changes the blocks above the old place: the changes are
+// still made where the blocks are, checked against the reference before
+// and after reopening. New records get keys near the end (the second search
+// then starts from a low block) or anywhere, and records change keys either
+// way.
+TEST_F(KeyIndexTreeTest, KeyChangesByTheSearchesWaysStayRight) {
+  struct Case {
+    int frames;
+    int lblck;
+    int nearEnd;  // in 100: new keys near the end
+  };
+  for (const Case& c : {Case{8, 3, 90}, Case{8, 4, 50}, Case{48, 3, 90}, Case{48, 7, 20}}) {
+    SCOPED_TRACE("frames " + std::to_string(c.frames) + " LBLCK " + std::to_string(c.lblck));
+    DSINIT(1, 4, 4, 8, 5, 6, 14, (c.frames + 4) * JLNPAG);
+    const std::string file = "ways" + std::to_string(c.frames) + "_" + std::to_string(c.lblck) + ".dat";
+    newDatabase(file);
+    TreeTable t = defineTreeTable(c.lblck);
+    int bulk = 0;
+    int none = JNONE;
+    DSFLD(bulk, "TREE.BULK", JIARF, none, JNONE, JLNPAG / 3, JNONE, "");
+    endSchema();
+    std::mt19937 rng(20261218u + static_cast<unsigned>(c.lblck));
+    std::vector<int> live;
+    int top = 0;  // the greatest number key given
+    for (int op = 0; op < 700; ++op) {
+      const unsigned r = rng() % 100;
+      if (r < 55 || live.size() < 4) {
+        const int a = t.create();
+        live.push_back(a);
+        top += 2;
+        const bool nearEnd = static_cast<int>(rng() % 100) < c.nearEnd;
+        t.setNum(a, nearEnd ? top - static_cast<int>(rng() % 6) : static_cast<int>(rng() % (top + 1)));
+      } else if (r < 90) {
+        const int a = live[rng() % live.size()];
+        const int v = static_cast<int>(rng() % (top + 1));
+        if (v != t.keys[a].first) t.setNum(a, v);
+      } else {
+        const std::size_t k = rng() % live.size();
+        t.erase(live[k]);
+        live[k] = live.back();
+        live.pop_back();
+      }
+      if (op % 100 == 99) {
+        t.expectOrder(t.num, JNONE, t.byNum);
+        if (HasFatalFailure()) return;
+      }
+    }
+    verifyAcrossReopening(t, file);
+    if (HasFatalFailure()) return;
+    closeFile();
+  }
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// Names given in turn (X1, X2, ...) to records made one after another, as a
+// model's variables are: each new record goes in last, then its name moves
+// it, mostly to the place after the name put in before, where the second
+// search of the change finds it from the first one's blocks below the root.
+// With few frames and records of a third of a page, reading the keys brings
+// pages in between the searches' ways down, which may take the frames of the
+// blocks above: the move still writes the counts where those blocks are.
+// Checked against the names' order, before and after reopening.
+TEST_F(KeyIndexTreeTest, NamesGivenInTurnMoveByTheSearchesWays) {
+  struct Case {
+    int frames;
+    int lblck;
+  };
+  for (const Case& c : {Case{8, 3}, Case{8, 8}, Case{6, 4}}) {
+    SCOPED_TRACE("frames " + std::to_string(c.frames) + " LBLCK " + std::to_string(c.lblck));
+    DSINIT(1, 4, 4, 8, 5, 6, 14, (c.frames + 4) * JLNPAG);
+    const std::string file = "turn" + std::to_string(c.frames) + "_" + std::to_string(c.lblck) + ".dat";
+    newDatabase(file);
+    int tab = 0;
+    int name = 0;
+    int bulk = 0;
+    DSTAB(tab, "TURN", JINIT, "");
+    int ik = 0;
+    DSFLD(name, "TURN.NAM", JCKEY, ik, c.lblck, JNONE, 8, "");
+    int none = JNONE;
+    DSFLD(bulk, "TURN.BULK", JIARF, none, JNONE, JLNPAG / 3, JNONE, "");
+    endSchema();
+    std::map<std::string, int> ref;
+    for (int k = 1; k <= 1500; ++k) {
+      int a = -1;
+      int ierr = 0;
+      DSRECN(tab, a, ierr);
+      ASSERT_EQ(ierr, 0);
+      std::string text = "X" + std::to_string(k);
+      text.resize(8, ' ');
+      dsPutText(tab, a, name, text);
+      ref.emplace(text, a);
+    }
+    auto expectNames = [&] {
+      int p = 0;
+      for (const auto& [text, a] : ref) {
+        int at = -1;
+        DSADIX(tab, name, JNONE, ++p, at);
+        ASSERT_EQ(at, a) << text;
+      }
+    };
+    expectNames();
+    closeFile();
+    reopen(file);
+    expectNames();
+    checkAllocator();
+    if (HasFatalFailure()) return;
+    closeFile();
+  }
 }
 
 }  // namespace
