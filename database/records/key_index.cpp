@@ -851,7 +851,9 @@ KeyWords keyFields(int idtab, int nkeys) {
 // take instead of walking it again.
 class Cursor {
  public:
-  Cursor(const Tree& t) : tree_(t) {}
+  // KEEPWAY: the way to the current leaf is kept for wayOf (a search that
+  // no change follows does without it).
+  explicit Cursor(const Tree& t, bool keepWay = false) : tree_(t), keepWay_(keepWay) {}
   ~Cursor() { release(); }
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
@@ -862,7 +864,7 @@ class Cursor {
   // leaf is -1 when the cursor holds another leaf.
   Path wayOf(long long p) const {
     Path out;
-    if (leaf_ == -1 || p < first_ || p > last_) return out;
+    if (!keepWay_ || leaf_ == -1 || p < first_ || p > last_) return out;
     out = way_;
     out.index = static_cast<int>(p - first_);
     return out;
@@ -894,12 +896,14 @@ class Cursor {
         while (way_.steps.size() + 1 > hops_.size()) way_.steps.pop_back();
       }
       if (p < 1) damaged("DSIKYL", tree_.root(), p);
-      const Path path = descendFrom(tree_, from, p, false, true, &hops_);
-      for (const Step& s : path.steps) way_.steps.push_back(s);
-      way_.leaf = path.leaf;
-      way_.leafLoc = path.leafLoc;
-      way_.fill = path.fill;
-      way_.first = path.first;
+      const Path path = descendFrom(tree_, from, p, false, keepWay_, &hops_);
+      if (keepWay_) {
+        for (const Step& s : path.steps) way_.steps.push_back(s);
+        way_.leaf = path.leaf;
+        way_.leafLoc = path.leafLoc;
+        way_.fill = path.fill;
+        way_.first = path.first;
+      }
       // The root's positions, once added up, bound the next ways down from
       // it: the index does not change while the cursor reads it.
       if (from.last == LLONG_MAX) hops_.front().last = path.fromPositions;
@@ -912,6 +916,7 @@ class Cursor {
     return base_ + p;
   }
   Tree tree_;
+  bool keepWay_;
   LevelList<Hop> hops_;
   Path way_;  // to the current leaf (its index not set)
   long long first_ = 1;
@@ -1621,7 +1626,7 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
       // Both searches read one index, which neither changes: the second
       // (mostly next to the first, as a new record's place is the last) goes
       // on from the first one's leaf. The leaf is let go before the move.
-      Cursor cur(treeOf(k, dir));
+      Cursor cur(treeOf(k, dir), true);
       findIn(cur, k, 3, dir, n, k.nw, oldKey.span(), r, p);
       if (r == -1 || p < 1) dsRaise(kDsDamagedFile, "DSIKYX", {r, p});
       fromWay = cur.wayOf(p);
