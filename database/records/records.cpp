@@ -57,7 +57,9 @@ void createRecord(int IDTAB, int len, const std::vector<VarPart>& parts, int& IA
     IAREC = -1;
     return;
   }
-  DsBlockPin pin(IAREC);
+  // The allocation has just found the block's present index, where its page
+  // is pinned.
+  DsBlockPin pin(IAREC, index);
   DSIRHD(IDTAB, len, index, IAREC);
   index = dsPresentIndex(IAREC);
   if (TAB(IDTAB, kINIST) == JINIT && len - 2 >= 5) {
