@@ -103,6 +103,12 @@ int dsGetInt(int IDTAB, int IAREC, int IDFLD);
 void dsPutInt(int IDTAB, int IAREC, int IDFLD, int value);
 void dsGetInts(int IDTAB, int IAREC, int IDFLD, std::span<int> values);
 void dsPutInts(int IDTAB, int IAREC, int IDFLD, std::span<const int> values);
+// dsPutInts for a caller that writes several fields of one record in turn:
+// CHECKED holds the record's index as the last such put left it when the
+// words it wrote stayed inside the record's body, where no check of the
+// record reads, so that the check would find it again (0 for a check); it
+// is set for the next put. Every check is counted as if it were made.
+void dsPutRecordInts(int IDTAB, int IAREC, int IDFLD, std::span<const int> values, long long& CHECKED);
 std::string dsGetText(int IDTAB, int IAREC, int IDFLD);
 void dsPutText(int IDTAB, int IAREC, int IDFLD, std::string_view text);
 // Stores words at the field's position; a key field whose words change is

@@ -596,7 +596,11 @@ void dedydf(int& IERR) {
   g_var.epoch = -1;
 }
 
-void DEDYIF(int IDTAB, int IDFLD, int IAREC, int KIND) {
+namespace {
+
+// DEDYIF with the record's index as the previous pointer's write left it
+// (dsPutRecordInts).
+void emptyPointer(int IDTAB, int IDFLD, int IAREC, int KIND, long long& checked) {
   varNumbers();
   int field = valueField(KIND);
   if (!isArrayKind(KIND)) {
@@ -604,15 +608,25 @@ void DEDYIF(int IDTAB, int IDFLD, int IAREC, int KIND) {
     field = 0;
   }
   const Pointer p = {KIND, -1, g_var.tab, field, 0, -1};
-  writePointer(IDTAB, IAREC, IDFLD, p);
+  dsPutRecordInts(IDTAB, IAREC, IDFLD, p, checked);
+}
+
+}  // namespace
+
+void DEDYIF(int IDTAB, int IDFLD, int IAREC, int KIND) {
+  long long checked = 0;
+  emptyPointer(IDTAB, IDFLD, IAREC, KIND, checked);
 }
 
 void DSDYINIT(int IDTAB, int& IAREC, int& IERR) {
   IERR = 0;
   DSRECN(IDTAB, IAREC, IERR);
   if (IERR != 0) return;
+  // The new record's pointers are written one after another: the record's
+  // check need not be made again while the pointers stay inside its body.
+  long long checked = 0;
   forEachArrayEntry(IDTAB, [&](int field, int kind) {
-    if (field >= 1) DEDYIF(IDTAB, field, IAREC, kind);
+    if (field >= 1) emptyPointer(IDTAB, field, IAREC, kind, checked);
     return false;
   });
 }

@@ -417,6 +417,18 @@ const FieldShape* shapeOf(FieldShapes& shapes, int IDFLD) {
   return &s;
 }
 
+// The shape of a field that has none learnt, read from its definition for
+// one field's move: its definition and class only, as for a field of no
+// fixed place. Kept in one place rather than made afresh for every field of
+// every access; no move calls the record access again while it uses it.
+const FieldShape* readShape(int IDFLD) {
+  static FieldShape read;
+  read = FieldShape{};
+  read.def = fieldDef(IDFLD);
+  read.cls = dsxKindClass(read.def.kind);
+  return &read;
+}
+
 // The place of a field of shape S in the record at C: a fixed field's from
 // its shape when it lies inside the record; anything else (a variable
 // field, a record too short for the field) as dsFieldPlace finds and tells
@@ -667,11 +679,19 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
   if (JXXX == JPUT) dsRequireWritable("DSXXXX", IDTAB);
   const int level = dsCheckLevel();
   // The fields' shapes, learnt before anything is moved: the moves change
-  // no definition.
+  // no definition. Whether each agrees with its field's class and table is
+  // seen on the way, for the checks of level 5.
   std::array<const FieldShape*, 6> shapes{};
+  bool shapesAgree = false;
   if (FieldShapes* memo = currentShapes()) {
-    for (int k = 0; k < nf; ++k)
-      shapes[static_cast<std::size_t>(k)] = shapeOf(*memo, FIELDS[static_cast<std::size_t>(k)].IDFLD);
+    shapesAgree = true;
+    for (int k = 0; k < nf; ++k) {
+      const DsxField& f = FIELDS[static_cast<std::size_t>(k)];
+      const FieldShape* s = shapeOf(*memo, f.IDFLD);
+      shapes[static_cast<std::size_t>(k)] = s;
+      shapesAgree =
+          shapesAgree && (f.IDFLD == JNONE || (s != nullptr && s->cls == f.cls && s->table == IDTAB));
+    }
   }
   int e = 0;
   // The record's location, as the address check finds it (from level 2 on).
@@ -691,13 +711,8 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
     case 5: {
       // Learnt shapes that agree with the entry and the table pass every
       // field test; anything else is tested, and told, as it always was.
-      bool sound = (JXXX == JPUT || JXXX == JGET) && IDTAB >= 1 && IC(kCCDIR) >= 1 && IDTAB <= DCT(kMXTAB) &&
-                   TAB(IDTAB, kICODE) != 0;
-      for (int k = 0; k < nf && sound; ++k) {
-        const FieldShape* s = shapes[static_cast<std::size_t>(k)];
-        const DsxField& f = FIELDS[static_cast<std::size_t>(k)];
-        sound = f.IDFLD == JNONE || (s != nullptr && s->cls == f.cls && s->table == IDTAB);
-      }
+      const bool sound = shapesAgree && (JXXX == JPUT || JXXX == JGET) && IDTAB >= 1 && IC(kCCDIR) >= 1 &&
+                         IDTAB <= DCT(kMXTAB) && TAB(IDTAB, kICODE) != 0;
       if (!sound) checkAll(ENTRY, JXXX, IDTAB, FIELDS);
       countAccess(IDTAB);
       c = dsCheckedRecord(IDTAB, IAREC, e);
@@ -718,14 +733,12 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
     // tested them all before any was moved, and the moves change no field.
     // A learnt shape is of a number in range under a current directory.
     const FieldShape* learnt = shapes[static_cast<std::size_t>(k)];
-    FieldShape read;
     if (learnt == nullptr) {
       if (level < 5 && (f.IDFLD < 1 || IC(kCCDIR) < 1 || f.IDFLD > DCT(kMXFLD)))
         fail(kDsFieldNotDefined, {f.IDFLD, DCT(kMXFLD)});
-      read.def = fieldDef(f.IDFLD);
-      read.cls = dsxKindClass(read.def.kind);
+      learnt = readShape(f.IDFLD);
     }
-    const FieldShape& s = learnt != nullptr ? *learnt : read;
+    const FieldShape& s = *learnt;
     if (level < 5 && s.cls != f.cls) fail(kDsWrongArgumentKind, {ENTRY, f.IDFLD});
     switch (f.cls) {
       case kDsxIntScalar:

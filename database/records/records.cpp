@@ -57,7 +57,9 @@ void createRecord(int IDTAB, int len, const std::vector<VarPart>& parts, int& IA
     IAREC = -1;
     return;
   }
-  DsBlockPin pin(IAREC);
+  // The allocation has just found the block's present index, where its page
+  // is pinned.
+  DsBlockPin pin(IAREC, index);
   DSIRHD(IDTAB, len, index, IAREC);
   index = dsPresentIndex(IAREC);
   if (TAB(IDTAB, kINIST) == JINIT && len - 2 >= 5) {
@@ -288,27 +290,76 @@ void dsPutInt(int IDTAB, int IAREC, int IDFLD, int value) {
   dsPutFieldWords(IDTAB, IAREC, IDFLD, w);
 }
 
+namespace {
+
+// The field's fixed length, at least 1.
+long long arrayLength(int IDFLD) { return FLD(IDFLD, kLAFLD) < 1 ? 1 : FLD(IDFLD, kLAFLD); }
+
+// Writes VALUES straight into field IDFLD (no key) of record IAREC, whose
+// check has just found it at C and been counted: a short array keeps the
+// stored values beyond its end. The second translation and the frame's touch
+// are counted as the read of the stored words and the pinned write count
+// them. Returns C when the words written lay inside the record's body, where
+// no check of the record reads, 0 when they did not; -1 with nothing written
+// when the field leaves the page area.
+[[gnu::always_inline]] inline long long putPlainInts(int IDTAB, long long c, int IDFLD, long long la,
+                                                     std::span<const int> values) {
+  const long long first = c + FLD(IDFLD, kIOFLD);
+  if (first < 1 || first + la - 1 > kMaxSizia) return -1;
+  dsRequireWritable("DSXXXX", IDTAB);
+  dsCountTranslation();
+  const long long m = std::min(la, static_cast<long long>(values.size()));
+  std::copy_n(values.begin(), m, &IC(first));
+  dsTouchFrameOf(c, true);
+  return first >= c + 5 && first + m <= c + IC(c + kRecLength) - 1 ? c : 0;
+}
+
+void putIntsThroughField(int IDTAB, int IAREC, int IDFLD, long long la, std::span<const int> values);
+
+}  // namespace
+
 void dsPutInts(int IDTAB, int IAREC, int IDFLD, std::span<const int> values) {
-  const long long la = FLD(IDFLD, kLAFLD) < 1 ? 1 : FLD(IDFLD, kLAFLD);
+  const long long la = arrayLength(IDFLD);
   if (!dsIsKeyKind(FLD(IDFLD, kKDFLD))) {
     // No key index to move the record in: the values are written straight
-    // into the checked record. A short array keeps the stored values beyond
-    // its end. The translations and the frame's touch are counted as the
-    // check, the read of the stored words and the pinned write count them.
+    // into the checked record.
     int e = 0;
     const long long c = dsCheckedRecord(IDTAB, IAREC, e);
     dsCountTranslation();
-    const long long first = c + FLD(IDFLD, kIOFLD);
-    if (first >= 1 && first + la - 1 <= kMaxSizia) {
-      dsRequireWritable("DSXXXX", IDTAB);
+    // A field that leaves the page area faults on the read below, as always.
+    if (putPlainInts(IDTAB, c, IDFLD, la, values) >= 0) return;
+  }
+  putIntsThroughField(IDTAB, IAREC, IDFLD, la, values);
+}
+
+void dsPutRecordInts(int IDTAB, int IAREC, int IDFLD, std::span<const int> values, long long& checked) {
+  const long long known = checked;
+  checked = 0;
+  const long long la = arrayLength(IDFLD);
+  if (!dsIsKeyKind(FLD(IDFLD, kKDFLD))) {
+    long long c = known;
+    if (c >= 1) {
+      // The check would read the same words and find the same index.
       dsCountTranslation();
-      const long long m = std::min(la, static_cast<long long>(values.size()));
-      std::copy_n(values.begin(), m, &IC(first));
-      dsTouchFrameOf(c, true);
+    } else {
+      int e = 0;
+      c = dsCheckedRecord(IDTAB, IAREC, e);
+    }
+    dsCountTranslation();
+    const long long after = putPlainInts(IDTAB, c, IDFLD, la, values);
+    if (after >= 0) {
+      checked = after;
       return;
     }
-    // A field that leaves the page area faults on the read below, as always.
   }
+  putIntsThroughField(IDTAB, IAREC, IDFLD, la, values);
+}
+
+namespace {
+
+// dsPutInts through the general put of a field's words: a key field, or one
+// that leaves the page area (which faults on the read).
+void putIntsThroughField(int IDTAB, int IAREC, int IDFLD, long long la, std::span<const int> values) {
   // Most arrays of the database's own tables are short: no heap for them.
   constexpr long long kFew = 32;
   std::array<int, kFew> few{};
@@ -324,6 +375,8 @@ void dsPutInts(int IDTAB, int IAREC, int IDFLD, std::span<const int> values) {
   for (std::size_t k = 0; k < values.size() && k < w.size(); ++k) w[k] = values[k];
   dsPutFieldWords(IDTAB, IAREC, IDFLD, w);
 }
+
+}  // namespace
 
 void dsPutText(int IDTAB, int IAREC, int IDFLD, std::string_view text) {
   const int ls = FLD(IDFLD, kLSFLD) < 1 ? 1 : FLD(IDFLD, kLSFLD);

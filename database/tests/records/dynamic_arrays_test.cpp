@@ -65,6 +65,45 @@ TEST_F(DynamicTest, NewRecordHasEmptyPointers) {
   EXPECT_EQ(p[1], -1);
 }
 
+// A new record's empty pointers count the translations of one checked put
+// each, as when they are written one by one.
+TEST_F(DynamicTest, NewRecordPointersCountAsSeparatePuts) {
+  int byOne = -1, ierr = 0;
+  int before = IC(kACPAG);
+  DSRECN(tab_, byOne, ierr);
+  ASSERT_EQ(ierr, 0);
+  for (const auto& [field, kind] : {std::pair{ints_, JIARD}, {dbls_, JDARD}, {texts_, JCARD}})
+    DEDYIF(tab_, field, byOne, kind);
+  const int oneByOne = IC(kACPAG) - before;
+  int together = -1;
+  before = IC(kACPAG);
+  DSDYINIT(tab_, together, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(IC(kACPAG) - before, oneByOne);
+  for (const int rec : {byOne, together}) {
+    std::array<int, 6> p{};
+    dsGetInts(tab_, rec, texts_, p);
+    EXPECT_EQ(p[0], JCARD);
+    EXPECT_EQ(p[1], -1);
+  }
+}
+
+// A pointer whose words leave the new record's body (a damaged field
+// offset over the record's last word) makes the record's next check find
+// the damage, as a put of its own would.
+TEST_F(DynamicTest, APointerOverTheRecordsEndIsADamagedFile) {
+  const long long len = IC(dsLocate(rec_, 0, "TEST") + kRecLength);
+  EXPECT_EXIT(
+      {
+        dstest::messagesToStderr();
+        FLD(ints_, kIOFLD) = static_cast<int>(len - 6);
+        int rec = -1;
+        int ierr = 0;
+        DSDYINIT(tab_, rec, ierr);
+      },
+      ::testing::ExitedWithCode(1), "DAMAGED DATABASE FILE detected in DSICAD");
+}
+
 // A change of a record's dynamic array is a change of the record: answers
 // kept from its table are read again, also after texts written in place.
 TEST_F(DynamicTest, ArrayChangesMoveTheTablesWriteStamp) {
