@@ -15,6 +15,7 @@
 
 #include "database/common_area.hpp"
 #include "database/records/dynamic_arrays.hpp"
+#include "database/records/records.hpp"
 #include "model/deletion.hpp"
 #include "model/list_callback.hpp"
 #include "model/name_lists.hpp"
@@ -650,6 +651,62 @@ TEST_F(VariablesTest, LookupsOfKindsAndIllegalInput) {
   EXPECT_EQ(name, "Original    ");
   PDGERN(-1, name);
   EXPECT_EQ(name, std::string(12, ' '));
+}
+
+// A name's search before it is made answers from kept keys while only the
+// name routines write the table: a name made or deleted by another writer,
+// or the names of another model database, are seen by the next search.
+TEST_F(VariablesTest, NamesWrittenElsewhereAreSeenBeforeANameIsMade) {
+  ModelField ikeys{"COORDNAM.IKEYS"};
+  auto nameOf = [&](int x) {
+    for (const int a : modeltest::allRecords("COORDNAM"))
+      if (pdGetInts(ikeys, a, 4) == std::vector<int>{1, 1, x, -1}) return a;
+    return -1;
+  };
+  struct Case {
+    std::string_view change;
+    std::function<int(int x)> write;  // the variable whose name is made again
+    int status;
+  };
+  const std::array<Case, 3> cases = {{
+      {"made elsewhere",
+       [&](int x) {
+         PDDECN("VAR-COORD", x, -1);
+         int a = -1;
+         int ierr = 0;
+         DSRECN(ikeys.tab(), a, ierr);
+         EXPECT_EQ(ierr, 0);
+         pdPutInts(ikeys, a, std::vector<int>{1, 1, x, -1});
+         return x;
+       },
+       -3},
+      {"deleted elsewhere",
+       [&](int x) {
+         DSRECDD(ikeys.tab(), nameOf(x));
+         return x;
+       },
+       0},
+      // The same variable in a new model has the same record number.
+      {"made in another model",
+       [&](int) {
+         closeModel();
+         newModel("other.mod");
+         return makeNormal("X", 0.0, 1.0);
+       },
+       -3},
+  }};
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.change);
+    closeModel();
+    newModel("case" + std::to_string(k) + ".mod");
+    const int x = c.write(makeNormal("X", 0.0, 1.0));
+    EXPECT_EQ(nameOf(x) != -1, c.status == -3);
+    int status = 0;
+    PDCRCN("VAR-COORD", "1D-VARIABLE", "X", x, -1, status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(joined(checkModel()), "");
+  }
 }
 
 // The look for any parameter or coordinate name of a variable answers for
