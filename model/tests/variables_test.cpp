@@ -653,6 +653,32 @@ TEST_F(VariablesTest, LookupsOfKindsAndIllegalInput) {
   EXPECT_EQ(name, std::string(12, ' '));
 }
 
+// The same look for a record by its name, asked again, answers for the table
+// as it is now: after a record was made or deleted, for another table with
+// the same key, and in another model database.
+TEST_F(VariablesTest, ARecordLookedUpAgainIsFoundAsTheModelIsNow) {
+  auto lookup = [](std::string_view type) {
+    int ierr = 0;
+    const int a = PDFIRE(type, "Beam", ierr);
+    EXPECT_EQ(ierr, a == -1 ? 1 : 0);
+    return a;
+  };
+  EXPECT_EQ(lookup("VARIABLE"), -1);
+  const int x = makeNormal("BEAM", 0.0, 1.0);
+  EXPECT_EQ(lookup("VARIABLE"), x);
+  const int f = makeFunction("Beam", 1, 1);
+  EXPECT_EQ(lookup("VARIABLE"), x);
+  EXPECT_EQ(lookup("FUNCTION"), f);
+  EXPECT_EQ(lookup("VARIABLE"), x);
+  PDDEVA(x);
+  EXPECT_EQ(lookup("VARIABLE"), -1);
+  const int again = makeNormal("beam", 0.0, 1.0);
+  EXPECT_EQ(lookup("VARIABLE"), again);
+  closeModel();
+  newModel("other.mod");
+  EXPECT_EQ(lookup("VARIABLE"), -1);
+}
+
 // A name's search before it is made answers from kept keys while only the
 // name routines write the table: a name made or deleted by another writer,
 // or the names of another model database, are seen by the next search.
