@@ -832,5 +832,40 @@ TEST_F(VariablesTest, NewVariableMarksItsListsAsReadingItWould) {
   IC(kICHCK) = level;
 }
 
+// The test for a one-dimensional distribution of fixed values answers, and
+// counts the record accesses, as its three type tests, the dimension test and
+// the values test do, whatever the record.
+TEST_F(VariablesTest, UnivariateTestCountsTheReadsOfTheTestsItStandsFor) {
+  const int x = makeNormal("X", 1.0, 2.0);
+  const int k = makeConstant("K", 2.0);
+  const int y = makeNormal("Y", 1.0, 2.0, "K");
+  const int z = makeNormal("Z", 1.0, 2.0, "X");
+  ModelField variables{"VARIABLE.TYPE"};
+  ModelField values{"VALUE.ITYPE"};
+  const int level = IC(kICHCK);
+  IC(kICHCK) = 4;
+  auto counted = [&](const std::function<bool()>& test) {
+    const int vars = RCA(variables.tab(), kNAREC);
+    const int vals = RCA(values.tab(), kNAREC);
+    const bool answer = test();
+    return std::array<int, 3>{answer ? 1 : 0, RCA(variables.tab(), kNAREC) - vars,
+                              RCA(values.tab(), kNAREC) - vals};
+  };
+  for (const int a : {x, k, y, z, this->values(x)[0], -1}) {
+    SCOPED_TRACE(a);
+    const std::array<int, 3> one = counted([&] { return PDISDU(a); });
+    const std::array<int, 3> each = counted([&] {
+      const bool ds = PDISDS(a);
+      const bool sp = PDISSP(a);
+      const bool df = PDISDF(a);
+      return (ds || sp || df) && PDIS1D(a) && PDISFV(a);
+    });
+    EXPECT_EQ(one, each);
+  }
+  EXPECT_EQ(counted([&] { return PDISDU(x); })[0], 1);
+  EXPECT_EQ(counted([&] { return PDISDU(k); })[0], 0);
+  IC(kICHCK) = level;
+}
+
 }  // namespace
 }  // namespace kestra
