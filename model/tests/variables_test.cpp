@@ -679,6 +679,35 @@ TEST_F(VariablesTest, ARecordLookedUpAgainIsFoundAsTheModelIsNow) {
   EXPECT_EQ(lookup("VARIABLE"), -1);
 }
 
+// A name looked up by its text counts a read of each key it walks and of
+// the four keys of each equal one, as the model file keeps each table's
+// number of record accesses.
+TEST_F(VariablesTest, NameLookupCountsTheReadsOfTheNamesItWalks) {
+  const int x = makeNormal("X", 0.0, 1.0);
+  ModelField names{"COORDNAM"};
+  const int level = IC(kICHCK);
+  IC(kICHCK) = 4;
+  struct Case {
+    std::string_view type;
+    std::string_view text;
+    int record;
+    int reads;
+  };
+  const std::array<Case, 3> cases = {{
+      {"VAR-COORD", "x", x, 2},   // found at once
+      {"VAR-PARAM", "X", -1, 3},  // X's coordinate name, then a key not equal
+      {"VAR-COORD", "Y", -1, 0},  // no equal key
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const int before = RCA(names.tab(), kNAREC);
+    int number = 0;
+    EXPECT_EQ(lookup(c.type, c.text, number), c.record);
+    EXPECT_EQ(RCA(names.tab(), kNAREC) - before, c.reads);
+  }
+  IC(kICHCK) = level;
+}
+
 // A name's search before it is made answers from kept keys while only the
 // name routines write the table: a name made or deleted by another writer,
 // or the names of another model database, are seen by the next search.

@@ -227,11 +227,24 @@ void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBE
   DSNREC(g_cnCkey.tab(), n);
   // Walk the equal keys in index order from the first one found (the search
   // answered the record at its position).
+  // Each name's key and its four keys in one record access, counted as the
+  // two reads it stands for when the key is equal (the keys are read only
+  // then).
+  const int tab = g_cnCkey.tab();
+  std::string ckey;
+  std::string none;
   for (int ix = ixkey; ix <= n; ++ix) {
     int rec = a;
-    if (ix != ixkey) DSADIX(g_cnCkey.tab(), g_cnCkey.fld(), JNONE, ix, rec);
-    if (rec == -1 || pdGetText(g_cnCkey, rec, kWidth) != key) return;
-    const std::vector<int> k = pdGetInts(g_cnIkeys, rec, 4);
+    if (ix != ixkey) DSADIX(tab, g_cnCkey.fld(), JNONE, ix, rec);
+    if (rec == -1) return;
+    std::array<int, 4> k{};
+    int nk = static_cast<int>(k.size());
+    ckey.assign(kWidth, ' ');
+    int lckey = kWidth;
+    int lnone = 0;
+    DSXM07(JGET, tab, rec, g_cnIkeys.fld(), k, nk, g_cnCkey.fld(), ckey, lckey, JNONE, none, lnone);
+    if (ckey != key) return;
+    dsCountAccesses(tab, 1);
     if (k[0] == kind || k[1] == subkind) {
       IAREC = k[2];
       NUMBER = k[3];
