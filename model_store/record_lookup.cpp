@@ -7,6 +7,7 @@
 #include "database/constants.hpp"
 #include "database/records/dynamic_arrays.hpp"
 #include "database/records/key_index.hpp"
+#include "database/records/record_access.hpp"
 #include "database/records/records.hpp"
 #include "model_store/field_handles.hpp"
 #include "model_store/model_fields.hpp"
@@ -24,6 +25,21 @@ ModelField* keyField(std::string_view type) {
   if (type == "SUBLIB") return &g_subCkey;
   return nullptr;
 }
+
+// The last search of PDFIRE and its answer, which stays true while the
+// table has not been written and the same model database is open: a
+// dialog's look whether a name is in use is followed by the same look of
+// the routine that makes the record.
+struct LastFind {
+  bool known = false;
+  int tab = -1;
+  int fld = -1;
+  long long generation = -1;
+  long long stamp = -1;
+  std::string key;
+  int record = -1;
+};
+LastFind g_lastFind;
 
 bool typeIs(ModelField& typeField, int IAREC, std::string_view text) {
   if (IAREC == -1 || !pdIsRecordOf(typeField, IAREC)) return false;
@@ -61,11 +77,23 @@ int PDFIRE(std::string_view TYPE, std::string_view KEY, int& IERR) {
     IERR = 1;
     return -1;
   }
-  int ixkey = 0;
-  int iarec = -1;
-  DSFINDC(idtab, idfld, key, ixkey, iarec);
-  if (iarec == -1) IERR = 1;
-  return iarec;
+  LastFind& last = g_lastFind;
+  const long long stamp = dsTableWriteStamp(idtab);
+  if (!last.known || last.tab != idtab || last.fld != idfld || last.generation != pdHandleGeneration() ||
+      last.stamp != stamp || last.key != key) {
+    int ixkey = 0;
+    int iarec = -1;
+    DSFINDC(idtab, idfld, key, ixkey, iarec);
+    last.known = true;
+    last.tab = idtab;
+    last.fld = idfld;
+    last.generation = pdHandleGeneration();
+    last.stamp = stamp;
+    last.key = key;
+    last.record = iarec;
+  }
+  if (last.record == -1) IERR = 1;
+  return last.record;
 }
 
 void PDGERN(int IAREC, std::string& NAME) {

@@ -260,10 +260,14 @@ bool PDISFV(int IAREC) {
 }
 
 bool PDISDU(int IAREC) {
-  const bool ds = PDISDS(IAREC);
-  const bool sp = PDISSP(IAREC);
-  const bool df = PDISDF(IAREC);
-  return (ds || sp || df) && PDIS1D(IAREC) && PDISFV(IAREC);
+  // PDISDS, PDISSP and PDISDF each read the type of a variable: it is read
+  // once, and the other two reads are counted (list walks ask this of every
+  // variable).
+  if (IAREC == -1 || !pdIsRecordOf(g_varType, IAREC)) return false;
+  const std::string type = pdGetText(g_varType, IAREC, 12);
+  dsCountAccesses(g_varType.tab(), 2);
+  const bool dist = type == "DISTRIBUTION" || type == "SPLINE DIST " || type == "DISFIT      ";
+  return dist && PDIS1D(IAREC) && PDISFV(IAREC);
 }
 
 bool PDHSNV(int IAREC) {

@@ -15,6 +15,7 @@
 
 #include "database/common_area.hpp"
 #include "database/records/dynamic_arrays.hpp"
+#include "database/records/records.hpp"
 #include "model/deletion.hpp"
 #include "model/list_callback.hpp"
 #include "model/name_lists.hpp"
@@ -652,6 +653,117 @@ TEST_F(VariablesTest, LookupsOfKindsAndIllegalInput) {
   EXPECT_EQ(name, std::string(12, ' '));
 }
 
+// The same look for a record by its name, asked again, answers for the table
+// as it is now: after a record was made or deleted, for another table with
+// the same key, and in another model database.
+TEST_F(VariablesTest, ARecordLookedUpAgainIsFoundAsTheModelIsNow) {
+  auto lookup = [](std::string_view type) {
+    int ierr = 0;
+    const int a = PDFIRE(type, "Beam", ierr);
+    EXPECT_EQ(ierr, a == -1 ? 1 : 0);
+    return a;
+  };
+  EXPECT_EQ(lookup("VARIABLE"), -1);
+  const int x = makeNormal("BEAM", 0.0, 1.0);
+  EXPECT_EQ(lookup("VARIABLE"), x);
+  const int f = makeFunction("Beam", 1, 1);
+  EXPECT_EQ(lookup("VARIABLE"), x);
+  EXPECT_EQ(lookup("FUNCTION"), f);
+  EXPECT_EQ(lookup("VARIABLE"), x);
+  PDDEVA(x);
+  EXPECT_EQ(lookup("VARIABLE"), -1);
+  const int again = makeNormal("beam", 0.0, 1.0);
+  EXPECT_EQ(lookup("VARIABLE"), again);
+  closeModel();
+  newModel("other.mod");
+  EXPECT_EQ(lookup("VARIABLE"), -1);
+}
+
+// A name looked up by its text counts a read of each key it walks and of
+// the four keys of each equal one, as the model file keeps each table's
+// number of record accesses.
+TEST_F(VariablesTest, NameLookupCountsTheReadsOfTheNamesItWalks) {
+  const int x = makeNormal("X", 0.0, 1.0);
+  ModelField names{"COORDNAM"};
+  const int level = IC(kICHCK);
+  IC(kICHCK) = 4;
+  struct Case {
+    std::string_view type;
+    std::string_view text;
+    int record;
+    int reads;
+  };
+  const std::array<Case, 3> cases = {{
+      {"VAR-COORD", "x", x, 2},   // found at once
+      {"VAR-PARAM", "X", -1, 3},  // X's coordinate name, then a key not equal
+      {"VAR-COORD", "Y", -1, 0},  // no equal key
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const int before = RCA(names.tab(), kNAREC);
+    int number = 0;
+    EXPECT_EQ(lookup(c.type, c.text, number), c.record);
+    EXPECT_EQ(RCA(names.tab(), kNAREC) - before, c.reads);
+  }
+  IC(kICHCK) = level;
+}
+
+// A name's search before it is made answers from kept keys while only the
+// name routines write the table: a name made or deleted by another writer,
+// or the names of another model database, are seen by the next search.
+TEST_F(VariablesTest, NamesWrittenElsewhereAreSeenBeforeANameIsMade) {
+  ModelField ikeys{"COORDNAM.IKEYS"};
+  auto nameOf = [&](int x) {
+    for (const int a : modeltest::allRecords("COORDNAM"))
+      if (pdGetInts(ikeys, a, 4) == std::vector<int>{1, 1, x, -1}) return a;
+    return -1;
+  };
+  struct Case {
+    std::string_view change;
+    std::function<int(int x)> write;  // the variable whose name is made again
+    int status;
+  };
+  const std::array<Case, 3> cases = {{
+      {"made elsewhere",
+       [&](int x) {
+         PDDECN("VAR-COORD", x, -1);
+         int a = -1;
+         int ierr = 0;
+         DSRECN(ikeys.tab(), a, ierr);
+         EXPECT_EQ(ierr, 0);
+         pdPutInts(ikeys, a, std::vector<int>{1, 1, x, -1});
+         return x;
+       },
+       -3},
+      {"deleted elsewhere",
+       [&](int x) {
+         DSRECDD(ikeys.tab(), nameOf(x));
+         return x;
+       },
+       0},
+      // The same variable in a new model has the same record number.
+      {"made in another model",
+       [&](int) {
+         closeModel();
+         newModel("other.mod");
+         return makeNormal("X", 0.0, 1.0);
+       },
+       -3},
+  }};
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.change);
+    closeModel();
+    newModel("case" + std::to_string(k) + ".mod");
+    const int x = c.write(makeNormal("X", 0.0, 1.0));
+    EXPECT_EQ(nameOf(x) != -1, c.status == -3);
+    int status = 0;
+    PDCRCN("VAR-COORD", "1D-VARIABLE", "X", x, -1, status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(joined(checkModel()), "");
+  }
+}
+
 // The look for any parameter or coordinate name of a variable answers for
 // every number, the lowest and highest an int holds included, and for its
 // subkind and variable alone.
@@ -746,6 +858,41 @@ TEST_F(VariablesTest, NewVariableMarksItsListsAsReadingItWould) {
     EXPECT_EQ(made, read);
   }
   pdSetListCallback(nullptr);
+  IC(kICHCK) = level;
+}
+
+// The test for a one-dimensional distribution of fixed values answers, and
+// counts the record accesses, as its three type tests, the dimension test and
+// the values test do, whatever the record.
+TEST_F(VariablesTest, UnivariateTestCountsTheReadsOfTheTestsItStandsFor) {
+  const int x = makeNormal("X", 1.0, 2.0);
+  const int k = makeConstant("K", 2.0);
+  const int y = makeNormal("Y", 1.0, 2.0, "K");
+  const int z = makeNormal("Z", 1.0, 2.0, "X");
+  ModelField variables{"VARIABLE.TYPE"};
+  ModelField values{"VALUE.ITYPE"};
+  const int level = IC(kICHCK);
+  IC(kICHCK) = 4;
+  auto counted = [&](const std::function<bool()>& test) {
+    const int vars = RCA(variables.tab(), kNAREC);
+    const int vals = RCA(values.tab(), kNAREC);
+    const bool answer = test();
+    return std::array<int, 3>{answer ? 1 : 0, RCA(variables.tab(), kNAREC) - vars,
+                              RCA(values.tab(), kNAREC) - vals};
+  };
+  for (const int a : {x, k, y, z, this->values(x)[0], -1}) {
+    SCOPED_TRACE(a);
+    const std::array<int, 3> one = counted([&] { return PDISDU(a); });
+    const std::array<int, 3> each = counted([&] {
+      const bool ds = PDISDS(a);
+      const bool sp = PDISSP(a);
+      const bool df = PDISDF(a);
+      return (ds || sp || df) && PDIS1D(a) && PDISFV(a);
+    });
+    EXPECT_EQ(one, each);
+  }
+  EXPECT_EQ(counted([&] { return PDISDU(x); })[0], 1);
+  EXPECT_EQ(counted([&] { return PDISDU(k); })[0], 0);
   IC(kICHCK) = level;
 }
 

@@ -2,8 +2,11 @@
 #include "model/variables/coordinate_names.hpp"
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/text/blank_text.hpp"
@@ -13,6 +16,7 @@
 #include "database/records/key_index.hpp"
 #include "database/records/record_access.hpp"
 #include "database/records/records.hpp"
+#include "database/records/record_blocks.hpp"
 #include "model_store/field_handles.hpp"
 #include "model_store/model_fields.hpp"
 
@@ -43,6 +47,51 @@ int findKeys(const std::array<int, 4>& keys) {
   return iarec;
 }
 
+// The keys of every name, kept from an empty table on while only the routines
+// here write it: a new variable's names are each searched for before they are
+// made, and the search costs more than the making's own share of the work.
+// Another writer (a change of the table's write stamp not followed here) or
+// another model database drops them; they are made again only from an empty
+// table, so that no name record is ever read (and counted) for them.
+struct KeysHash {
+  std::size_t operator()(const std::array<int, 4>& k) const {
+    std::size_t h = 0;
+    for (const int w : k) h = h * 1000003u + std::hash<int>{}(w);
+    return h;
+  }
+};
+struct KeptNames {
+  long long generation = -1;
+  long long stamp = -1;
+  bool kept = false;
+  std::unordered_multiset<std::array<int, 4>, KeysHash> keys;
+};
+KeptNames g_kept;
+
+// The kept keys when they are those of the table now, else nullptr.
+KeptNames* keptNames() {
+  KeptNames& k = g_kept;
+  const int tab = g_cnIkeys.tab();
+  if (tab == -1) return nullptr;
+  const long long stamp = dsTableWriteStamp(tab);
+  if (k.kept && k.generation == pdHandleGeneration() && k.stamp == stamp) return &k;
+  k.kept = false;
+  k.keys.clear();
+  int n = 0;
+  DSNREC(tab, n);
+  if (n != 0) return nullptr;
+  k.kept = true;
+  k.generation = pdHandleGeneration();
+  k.stamp = stamp;
+  return &k;
+}
+
+// After this file's own write of the table: the kept keys (as KEPT found them
+// before it) follow the write.
+void followWrite(KeptNames* kept) {
+  if (kept != nullptr) kept->stamp = dsTableWriteStamp(g_cnIkeys.tab());
+}
+
 // The name of (kind, variable, number) with subkind 0, 1 or 2, tried in turn.
 int findName(int kind, int variable, int number, int& subkind) {
   for (subkind = 0; subkind <= 2; ++subkind) {
@@ -58,6 +107,7 @@ namespace {
 
 // Makes the name with KEYS, known not to be there yet.
 void createName(const std::array<int, 4>& keys, std::string_view TEXT, int& STATUS) {
+  KeptNames* kept = keptNames();
   int a = -1;
   int ierr = 0;
   DSRECN(g_cnCkey.tab(), a, ierr);
@@ -82,6 +132,8 @@ void createName(const std::array<int, 4>& keys, std::string_view TEXT, int& STAT
   DSXM07(JPUT, tab, a, g_cnIkeys.fld(), ikeys, nkeys, g_cnText.fld(), text, ltext, g_cnCkey.fld(), ckey,
          lckey);
   dsCountAccesses(tab, 2);
+  if (kept != nullptr) kept->keys.insert(keys);
+  followWrite(kept);
 }
 
 bool illegalKind(int kind, std::string_view KIND, std::string_view TEXT, int& STATUS) {
@@ -103,7 +155,8 @@ void PDCRCN(std::string_view KIND, std::string_view SUBKIND, std::string_view TE
   const int kind = kindOf(KIND);
   if (illegalKind(kind, KIND, TEXT, STATUS)) return;
   const std::array<int, 4> keys = {kind, subkindOf(SUBKIND), IAREC, NUMBER};
-  if (findKeys(keys) != -1) {
+  const KeptNames* kept = keptNames();
+  if (kept != nullptr ? kept->keys.contains(keys) : findKeys(keys) != -1) {
     MSGPUT("Attempt to create an already existing coordinate");
     MSGPUT(" or parameter name record. TYPE:");
     MSGADDTXT(1, KIND);
@@ -174,11 +227,24 @@ void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBE
   DSNREC(g_cnCkey.tab(), n);
   // Walk the equal keys in index order from the first one found (the search
   // answered the record at its position).
+  // Each name's key and its four keys in one record access, counted as the
+  // two reads it stands for when the key is equal (the keys are read only
+  // then).
+  const int tab = g_cnCkey.tab();
+  std::string ckey;
+  std::string none;
   for (int ix = ixkey; ix <= n; ++ix) {
     int rec = a;
-    if (ix != ixkey) DSADIX(g_cnCkey.tab(), g_cnCkey.fld(), JNONE, ix, rec);
-    if (rec == -1 || pdGetText(g_cnCkey, rec, kWidth) != key) return;
-    const std::vector<int> k = pdGetInts(g_cnIkeys, rec, 4);
+    if (ix != ixkey) DSADIX(tab, g_cnCkey.fld(), JNONE, ix, rec);
+    if (rec == -1) return;
+    std::array<int, 4> k{};
+    int nk = static_cast<int>(k.size());
+    ckey.assign(kWidth, ' ');
+    int lckey = kWidth;
+    int lnone = 0;
+    DSXM07(JGET, tab, rec, g_cnIkeys.fld(), k, nk, g_cnCkey.fld(), ckey, lckey, JNONE, none, lnone);
+    if (ckey != key) return;
+    dsCountAccesses(tab, 1);
     if (k[0] == kind || k[1] == subkind) {
       IAREC = k[2];
       NUMBER = k[3];
@@ -196,13 +262,22 @@ void PDDECN(std::string_view KIND, int IAREC, int NUMBER) {
     MSGUSE(5);
     return;
   }
+  KeptNames* kept = keptNames();
   int subkind = 0;
   const int a = findName(kind, IAREC, NUMBER, subkind);
-  if (a != -1) DSRECDD(g_cnCkey.tab(), a);
+  if (a == -1) return;
+  DSRECDD(g_cnCkey.tab(), a);
+  if (kept != nullptr) {
+    const auto it = kept->keys.find({kind, subkind, IAREC, NUMBER});
+    if (it != kept->keys.end()) kept->keys.erase(it);
+  }
+  followWrite(kept);
 }
 
 void PDCHCN(std::string_view OLDNAME, std::string_view NEWNAME, int IAREC, int& STATUS) {
   STATUS = 0;
+  // Only texts change: the kept keys stay those of the table.
+  KeptNames* kept = keptNames();
   const int dim = pdGetInt(g_varDim, IAREC);
   const int npar = pdCount(g_varVal, IAREC);
   const std::string_view oldName = trimBlanks(OLDNAME);
@@ -239,6 +314,7 @@ void PDCHCN(std::string_view OLDNAME, std::string_view NEWNAME, int IAREC, int& 
     for (int i = 1; i <= dim; ++i) rename(1, i);
   }
   for (int k = 1; k <= npar; ++k) rename(2, k);
+  followWrite(kept);
 }
 
 }  // namespace kestra

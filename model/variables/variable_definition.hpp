@@ -12,7 +12,9 @@ namespace kestra {
 // for a PROBABILITY variable the event) each parameter refers to, blank for a
 // number; PARCOORD the coordinate referred to; PARDBL the numbers. The number
 // of parameters is PARNAM's size (PARCOORD and PARDBL hold at least as many).
-// FIT, FRAC, CUMPRB, WEIGHT and OPT carry their counts as their sizes.
+// FIT, FRAC, CUMPRB, WEIGHT and OPT carry their counts as their sizes. IDIST
+// is REF's distribution number when the caller has looked it up already (0
+// when not).
 struct VariableDefinition {
   std::string_view TYPE;
   std::string_view NAME;
@@ -29,6 +31,7 @@ struct VariableDefinition {
   std::span<const double> CUMPRB;
   std::span<const double> WEIGHT;
   std::span<const double> OPT;
+  int IDIST = 0;
 };
 
 }  // namespace kestra

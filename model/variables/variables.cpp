@@ -237,10 +237,12 @@ bool pdConvertParameters(const VariableDefinition& v, std::vector<double>& cmp, 
   int ival = 0;
   double rval = 0.0;
   DISATR("DISABLE", " ", ival, rval, iatr, ratr);
-  int idist = 0;
-  int status = 0;
-  DISNUM("DISTRB", pdUpperKey(trimBlanks(v.REF), 12), idist, status);
-  if (status != 0) return false;
+  int idist = v.IDIST;
+  if (idist == 0) {
+    int status = 0;
+    DISNUM("DISTRB", pdUpperKey(trimBlanks(v.REF), 12), idist, status);
+    if (status != 0) return false;
+  }
   // The work room lives on the stack: a heap block of its size costs more
   // than the conversion of a simple distribution itself.
   std::array<double, kWorkRoom> out{};
@@ -464,8 +466,10 @@ void PICRDV(std::string_view NAME, std::string_view DESC, std::string_view DISTR
     }
   }
   if (IERR == 0) {
-    PDCRVA(frontDefinition("DISTRIBUTION", NAME, DESC, DISTRIBUTION, DIM, inseq, PARNAM, PARCOORD, PARDBL),
-           IERR);
+    VariableDefinition v =
+        frontDefinition("DISTRIBUTION", NAME, DESC, DISTRIBUTION, DIM, inseq, PARNAM, PARCOORD, PARDBL);
+    v.IDIST = idist;
+    PDCRVA(v, IERR);
   }
   if (IERR < 0) issueCannotCreate(NAME);
 }
