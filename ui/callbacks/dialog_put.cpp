@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -190,13 +191,55 @@ void recordAgain(PutSlot& slot, TsAiPutRecord& fresh) {
   slot.marked = follows && slot.mark != 0 && TsOutActivity() == activity && !fresh.readsBuffer;
 }
 
-// Whether the slot's put, made again, would record what it recorded last.
-bool putUnchanged(const PutSlot& slot) {
+// The bytes of a text from the place, as one word.
+template <class Word>
+inline Word wordAt(const char* place) {
+  Word word = 0;
+  std::memcpy(&word, place, sizeof word);
+  return word;
+}
+
+// Whether two texts are equal, compared a word at a time (the last word
+// overlapping the one before): every item's Idents are compared at every
+// event, and a call of the library's comparison costs more than the
+// comparison of an Ident's few words.
+inline bool sameText(const std::string& a, const std::string& b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  using Long = std::uint64_t;
+  using Short = std::uint32_t;
+  if (size >= sizeof(Long)) {
+    const std::size_t last = size - sizeof(Long);
+    for (std::size_t k = 0; k < last; k += sizeof(Long))
+      if (wordAt<Long>(x + k) != wordAt<Long>(y + k)) return false;
+    return wordAt<Long>(x + last) == wordAt<Long>(y + last);
+  }
+  if (size >= sizeof(Short))
+    return wordAt<Short>(x) == wordAt<Short>(y) &&
+           wordAt<Short>(x + size - sizeof(Short)) == wordAt<Short>(y + size - sizeof(Short));
+  // The first, middle and last of up to three.
+  return size == 0 || (x[0] == y[0] && x[size / 2] == y[size / 2] && x[size - 1] == y[size - 1]);
+}
+
+inline bool sameTexts(const TextList& a, const TextList& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (!sameText(a[k], b[k])) return false;
+  return true;
+}
+
+// Whether the slot's put, made again, would record what it recorded last,
+// with the XS print switch as it is now.
+inline bool putUnchanged(const PutSlot& slot, int printSwitch) {
   const MenuItem* item = slot.item;
-  return slot.marked && item->itemToAi == slot.put && TsPutReadMark(item, slot.reads) == slot.mark &&
-         item->validate == slot.validate && item->validationState == slot.validationState &&
-         TsXsPrintSwitch() == slot.printSwitch && item->ident == slot.ident &&
-         (slot.holds == nullptr || slot.holds());
+  if (!slot.marked || item->itemToAi != slot.put) return false;
+  // Most puts read their own item alone (TsPutReadMark).
+  const std::uint64_t mark = slot.reads != nullptr ? slot.reads(item) : TsItemChangeMark(item);
+  return mark == slot.mark && item->validate == slot.validate &&
+         item->validationState == slot.validationState && printSwitch == slot.printSwitch &&
+         sameTexts(item->ident, slot.ident) && (slot.holds == nullptr || slot.holds());
 }
 
 // The reserved keys put (and recorded) for the item.
@@ -484,13 +527,17 @@ bool putChanged(DialogPut& put, MenuItem* item) {
   if (put.fresh.size() < n) put.fresh.resize(n);
   put.changed.assign(n, 0);
   put.unchanged.assign(n, 0);
+  // A put made again may change the print switch, which the next is then
+  // compared with.
+  int printSwitch = TsXsPrintSwitch();
   for (std::size_t k = 0; k < n; ++k) {
-    if (putUnchanged(put.slots[k])) {
+    if (putUnchanged(put.slots[k], printSwitch)) {
       put.unchanged[k] = 1;
       continue;
     }
     TsAiPutRecord& fresh = put.fresh[k];
     recordAgain(put.slots[k], fresh);
+    printSwitch = TsXsPrintSwitch();
     if (fresh.readsBuffer) return false;
     if (fresh.sameOps(put.slots[k].record)) continue;
     put.changed[put.group[k]] = 1;

@@ -240,6 +240,24 @@ const std::vector<Scenario>& scenarios() {
        {[](Items& i) { g_puts[i[1]] = only(PutValue::READS_FIRST); },
         [](Items&) { TsAiPutInt("Other", 1); }}},
       {"an item takes a reserved key", {[](Items& i) { i[4]->ident = {"NextCallback"}; }}},
+      // Idents of one to sixteen letters and of two texts, each changed in one
+      // letter at its start, middle or end.
+      {"an Ident changes in one letter",
+       {[](Items& i) { i[1]->ident = {"Cpunt"}; }, [](Items& i) { i[1]->ident = {"Cpunu"}; },
+        [](Items& i) { i[1]->ident = {"A"}; }, [](Items& i) { i[1]->ident = {"B"}; },
+        [](Items& i) { i[1]->ident = {"AbC"}; }, [](Items& i) { i[1]->ident = {"AcC"}; },
+        [](Items& i) { i[1]->ident = {"Weights"}; }, [](Items& i) { i[1]->ident = {"Weighus"}; },
+        [](Items& i) { i[1]->ident = {"Veighus"}; }, [](Items& i) { i[2]->ident = {"PointsOfTheCurve"}; },
+        [](Items& i) { i[2]->ident = {"PointsOfTheCurvf"}; },
+        [](Items& i) { i[2]->ident = {"PointsPfTheCurvf"}; }, [](Items& i) { i[2]->ident = {"PointsOf"}; },
+        [](Items& i) { i[2]->ident = {"QointsOf"}; }, [](Items& i) { i[2]->ident = {"QointsOfEnd"}; },
+        [](Items& i) { i[2]->ident = {"QointsOfEne"}; },
+        [](Items& i) {
+          i[2]->ident = {"QointsOfEne", "Second"};
+        },
+        [](Items& i) {
+          i[2]->ident = {"QointsOfEne", "Secone"};
+        }}},
       {"a callback puts, removes and marks a reserved key",
        {[](Items&) { TsAiPutInt("FirstSelectn", 5); }, [](Items&) { TsAiRemove("FirstSelectn"); },
         [](Items&) { TsAiMarkUndefined("FirstSelectn"); }}},
