@@ -67,11 +67,20 @@ struct DialogPut {
   // The group of every key the items' puts may change.
   using Owners = std::unordered_map<std::string, std::size_t>;
   Owners owner;
-  // The callbacks and fills note mostly the same keys in the same order at
-  // every event: the owner looked up for the change at each place, with its
-  // key, answers for a change of the same key at that place, as long as the
-  // owners are not made again (which empties it).
-  std::vector<std::pair<std::string, Owners::const_iterator>> looked;
+  // The callbacks and fills after an event of the same item note mostly the
+  // same keys in the same order: the owner looked up for the change at each
+  // place after an event of the item, with its key, answers for a change of
+  // the same key at that place after the item's next event, as long as the
+  // owners are not made again (which empties them all). The places of the
+  // event put last are `looked`, one of `lookedAfter`.
+  using Looked = std::vector<std::pair<std::string, Owners::const_iterator>>;
+  struct LookedAfter {
+    const MenuItem* event = nullptr;
+    Looked places;
+  };
+  std::vector<LookedAfter> lookedAfter;
+  std::size_t looked = 0;
+  std::size_t lookedLeast = 0;
   // What "Tessel" has had done to it since the last put.
   BfChanges changes;
   // The slot of each item put, whether its group is the item alone, and the
@@ -123,74 +132,6 @@ struct DialogPut {
   TsReservedPut reservedPut;
 };
 
-std::size_t groupOf(std::vector<std::size_t>& group, std::size_t k) {
-  while (group[k] != k) {
-    group[k] = group[group[k]];
-    k = group[k];
-  }
-  return k;
-}
-
-// The owner of the change at the place (owner.end() when none).
-DialogPut::Owners::const_iterator ownerOfChange(DialogPut& put, std::size_t place) {
-  const std::string& key = put.changes.keys[place];
-  if (place < put.looked.size()) {
-    auto& [seen, at] = put.looked[place];
-    if (seen != key) {
-      seen = key;
-      at = put.owner.find(key);
-    }
-    return at;
-  }
-  return put.looked.emplace_back(key, put.owner.find(key)).second;
-}
-
-DialogPut& dialogPut() {
-  static DialogPut state;
-  return state;
-}
-
-void stopWatching(DialogPut& put) {
-  TsSelectTessel();
-  if (BfChangesRecorded() == &put.changes) BfRecordChanges(nullptr);
-}
-
-void startWatching(DialogPut& put) {
-  put.changes.reset();
-  put.touched.assign(put.slots.size(), 0);
-  put.scanned = 0;
-  for (DialogPut::Answer& answer : put.answers) answer.absent = true;
-  put.answersScanned = 0;
-  TsSelectTessel();
-  BfRecordChanges(&put.changes);
-}
-
-void afterPut() {
-  const auto& afterTransfer = TsItemTransferServicesInForce().afterTransfer;
-  if (afterTransfer) afterTransfer(TRANSFER_PUT);
-}
-
-// Records the slot's put, made again without executing, and what it read.
-void recordAgain(PutSlot& slot, TsAiPutRecord& fresh) {
-  MenuItem* item = slot.item;
-  slot.put = item->itemToAi;
-  // What the put reads is told before it is made: a put may write what it
-  // reads (a radio box takes a choice), which its next put then reads anew.
-  const bool follows = TsPutFollowsMarks(slot.put, &slot.holds, &slot.reads);
-  slot.mark = TsPutReadMark(item, slot.reads);
-  slot.validate = item->validate;
-  slot.validationState = item->validationState;
-  slot.printSwitch = TsXsPrintSwitch();
-  if (slot.ident != item->ident) slot.ident = item->ident;
-  const std::uint64_t activity = TsOutActivity();
-  fresh.clear();
-  fresh.execute = false;
-  TsAiRecordPuts(&fresh);
-  TsItemPutOne(item);
-  TsAiRecordPuts(nullptr);
-  slot.marked = follows && slot.mark != 0 && TsOutActivity() == activity && !fresh.readsBuffer;
-}
-
 // The bytes of a text from the place, as one word.
 template <class Word>
 inline Word wordAt(const char* place) {
@@ -228,6 +169,106 @@ inline bool sameTexts(const TextList& a, const TextList& b) {
   for (std::size_t k = 0; k < a.size(); ++k)
     if (!sameText(a[k], b[k])) return false;
   return true;
+}
+
+std::size_t groupOf(std::vector<std::size_t>& group, std::size_t k) {
+  while (group[k] != k) {
+    group[k] = group[group[k]];
+    k = group[k];
+  }
+  return k;
+}
+
+// The owner of the change at the place (owner.end() when none).
+DialogPut::Owners::const_iterator ownerOfChange(DialogPut& put, std::size_t place) {
+  const std::string& key = put.changes.keys[place];
+  DialogPut::Looked& looked = put.lookedAfter[put.looked].places;
+  if (place < looked.size()) {
+    auto& [seen, at] = looked[place];
+    if (!sameText(seen, key)) {
+      seen = key;
+      at = put.owner.find(key);
+    }
+    return at;
+  }
+  return looked.emplace_back(key, put.owner.find(key)).second;
+}
+
+// The owners looked up are those of the changes after the item's event.
+void lookAfter(DialogPut& put, const MenuItem* event) {
+  // A dialog's few events share a handful.
+  static constexpr std::size_t kKept = 8;
+  std::vector<DialogPut::LookedAfter>& after = put.lookedAfter;
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    if (after[k].event != event) continue;
+    put.looked = k;
+    return;
+  }
+  if (after.size() < kKept) {
+    put.looked = after.size();
+    after.push_back({event, {}});
+    return;
+  }
+  // The one taken first of those kept goes.
+  put.looked = put.lookedLeast;
+  put.lookedLeast = (put.lookedLeast + 1) % kKept;
+  after[put.looked].event = event;
+  after[put.looked].places.clear();
+}
+
+// Forgets the owners looked up, as the owners are made again.
+void forgetLooked(DialogPut& put) {
+  put.lookedAfter.clear();
+  put.looked = 0;
+  put.lookedLeast = 0;
+}
+
+DialogPut& dialogPut() {
+  static DialogPut state;
+  return state;
+}
+
+void stopWatching(DialogPut& put) {
+  TsSelectTessel();
+  if (BfChangesRecorded() == &put.changes) BfRecordChanges(nullptr);
+}
+
+// Watches "Tessel" for the changes after the item's event.
+void startWatching(DialogPut& put, const MenuItem* event) {
+  lookAfter(put, event);
+  put.changes.reset();
+  put.touched.assign(put.slots.size(), 0);
+  put.scanned = 0;
+  for (DialogPut::Answer& answer : put.answers) answer.absent = true;
+  put.answersScanned = 0;
+  TsSelectTessel();
+  BfRecordChanges(&put.changes);
+}
+
+void afterPut() {
+  const auto& afterTransfer = TsItemTransferServicesInForce().afterTransfer;
+  if (afterTransfer) afterTransfer(TRANSFER_PUT);
+}
+
+// Records the slot's put, made again without executing, and what it read.
+void recordAgain(PutSlot& slot, TsAiPutRecord& fresh) {
+  MenuItem* item = slot.item;
+  slot.put = item->itemToAi;
+  // What the put reads is told before it is made: a put may write what it
+  // reads (a radio box takes a choice), which its next put then reads anew.
+  const bool follows = TsPutFollowsMarks(slot.put, &slot.holds, &slot.reads);
+  slot.mark = TsPutReadMark(item, slot.reads);
+  slot.validate = item->validate;
+  slot.validationState = item->validationState;
+  slot.printSwitch = TsXsPrintSwitch();
+  if (slot.ident != item->ident) slot.ident = item->ident;
+  const std::uint64_t activity = TsOutActivity();
+  fresh.clear();
+  fresh.execute = false;
+  TsAiRecordPuts(&fresh);
+  TsItemPutOne(item);
+  TsAiRecordPuts(nullptr);
+  slot.marked = follows && slot.mark != 0 && TsOutActivity() == activity && !fresh.readsBuffer;
 }
 
 // Whether the slot's put, made again, would record what it recorded last,
@@ -313,7 +354,7 @@ void putWhole(DialogPut& put, MenuItem* item) {
   afterPut();
   if (!keepable) return;
   put.owner.clear();
-  put.looked.clear();
+  forgetLooked(put);
   noteReservedKeys(put);
   const std::unordered_set<std::string>& reservedKeys = put.reservedKeys;
   std::vector<std::size_t>& group = put.group;
@@ -341,7 +382,7 @@ void putWhole(DialogPut& put, MenuItem* item) {
     if (group[k] != k) put.alone[k] = put.alone[group[k]] = 0;
   }
   put.valid = true;
-  startWatching(put);
+  startWatching(put, item);
 }
 
 // The key a marker with the prefix is put for; none when the key is no
@@ -582,7 +623,7 @@ bool putChanged(DialogPut& put, MenuItem* item) {
     for (std::size_t op = 0; op < fresh.size; ++op) TsAiReplay(fresh.ops[op]);
     if (!unchanged) std::swap(put.slots[k].record, put.fresh[k]);
   }
-  startWatching(put);
+  startWatching(put, item);
   afterPut();
   return true;
 }
@@ -619,7 +660,7 @@ void TsDialogPutForget() {
   put.lastIncremental = false;
   put.slots.clear();
   put.owner.clear();
-  put.looked.clear();
+  forgetLooked(put);
 }
 
 bool TsDialogPutKnownValidation(const MenuItem* item, int& state) {

@@ -432,6 +432,22 @@ TEST_F(DialogPutTest, TheKeysNotedBelongToTheDialogPutLast) {
   }
 }
 
+// The owners looked up for the keys noted after an event of an item answer
+// after its next event only for the same keys at the same places: after the
+// events of two items the callbacks note other keys, in other orders.
+TEST_F(DialogPutTest, TheOwnersLookedUpAfterAnEventAnswerForTheSameKeysAlone) {
+  const TsReservedPut reserved{TsPutCallbackKeys, TsCallbackKeysFollowStates, TsCallbackAnswersForget};
+  const std::vector<std::vector<std::string>> noted = {
+      {"Count", "Name"}, {"Name", "Other"}, {"Points", "Count"}, {"Other", "Shared", "Name"}, {"Shared"}};
+  for (int event = 0; event < 20; ++event) {
+    for (const std::string& key : noted[static_cast<std::size_t>(event) % noted.size()])
+      TsAiPutInt(key, event);
+    TsPutDialogAfresh(1, items[static_cast<std::size_t>(event) % 2], false, reserved);
+    EXPECT_EQ(TsDialogPutWasIncremental(), event > 0 ? 1 : 0) << "event " << event;
+    EXPECT_EQ(TsDialogPutDifferences(dialog, TsPutCallbackKeys), "") << "event " << event;
+  }
+}
+
 TEST_F(DialogPutTest, TheWindowedInterfaceAndADumpedBufferPutWhole) {
   putAfresh(1);
   putAfresh(0);
