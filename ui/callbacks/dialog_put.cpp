@@ -111,6 +111,10 @@ struct DialogPut {
   std::vector<char> unchanged;
   // The keys of items that others put or removed, with their groups.
   std::vector<std::pair<const std::string*, std::size_t>> logged;
+  // The groups others touched or whose put changed, and the slots of those
+  // put again.
+  std::vector<std::size_t> candidates;
+  std::vector<std::size_t> again;
   // The groups whose touched keys all hold what their records make, and
   // the room one key's state is followed in.
   std::vector<char> holds;
@@ -544,6 +548,7 @@ bool putChanged(DialogPut& put, MenuItem* item) {
   // among them has its group put again.
   const std::size_t n = put.slots.size();
   put.dirty.assign(n, 0);
+  put.candidates.clear();
   put.logged.clear();
   put.reservedTouched = false;
   for (std::size_t place = 0; place < put.changes.keys.size(); ++place) {
@@ -559,6 +564,7 @@ bool putChanged(DialogPut& put, MenuItem* item) {
     if (put.dirty[at->second] != 0 && std::any_of(put.logged.begin(), put.logged.end(),
                                                   [key](const auto& logged) { return logged.first == key; }))
       continue;
+    if (put.dirty[at->second] == 0) put.candidates.push_back(at->second);
     put.dirty[at->second] = 1;
     put.logged.emplace_back(key, at->second);
   }
@@ -581,7 +587,9 @@ bool putChanged(DialogPut& put, MenuItem* item) {
     printSwitch = TsXsPrintSwitch();
     if (fresh.readsBuffer) return false;
     if (fresh.sameOps(put.slots[k].record)) continue;
-    put.changed[put.group[k]] = 1;
+    const std::size_t group = put.group[k];
+    if (put.changed[group] == 0 && put.dirty[group] == 0) put.candidates.push_back(group);
+    put.changed[group] = 1;
     // The keys the new put changes must be its group's alone.
     put.keys.clear();
     keysOf(put, fresh);
@@ -596,19 +604,27 @@ bool putChanged(DialogPut& put, MenuItem* item) {
   for (const auto& [key, owner] : put.logged)
     if (put.changed[owner] == 0 && put.holds[owner] != 0 && !holdsRecord(put, owner, *key))
       put.holds[owner] = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    if (put.group[k] != k) continue;
-    if (put.changed[k] != 0) {
-      put.dirty[k] = 1;
-    } else if (put.dirty[k] != 0 && put.holds[k] != 0) {
-      put.dirty[k] = 0;
+  // The slots of the groups put again, in the dialog's order.
+  put.again.clear();
+  for (const std::size_t group : put.candidates) {
+    if (put.changed[group] != 0) {
+      put.dirty[group] = 1;
+    } else if (put.dirty[group] != 0 && put.holds[group] != 0) {
+      put.dirty[group] = 0;
     }
+    if (put.dirty[group] == 0) continue;
+    if (put.alone[group] != 0) {
+      put.again.push_back(group);
+      continue;
+    }
+    for (std::size_t k = group; k < n; ++k)
+      if (put.group[k] == group) put.again.push_back(k);
   }
+  std::sort(put.again.begin(), put.again.end());
   // The groups put again start from their keys as a clear leaves them, as
   // the whole put starts, and are put in the dialog's order.
   TsSelectTessel();
-  for (std::size_t k = 0; k < n; ++k) {
-    if (put.dirty[put.group[k]] == 0) continue;
+  for (const std::size_t k : put.again) {
     put.keys.clear();
     keysOf(put, put.slots[k].record);
     if (put.unchanged[k] == 0) keysOf(put, put.fresh[k]);
@@ -616,8 +632,7 @@ bool putChanged(DialogPut& put, MenuItem* item) {
   }
   for (const auto& [key, owner] : put.logged)
     if (put.dirty[owner] != 0) BfDelete(*key);
-  for (std::size_t k = 0; k < n; ++k) {
-    if (put.dirty[put.group[k]] == 0) continue;
+  for (const std::size_t k : put.again) {
     const bool unchanged = put.unchanged[k] != 0;
     const TsAiPutRecord& fresh = unchanged ? put.slots[k].record : put.fresh[k];
     for (std::size_t op = 0; op < fresh.size; ++op) TsAiReplay(fresh.ops[op]);
