@@ -301,6 +301,20 @@ void keysOf(DialogPut& put, const TsAiPutRecord& record) {
   for (std::size_t k = 0; k < record.size; ++k) TsAiPutOpKeys(record.ops[k], put.keys);
 }
 
+// Whether two records' operations change the same keys in the same order
+// (TsAiPutOpKeys: the keys of an operation follow from its key and whether
+// it puts a validation marker), as a value put again under its key does.
+bool sameKeys(const TsAiPutRecord& a, const TsAiPutRecord& b) {
+  if (a.size != b.size) return false;
+  for (std::size_t n = 0; n < a.size; ++n) {
+    const TsAiPutOp& x = a.ops[n];
+    const TsAiPutOp& y = b.ops[n];
+    if ((x.kind == TsAiPutOp::VALIDATE) != (y.kind == TsAiPutOp::VALIDATE) || !sameText(x.key, y.key))
+      return false;
+  }
+  return true;
+}
+
 std::uint64_t lengthBit(std::string_view key) {
   return std::uint64_t{1} << std::min<std::size_t>(key.size(), 63);
 }
@@ -590,7 +604,9 @@ bool putChanged(DialogPut& put, MenuItem* item) {
     const std::size_t group = put.group[k];
     if (put.changed[group] == 0 && put.dirty[group] == 0) put.candidates.push_back(group);
     put.changed[group] = 1;
-    // The keys the new put changes must be its group's alone.
+    // The keys the new put changes must be its group's alone, as those of
+    // its last put are.
+    if (sameKeys(fresh, put.slots[k].record)) continue;
     put.keys.clear();
     keysOf(put, fresh);
     for (const std::string& key : put.keys) {
@@ -627,7 +643,7 @@ bool putChanged(DialogPut& put, MenuItem* item) {
   for (const std::size_t k : put.again) {
     put.keys.clear();
     keysOf(put, put.slots[k].record);
-    if (put.unchanged[k] == 0) keysOf(put, put.fresh[k]);
+    if (put.unchanged[k] == 0 && !sameKeys(put.fresh[k], put.slots[k].record)) keysOf(put, put.fresh[k]);
     for (const std::string& key : put.keys) BfDelete(key);
   }
   for (const auto& [key, owner] : put.logged)

@@ -240,6 +240,7 @@ const std::vector<Scenario>& scenarios() {
        {[](Items& i) { g_puts[i[1]] = only(PutValue::READS_FIRST); },
         [](Items&) { TsAiPutInt("Other", 1); }}},
       {"an item takes a reserved key", {[](Items& i) { i[4]->ident = {"NextCallback"}; }}},
+      {"an item takes the key of an item after it", {[](Items& i) { i[0]->ident = {"Checked"}; }}},
       // Idents of one to sixteen letters and of two texts, each changed in one
       // letter at its start, middle or end.
       {"an Ident changes in one letter",
