@@ -73,7 +73,15 @@ struct DialogPut {
   // the same key at that place after the item's next event, as long as the
   // owners are not made again (which empties them all). The places of the
   // event put last are `looked`, one of `lookedAfter`.
-  using Looked = std::vector<std::pair<std::string, Owners::const_iterator>>;
+  // Each place also keeps the answers (below) its key names, as they were
+  // when `answersNoted` had the value it keeps.
+  struct Place {
+    std::string seen;
+    Owners::const_iterator at;
+    std::uint64_t answersNoted = 0;
+    std::uint64_t named = 0;
+  };
+  using Looked = std::vector<Place>;
   struct LookedAfter {
     const MenuItem* event = nullptr;
     Looked places;
@@ -89,16 +97,22 @@ struct DialogPut {
   std::vector<char> alone;
   std::vector<char> touched;
   std::size_t scanned = 0;
-  // The keys the reserved keys' put removed last, with their undefined
-  // markers, and whether they are still absent after the first
-  // `answersScanned` changes.
+  // The keys the reserved keys' put removed last, then the other keys asked
+  // for since, with their undefined markers, whether the put may make the
+  // key or its marker (an item's or the reserved keys' put), and whether
+  // they are still absent after the first `answersScanned` changes.
   struct Answer {
     std::string key;
     std::string marker;
     bool absent = true;
+    bool made = false;
   };
   std::vector<Answer> answers;
   std::size_t answersScanned = 0;
+  // Counts the changes of `answers` (the places' answers follow it), and
+  // the answer found last: the keys are mostly asked for in one order.
+  std::uint64_t answersNoted = 1;
+  std::size_t answerFound = 0;
   // The lengths of the answers' keys and markers (bit n: length n, all
   // lengths from 63 up in bit 63), so that most changes are passed at once.
   std::uint64_t answerLengths = 0;
@@ -148,7 +162,7 @@ inline Word wordAt(const char* place) {
 // overlapping the one before): every item's Idents are compared at every
 // event, and a call of the library's comparison costs more than the
 // comparison of an Ident's few words.
-inline bool sameText(const std::string& a, const std::string& b) {
+inline bool sameText(std::string_view a, std::string_view b) {
   const std::size_t size = a.size();
   if (size != b.size()) return false;
   const char* x = a.data();
@@ -184,18 +198,25 @@ std::size_t groupOf(std::vector<std::size_t>& group, std::size_t k) {
 }
 
 // The owner of the change at the place (owner.end() when none).
-DialogPut::Owners::const_iterator ownerOfChange(DialogPut& put, std::size_t place) {
+// What is looked up for the change at the place.
+DialogPut::Place& lookedAt(DialogPut& put, std::size_t place) {
   const std::string& key = put.changes.keys[place];
   DialogPut::Looked& looked = put.lookedAfter[put.looked].places;
   if (place < looked.size()) {
-    auto& [seen, at] = looked[place];
-    if (!sameText(seen, key)) {
-      seen = key;
-      at = put.owner.find(key);
+    DialogPut::Place& at = looked[place];
+    if (!sameText(at.seen, key)) {
+      at.seen = key;
+      at.at = put.owner.find(key);
+      at.answersNoted = 0;
     }
     return at;
   }
-  return looked.emplace_back(key, put.owner.find(key)).second;
+  return looked.emplace_back(DialogPut::Place{key, put.owner.find(key), 0, 0});
+}
+
+// The owner of the change at the place (owner.end() when none).
+DialogPut::Owners::const_iterator ownerOfChange(DialogPut& put, std::size_t place) {
+  return lookedAt(put, place).at;
 }
 
 // The owners looked up are those of the changes after the item's event.
@@ -324,17 +345,37 @@ std::uint64_t lengthBit(std::string_view key) {
 void noteAnswers(DialogPut& put) {
   put.answers.clear();
   put.answerLengths = 0;
+  ++put.answersNoted;
   const TsAiPutRecord& record = put.reserved;
   for (std::size_t n = 0; n < record.size; ++n)
     if (record.ops[n].kind == TsAiPutOp::VALIDATE) return;
-  for (std::size_t n = record.size; n-- > 0;) {
+  // In the record's order, in which they are mostly asked for.
+  for (std::size_t n = 0; n < record.size; ++n) {
     const TsAiPutOp& op = record.ops[n];
     bool later = false;
     for (std::size_t m = n + 1; m < record.size && !later; ++m) later = record.ops[m].key == op.key;
     if (later || op.kind != TsAiPutOp::REMOVE) continue;
-    put.answers.push_back({op.key, TS_UNDEFINED_PREFIX + op.key, true});
+    // The places keep the answers they name as the bits of one word.
+    if (put.answers.size() == 64) return;
+    put.answers.push_back({op.key, TS_UNDEFINED_PREFIX + op.key, true, false});
     put.answerLengths |= lengthBit(op.key) | lengthBit(put.answers.back().marker);
   }
+}
+
+// Whether one of the answer's keys is among the keys.
+template <class Keys>
+bool namedIn(const Keys& keys, const DialogPut::Answer& answer) {
+  return keys.count(answer.key) != 0 || keys.count(answer.marker) != 0;
+}
+
+// The answers the change names (bit k: answer k).
+std::uint64_t answersNamed(const DialogPut& put, std::string_view changed) {
+  std::uint64_t named = 0;
+  for (std::size_t k = 0; k < put.answers.size(); ++k) {
+    const DialogPut::Answer& answer = put.answers[k];
+    if (sameText(changed, answer.key) || sameText(changed, answer.marker)) named |= std::uint64_t{1} << k;
+  }
+  return named;
 }
 
 // The keys of the reserved keys' put, into put.keys and put.reservedKeys.
@@ -728,18 +769,49 @@ bool TsDialogPutLeftAbsent(std::string_view key) {
   if (!put.valid || key.starts_with(TS_UNDEFINED_PREFIX) || key.starts_with(TS_VALIDATE_PREFIX)) return false;
   TsSelectTessel();
   if (BfChangesRecorded() != &put.changes || put.changes.cleared) return false;
-  // The reserved keys' put removed the key and its marker last (no item's
-  // put makes either: a put whose items share a reserved key is not kept);
-  // the key is absent until a change names one of them.
+  // The put leaves "Tessel" as a clear, the reserved keys' put and the
+  // items' puts leave it: a key and its marker that the reserved keys' put
+  // removed last (no item's put makes either: a put whose items share a
+  // reserved key is not kept), or that no put makes (the records' keys are
+  // the only keys a put makes until their owners or the reserved keys are
+  // noted anew, which forgets the answers), are absent until a change names
+  // one of them.
   for (; put.answersScanned < put.changes.keys.size(); ++put.answersScanned) {
     const std::string& changed = put.changes.keys[put.answersScanned];
     if ((put.answerLengths & lengthBit(changed)) == 0) continue;
-    for (DialogPut::Answer& answer : put.answers)
-      if (changed == answer.key || changed == answer.marker) answer.absent = false;
+    DialogPut::Place& place = lookedAt(put, put.answersScanned);
+    if (place.answersNoted != put.answersNoted) {
+      place.named = answersNamed(put, changed);
+      place.answersNoted = put.answersNoted;
+    }
+    for (std::size_t k = 0; k < put.answers.size(); ++k)
+      if ((place.named >> k & 1) != 0) put.answers[k].absent = false;
   }
-  for (const DialogPut::Answer& answer : put.answers)
-    if (answer.key == key) return answer.absent;
-  return false;
+  // The answers are looked through from the one after the answer found last.
+  const std::size_t count = put.answers.size();
+  std::size_t found = count;
+  for (std::size_t n = 1; n <= count && found == count; ++n) {
+    const std::size_t k = (put.answerFound + n) % count;
+    const std::string& answer = put.answers[k].key;
+    if (answer.size() == key.size() && sameText(answer, key)) found = k;
+  }
+  if (found == count) {
+    // A key asked for the first time since the answers were noted: the
+    // places' answers are looked up again for it.
+    if (count >= 64) return false;
+    DialogPut::Answer asked{std::string(key), TS_UNDEFINED_PREFIX + std::string(key), true, false};
+    asked.made = namedIn(put.owner, asked) || namedIn(put.reservedKeys, asked);
+    for (std::size_t place = 0; place < put.answersScanned; ++place) {
+      const std::string& changed = put.changes.keys[place];
+      if (sameText(changed, asked.key) || sameText(changed, asked.marker)) asked.absent = false;
+    }
+    put.answerLengths |= lengthBit(asked.key) | lengthBit(asked.marker);
+    put.answers.push_back(std::move(asked));
+    ++put.answersNoted;
+  }
+  put.answerFound = found;
+  const DialogPut::Answer& answer = put.answers[found];
+  return !answer.made && answer.absent;
 }
 
 int TsDialogPutWasIncremental() { return dialogPut().lastIncremental ? 1 : 0; }
