@@ -70,20 +70,12 @@ void putDialogValues(int lineMode, MenuItem* item) {
 }
 
 // Whether an answer key is present; most are not, and the dialog's put
-// (which removed them) tells so without looking.
+// (which removed them, or made none of them) tells so without looking.
 bool answered(const char* key) { return !TsDialogPutLeftAbsent(key) && TsAiIsPresent(key) == 1; }
 
 std::vector<std::string> getTexts(const char* key) {
   std::vector<std::string> texts;
   if (answered(key)) TsAiGetTvc(key, texts);
-  return texts;
-}
-
-// The flag requests, which the reserved keys' put never removes: only the
-// buffer can tell whether they are there.
-std::vector<std::string> getFlagTexts(const char* key) {
-  std::vector<std::string> texts;
-  if (TsAiIsPresent(key) == 1) TsAiGetTvc(key, texts);
   return texts;
 }
 
@@ -419,8 +411,8 @@ void TsGetCallbackKeys(MenuItem* item) {
   CallbackAnswers& answers = state.answers;
   if (auto names = getTexts("SetAppState"); !names.empty()) TsSetAppStates(names, true);
   if (auto names = getTexts("ClrAppState"); !names.empty()) TsClrAppStates(names, true);
-  if (auto names = getFlagTexts("SetAppFlag"); !names.empty()) TsSetAppFlags(names, true);
-  if (auto names = getFlagTexts("ClrAppFlag"); !names.empty()) TsClrAppFlags(names, true);
+  if (auto names = getTexts("SetAppFlag"); !names.empty()) TsSetAppFlags(names, true);
+  if (auto names = getTexts("ClrAppFlag"); !names.empty()) TsClrAppFlags(names, true);
   if (item != nullptr && item->type == ITEM_SELECTION) {
     answers.showThese = getTexts("ShowThese");
     answers.showSelect.clear();

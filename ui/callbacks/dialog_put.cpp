@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,11 +67,28 @@ struct DialogPut {
   // The group of every key the items' puts may change.
   using Owners = std::unordered_map<std::string, std::size_t>;
   Owners owner;
-  // The callbacks and fills note mostly the same keys in the same order at
-  // every event: the owner looked up for the change at each place, with its
-  // key, answers for a change of the same key at that place, as long as the
-  // owners are not made again (which empties it).
-  std::vector<std::pair<std::string, Owners::const_iterator>> looked;
+  // The callbacks and fills after an event of the same item note mostly the
+  // same keys in the same order: the owner looked up for the change at each
+  // place after an event of the item, with its key, answers for a change of
+  // the same key at that place after the item's next event, as long as the
+  // owners are not made again (which empties them all). The places of the
+  // event put last are `looked`, one of `lookedAfter`.
+  // Each place also keeps the answers (below) its key names, as they were
+  // when `answersNoted` had the value it keeps.
+  struct Place {
+    std::string seen;
+    Owners::const_iterator at;
+    std::uint64_t answersNoted = 0;
+    std::uint64_t named = 0;
+  };
+  using Looked = std::vector<Place>;
+  struct LookedAfter {
+    const MenuItem* event = nullptr;
+    Looked places;
+  };
+  std::vector<LookedAfter> lookedAfter;
+  std::size_t looked = 0;
+  std::size_t lookedLeast = 0;
   // What "Tessel" has had done to it since the last put.
   BfChanges changes;
   // The slot of each item put, whether its group is the item alone, and the
@@ -79,16 +97,22 @@ struct DialogPut {
   std::vector<char> alone;
   std::vector<char> touched;
   std::size_t scanned = 0;
-  // The keys the reserved keys' put removed last, with their undefined
-  // markers, and whether they are still absent after the first
-  // `answersScanned` changes.
+  // The keys the reserved keys' put removed last, then the other keys asked
+  // for since, with their undefined markers, whether the put may make the
+  // key or its marker (an item's or the reserved keys' put), and whether
+  // they are still absent after the first `answersScanned` changes.
   struct Answer {
     std::string key;
     std::string marker;
     bool absent = true;
+    bool made = false;
   };
   std::vector<Answer> answers;
   std::size_t answersScanned = 0;
+  // Counts the changes of `answers` (the places' answers follow it), and
+  // the answer found last: the keys are mostly asked for in one order.
+  std::uint64_t answersNoted = 1;
+  std::size_t answerFound = 0;
   // The lengths of the answers' keys and markers (bit n: length n, all
   // lengths from 63 up in bit 63), so that most changes are passed at once.
   std::uint64_t answerLengths = 0;
@@ -101,6 +125,10 @@ struct DialogPut {
   std::vector<char> unchanged;
   // The keys of items that others put or removed, with their groups.
   std::vector<std::pair<const std::string*, std::size_t>> logged;
+  // The groups others touched or whose put changed, and the slots of those
+  // put again.
+  std::vector<std::size_t> candidates;
+  std::vector<std::size_t> again;
   // The groups whose touched keys all hold what their records make, and
   // the room one key's state is followed in.
   std::vector<char> holds;
@@ -122,6 +150,45 @@ struct DialogPut {
   TsReservedPut reservedPut;
 };
 
+// The bytes of a text from the place, as one word.
+template <class Word>
+inline Word wordAt(const char* place) {
+  Word word = 0;
+  std::memcpy(&word, place, sizeof word);
+  return word;
+}
+
+// Whether two texts are equal, compared a word at a time (the last word
+// overlapping the one before): every item's Idents are compared at every
+// event, and a call of the library's comparison costs more than the
+// comparison of an Ident's few words.
+inline bool sameText(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  using Long = std::uint64_t;
+  using Short = std::uint32_t;
+  if (size >= sizeof(Long)) {
+    const std::size_t last = size - sizeof(Long);
+    for (std::size_t k = 0; k < last; k += sizeof(Long))
+      if (wordAt<Long>(x + k) != wordAt<Long>(y + k)) return false;
+    return wordAt<Long>(x + last) == wordAt<Long>(y + last);
+  }
+  if (size >= sizeof(Short))
+    return wordAt<Short>(x) == wordAt<Short>(y) &&
+           wordAt<Short>(x + size - sizeof(Short)) == wordAt<Short>(y + size - sizeof(Short));
+  // The first, middle and last of up to three.
+  return size == 0 || (x[0] == y[0] && x[size / 2] == y[size / 2] && x[size - 1] == y[size - 1]);
+}
+
+inline bool sameTexts(const TextList& a, const TextList& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (!sameText(a[k], b[k])) return false;
+  return true;
+}
+
 std::size_t groupOf(std::vector<std::size_t>& group, std::size_t k) {
   while (group[k] != k) {
     group[k] = group[group[k]];
@@ -131,17 +198,54 @@ std::size_t groupOf(std::vector<std::size_t>& group, std::size_t k) {
 }
 
 // The owner of the change at the place (owner.end() when none).
-DialogPut::Owners::const_iterator ownerOfChange(DialogPut& put, std::size_t place) {
+// What is looked up for the change at the place.
+DialogPut::Place& lookedAt(DialogPut& put, std::size_t place) {
   const std::string& key = put.changes.keys[place];
-  if (place < put.looked.size()) {
-    auto& [seen, at] = put.looked[place];
-    if (seen != key) {
-      seen = key;
-      at = put.owner.find(key);
+  DialogPut::Looked& looked = put.lookedAfter[put.looked].places;
+  if (place < looked.size()) {
+    DialogPut::Place& at = looked[place];
+    if (!sameText(at.seen, key)) {
+      at.seen = key;
+      at.at = put.owner.find(key);
+      at.answersNoted = 0;
     }
     return at;
   }
-  return put.looked.emplace_back(key, put.owner.find(key)).second;
+  return looked.emplace_back(DialogPut::Place{key, put.owner.find(key), 0, 0});
+}
+
+// The owner of the change at the place (owner.end() when none).
+DialogPut::Owners::const_iterator ownerOfChange(DialogPut& put, std::size_t place) {
+  return lookedAt(put, place).at;
+}
+
+// The owners looked up are those of the changes after the item's event.
+void lookAfter(DialogPut& put, const MenuItem* event) {
+  // A dialog's few events share a handful.
+  static constexpr std::size_t kKept = 8;
+  std::vector<DialogPut::LookedAfter>& after = put.lookedAfter;
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    if (after[k].event != event) continue;
+    put.looked = k;
+    return;
+  }
+  if (after.size() < kKept) {
+    put.looked = after.size();
+    after.push_back({event, {}});
+    return;
+  }
+  // The one taken first of those kept goes.
+  put.looked = put.lookedLeast;
+  put.lookedLeast = (put.lookedLeast + 1) % kKept;
+  after[put.looked].event = event;
+  after[put.looked].places.clear();
+}
+
+// Forgets the owners looked up, as the owners are made again.
+void forgetLooked(DialogPut& put) {
+  put.lookedAfter.clear();
+  put.looked = 0;
+  put.lookedLeast = 0;
 }
 
 DialogPut& dialogPut() {
@@ -154,7 +258,9 @@ void stopWatching(DialogPut& put) {
   if (BfChangesRecorded() == &put.changes) BfRecordChanges(nullptr);
 }
 
-void startWatching(DialogPut& put) {
+// Watches "Tessel" for the changes after the item's event.
+void startWatching(DialogPut& put, const MenuItem* event) {
+  lookAfter(put, event);
   put.changes.reset();
   put.touched.assign(put.slots.size(), 0);
   put.scanned = 0;
@@ -190,13 +296,16 @@ void recordAgain(PutSlot& slot, TsAiPutRecord& fresh) {
   slot.marked = follows && slot.mark != 0 && TsOutActivity() == activity && !fresh.readsBuffer;
 }
 
-// Whether the slot's put, made again, would record what it recorded last.
-bool putUnchanged(const PutSlot& slot) {
+// Whether the slot's put, made again, would record what it recorded last,
+// with the XS print switch as it is now.
+inline bool putUnchanged(const PutSlot& slot, int printSwitch) {
   const MenuItem* item = slot.item;
-  return slot.marked && item->itemToAi == slot.put && TsPutReadMark(item, slot.reads) == slot.mark &&
-         item->validate == slot.validate && item->validationState == slot.validationState &&
-         TsXsPrintSwitch() == slot.printSwitch && item->ident == slot.ident &&
-         (slot.holds == nullptr || slot.holds());
+  if (!slot.marked || item->itemToAi != slot.put) return false;
+  // Most puts read their own item alone (TsPutReadMark).
+  const std::uint64_t mark = slot.reads != nullptr ? slot.reads(item) : TsItemChangeMark(item);
+  return mark == slot.mark && item->validate == slot.validate &&
+         item->validationState == slot.validationState && printSwitch == slot.printSwitch &&
+         sameTexts(item->ident, slot.ident) && (slot.holds == nullptr || slot.holds());
 }
 
 // The reserved keys put (and recorded) for the item.
@@ -213,6 +322,20 @@ void keysOf(DialogPut& put, const TsAiPutRecord& record) {
   for (std::size_t k = 0; k < record.size; ++k) TsAiPutOpKeys(record.ops[k], put.keys);
 }
 
+// Whether two records' operations change the same keys in the same order
+// (TsAiPutOpKeys: the keys of an operation follow from its key and whether
+// it puts a validation marker), as a value put again under its key does.
+bool sameKeys(const TsAiPutRecord& a, const TsAiPutRecord& b) {
+  if (a.size != b.size) return false;
+  for (std::size_t n = 0; n < a.size; ++n) {
+    const TsAiPutOp& x = a.ops[n];
+    const TsAiPutOp& y = b.ops[n];
+    if ((x.kind == TsAiPutOp::VALIDATE) != (y.kind == TsAiPutOp::VALIDATE) || !sameText(x.key, y.key))
+      return false;
+  }
+  return true;
+}
+
 std::uint64_t lengthBit(std::string_view key) {
   return std::uint64_t{1} << std::min<std::size_t>(key.size(), 63);
 }
@@ -222,17 +345,37 @@ std::uint64_t lengthBit(std::string_view key) {
 void noteAnswers(DialogPut& put) {
   put.answers.clear();
   put.answerLengths = 0;
+  ++put.answersNoted;
   const TsAiPutRecord& record = put.reserved;
   for (std::size_t n = 0; n < record.size; ++n)
     if (record.ops[n].kind == TsAiPutOp::VALIDATE) return;
-  for (std::size_t n = record.size; n-- > 0;) {
+  // In the record's order, in which they are mostly asked for.
+  for (std::size_t n = 0; n < record.size; ++n) {
     const TsAiPutOp& op = record.ops[n];
     bool later = false;
     for (std::size_t m = n + 1; m < record.size && !later; ++m) later = record.ops[m].key == op.key;
     if (later || op.kind != TsAiPutOp::REMOVE) continue;
-    put.answers.push_back({op.key, TS_UNDEFINED_PREFIX + op.key, true});
+    // The places keep the answers they name as the bits of one word.
+    if (put.answers.size() == 64) return;
+    put.answers.push_back({op.key, TS_UNDEFINED_PREFIX + op.key, true, false});
     put.answerLengths |= lengthBit(op.key) | lengthBit(put.answers.back().marker);
   }
+}
+
+// Whether one of the answer's keys is among the keys.
+template <class Keys>
+bool namedIn(const Keys& keys, const DialogPut::Answer& answer) {
+  return keys.count(answer.key) != 0 || keys.count(answer.marker) != 0;
+}
+
+// The answers the change names (bit k: answer k).
+std::uint64_t answersNamed(const DialogPut& put, std::string_view changed) {
+  std::uint64_t named = 0;
+  for (std::size_t k = 0; k < put.answers.size(); ++k) {
+    const DialogPut::Answer& answer = put.answers[k];
+    if (sameText(changed, answer.key) || sameText(changed, answer.marker)) named |= std::uint64_t{1} << k;
+  }
+  return named;
 }
 
 // The keys of the reserved keys' put, into put.keys and put.reservedKeys.
@@ -270,7 +413,7 @@ void putWhole(DialogPut& put, MenuItem* item) {
   afterPut();
   if (!keepable) return;
   put.owner.clear();
-  put.looked.clear();
+  forgetLooked(put);
   noteReservedKeys(put);
   const std::unordered_set<std::string>& reservedKeys = put.reservedKeys;
   std::vector<std::size_t>& group = put.group;
@@ -298,7 +441,7 @@ void putWhole(DialogPut& put, MenuItem* item) {
     if (group[k] != k) put.alone[k] = put.alone[group[k]] = 0;
   }
   put.valid = true;
-  startWatching(put);
+  startWatching(put, item);
 }
 
 // The key a marker with the prefix is put for; none when the key is no
@@ -460,6 +603,7 @@ bool putChanged(DialogPut& put, MenuItem* item) {
   // among them has its group put again.
   const std::size_t n = put.slots.size();
   put.dirty.assign(n, 0);
+  put.candidates.clear();
   put.logged.clear();
   put.reservedTouched = false;
   for (std::size_t place = 0; place < put.changes.keys.size(); ++place) {
@@ -475,6 +619,7 @@ bool putChanged(DialogPut& put, MenuItem* item) {
     if (put.dirty[at->second] != 0 && std::any_of(put.logged.begin(), put.logged.end(),
                                                   [key](const auto& logged) { return logged.first == key; }))
       continue;
+    if (put.dirty[at->second] == 0) put.candidates.push_back(at->second);
     put.dirty[at->second] = 1;
     put.logged.emplace_back(key, at->second);
   }
@@ -484,17 +629,25 @@ bool putChanged(DialogPut& put, MenuItem* item) {
   if (put.fresh.size() < n) put.fresh.resize(n);
   put.changed.assign(n, 0);
   put.unchanged.assign(n, 0);
+  // A put made again may change the print switch, which the next is then
+  // compared with.
+  int printSwitch = TsXsPrintSwitch();
   for (std::size_t k = 0; k < n; ++k) {
-    if (putUnchanged(put.slots[k])) {
+    if (putUnchanged(put.slots[k], printSwitch)) {
       put.unchanged[k] = 1;
       continue;
     }
     TsAiPutRecord& fresh = put.fresh[k];
     recordAgain(put.slots[k], fresh);
+    printSwitch = TsXsPrintSwitch();
     if (fresh.readsBuffer) return false;
     if (fresh.sameOps(put.slots[k].record)) continue;
-    put.changed[put.group[k]] = 1;
-    // The keys the new put changes must be its group's alone.
+    const std::size_t group = put.group[k];
+    if (put.changed[group] == 0 && put.dirty[group] == 0) put.candidates.push_back(group);
+    put.changed[group] = 1;
+    // The keys the new put changes must be its group's alone, as those of
+    // its last put are.
+    if (sameKeys(fresh, put.slots[k].record)) continue;
     put.keys.clear();
     keysOf(put, fresh);
     for (const std::string& key : put.keys) {
@@ -508,34 +661,41 @@ bool putChanged(DialogPut& put, MenuItem* item) {
   for (const auto& [key, owner] : put.logged)
     if (put.changed[owner] == 0 && put.holds[owner] != 0 && !holdsRecord(put, owner, *key))
       put.holds[owner] = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    if (put.group[k] != k) continue;
-    if (put.changed[k] != 0) {
-      put.dirty[k] = 1;
-    } else if (put.dirty[k] != 0 && put.holds[k] != 0) {
-      put.dirty[k] = 0;
+  // The slots of the groups put again, in the dialog's order.
+  put.again.clear();
+  for (const std::size_t group : put.candidates) {
+    if (put.changed[group] != 0) {
+      put.dirty[group] = 1;
+    } else if (put.dirty[group] != 0 && put.holds[group] != 0) {
+      put.dirty[group] = 0;
     }
+    if (put.dirty[group] == 0) continue;
+    if (put.alone[group] != 0) {
+      put.again.push_back(group);
+      continue;
+    }
+    for (std::size_t k = group; k < n; ++k)
+      if (put.group[k] == group) put.again.push_back(k);
   }
+  std::sort(put.again.begin(), put.again.end());
   // The groups put again start from their keys as a clear leaves them, as
   // the whole put starts, and are put in the dialog's order.
   TsSelectTessel();
-  for (std::size_t k = 0; k < n; ++k) {
-    if (put.dirty[put.group[k]] == 0) continue;
+  for (const std::size_t k : put.again) {
     put.keys.clear();
     keysOf(put, put.slots[k].record);
-    if (put.unchanged[k] == 0) keysOf(put, put.fresh[k]);
+    if (put.unchanged[k] == 0 && !sameKeys(put.fresh[k], put.slots[k].record)) keysOf(put, put.fresh[k]);
     for (const std::string& key : put.keys) BfDelete(key);
   }
   for (const auto& [key, owner] : put.logged)
     if (put.dirty[owner] != 0) BfDelete(*key);
-  for (std::size_t k = 0; k < n; ++k) {
-    if (put.dirty[put.group[k]] == 0) continue;
+  for (const std::size_t k : put.again) {
     const bool unchanged = put.unchanged[k] != 0;
     const TsAiPutRecord& fresh = unchanged ? put.slots[k].record : put.fresh[k];
     for (std::size_t op = 0; op < fresh.size; ++op) TsAiReplay(fresh.ops[op]);
     if (!unchanged) std::swap(put.slots[k].record, put.fresh[k]);
   }
-  startWatching(put);
+  startWatching(put, item);
   afterPut();
   return true;
 }
@@ -572,7 +732,7 @@ void TsDialogPutForget() {
   put.lastIncremental = false;
   put.slots.clear();
   put.owner.clear();
-  put.looked.clear();
+  forgetLooked(put);
 }
 
 bool TsDialogPutKnownValidation(const MenuItem* item, int& state) {
@@ -609,18 +769,49 @@ bool TsDialogPutLeftAbsent(std::string_view key) {
   if (!put.valid || key.starts_with(TS_UNDEFINED_PREFIX) || key.starts_with(TS_VALIDATE_PREFIX)) return false;
   TsSelectTessel();
   if (BfChangesRecorded() != &put.changes || put.changes.cleared) return false;
-  // The reserved keys' put removed the key and its marker last (no item's
-  // put makes either: a put whose items share a reserved key is not kept);
-  // the key is absent until a change names one of them.
+  // The put leaves "Tessel" as a clear, the reserved keys' put and the
+  // items' puts leave it: a key and its marker that the reserved keys' put
+  // removed last (no item's put makes either: a put whose items share a
+  // reserved key is not kept), or that no put makes (the records' keys are
+  // the only keys a put makes until their owners or the reserved keys are
+  // noted anew, which forgets the answers), are absent until a change names
+  // one of them.
   for (; put.answersScanned < put.changes.keys.size(); ++put.answersScanned) {
     const std::string& changed = put.changes.keys[put.answersScanned];
     if ((put.answerLengths & lengthBit(changed)) == 0) continue;
-    for (DialogPut::Answer& answer : put.answers)
-      if (changed == answer.key || changed == answer.marker) answer.absent = false;
+    DialogPut::Place& place = lookedAt(put, put.answersScanned);
+    if (place.answersNoted != put.answersNoted) {
+      place.named = answersNamed(put, changed);
+      place.answersNoted = put.answersNoted;
+    }
+    for (std::size_t k = 0; k < put.answers.size(); ++k)
+      if ((place.named >> k & 1) != 0) put.answers[k].absent = false;
   }
-  for (const DialogPut::Answer& answer : put.answers)
-    if (answer.key == key) return answer.absent;
-  return false;
+  // The answers are looked through from the one after the answer found last.
+  const std::size_t count = put.answers.size();
+  std::size_t found = count;
+  for (std::size_t n = 1; n <= count && found == count; ++n) {
+    const std::size_t k = (put.answerFound + n) % count;
+    const std::string& answer = put.answers[k].key;
+    if (answer.size() == key.size() && sameText(answer, key)) found = k;
+  }
+  if (found == count) {
+    // A key asked for the first time since the answers were noted: the
+    // places' answers are looked up again for it.
+    if (count >= 64) return false;
+    DialogPut::Answer asked{std::string(key), TS_UNDEFINED_PREFIX + std::string(key), true, false};
+    asked.made = namedIn(put.owner, asked) || namedIn(put.reservedKeys, asked);
+    for (std::size_t place = 0; place < put.answersScanned; ++place) {
+      const std::string& changed = put.changes.keys[place];
+      if (sameText(changed, asked.key) || sameText(changed, asked.marker)) asked.absent = false;
+    }
+    put.answerLengths |= lengthBit(asked.key) | lengthBit(asked.marker);
+    put.answers.push_back(std::move(asked));
+    ++put.answersNoted;
+  }
+  put.answerFound = found;
+  const DialogPut::Answer& answer = put.answers[found];
+  return !answer.made && answer.absent;
 }
 
 int TsDialogPutWasIncremental() { return dialogPut().lastIncremental ? 1 : 0; }

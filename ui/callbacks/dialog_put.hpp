@@ -54,8 +54,9 @@ void TsPutDialogAfresh(int lineMode, MenuItem* item, bool windowed, const TsRese
 bool TsDialogPutKnownValidation(const MenuItem* item, int& state);
 
 // Whether "Tessel" holds neither the key nor its undefined marker, known
-// from the last put of a dialog, whose reserved keys' put removed them, and
-// the buffer's record of its changes since, which names neither.
+// from the last put of a dialog, whose reserved keys' put removed them or
+// which makes neither (the key of no item and not a reserved key), and the
+// buffer's record of its changes since, which names neither.
 bool TsDialogPutLeftAbsent(std::string_view key);
 
 // Forgets the dialog's last put: the next put is whole.

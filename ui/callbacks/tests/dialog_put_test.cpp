@@ -240,6 +240,36 @@ const std::vector<Scenario>& scenarios() {
        {[](Items& i) { g_puts[i[1]] = only(PutValue::READS_FIRST); },
         [](Items&) { TsAiPutInt("Other", 1); }}},
       {"an item takes a reserved key", {[](Items& i) { i[4]->ident = {"NextCallback"}; }}},
+      {"an item takes the key of an item after it", {[](Items& i) { i[0]->ident = {"Checked"}; }}},
+      {"a callback asks for flags, and an item takes a key asked for",
+       {[](Items&) { TsAiPutTvc("SetAppFlag", std::vector<std::string>{"Busy"}); },
+        [](Items&) {
+          TsAiMarkUndefined("ClrAppFlag");
+          TsAiPutInt("Other", 2);
+        },
+        [](Items&) { TsAiPutInt("Other", 3); }, [](Items& i) { i[1]->ident = {"Other"}; },
+        [](Items& i) {
+          i[1]->ident = {"Count"};
+          TsAiPutInt("SetAppFlag", 1);
+        }}},
+      // Idents of one to sixteen letters and of two texts, each changed in one
+      // letter at its start, middle or end.
+      {"an Ident changes in one letter",
+       {[](Items& i) { i[1]->ident = {"Cpunt"}; }, [](Items& i) { i[1]->ident = {"Cpunu"}; },
+        [](Items& i) { i[1]->ident = {"A"}; }, [](Items& i) { i[1]->ident = {"B"}; },
+        [](Items& i) { i[1]->ident = {"AbC"}; }, [](Items& i) { i[1]->ident = {"AcC"}; },
+        [](Items& i) { i[1]->ident = {"Weights"}; }, [](Items& i) { i[1]->ident = {"Weighus"}; },
+        [](Items& i) { i[1]->ident = {"Veighus"}; }, [](Items& i) { i[2]->ident = {"PointsOfTheCurve"}; },
+        [](Items& i) { i[2]->ident = {"PointsOfTheCurvf"}; },
+        [](Items& i) { i[2]->ident = {"PointsPfTheCurvf"}; }, [](Items& i) { i[2]->ident = {"PointsOf"}; },
+        [](Items& i) { i[2]->ident = {"QointsOf"}; }, [](Items& i) { i[2]->ident = {"QointsOfEnd"}; },
+        [](Items& i) { i[2]->ident = {"QointsOfEne"}; },
+        [](Items& i) {
+          i[2]->ident = {"QointsOfEne", "Second"};
+        },
+        [](Items& i) {
+          i[2]->ident = {"QointsOfEne", "Secone"};
+        }}},
       {"a callback puts, removes and marks a reserved key",
        {[](Items&) { TsAiPutInt("FirstSelectn", 5); }, [](Items&) { TsAiRemove("FirstSelectn"); },
         [](Items&) { TsAiMarkUndefined("FirstSelectn"); }}},
@@ -300,7 +330,8 @@ TEST_F(DialogPutTest, WhatIsKnownWithoutReadingIsWhatTheBufferHolds) {
       EXPECT_EQ(TsAiIsPresent(TS_VALIDATE_PREFIX + key), 1) << where;
       EXPECT_EQ(TsAiGetValidate(key), state) << where;
     }
-    for (const char* key : {"NextCallback", "OpenDialog", "FirstSelectn", "CurAppState", "Other", "Name"}) {
+    for (const char* key : {"NextCallback", "OpenDialog", "FirstSelectn", "CurAppState", "Other", "Name",
+                            "SetAppFlag", "ClrAppFlag"}) {
       if (!TsDialogPutLeftAbsent(key)) continue;
       ++absent;
       EXPECT_EQ(TsAiIsPresent(key), 0) << where << ": " << key;
@@ -411,6 +442,56 @@ TEST_F(DialogPutTest, TheKeysNotedBelongToTheDialogPutLast) {
       EXPECT_EQ(TsDialogPutDifferences(put, TsPutCallbackKeys), "")
           << (put == dialog ? "the first dialog" : "the other") << ", event " << event;
     }
+  }
+}
+
+// A key asked for whether the put left it absent is followed through the
+// changes before it was asked for and after, also where the changes after
+// the next event name it at the places they named other keys, and where
+// the reserved keys' put changes the answers (the states change).
+TEST_F(DialogPutTest, TheAnswersAskedForFollowEveryChange) {
+  struct Event {
+    std::vector<std::string> states;
+    std::vector<std::string> put;
+    std::vector<std::string> asked;
+  };
+  // "ExtraFlags" is as long as "NextAction" and "OpenDialog".
+  const std::vector<Event> events = {
+      {{}, {"ExtraFlags"}, {"NextAction", "ExtraFlags"}},
+      {{}, {"ExtraFlags"}, {"NextAction", "ExtraFlags"}},
+      {{}, {"NextAction"}, {"NextAction", "OpenDialog", "ExtraFlags"}},
+      {{"Busy"}, {"NextAction"}, {"NextAction", "OpenDialog", "ExtraFlags"}},
+      {{}, {"OpenDialog", "ExtraFlags"}, {"ExtraFlags", "NextAction", "OpenDialog"}},
+  };
+  int known = 0;
+  for (std::size_t n = 0; n < events.size(); ++n) {
+    const Event& event = events[n];
+    TsClrAppStates({"Busy"}, false);
+    if (!event.states.empty()) TsSetAppStates(event.states, false);
+    putAfresh(1);
+    for (const std::string& key : event.put) TsAiPutInt(key, 1);
+    for (const std::string& key : event.asked) {
+      if (!TsDialogPutLeftAbsent(key)) continue;
+      ++known;
+      EXPECT_EQ(TsAiIsPresent(key), 0) << "event " << n << ": " << key;
+    }
+  }
+  EXPECT_GT(known, 0);
+}
+
+// The owners looked up for the keys noted after an event of an item answer
+// after its next event only for the same keys at the same places: after the
+// events of two items the callbacks note other keys, in other orders.
+TEST_F(DialogPutTest, TheOwnersLookedUpAfterAnEventAnswerForTheSameKeysAlone) {
+  const TsReservedPut reserved{TsPutCallbackKeys, TsCallbackKeysFollowStates, TsCallbackAnswersForget};
+  const std::vector<std::vector<std::string>> noted = {
+      {"Count", "Name"}, {"Name", "Other"}, {"Points", "Count"}, {"Other", "Shared", "Name"}, {"Shared"}};
+  for (int event = 0; event < 20; ++event) {
+    for (const std::string& key : noted[static_cast<std::size_t>(event) % noted.size()])
+      TsAiPutInt(key, event);
+    TsPutDialogAfresh(1, items[static_cast<std::size_t>(event) % 2], false, reserved);
+    EXPECT_EQ(TsDialogPutWasIncremental(), event > 0 ? 1 : 0) << "event " << event;
+    EXPECT_EQ(TsDialogPutDifferences(dialog, TsPutCallbackKeys), "") << "event " << event;
   }
 }
 
