@@ -76,6 +76,17 @@ constexpr std::array<ListRow, 36> kListIdentTable = {{
     {"FunRSu", "FunRSu", true},
 }};
 
+// No two rows name the same object, so that the search of an object name
+// stops at the first row that has it: CBLIST is called by name for each list
+// a model change marks, five for each variable created.
+constexpr bool objectsDistinct() {
+  for (std::size_t i = 0; i < kListIdentTable.size(); ++i)
+    for (std::size_t j = i + 1; j < kListIdentTable.size(); ++j)
+      if (kListIdentTable[i].object == kListIdentTable[j].object) return false;
+  return true;
+}
+static_assert(objectsDistinct(), "each object names one list row");
+
 // The flags and states one call of CBLIST hands back, in the order the
 // environment receives them.
 struct Answers {
@@ -526,8 +537,12 @@ void CBLIST(std::string_view ACTION, int& STATUS) {
     }
     sideFlags(*row, [&answers](std::string_view name, bool on) { answers.flag(name, on); });
   } else {
-    for (const ListRow& r : kListIdentTable)
-      if (r.object == action) row = &r;
+    for (const ListRow& r : kListIdentTable) {
+      if (r.object == action) {
+        row = &r;
+        break;
+      }
+    }
     if (row == nullptr) {
       MSGPUT("PROGRAMMING ERROR: CBLIST cannot use ACTION:");
       MSGADDTXT(1, action);

@@ -310,6 +310,13 @@ const std::vector<std::string>& ListValues(const MenuItem* list) {
 }
 
 void ListEnsureFresh(const TextList& names) {
+  // A single name (a list box's, at each value the line mode reads for it)
+  // is looked up at once: after a model change every list probed waits, and
+  // a look at each of those costs more than the search for the one named.
+  if (names.size() == 1) {
+    freshen(ListFind(names.front()));
+    return;
+  }
   // Most lists named do not wait: the few that do are looked at first.
   if (!anyNamed(waitingParts(), names)) return;
   // A fill may set the attributes the names were read from: they are

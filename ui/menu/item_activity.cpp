@@ -107,6 +107,8 @@ void refreshToolbar() {
   if (activity().toolbarRefresh) activity().toolbarRefresh();
 }
 
+bool nameIn(const std::string& name, const std::vector<FoldedName>& folded);
+
 // Adds or removes names in a set (and their folded forms) and refreshes what
 // watches them.
 void changeNames(std::vector<std::string>& set, std::vector<FoldedName>& folded, const TextList& names,
@@ -119,7 +121,11 @@ void changeNames(std::vector<std::string>& set, std::vector<FoldedName>& folded,
     bool changed = false;
     if (!add) {
       changed = removeNoCase(set, folded, name);
-    } else if (addNoCase(set, name)) {
+    } else if (!nameIn(name, folded)) {
+      // The folded names answer as the set would (containsNoCase), in a
+      // comparison of words: the lists mark their flags after every change
+      // of the model, nearly always flags that are set already.
+      set.push_back(name);
       folded.push_back(foldedName(name));
       changed = true;
     }
@@ -158,20 +164,25 @@ std::uint64_t foldedHead(const std::string& name, std::size_t& length) {
   return word - (lower >> 2);
 }
 
-// True when some name is in the set whose folded names are given. Equal heads
+// True when the name is in the set whose folded names are given. Equal heads
 // and lengths settle names of up to eight characters; longer ones compare
 // their other characters.
-bool anyNameIn(const TextList& names, const std::vector<FoldedName>& folded) {
-  for (const std::string& name : names) {
-    std::size_t length = 0;
-    const std::uint64_t head = foldedHead(name, length);
-    for (const FoldedName& entry : folded) {
-      if (entry.head != head || entry.text.size() != length) continue;
-      std::size_t i = 8;
-      while (i < length && activityUpper(name[i]) == entry.text[i]) ++i;
-      if (i >= length) return true;
-    }
+bool nameIn(const std::string& name, const std::vector<FoldedName>& folded) {
+  std::size_t length = 0;
+  const std::uint64_t head = foldedHead(name, length);
+  for (const FoldedName& entry : folded) {
+    if (entry.head != head || entry.text.size() != length) continue;
+    std::size_t i = 8;
+    while (i < length && activityUpper(name[i]) == entry.text[i]) ++i;
+    if (i >= length) return true;
   }
+  return false;
+}
+
+// True when some name is in the set.
+bool anyNameIn(const TextList& names, const std::vector<FoldedName>& folded) {
+  for (const std::string& name : names)
+    if (nameIn(name, folded)) return true;
   return false;
 }
 

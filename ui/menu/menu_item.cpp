@@ -24,12 +24,11 @@ constexpr std::array<std::string_view, MENU_ITEM_TYPE_COUNT> kItemTypeNames = {
 constexpr std::array<std::string_view, 7> kFieldTypeNames = {"Integer",  "Real",    "Double", "Name",
                                                              "Filename", "Dirname", "Text"};
 
-// The modules in force, one per item type; empty until installed. The
-// generation counts the installs (from 1), so that values read through the
-// modules before an install are read again.
+// The modules in force, one per item type; empty until installed. Their
+// generation (detail::g_itemModulesGeneration) counts the installs (from 1),
+// so that values read through the modules before an install are read again.
 struct ItemModuleTable {
   std::array<ItemTypeModule, MENU_ITEM_TYPE_COUNT> modules{};
-  unsigned generation = 1;
 };
 
 ItemModuleTable& itemModules() {
@@ -231,11 +230,15 @@ std::uint64_t TsPutReadMark(const MenuItem* item, MarkedPutReads reads) {
 
 // ---- Modules ------------------------------------------------------------------------------
 
+namespace detail {
+unsigned g_itemModulesGeneration = 1;
+}  // namespace detail
+
 void TsSetItemTypeModule(int type, const ItemTypeModule& module) {
   if (type < 0 || type >= MENU_ITEM_TYPE_COUNT) return;
-  ItemModuleTable& table = itemModules();
-  table.modules[static_cast<std::size_t>(type)] = module;
-  if (++table.generation == 0) table.generation = 1;  // 0 marks an item's lists unread
+  itemModules().modules[static_cast<std::size_t>(type)] = module;
+  unsigned& generation = detail::g_itemModulesGeneration;
+  if (++generation == 0) generation = 1;  // 0 marks an item's lists unread
 }
 
 const ItemTypeModule& TsItemTypeModule(int type) {
@@ -677,13 +680,12 @@ namespace {
 // generation). A type without a getter is asked each time, as it reports the
 // call.
 const MenuItem* readLists(const MenuItem* item) {
-  const ItemModuleTable& table = itemModules();
-  if (item->listsModules == table.generation && item->listsPart == item->part.get()) return item;
+  if (detail::itemListsKept(item)) return item;
   if (TsItemTypeModule(item->type).getAttrib == nullptr) return nullptr;
   item->listsList = getOrEmpty(item, ATTR_LIST).texts;
   item->listsNotFromList = getOrEmpty(item, ATTR_NOTFROMLIST).texts;
   item->listsPart = item->part.get();
-  item->listsModules = table.generation;
+  item->listsModules = detail::g_itemModulesGeneration;
   return item;
 }
 
@@ -703,10 +705,10 @@ const TextList& keptList(const MenuItem* item, int attribute, TextList MenuItem:
 
 }  // namespace
 
-const TextList& TsItemListRef(const MenuItem* item) {
+const TextList& detail::itemListRead(const MenuItem* item) {
   return keptList(item, ATTR_LIST, &MenuItem::listsList);
 }
-const TextList& TsItemNotFromListRef(const MenuItem* item) {
+const TextList& detail::itemNotFromListRead(const MenuItem* item) {
   return keptList(item, ATTR_NOTFROMLIST, &MenuItem::listsNotFromList);
 }
 TextList TsItemList(const MenuItem* item) { return TsItemListRef(item); }

@@ -517,11 +517,29 @@ MenuItem* TsItemChoice(const MenuItem* item);
 std::string TsItemValueText(const MenuItem* item);
 TextList TsItemList(const MenuItem* item);
 TextList TsItemNotFromList(const MenuItem* item);
+namespace detail {
+// The module table's generation (MenuItem::listsModules) and the reads of
+// the two lists through the type's module. The dialogs ask both of every
+// item at each opening and update, nearly always of an item whose kept lists
+// hold: that test is made where they are asked, without a call.
+extern unsigned g_itemModulesGeneration;
+const TextList& itemListRead(const MenuItem* item);
+const TextList& itemNotFromListRead(const MenuItem* item);
+inline bool itemListsKept(const MenuItem* item) {
+  return item != nullptr && item->listsModules == g_itemModulesGeneration &&
+         item->listsPart == item->part.get();
+}
+}  // namespace detail
+
 // The same values without a copy, for the many reads that only test them or
 // read them once. The reference holds until the item's next attribute set or
 // read of these; a caller that runs callbacks while it uses them copies them.
-const TextList& TsItemListRef(const MenuItem* item);
-const TextList& TsItemNotFromListRef(const MenuItem* item);
+inline const TextList& TsItemListRef(const MenuItem* item) {
+  return detail::itemListsKept(item) ? item->listsList : detail::itemListRead(item);
+}
+inline const TextList& TsItemNotFromListRef(const MenuItem* item) {
+  return detail::itemListsKept(item) ? item->listsNotFromList : detail::itemNotFromListRead(item);
+}
 // Any attribute by number: the value's integer word (flags, counts) or 0 when
 // the type does not have it.
 int TsItemAttr(const MenuItem* item, int attribute);

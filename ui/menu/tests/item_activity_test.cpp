@@ -102,6 +102,9 @@ TEST_F(ItemActivityTest, ConditionNamesCompareAsTheStringKit) {
     const int same = SkEqualNoCase(pair[0], pair[1]);
     EXPECT_EQ(TsIfFlagOk(item), same) << pair[0] << " / " << pair[1];
     EXPECT_EQ(TsIfAppStateOk(item), same) << pair[0] << " / " << pair[1];
+    // A name the set holds already is not added again.
+    TsSetAppStates({pair[0]}, false);
+    EXPECT_EQ(TsAppStates().size(), same == 1 ? 1U : 2U) << pair[0] << " / " << pair[1];
     TsClrAppFlags({pair[0]}, false);
     EXPECT_EQ(TsAppFlags().size(), same == 1 ? 0U : 1U) << pair[0] << " / " << pair[1];
   }
