@@ -737,16 +737,6 @@ int TsIsAncestor(const MenuItem* item, const MenuItem* other) {
   return 0;
 }
 
-MenuItem* TsNextInDialog(MenuItem* item) {
-  if (item == nullptr) return nullptr;
-  if (item->firstChild != nullptr && !isDialogContainer(item->firstChild)) return item->firstChild;
-  for (MenuItem* up = item; up != nullptr; up = up->parent) {
-    if (up != item && isDialogContainer(up)) return nullptr;  // never climbs past a dialog
-    if (up->next != nullptr) return up->next;
-  }
-  return nullptr;
-}
-
 const std::string& TsItemLabel(const MenuItem* item) {
   static const std::string kNoLabel;
   if (item == nullptr || item->label.empty()) return kNoLabel;

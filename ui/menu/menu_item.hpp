@@ -556,7 +556,20 @@ const std::string& TsItemLabel(const MenuItem* item);
 MenuItem* TsEnclosingDialog(MenuItem* item);
 MenuItem* TsEnclosingDialogOrAtt(MenuItem* item);
 int TsIsAncestor(const MenuItem* item, const MenuItem* other);
-MenuItem* TsNextInDialog(MenuItem* item);
+// Inline: the callbacks walk a dialog item by item several times an event.
+inline MenuItem* TsNextInDialog(MenuItem* item) {
+  const auto isDialog = [](const MenuItem* box) {
+    return box->type == ITEM_DIALOGBOX || box->type == ITEM_ATTDIALOGBOX;
+  };
+  if (item == nullptr) return nullptr;
+  if (item->firstChild != nullptr && !isDialog(item->firstChild)) return item->firstChild;
+  if (item->next != nullptr) return item->next;
+  for (MenuItem* up = item->parent; up != nullptr; up = up->parent) {
+    if (isDialog(up)) return nullptr;  // never climbs past a dialog
+    if (up->next != nullptr) return up->next;
+  }
+  return nullptr;
+}
 
 // ---- Copies followed by the description's reader ------------------------------------
 
