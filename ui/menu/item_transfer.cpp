@@ -1,6 +1,10 @@
 // The value transfers between controls, items and the key/value buffer.
 #include "ui/menu/item_transfer.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "base/messages/status_word.hpp"
@@ -153,43 +157,182 @@ MenuItem* menuTarget(MenuItem* child) {
   return child->type == ITEM_PUSHBUTTON && child->firstChild != nullptr ? child->firstChild : child;
 }
 
-// The take of an item below the dialog. Most items take nothing: passed
-// here (takeItem's first test).
-void takeIfAny(MenuItem* item, const TakeReads& reads) {
-  if (!item->ident.empty() && (item->validate != 0 || item->appDef != 0)) takeItem(item, reads);
+// The take's walk over the item's descendants, bottom-up, so that a
+// container sees its children's values (a menu container: its direct
+// children, a button standing for the dialog it opens), one item at a time:
+// down the first children and back up the parent links, a container taken
+// when the walk comes back up to it. Its state between two items lets a walk
+// go on live from any item of a kept order (KeptOrder).
+class TakeWalk {
+ public:
+  explicit TakeWalk(MenuItem* root) : root_(root) {
+    if (isMenuContainer(root)) {
+      child_ = root;
+      stage_ = Stage::Entries;
+    } else {
+      child_ = root->firstChild;
+    }
+  }
+
+  // The next item to take, none at the end; ifAny: taken only when it has
+  // something to take (takeIfAny), else by takeItem. The links are read only
+  // when asked for the next, after the take of the item before.
+  MenuItem* next(bool& ifAny) {
+    for (;;) {
+      switch (stage_) {
+        case Stage::Descend:
+          if (child_ == nullptr) return finish();
+          if (isDialogItem(child_)) {
+            stage_ = Stage::Climb;
+            continue;
+          }
+          if (child_->firstChild != nullptr) {
+            if (!isMenuContainer(child_)) {
+              child_ = child_->firstChild;
+              continue;
+            }
+            entry_ = nullptr;
+            stage_ = Stage::Entries;
+            continue;
+          }
+          stage_ = Stage::Climb;
+          ifAny = true;
+          return child_;
+        case Stage::Entries:
+          entry_ = entry_ == nullptr ? child_->firstChild : entry_->next;
+          if (entry_ != nullptr) {
+            ifAny = false;
+            return menuTarget(entry_);
+          }
+          if (child_ == root_) return finish();
+          stage_ = Stage::Climb;
+          ifAny = true;
+          return child_;
+        case Stage::Climb:
+          if (child_->next == nullptr) {
+            child_ = child_->parent;
+            if (child_ == root_) return finish();
+            ifAny = true;
+            return child_;
+          }
+          child_ = child_->next;
+          stage_ = Stage::Descend;
+          continue;
+        case Stage::End:
+          return nullptr;
+      }
+    }
+  }
+
+ private:
+  enum class Stage : unsigned char { Descend, Entries, Climb, End };
+  MenuItem* finish() {
+    stage_ = Stage::End;
+    return nullptr;
+  }
+  MenuItem* root_;
+  MenuItem* child_ = nullptr;
+  MenuItem* entry_ = nullptr;  // the menu entry taken last (Entries)
+  Stage stage_ = Stage::Descend;
+};
+
+// One item of a kept take order.
+struct TakeStep {
+  MenuItem* item;
+  bool ifAny;
+};
+
+// Takes the item as the walk gave it; true when its take ran (the take of an
+// item may run the type's read, which could link or unlink items).
+// Most items below the dialog take nothing: passed here (takeItem's first
+// test).
+bool takeStep(MenuItem* item, bool ifAny, const TakeReads& reads) {
+  if (item->ident.empty() || (ifAny && item->validate == 0 && item->appDef == 0)) return false;
+  takeItem(item, reads);
+  return true;
 }
 
-// The take over the item's descendants, bottom-up, so that a container sees
-// its children's values (a menu container: its direct children, a button
-// standing for the dialog it opens). A dialog is taken after every callback
-// and holds some forty containers: the tree is walked without recursion,
-// down the first children and back up the parent links, a container taken
-// when the walk comes back up to it.
+// A dialog's take and put orders, kept while the trees keep their shape
+// (TsMenuShape): a dialog is put and taken back at every event, and walking
+// its hundred and more items, most of which take and put nothing, cost more
+// than the transfers. The orders hold every item the walks reach; whether
+// one takes or puts anything is asked at each transfer.
+struct KeptOrder {
+  MenuItem* root = nullptr;
+  int rootType = -1;
+  std::uint64_t shape = 0;
+  bool hasTake = false;
+  bool hasPut = false;
+  std::vector<TakeStep> take;
+  // The walk's state after each step of the take, to go on from live when a
+  // take changes the shape.
+  std::vector<TakeWalk> takeAfter;
+  std::vector<MenuItem*> put;
+};
+
+struct KeptOrders {
+  std::array<KeptOrder, 4> orders;
+  std::size_t nextReplaced = 0;
+};
+
+KeptOrders& keptOrders() {
+  static KeptOrders kept;
+  return kept;
+}
+
+// The kept orders of the dialog, made anew when the shape changed.
+KeptOrder& keptOrder(MenuItem* root) {
+  KeptOrders& kept = keptOrders();
+  const std::uint64_t shape = TsMenuShape();
+  KeptOrder* slot = nullptr;
+  for (KeptOrder& order : kept.orders) {
+    if (order.root != root) continue;
+    if (order.shape == shape && order.rootType == root->type) return order;
+    slot = &order;
+    break;
+  }
+  if (slot == nullptr) {
+    slot = &kept.orders[kept.nextReplaced];
+    kept.nextReplaced = (kept.nextReplaced + 1) % kept.orders.size();
+  }
+  slot->root = root;
+  slot->rootType = root->type;
+  slot->shape = shape;
+  slot->hasTake = false;
+  slot->hasPut = false;
+  return *slot;
+}
+
+void takeLive(TakeWalk walk, const TakeReads& reads) {
+  bool ifAny = false;
+  while (MenuItem* item = walk.next(ifAny)) takeStep(item, ifAny, reads);
+}
+
+// The take over the item's descendants (TakeWalk); a dialog's in its kept
+// order, which the walk goes on from live if a take changes the shape.
 void takeApply(MenuItem* root, const TakeReads& reads) {
-  if (isMenuContainer(root)) {
-    for (MenuItem* child = root->firstChild; child != nullptr; child = child->next)
-      takeItem(menuTarget(child), reads);
+  if (!isDialogItem(root)) {
+    takeLive(TakeWalk(root), reads);
     return;
   }
-  MenuItem* child = root->firstChild;
-  while (child != nullptr) {
-    if (!isDialogItem(child)) {
-      if (child->firstChild != nullptr) {
-        if (!isMenuContainer(child)) {
-          child = child->firstChild;
-          continue;
-        }
-        for (MenuItem* entry = child->firstChild; entry != nullptr; entry = entry->next)
-          takeItem(menuTarget(entry), reads);
-      }
-      takeIfAny(child, reads);
+  KeptOrder& order = keptOrder(root);
+  if (!order.hasTake) {
+    order.take.clear();
+    order.takeAfter.clear();
+    TakeWalk walk(root);
+    bool ifAny = false;
+    while (MenuItem* item = walk.next(ifAny)) {
+      order.take.push_back(TakeStep{item, ifAny});
+      order.takeAfter.push_back(walk);
     }
-    while (child->next == nullptr) {
-      child = child->parent;
-      if (child == root) return;
-      takeIfAny(child, reads);
-    }
-    child = child->next;
+    order.hasTake = true;
+  }
+  const std::uint64_t shape = order.shape;
+  const std::size_t n = order.take.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!takeStep(order.take[k].item, order.take[k].ifAny, reads) || TsMenuShape() == shape) continue;
+    takeLive(order.takeAfter[k], reads);
+    return;
   }
 }
 
@@ -295,12 +438,10 @@ void TsItemTreeTransfer(int mode, MenuItem* item) {
 
 namespace {
 
-// The items put, top-down, walked as the take walks (takeApply): a dialog
-// is put at every event.
-void listPutItems(MenuItem* root, std::vector<MenuItem*>& items) {
-  auto add = [&items](MenuItem* target) {
-    if (!target->ident.empty()) items.push_back(target);
-  };
+// The items the put may list, top-down, walked as the take walks
+// (TakeWalk): a dialog is put at every event. Those with an Ident are put.
+void listPutCandidates(MenuItem* root, std::vector<MenuItem*>& items) {
+  auto add = [&items](MenuItem* target) { items.push_back(target); };
   const auto addMenu = [&add](MenuItem* menu) {
     for (MenuItem* child = menu->firstChild; child != nullptr; child = child->next) add(menuTarget(child));
   };
@@ -326,6 +467,30 @@ void listPutItems(MenuItem* root, std::vector<MenuItem*>& items) {
     }
     child = child->next;
   }
+}
+
+void addWithIdent(const std::vector<MenuItem*>& candidates, std::vector<MenuItem*>& items) {
+  for (MenuItem* item : candidates)
+    if (!item->ident.empty()) items.push_back(item);
+}
+
+// Adds the items put, in a dialog's kept order.
+void listPutItems(MenuItem* root, std::vector<MenuItem*>& items) {
+  if (!isDialogItem(root)) {
+    const std::size_t start = items.size();
+    listPutCandidates(root, items);
+    items.erase(std::remove_if(items.begin() + static_cast<std::ptrdiff_t>(start), items.end(),
+                               [](const MenuItem* item) { return item->ident.empty(); }),
+                items.end());
+    return;
+  }
+  KeptOrder& order = keptOrder(root);
+  if (!order.hasPut) {
+    order.put.clear();
+    listPutCandidates(root, order.put);
+    order.hasPut = true;
+  }
+  addWithIdent(order.put, items);
 }
 
 }  // namespace

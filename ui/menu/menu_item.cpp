@@ -154,7 +154,16 @@ AttrValue attrItem(int attribute, MenuItem* item) {
 
 // ---- Record -------------------------------------------------------------------------------
 
+constinit std::uint64_t menu_detail::g_shape = 1;
+
+namespace {
+
+void shapeChanged() { ++menu_detail::g_shape; }
+
+}  // namespace
+
 MenuItem::~MenuItem() {
+  shapeChanged();
   // The subtree is freed from a work list rather than by recursion, so that
   // no depth of tree can exhaust the stack.
   std::vector<MenuItem*> pending;
@@ -510,6 +519,7 @@ void TsListFlagNamesReset() { flagConditionNames().clear(); }
 void TsMenuItemCopyCommon(const MenuItem* source, MenuItem* copy) {
   if (source == nullptr || copy == nullptr) return;
   copy->type = source->type;
+  shapeChanged();
   copy->label = source->label;
   copy->bitmap = source->bitmap;
   copy->ident = source->ident;
@@ -572,6 +582,7 @@ void TsMenuItemAppend(MenuItem* parent, MenuItem* item) {
 
 void TsMenuItemInsertAfter(MenuItem* parent, MenuItem* after, MenuItem* item) {
   if (parent == nullptr || item == nullptr) return;
+  shapeChanged();
   item->parent = parent;
   if (after == nullptr) {
     item->next = parent->firstChild;
@@ -591,6 +602,7 @@ std::unique_ptr<MenuItem> TsMenuItemUnlink(MenuItem* item) {
   for (MenuItem* child = parent->firstChild; child != nullptr && child != item; child = child->next)
     before = child;
   if (before == nullptr && parent->firstChild != item) return nullptr;  // not among the children
+  shapeChanged();
   if (before == nullptr) {
     parent->firstChild = item->next;
   } else {
@@ -737,16 +749,6 @@ int TsIsAncestor(const MenuItem* item, const MenuItem* other) {
     if (up == other) return 1;
   }
   return 0;
-}
-
-MenuItem* TsNextInDialog(MenuItem* item) {
-  if (item == nullptr) return nullptr;
-  if (item->firstChild != nullptr && !isDialogContainer(item->firstChild)) return item->firstChild;
-  for (MenuItem* up = item; up != nullptr; up = up->parent) {
-    if (up != item && isDialogContainer(up)) return nullptr;  // never climbs past a dialog
-    if (up->next != nullptr) return up->next;
-  }
-  return nullptr;
 }
 
 const std::string& TsItemLabel(const MenuItem* item) {

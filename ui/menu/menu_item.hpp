@@ -482,6 +482,18 @@ void TsListFlagNamesReset();
 void TsMenuItemCopyCommon(const MenuItem* source, MenuItem* copy);
 // Replaces the target's IfState, IfAppState and IfFlag by copies of the source's.
 void TsMenuItemCopyConditions(const MenuItem* source, MenuItem* target);
+// A count that changes whenever an item is linked into a tree or unlinked, an
+// item is freed, or a copy takes its source's type: while it stays, every
+// tree is linked as it was and its items have the types they had, so a walk
+// meets the same items in the same order (the take and the put, which walk
+// a dialog at every event, keep their orders while it stays). The types are
+// given when the items are made; the writes of an item's type elsewhere are
+// undone before anything walks (the description's reader), or are of a
+// tree's root, outside every dialog (the journal dialog's line run).
+namespace menu_detail {
+extern constinit std::uint64_t g_shape;
+}  // namespace menu_detail
+inline std::uint64_t TsMenuShape() { return menu_detail::g_shape; }
 // Makes the item the last child of the parent.
 void TsMenuItemAppend(MenuItem* parent, MenuItem* item);
 // Inserts the item into the parent's children right after the given child
@@ -574,7 +586,20 @@ const std::string& TsItemLabel(const MenuItem* item);
 MenuItem* TsEnclosingDialog(MenuItem* item);
 MenuItem* TsEnclosingDialogOrAtt(MenuItem* item);
 int TsIsAncestor(const MenuItem* item, const MenuItem* other);
-MenuItem* TsNextInDialog(MenuItem* item);
+// Inline: the callbacks walk a dialog item by item several times an event.
+inline MenuItem* TsNextInDialog(MenuItem* item) {
+  const auto isDialog = [](const MenuItem* box) {
+    return box->type == ITEM_DIALOGBOX || box->type == ITEM_ATTDIALOGBOX;
+  };
+  if (item == nullptr) return nullptr;
+  if (item->firstChild != nullptr && !isDialog(item->firstChild)) return item->firstChild;
+  if (item->next != nullptr) return item->next;
+  for (MenuItem* up = item->parent; up != nullptr; up = up->parent) {
+    if (isDialog(up)) return nullptr;  // never climbs past a dialog
+    if (up->next != nullptr) return up->next;
+  }
+  return nullptr;
+}
 
 // ---- Copies followed by the description's reader ------------------------------------
 

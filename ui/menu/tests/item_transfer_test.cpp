@@ -2,8 +2,12 @@
 // which order, and the validation states a take reads back.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/menu/item_activity.hpp"
@@ -205,6 +209,98 @@ TEST_F(ItemTransferTest, TakeAndPutListWalkNestedContainers) {
   EXPECT_EQ(listed, g_transferLog);
   EXPECT_EQ(listed.front(), "put f1");
   EXPECT_EQ(listed.size(), 11U);
+}
+
+// The walks keep a dialog's orders while the trees keep their shape: every
+// link, unlink, freed item and copied type changes it.
+TEST_F(ItemTransferTest, TheShapeChangesWithEveryLinkUnlinkFreeAndCopiedType) {
+  MenuItem* dialog = TsMenuItemNew(mainWindow, ITEM_DIALOGBOX, 0);
+  MenuItem* first = field(dialog, "first");
+  std::unique_ptr<MenuItem> detached;
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"new", [&] { field(dialog, "second"); }},
+      {"unlink", [&] { detached = TsMenuItemUnlink(first); }},
+      {"insert", [&] { TsMenuItemInsertAfter(dialog, nullptr, detached.release()); }},
+      {"free", [&] { TsMenuItemNewDetached(dialog, ITEM_LABEL, 0).reset(); }},
+      {"copied type", [&] { TsMenuItemCopyCommon(dialog, first); }},
+  };
+  for (const auto& [name, change] : changes) {
+    const std::uint64_t before = TsMenuShape();
+    change();
+    EXPECT_NE(TsMenuShape(), before) << name;
+  }
+  // A free alone (its item made and unlinked first).
+  detached = TsMenuItemNewDetached(dialog, ITEM_LABEL, 0);
+  const std::uint64_t before = TsMenuShape();
+  detached.reset();
+  EXPECT_NE(TsMenuShape(), before);
+}
+
+// The kept orders follow a dialog's items linked and unlinked between
+// events, and whether an item takes or puts anything is asked at each one.
+TEST_F(ItemTransferTest, KeptOrdersFollowTheDialogsItems) {
+  MenuItem* dialog = TsMenuItemNew(mainWindow, ITEM_DIALOGBOX, 0);
+  MenuItem* a = field(dialog, "a");
+  a->appDef = 1;
+  MenuItem* b = field(dialog, "b");
+  const auto takeAndList = [&] {
+    g_transferLog.clear();
+    TsItemTreeTransfer(TRANSFER_TAKE, dialog);
+    std::vector<MenuItem*> items;
+    TsItemTreePutItems(dialog, items);
+    for (const MenuItem* item : items) g_transferLog.push_back("list " + item->ident.front());
+    return g_transferLog;
+  };
+  using Log = std::vector<std::string>;
+  EXPECT_EQ(takeAndList(), (Log{"take a", "after 2", "list a", "list b"}));
+  b->appDef = 1;
+  a->ident.clear();
+  EXPECT_EQ(takeAndList(), (Log{"take b", "after 2", "list b"}));
+  a->ident = {"a"};
+  MenuItem* c = field(dialog, "c");
+  c->appDef = 1;
+  EXPECT_EQ(takeAndList(), (Log{"take a", "take b", "take c", "after 2", "list a", "list b", "list c"}));
+  std::unique_ptr<MenuItem> gone = TsMenuItemUnlink(b);
+  EXPECT_EQ(takeAndList(), (Log{"take a", "take c", "after 2", "list a", "list c"}));
+  TsMenuItemInsertAfter(dialog, nullptr, gone.release());
+  EXPECT_EQ(takeAndList(), (Log{"take b", "take a", "take c", "after 2", "list b", "list a", "list c"}));
+}
+
+// A take that links or unlinks items: the take goes on over the dialog as
+// it is linked then, as a walk of the links would.
+MenuItem* g_linkedTo = nullptr;
+std::unique_ptr<MenuItem> g_unlinked;
+void takeAndLink(MenuItem* item) {
+  logTake(item);
+  MenuItem* added = TsMenuItemNew(g_linkedTo, ITEM_INPUTFIELD, FIELD_REAL);
+  added->ident = {"added"};
+  added->appDef = 1;
+  added->aiToItem = logTake;
+}
+void takeAndUnlinkNext(MenuItem* item) {
+  logTake(item);
+  if (item->next != nullptr) g_unlinked = TsMenuItemUnlink(item->next);
+}
+
+TEST_F(ItemTransferTest, ATakeThatChangesTheTreeGoesOnOverItAsLinked) {
+  using Log = std::vector<std::string>;
+  struct Case {
+    ItemOperation take;
+    Log log;
+  };
+  for (const Case& c : {Case{takeAndLink, Log{"take a", "take b", "take c", "take added", "after 2"}},
+                        Case{takeAndUnlinkNext, Log{"take a", "take c", "after 2"}}}) {
+    MenuItem* dialog = TsMenuItemNew(mainWindow, ITEM_DIALOGBOX, 0);
+    MenuItem* a = field(dialog, "a");
+    for (MenuItem* item : {a, field(dialog, "b"), field(dialog, "c")}) item->appDef = 1;
+    TsItemTreeTransfer(TRANSFER_TAKE, dialog);  // the orders are kept
+    a->aiToItem = c.take;
+    g_linkedTo = dialog;
+    g_transferLog.clear();
+    TsItemTreeTransfer(TRANSFER_TAKE, dialog);
+    EXPECT_EQ(g_transferLog, c.log);
+    g_unlinked.reset();
+  }
 }
 
 TEST_F(ItemTransferTest, FetchAndStoreFollowActivity) {
