@@ -563,10 +563,12 @@ void BfKeepIntKeys(std::vector<std::string_view>& keys) {
   // The buffer and its index are found once for all the keys.
   const BfKeyIndex& index = bfKeys(*buffer);
   const auto end = buffer->entries.end();
-  std::erase_if(keys, [&](std::string_view key) {
-    const auto entry = index.find(SkText(key), end);
-    return entry == end || entry->type != BF_INT;
-  });
+  std::size_t kept = 0;
+  for (const std::string_view key : keys) {
+    const auto entry = index.findText(key, end);
+    if (entry != end && entry->type == BF_INT) keys[kept++] = key;
+  }
+  keys.resize(kept);
 }
 
 int BfGetNval(SkText key) {
