@@ -527,11 +527,14 @@ TEST_F(KvBufferTest, AppendEntryAddsAnEmptyEntryOfAKnownType) {
 // An entry appended where one of the same or another type was removed or
 // cleared holds no values, whatever the one before held.
 TEST_F(KvBufferTest, EntriesAppendedAfterRemovalsHoldNoValues) {
+  const std::vector<int> ints = {3, 4};
+  const std::vector<float> floats = {0.5f};
   const std::vector<double> doubles = {1, 2};
   const std::vector<std::string> texts = {"a text longer than sixteen"};
   const std::vector<std::function<void()>> puts = {
-      [] { BfPutInt("gone", 5); },      [] { BfPutRea("gone", 1.5); },      [] { BfPutDbl("gone", 2.5); },
-      [] { BfPutTxt("gone", "text"); }, [&] { BfPutDvc("gone", doubles); }, [&] { BfPutTvc("gone", texts); },
+      [] { BfPutInt("gone", 5); },       [&] { BfPutIvc("gone", ints); },  [] { BfPutRea("gone", 1.5); },
+      [&] { BfPutRvc("gone", floats); }, [] { BfPutDbl("gone", 2.5); },    [&] { BfPutDvc("gone", doubles); },
+      [] { BfPutTxt("gone", "text"); },  [&] { BfPutTvc("gone", texts); },
   };
   const BfValue empty[] = {BfValue(std::in_place_index<0>, 0),    BfValue(std::in_place_index<1>),
                            BfValue(std::in_place_index<2>, 0.0f), BfValue(std::in_place_index<3>),
