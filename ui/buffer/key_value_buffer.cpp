@@ -126,7 +126,7 @@ BfEntry* appendEntry(SkText key, int type, const BfKeyProbe* probe = nullptr) {
         if (!entry.key) {
           entry.key.emplace(key.view());
         } else if (std::string_view(*entry.key) != key.view()) {
-          entry.key->assign(key.view());
+          bfCopyInto(*entry.key, key.view());
         }
       } else {
         entry.key.reset();
