@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,19 @@ struct BfEntry {
   BfValue value;
 };
 
+// Copies text into room, in room's own storage where it fits: emptied
+// first, the room takes the copy without the library's replacement and its
+// test of an overlap, unless the text lies in the room itself.
+inline void bfCopyInto(std::string& room, std::string_view text) {
+  const std::less<const char*> before;
+  if (!before(text.data(), room.data()) && before(text.data(), room.data() + room.capacity() + 1)) {
+    room.assign(text);
+    return;
+  }
+  room.clear();
+  room.append(text);
+}
+
 // The keys of a record of changes, in the order noted, read as a vector of
 // texts. A key noted goes into the room of one noted before the record was
 // cleared: a record is cleared and filled again at every dialog event, and
@@ -71,7 +85,7 @@ class BfChangedKeys {
     } else if (std::string& room = room_[size_]; std::string_view(room) != key) {
       // A record filled again at every event mostly notes the keys it
       // noted before, in the same order: those are kept without a copy.
-      room.assign(key);
+      bfCopyInto(room, key);
     }
     ++size_;
   }

@@ -94,6 +94,17 @@ class BfKeyIndex {
     const Cell& cell = cells_[probe.cell];
     return cell.count != 0 ? cell.first : end;
   }
+  // As find(SkText(key), end), with the key's characters read once both for
+  // the hash and for a zero character, where the text would end: the lists
+  // asked after every event are searched so.
+  Position findText(std::string_view key, Position end) const {
+    if (used_ == 0) return end;
+    bool zero = false;
+    const std::size_t hash = same_.exact ? keyHash<false, true>(key, &zero) : keyHash<true, true>(key, &zero);
+    if (zero) return find(SkText(key), end);
+    const std::size_t at = same_.exact ? cellUnder<true>(key, hash) : cellUnder<false>(key, hash);
+    return cells_[at].count != 0 ? cells_[at].first : end;
+  }
 
  private:
   // A key's cell: the hash of the key (BfKeyIndex::hashOf), its first entry
@@ -155,30 +166,48 @@ class BfKeyIndex {
     hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
     return hash ^ (hash >> 29);
   }
+  // The bytes of the word that are zero, each as its high bit (none when
+  // no byte is zero).
+  static std::uint64_t zeroBytes(std::uint64_t word) { return (word - kBytes) & ~word & (0x80 * kBytes); }
   // The key read eight characters at a time; a shorter rest, or a short
   // key, read in overlapping pieces that depend on its characters and length
   // alone, without the library call a copy of a length known only here
-  // would cost. Folded, each piece has a to z taken as A to Z.
-  template <bool Fold>
-  static std::size_t keyHash(std::string_view key) {
+  // would cost. Folded, each piece has a to z taken as A to Z. The pieces
+  // hold every character: Zero sets *zero when one of them is a zero
+  // character.
+  template <bool Fold, bool Zero = false>
+  static std::size_t keyHash(std::string_view key, [[maybe_unused]] bool* zero = nullptr) {
     const auto piece = [](std::uint64_t word) { return Fold ? capitals(word) : word; };
     const char* text = key.data();
     const std::size_t size = key.size();
     std::uint64_t hash = size;
+    std::uint64_t zeros = 0;
     if (size >= 8) {
       std::size_t at = 0;
-      for (; at + 8 <= size; at += 8) hash = mixed(hash, piece(load<std::uint64_t>(text + at)));
-      if (at < size) hash = mixed(hash, piece(load<std::uint64_t>(text + size - 8)));
+      for (; at + 8 <= size; at += 8) {
+        const std::uint64_t word = load<std::uint64_t>(text + at);
+        if constexpr (Zero) zeros |= zeroBytes(word);
+        hash = mixed(hash, piece(word));
+      }
+      if (at < size) {
+        const std::uint64_t word = load<std::uint64_t>(text + size - 8);
+        if constexpr (Zero) zeros |= zeroBytes(word);
+        hash = mixed(hash, piece(word));
+      }
     } else if (size >= 4) {
       const std::uint64_t word =
           load<std::uint32_t>(text) | (std::uint64_t{load<std::uint32_t>(text + size - 4)} << 32);
+      if constexpr (Zero) zeros = zeroBytes(word);
       hash = mixed(hash, piece(word));
     } else if (size > 0) {
       const std::uint64_t word = std::uint64_t{static_cast<unsigned char>(text[0])} |
                                  (std::uint64_t{static_cast<unsigned char>(text[size / 2])} << 8) |
                                  (std::uint64_t{static_cast<unsigned char>(text[size - 1])} << 16);
+      // The bytes above the three characters are not zero characters.
+      if constexpr (Zero) zeros = zeroBytes(word | ~std::uint64_t{0xFFFFFF});
       hash = mixed(hash, piece(word));
     }
+    if constexpr (Zero) *zero = zeros != 0;
     return static_cast<std::size_t>(hash);
   }
   // Room for one more key, cells placed again by their hashes when the

@@ -33,25 +33,34 @@ std::optional<std::string> ownCopy(SkText text) {
   return std::string(text.view());
 }
 
-// An entry's values before anything is stored: the alternative of its type.
-BfValue emptyValueOf(int type) {
+// An entry's values before anything is stored: the alternative of its type,
+// made in place.
+void makeEmpty(BfValue& value, int type) {
   switch (type) {
     case BF_INT:
-      return BfValue(std::in_place_index<0>, 0);
+      value.emplace<0>(0);
+      break;
     case BF_IVC:
-      return BfValue(std::in_place_index<1>);
+      value.emplace<1>();
+      break;
     case BF_REA:
-      return BfValue(std::in_place_index<2>, 0.0f);
+      value.emplace<2>(0.0f);
+      break;
     case BF_RVC:
-      return BfValue(std::in_place_index<3>);
+      value.emplace<3>();
+      break;
     case BF_DBL:
-      return BfValue(std::in_place_index<4>, 0.0);
+      value.emplace<4>(0.0);
+      break;
     case BF_DVC:
-      return BfValue(std::in_place_index<5>);
+      value.emplace<5>();
+      break;
     case BF_TXT:
-      return BfValue(std::in_place_index<6>);
+      value.emplace<6>();
+      break;
     default:
-      return BfValue(std::in_place_index<7>);
+      value.emplace<7>();
+      break;
   }
 }
 
@@ -73,19 +82,27 @@ BfEntry* findCurrent(SkText key, BfKeyProbe& probe) {
 }
 
 // Frees an entry's values; the count becomes 0. The values are then those
-// of emptyValueOf(entry.type), which a scalar number (the markers' values)
-// comes to in place.
+// makeEmpty makes: a scalar number (the markers' values) comes to them in
+// place, and a text or vector is freed in its own alternative.
 void freeValues(BfEntry& entry) {
   entry.count = 0;
-  if (int* number = std::get_if<0>(&entry.value); number != nullptr && entry.type == BF_INT) {
-    *number = 0;
-  } else if (float* real = std::get_if<2>(&entry.value); real != nullptr && entry.type == BF_REA) {
-    *real = 0.0f;
-  } else if (double* dbl = std::get_if<4>(&entry.value); dbl != nullptr && entry.type == BF_DBL) {
-    *dbl = 0.0;
-  } else {
-    entry.value = emptyValueOf(entry.type);
+  BfValue& value = entry.value;
+  if (value.index() + 1 != static_cast<std::size_t>(entry.type)) {
+    makeEmpty(value, entry.type);
+    return;
   }
+  std::visit(
+      [](auto& held) {
+        using Held = std::remove_reference_t<decltype(held)>;
+        if constexpr (std::is_arithmetic_v<Held>) {
+          held = Held{};
+        } else if constexpr (std::is_same_v<Held, std::optional<std::string>>) {
+          held.reset();
+        } else {
+          Held().swap(held);
+        }
+      },
+      value);
 }
 
 // probe: the search of the key in the current buffer that found none, the
@@ -109,15 +126,15 @@ BfEntry* appendEntry(SkText key, int type, const BfKeyProbe* probe = nullptr) {
         if (!entry.key) {
           entry.key.emplace(key.view());
         } else if (std::string_view(*entry.key) != key.view()) {
-          entry.key->assign(key.view());
+          bfCopyInto(*entry.key, key.view());
         }
       } else {
         entry.key.reset();
       }
-      // An entry made or taken from the spares holds the values of
-      // emptyValueOf(entry.type) (freeValues), which need not be made again
-      // for the same type.
-      if (entry.type != type) entry.value = emptyValueOf(type);
+      // An entry made or taken from the spares holds the values makeEmpty
+      // makes for entry.type (freeValues), which need not be made again for
+      // the same type.
+      if (entry.type != type) makeEmpty(entry.value, type);
       entry.type = type;
       entry.count = 0;
       if (probe != nullptr) {
@@ -563,10 +580,12 @@ void BfKeepIntKeys(std::vector<std::string_view>& keys) {
   // The buffer and its index are found once for all the keys.
   const BfKeyIndex& index = bfKeys(*buffer);
   const auto end = buffer->entries.end();
-  std::erase_if(keys, [&](std::string_view key) {
-    const auto entry = index.find(SkText(key), end);
-    return entry == end || entry->type != BF_INT;
-  });
+  std::size_t kept = 0;
+  for (const std::string_view key : keys) {
+    const auto entry = index.findText(key, end);
+    if (entry != end && entry->type == BF_INT) keys[kept++] = key;
+  }
+  keys.resize(kept);
 }
 
 int BfGetNval(SkText key) {

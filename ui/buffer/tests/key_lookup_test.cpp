@@ -151,12 +151,19 @@ TEST_F(KeyLookupTest, ManyKeysStayFoundWhileOthersGo) {
 
 // The keys kept as holding integers are those whose first entry, as the walk
 // finds it, is of type INT: entries of a key come under other types too.
-// Every case of every key is asked after each step.
+// Every case of every key is asked after each step, and each key with a zero
+// character after it, before it and inside it, which asks for the key up to
+// that character as every search does.
 TEST_F(KeyLookupTest, KeysKeptAsIntegersAreThoseWhoseFirstEntryIsAnInteger) {
   const std::vector<std::string> pool = keyPool();
   std::vector<std::string> all;
-  for (const std::string& key : pool)
+  for (const std::string& key : pool) {
     for (const std::string& asked : casesOf(key)) all.push_back(asked);
+    const std::string zero(1, '\0');
+    all.push_back(key + zero + "tail");
+    all.push_back(zero + key);
+    all.push_back(key.substr(0, key.size() / 2) + zero + key.substr(key.size() / 2));
+  }
   std::mt19937 random(17);
   Reference reference;
   for (int step = 0; step < 1500; ++step) {
@@ -166,7 +173,7 @@ TEST_F(KeyLookupTest, KeysKeptAsIntegersAreThoseWhoseFirstEntryIsAnInteger) {
     BfKeepIntKeys(keys);
     std::vector<std::string_view> wanted;
     for (const std::string& k : all) {
-      const BfEntry* first = reference.first(k);
+      const BfEntry* first = reference.first(k.substr(0, k.find('\0')));
       if (first != nullptr && first->type == BF_INT) wanted.emplace_back(k);
     }
     ASSERT_EQ(keys, wanted) << "step " << step;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/buffer/tests/buffer_test_support.hpp"
@@ -527,11 +529,14 @@ TEST_F(KvBufferTest, AppendEntryAddsAnEmptyEntryOfAKnownType) {
 // An entry appended where one of the same or another type was removed or
 // cleared holds no values, whatever the one before held.
 TEST_F(KvBufferTest, EntriesAppendedAfterRemovalsHoldNoValues) {
+  const std::vector<int> ints = {3, 4};
+  const std::vector<float> floats = {0.5f};
   const std::vector<double> doubles = {1, 2};
   const std::vector<std::string> texts = {"a text longer than sixteen"};
   const std::vector<std::function<void()>> puts = {
-      [] { BfPutInt("gone", 5); },      [] { BfPutRea("gone", 1.5); },      [] { BfPutDbl("gone", 2.5); },
-      [] { BfPutTxt("gone", "text"); }, [&] { BfPutDvc("gone", doubles); }, [&] { BfPutTvc("gone", texts); },
+      [] { BfPutInt("gone", 5); },       [&] { BfPutIvc("gone", ints); },  [] { BfPutRea("gone", 1.5); },
+      [&] { BfPutRvc("gone", floats); }, [] { BfPutDbl("gone", 2.5); },    [&] { BfPutDvc("gone", doubles); },
+      [] { BfPutTxt("gone", "text"); },  [&] { BfPutTvc("gone", texts); },
   };
   const BfValue empty[] = {BfValue(std::in_place_index<0>, 0),    BfValue(std::in_place_index<1>),
                            BfValue(std::in_place_index<2>, 0.0f), BfValue(std::in_place_index<3>),
@@ -554,6 +559,25 @@ TEST_F(KvBufferTest, EntriesAppendedAfterRemovalsHoldNoValues) {
         BfBufClear();
       }
     }
+  }
+}
+
+// A key put where an entry was removed takes the removed entry's room; a key
+// that is a part of that room's own text (a view kept of the removed key) is
+// still copied whole, wherever it starts and ends in it.
+TEST_F(KvBufferTest, AKeyInsideTheRoomOfARemovedKeyIsPutWhole) {
+  const std::string removed = "a removed key long enough for a room of its own";
+  for (const auto& [start, length] : {std::pair{0, 9}, {2, 7}, {10, 38}, {0, 48}, {47, 1}, {5, 0}}) {
+    ASSERT_EQ(BfPutInt(removed, 1), 0);
+    const BfEntry* entry = BfFindEntry(removed);
+    ASSERT_NE(entry, nullptr);
+    const std::string_view room = *entry->key;
+    BfDelete(removed);
+    const std::string wanted =
+        removed.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+    ASSERT_EQ(BfPutInt(room.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length)), 2), 0);
+    EXPECT_EQ(entryList(), (std::vector<std::pair<std::string, int>>{{wanted, BF_INT}})) << start;
+    BfBufClear();
   }
 }
 
