@@ -2,6 +2,8 @@
 // markers, and the values as texts by field type.
 #include "ui/output/value_transfer.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -18,26 +20,33 @@
 namespace kestra {
 namespace {
 
-// The marker key of a key, made in ROOM; none for a missing key. Every
-// value put or removed makes a marker key, so each routine keeps its own
-// room instead of allocating one a call (a routine that asks another for a
-// marker uses a room apart from that routine's).
-// A room serves one prefix, given at its every use: from its first use on it
-// begins with the prefix, which stays, and only the key is copied after it.
-const std::string* markerKey(std::string& room, std::string_view prefix, SkText key) {
-  if (!key) return nullptr;
-  if (room.size() >= prefix.size()) {
-    room.resize(prefix.size());
-  } else {
-    room.assign(prefix);
+// The marker key of a key with the prefix, made on the stack (a long one in
+// a string): every value put or removed, and every held check, makes one.
+// Its text, made once, serves both the check and the put.
+class MarkerKey {
+ public:
+  MarkerKey(std::string_view prefix, std::string_view key) {
+    const std::size_t size = prefix.size() + key.size();
+    if (size <= room_.size()) {
+      std::copy(key.begin(), key.end(), std::copy(prefix.begin(), prefix.end(), room_.begin()));
+      text_ = SkText(std::string_view(room_.data(), size));
+    } else {
+      long_.assign(prefix).append(key);
+      text_ = SkText(long_);
+    }
   }
-  room.append(key.view());
-  return &room;
-}
+  MarkerKey(const MarkerKey&) = delete;
+  MarkerKey& operator=(const MarkerKey&) = delete;
+  SkText text() const { return text_; }
+
+ private:
+  std::array<char, 64> room_;
+  std::string long_;
+  SkText text_;
+};
 
 void deleteUndefinedMarker(SkText key) {
-  static std::string room;
-  if (const std::string* marker = markerKey(room, TS_UNDEFINED_PREFIX, key)) BfDelete(*marker);
+  if (key) BfDelete(MarkerKey(TS_UNDEFINED_PREFIX, key.view()).text());
 }
 
 // The record of puts kept now, and whether a put of the record is under way
@@ -58,12 +67,10 @@ struct OwnPut {
   OwnPut& operator=(const OwnPut&) = delete;
 };
 
-// Records the operation when a record is kept; true when the put is then
-// not to be made (the record does not execute).
+// Records the operation in the record kept; true when the put is then not
+// to be made (the record does not execute).
 template <typename MakeValue>
-bool recorded(int kind, SkText key, MakeValue&& makeValue) {
-  TsAiPutRecord* record = g_record;
-  if (record == nullptr || g_ownPut > 0) return false;
+bool recordOp(TsAiPutRecord* record, int kind, SkText key, MakeValue&& makeValue) {
   if (!key) {
     record->readsBuffer = true;
     return !record->execute;
@@ -81,6 +88,15 @@ bool recorded(int kind, SkText key, MakeValue&& makeValue) {
   return true;
 }
 
+// Records the operation when a record is kept (most puts are made with
+// none); true when the put is then not to be made.
+template <typename MakeValue>
+inline bool recorded(int kind, SkText key, MakeValue&& makeValue) {
+  TsAiPutRecord* record = g_record;
+  if (record == nullptr || g_ownPut > 0) return false;
+  return recordOp(record, kind, key, std::forward<MakeValue>(makeValue));
+}
+
 // An integer value: most records hold one where the last record held one,
 // and it is then set without the variant's destruction and making anew.
 void setInt(BfValue& value, int n) {
@@ -92,6 +108,23 @@ void setInt(BfValue& value, int n) {
 }
 
 void noValue(BfValue& value) { setInt(value, 0); }
+
+// Whether the entry holds the one integer VALUE.
+bool holdsOneInt(const BfEntry* entry, int value) {
+  return entry != nullptr && entry->type == BF_INT && entry->count == 1 &&
+         std::get<int>(entry->value) == value;
+}
+
+// A put whose outcome "Tessel" holds already is not made: the dialog's put
+// before every event leaves most of what a callback puts again (the
+// undefined items, the validation markers, the texts of the last update),
+// and a put of the same value still counts as a change, which the dialog's
+// next put and the take after the callback would follow. What it leaves
+// instead is what the put would: the status word cleared, the XS status 0.
+int heldAlready() {
+  MSGSTSCLR();
+  return XS_OK;
+}
 
 // A value of alternative N made from the arguments; one held already takes
 // them in its own room (a record is made again at every event, mostly with
@@ -165,6 +198,7 @@ int TsAiPutDbl(SkText key, double value) {
   return putValue(key, [&] { BfPutDbl(key, value); });
 }
 int TsAiPutTxt(SkText key, SkText text) {
+  // A record takes the put whether or not it is made.
   if (recorded(TsAiPutOp::VALUE, key, [&](BfValue& v) {
         auto* held = std::get_if<6>(&v);
         if (held == nullptr) held = &v.emplace<6>();
@@ -179,6 +213,10 @@ int TsAiPutTxt(SkText key, SkText text) {
         }
       }))
     return XS_OK;
+  {
+    const OwnPut own;
+    if (TsAiHoldsText(key, text)) return heldAlready();
+  }
   return putValue(key, [&] { BfPutTxt(key, text); });
 }
 int TsAiPutLog(SkText key, bool flag) { return TsAiPutInt(key, flag ? 1 : 0); }
@@ -236,10 +274,12 @@ int TsAiGetTvc(SkText key, std::vector<std::string>& texts) {
 int TsAiMarkUndefined(SkText key) {
   if (recorded(TsAiPutOp::UNDEFINED, key, noValue)) return XS_OK;
   const OwnPut own;
-  static std::string room;
-  const std::string* marker = markerKey(room, TS_UNDEFINED_PREFIX, key);
-  if (!marker) return XS_MISSING_ARGUMENT;
-  const int status = TsOnTessel([&] { BfPutInt(*marker, 0); });
+  if (!key) return XS_MISSING_ARGUMENT;
+  const MarkerKey marker(TS_UNDEFINED_PREFIX, key.view());
+  TsSelectTessel();
+  // The marker first: a key not undefined mostly has none.
+  if (holdsOneInt(BfFindEntry(marker.text()), 0) && BfFindEntry(key) == nullptr) return heldAlready();
+  const int status = TsOnTessel([&] { BfPutInt(marker.text(), 0); });
   BfDelete(key);
   return status;
 }
@@ -256,18 +296,16 @@ int TsAiIsPresent(SkText key) {
   TsSelectTessel();
   const BfEntry* entry = BfFindEntry(key);
   if (entry != nullptr && entry->count > 0) return 1;
-  static std::string room;
-  const std::string* marker = markerKey(room, TS_UNDEFINED_PREFIX, key);
-  const BfEntry* mark = marker ? BfFindEntry(*marker) : nullptr;
+  if (!key) return 0;
+  const BfEntry* mark = BfFindEntry(MarkerKey(TS_UNDEFINED_PREFIX, key.view()).text());
   return mark != nullptr && mark->count > 0 ? 1 : 0;
 }
 
 std::optional<std::string> TsAiTypeName(SkText key) {
   TsSelectTessel();
   if (auto type = BfGetType(key)) return type;
-  static std::string room;
-  const std::string* marker = markerKey(room, TS_UNDEFINED_PREFIX, key);
-  if (marker && BfFindEntry(*marker) != nullptr) return std::string("UND");
+  if (key && BfFindEntry(MarkerKey(TS_UNDEFINED_PREFIX, key.view()).text()) != nullptr)
+    return std::string("UND");
   return std::nullopt;
 }
 
@@ -277,33 +315,43 @@ bool TsAiHoldsInt(SkText key) {
   return entry != nullptr && entry->type == BF_INT;
 }
 
+bool TsAiHoldsText(SkText key, SkText text) {
+  if (!key || !text) return false;
+  TsSelectTessel();
+  const BfEntry* entry = BfFindEntry(key);
+  if (entry == nullptr || entry->type != BF_TXT || entry->count != 1) return false;
+  const auto& held = std::get<std::optional<std::string>>(entry->value);
+  if (!held || std::string_view(*held) != text.view()) return false;
+  return BfFindEntry(MarkerKey(TS_UNDEFINED_PREFIX, key.view()).text()) == nullptr;
+}
+
 int TsAiPutValidate(SkText key, int value) {
   if (recorded(TsAiPutOp::VALIDATE, key, [&](BfValue& v) { setInt(v, value); })) return XS_OK;
   const OwnPut own;
-  static std::string room;
-  const std::string* marker = markerKey(room, TS_VALIDATE_PREFIX, key);
-  if (!marker) return XS_MISSING_ARGUMENT;
-  return TsOnTessel([&] { BfPutInt(*marker, value); });
+  if (!key) return XS_MISSING_ARGUMENT;
+  const MarkerKey marker(TS_VALIDATE_PREFIX, key.view());
+  TsSelectTessel();
+  if (holdsOneInt(BfFindEntry(marker.text()), value)) return heldAlready();
+  return TsOnTessel([&] { BfPutInt(marker.text(), value); });
 }
 
 int TsAiGetValidate(SkText key) {
-  static std::string room;
-  const std::string* marker = markerKey(room, TS_VALIDATE_PREFIX, key);
-  if (marker) {
+  if (key) {
+    const MarkerKey marker(TS_VALIDATE_PREFIX, key.view());
     // A marker that holds its integer is present, and the get below would
     // find it again, clear the status word and give its value, without a
     // line or a status of its own.
     TsSelectTessel();
-    const BfEntry* entry = BfFindEntry(*marker);
+    const BfEntry* entry = BfFindEntry(marker.text());
     if (entry != nullptr && entry->count > 0 && entry->type == BF_INT) {
       MSGSTSCLR();
       return std::get<int>(entry->value);
     }
-  }
-  if (marker && TsAiIsPresent(*marker)) {
-    int value = 0;
-    TsAiGetInt(*marker, value);
-    return value;
+    if (TsAiIsPresent(marker.text())) {
+      int value = 0;
+      TsAiGetInt(marker.text(), value);
+      return value;
+    }
   }
   return TsAiIsPresent(key) ? -1 : 0;
 }

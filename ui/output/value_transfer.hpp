@@ -118,6 +118,12 @@ int TsOnTessel(Operation&& operation) {
 }
 
 // ---- Puts: remove the undefined marker, put, return the XS status --------------
+// A text put, an undefined marker and a validation marker are not made where
+// "Tessel" holds their outcome already (a text equal to the one held, with
+// no undefined marker; a key undefined already; a validation marker of the
+// same value): they then note no change in the buffer's record of changes
+// (BfRecordChanges) and leave the status word cleared, as the put would.
+// A record of puts takes them all the same.
 
 int TsAiPutInt(SkText key, int value);
 int TsAiPutRea(SkText key, float value);
@@ -158,6 +164,9 @@ int TsAiIsPresent(SkText key);
 // The type name of the key's entry ("INT" ... "TVC"), "UND" when only the
 // undefined marker exists, none when neither exists.
 std::optional<std::string> TsAiTypeName(SkText key);
+// True when "Tessel" holds the text under the key, as a put of it would
+// store it, and no undefined marker of the key: a put of it changes nothing.
+bool TsAiHoldsText(SkText key, SkText text);
 // True when the key holds an integer (TsAiTypeName would say "INT").
 bool TsAiHoldsInt(SkText key);
 // Puts the integer under "TsValidate_" + key; the XS status.

@@ -113,6 +113,12 @@ void XSPLOG(std::string_view key, int logical, int& status) {
 void XSPTXT(std::string_view key, std::string_view text, int& status) {
   const std::string_view k = xsText(key);
   const std::string_view t = xsText(text);
+  // A text held already is not put again (value_transfer.hpp).
+  if (TsAiHoldsText(k, t)) {
+    MSGSTSCLR();
+    status = XS_OK;
+    return;
+  }
   status = xsPut(k, [&] { BfPutTxt(k, t); });
 }
 

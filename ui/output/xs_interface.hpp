@@ -27,7 +27,8 @@ void XSPREA(std::string_view key, float value, int& status);
 void XSPDBL(std::string_view key, double value, int& status);
 // Puts the integer 1 when the logical's lowest bit is set, else 0.
 void XSPLOG(std::string_view key, int logical, int& status);
-// Puts the text without its trailing blanks (XSPTX2: the same).
+// Puts the text without its trailing blanks (XSPTX2: the same); not where
+// "Tessel" holds it already (TsAiHoldsText), as XSPUND and XSPVLD are not.
 void XSPTXT(std::string_view key, std::string_view text, int& status);
 void XSPTX2(std::string_view key, std::string_view text, int& status);
 // Puts the values (n = values.size()) as a vector; stored = n, 0 after an

@@ -137,60 +137,19 @@ int getText(std::string_view key, int width, std::string& text) {
   return status;
 }
 
-namespace {
-
-// The entry of "Tessel" under the marker PREFIX of KEY (selected already),
-// its key made on the stack: the updates ask for markers by the dozen.
-const BfEntry* markerEntry(std::string_view prefix, std::string_view key) {
-  std::array<char, 64> room;
-  if (prefix.size() + key.size() > room.size()) return BfFindEntry(std::string(prefix).append(key));
-  std::copy(key.begin(), key.end(), std::copy(prefix.begin(), prefix.end(), room.begin()));
-  return BfFindEntry(std::string_view(room.data(), prefix.size() + key.size()));
-}
-
-bool holdsInt(const BfEntry* entry, int value) {
-  return entry != nullptr && entry->type == BF_INT && entry->count == 1 &&
-         std::get<int>(entry->value) == value;
-}
-
-// What an XS put not made leaves: the status word cleared, "Tessel" selected.
-int heldAlready() {
-  MSGSTSCLR();
-  return XS_OK;
-}
-
-}  // namespace
-
 int markUndefined(std::string_view key) {
-  // The key as the XS routine keeps it; its marker holds 0 with the key gone.
-  const std::string_view k = BfFieldText(key);
-  TsSelectTessel();
-  if (BfFindEntry(k) == nullptr && holdsInt(markerEntry(TS_UNDEFINED_PREFIX, k), 0)) return heldAlready();
   int status = 0;
   XSPUND(key, status);
   return status;
 }
 
 int putValidation(std::string_view key, int validation) {
-  const std::string_view k = BfFieldText(key);
-  TsSelectTessel();
-  if (holdsInt(markerEntry(TS_VALIDATE_PREFIX, k), validation)) return heldAlready();
   int status = 0;
   XSPVLD(key, validation, status);
   return status;
 }
 
 int putText(std::string_view key, std::string_view text) {
-  // The key and the text as the XS routine keeps them (up to a zero
-  // character), and no undefined marker beside the key.
-  const std::string_view k = BfFieldText(key);
-  const std::string_view t = SkText(BfFieldText(text)).view();
-  TsSelectTessel();
-  const BfEntry* entry = BfFindEntry(k);
-  if (entry != nullptr && entry->type == BF_TXT && entry->count == 1) {
-    const auto& held = std::get<std::optional<std::string>>(entry->value);
-    if (held && *held == t && markerEntry(TS_UNDEFINED_PREFIX, k) == nullptr) return heldAlready();
-  }
   int status = 0;
   XSPTXT(key, text, status);
   return status;

@@ -33,13 +33,8 @@ bool sameUpper(std::string_view text, std::string_view other);
 
 // XSGTXT into a field of WIDTH characters; the text comes back trimmed.
 int getText(std::string_view key, int width, std::string& text);
-// XSPUND, XSPVLD and XSPTXT, made only where "Tessel" does not hold their
-// outcome already. The dialog's put before every event leaves most of what
-// an update puts (the undefined items, the validation markers, the texts of
-// the last update), and a put of the same value still counts as a change,
-// which the dialog's next put and the take after the callback follow. The
-// XS status, as the routine's; one not made leaves the status word cleared,
-// as a made one does.
+// XSPUND, XSPVLD and XSPTXT with their XS status (none is made where
+// "Tessel" holds its outcome already: value_transfer.hpp).
 int markUndefined(std::string_view key);
 int putValidation(std::string_view key, int validation);
 int putText(std::string_view key, std::string_view text);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -377,6 +378,157 @@ TEST_F(XsInterfaceTest, ValidationMarker) {
   ASSERT_NE(BfAppendEntry("TsValidate_E", BF_INT), nullptr);
   XSPINT("E", 1, status);
   EXPECT_EQ(TsAiGetValidate("E"), -1);
+}
+
+// Every entry of "Tessel" in order, with its count and value.
+std::vector<std::string> tesselContents() {
+  TsSelectTessel();
+  std::vector<std::string> out;
+  std::optional<std::string> key;
+  int type = 0;
+  for (bool more = BfFirstEntry(key, type); more; more = BfNextEntry(key, type)) {
+    const BfEntry* entry = BfFindEntry(*key);
+    std::string line = *key + " " + std::to_string(type) + " " + std::to_string(entry->count);
+    if (const int* value = std::get_if<int>(&entry->value)) line += " " + std::to_string(*value);
+    if (const auto* text = std::get_if<std::optional<std::string>>(&entry->value); text && *text)
+      line += " '" + **text + "'";
+    out.push_back(line);
+  }
+  return out;
+}
+
+// The marker and text puts are not made where "Tessel" holds their outcome:
+// from every state of the key and its markers the buffer and the status are
+// those of the put made on the buffer itself, and a change is noted exactly
+// where the put changes something.
+TEST_F(XsInterfaceTest, APutOfWhatIsHeldIsNotMadeAndNotesNoChange) {
+  const auto text = [](const char* key, const char* value) { BfPutTxt(key, value); };
+  const auto integer = [](const char* key, int value) { BfPutInt(key, value); };
+  // The puts made on the buffer itself, as the routines make them.
+  const auto undefinedMade = [] {
+    BfPutInt("TsUndefined_Key", 0);
+    BfDelete("Key");
+  };
+  const auto validationMade = [] { BfPutInt("TsValidate_Key", -1); };
+  const auto textMade = [] {
+    BfPutTxt("Key", "Mean-StD");
+    BfDelete("TsUndefined_Key");
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    std::function<int()> put;
+    std::function<void()> made;
+    bool changes;
+  };
+  const auto xsUndefined = [] {
+    int status = 9;
+    XSPUND("Key  ", status);
+    return status;
+  };
+  const auto xsText = [](const char* value) {
+    return [value] {
+      int status = 9;
+      XSPTXT("Key", value, status);
+      return status;
+    };
+  };
+  const auto aiUndefined = [] { return TsAiMarkUndefined("Key"); };
+  const auto aiValidation = [] { return TsAiPutValidate("Key", -1); };
+  const auto aiText = [] { return TsAiPutTxt("Key", "Mean-StD"); };
+  const std::vector<Case> cases = {
+      {"undefined into an empty buffer", [] {}, aiUndefined, undefinedMade, true},
+      {"undefined already", undefinedMade, aiUndefined, undefinedMade, false},
+      {"undefined already, through XSPUND", undefinedMade, xsUndefined, undefinedMade, false},
+      {"undefined over a value", [&] { text("Key", "x"); }, aiUndefined, undefinedMade, true},
+      {"undefined over a value beside its marker", [&] { text("Key", "x"), integer("TsUndefined_Key", 0); },
+       aiUndefined, undefinedMade, true},
+      {"undefined over an empty entry beside its marker",
+       [&] { BfAppendEntry("Key", BF_INT), integer("TsUndefined_Key", 0); }, aiUndefined, undefinedMade,
+       true},
+      {"undefined over a marker of another value", [&] { integer("TsUndefined_Key", 5); }, aiUndefined,
+       undefinedMade, true},
+      {"undefined over a marker of another type", [&] { text("TsUndefined_Key", "0"); }, aiUndefined,
+       undefinedMade, true},
+      {"validation into an empty buffer", [] {}, aiValidation, validationMade, true},
+      {"validation held", validationMade, aiValidation, validationMade, false},
+      {"validation of another value", [&] { integer("TsValidate_Key", 0); }, aiValidation, validationMade,
+       true},
+      {"validation of another type", [&] { text("TsValidate_Key", "-1"); }, aiValidation, validationMade,
+       true},
+      {"text into an empty buffer", [] {}, aiText, textMade, true},
+      {"text held", textMade, aiText, textMade, false},
+      {"text held, through XSPTXT with trailing blanks", textMade, xsText("Mean-StD  "), textMade, false},
+      {"text held, through XSPTXT with a leading blank", textMade, xsText(" Mean-StD"),
+       [] { BfPutTxt("Key", " Mean-StD"); }, true},
+      {"text of another value", [&] { text("Key", "Mean-CoV"); }, aiText, textMade, true},
+      {"text in another case", [&] { text("Key", "MEAN-STD"); }, aiText, textMade, true},
+      {"text held beside an undefined marker", [&] { textMade(), integer("TsUndefined_Key", 0); }, aiText,
+       textMade, true},
+      {"text over an undefined key", undefinedMade, aiText, textMade, true},
+      {"text over an integer", [&] { integer("Key", 3); }, aiText,
+       [] {
+         BfDelete("TsUndefined_Key");
+         BfPutTxt("Key", "Mean-StD");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    XSCBUF();
+    c.before();
+    const std::vector<std::string> before = tesselContents();
+    MSGSTSSET("TEST", "before", -1, 2);  // a put clears the status word
+    BfChanges changes;
+    TsSelectTessel();
+    BfRecordChanges(&changes);
+    const int status = c.put();
+    int code = 9, level = 9;
+    MSGSTSGET(code, level);
+    TsSelectTessel();
+    BfRecordChanges(nullptr);
+    const std::vector<std::string> after = tesselContents();
+
+    XSCBUF();
+    c.before();
+    MSGSTSCLR();
+    c.made();
+    const int expected = TsXsStatus();
+    EXPECT_EQ(status, expected) << c.what;
+    EXPECT_EQ(code, 0) << c.what;
+    EXPECT_EQ(after, tesselContents()) << c.what;
+    EXPECT_EQ(after != before || c.changes, !changes.keys.empty() || changes.cleared) << c.what;
+    EXPECT_EQ(!changes.keys.empty(), c.changes) << c.what;
+  }
+}
+
+// A record of puts takes a put of what is held all the same, as its own
+// (the check reads "Tessel" for the put, not for the record), while XSPTXT,
+// an XS routine, still marks the record as reading the buffer.
+TEST_F(XsInterfaceTest, ARecordTakesAPutOfWhatIsHeld) {
+  TsAiMarkUndefined("U");
+  TsAiPutValidate("U", 1);
+  TsAiPutTxt("T", "x");
+  const std::vector<std::string> held = tesselContents();
+  TsAiPutRecord record;
+  TsAiRecordPuts(&record);
+  TsAiMarkUndefined("U");
+  TsAiPutValidate("U", 1);
+  TsAiPutTxt("T", "x");
+  TsAiRecordPuts(nullptr);
+  ASSERT_EQ(record.size, 3u);
+  EXPECT_EQ(record.ops[0].kind, TsAiPutOp::UNDEFINED);
+  EXPECT_EQ(record.ops[1].kind, TsAiPutOp::VALIDATE);
+  EXPECT_EQ(record.ops[2].key, "T");
+  EXPECT_FALSE(record.readsBuffer);
+  EXPECT_EQ(tesselContents(), held);
+
+  record.clear();
+  TsAiRecordPuts(&record);
+  int status = 9;
+  XSPTXT("T", "x", status);
+  TsAiRecordPuts(nullptr);
+  EXPECT_EQ(status, XS_OK);
+  EXPECT_TRUE(record.readsBuffer);
 }
 
 TEST_F(XsInterfaceTest, InquiriesByEventKindFlagsAndTypes) {
