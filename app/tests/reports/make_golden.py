@@ -6,10 +6,12 @@ Every line is worked out here from the report rules of the result reports
 union and distribution-simulation tables) and every number from its closed
 form with SciPy; nothing is taken from the program's output. Numbers that a
 simulation draws at random are written as <<FMT|REF|TOL>> fields, with TOL
-K standard errors of the estimate (see compare_reports.py). The program seeds
-its draws afresh on every run and one report holds some sixty such values, so
-K is 4.5 (a false alarm about once in 150000 values) rather than 3 (which
-would fail about one run in six).
+K standard errors of the estimate (a deviation's band the chi distribution's
+quantiles at the same rate; see compare_reports.py). The command files fix
+the seeds, which the program otherwise takes from the clock, so every run draws
+the same numbers. The bands hold for any seeds: one report holds some sixty
+such values, so K is 4.5 (a false alarm about once in 150000 values) rather
+than 3 (which would fail about one seeding in six).
 
 The model (command files in ../data):
   r ~ N(200, 20), s ~ N(150, 10), independent; g(r, s) = r - s; margin m = g.
@@ -339,16 +341,27 @@ def kurtosis_tol(n):
     return 1.5 * K * math.sqrt(24.0 / n)
 
 
+def deviation_field(fmt, sd, n):
+    """The deviation s of a normal sample of n: (n - 1) s^2 / sd^2 is
+    chi-square with n - 1 degrees of freedom, and s lies between its
+    quantiles at each tail's rate of K standard errors of a normal estimate.
+    That band leans to the right of sd; the symmetric sd +- K sd /
+    sqrt(2 (n - 1)) lets twice the rate through above (6.9e-6 for n = 100)."""
+    rate = stats.norm.sf(K)
+    low = sd * math.sqrt(stats.chi2.ppf(rate, n - 1) / (n - 1))
+    high = sd * math.sqrt(stats.chi2.isf(rate, n - 1) / (n - 1))
+    return masked(fmt, (low + high) / 2, (high - low) / 2)
+
+
 def moments_lines(mean, sd, n):
     """The mean and deviation lines with the moments drawn by the simulation:
     tolerances of K standard errors of a normal sample of n."""
     t_mean = K * sd / math.sqrt(n)
-    t_sd = K * sd / math.sqrt(2 * (n - 1))
     t_skew = K * math.sqrt(6.0 / n)
     t_kurt = kurtosis_tol(n)
     return [
         center("Mean        : " + masked("E12.5", mean, t_mean) + "    Skewness: " + masked("E12.5", 0.0, t_skew)),
-        center("Standard-Dev: " + masked("E12.5", sd, t_sd) + "    Kurtosis: " + masked("E12.5", 3.0, t_kurt)),
+        center("Standard-Dev: " + deviation_field("E12.5", sd, n) + "    Kurtosis: " + masked("E12.5", 3.0, t_kurt)),
     ]
 
 
@@ -386,7 +399,7 @@ def distribution_report(name, description, mean, sd, n, rows, word="All", method
                 [
                     "%6d" % k,
                     masked("E12.5", mean, K * sd / math.sqrt(k)),
-                    masked("E12.6", sd, K * sd / math.sqrt(2 * (k - 1))),
+                    deviation_field("E12.6", sd, k),
                     masked("F9.4", 0.0, K * math.sqrt(6.0 / k)),
                     masked("F9.4", 3.0, kurtosis_tol(k) + 6.0 / k),
                 ],
@@ -842,7 +855,7 @@ def discrete_process_report(word, name, description, rows, n, coordinate_line):
         values = [
             f_form(time, 12, 5),
             masked("E12.5", mean, K * sd / math.sqrt(n)),
-            masked("E12.5", sd, K * sd / math.sqrt(2 * (n - 1))),
+            deviation_field("E12.5", sd, n),
             masked("F9.4", 0.0, K * math.sqrt(6.0 / n)),
             masked("F9.4", 3.0, kurtosis_tol(n) + 6.0 / n),
         ]
