@@ -154,11 +154,11 @@ AttrValue attrItem(int attribute, MenuItem* item) {
 
 // ---- Record -------------------------------------------------------------------------------
 
-constinit std::uint64_t menu_detail::g_shape = 1;
+constinit std::uint64_t detail::g_menuShape = 1;
 
 namespace {
 
-void shapeChanged() { ++menu_detail::g_shape; }
+void shapeChanged() { ++detail::g_menuShape; }
 
 }  // namespace
 

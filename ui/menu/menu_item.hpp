@@ -490,10 +490,10 @@ void TsMenuItemCopyConditions(const MenuItem* source, MenuItem* target);
 // given when the items are made; the writes of an item's type elsewhere are
 // undone before anything walks (the description's reader), or are of a
 // tree's root, outside every dialog (the journal dialog's line run).
-namespace menu_detail {
-extern constinit std::uint64_t g_shape;
-}  // namespace menu_detail
-inline std::uint64_t TsMenuShape() { return menu_detail::g_shape; }
+namespace detail {
+extern constinit std::uint64_t g_menuShape;
+}  // namespace detail
+inline std::uint64_t TsMenuShape() { return detail::g_menuShape; }
 // Makes the item the last child of the parent.
 void TsMenuItemAppend(MenuItem* parent, MenuItem* item);
 // Inserts the item into the parent's children right after the given child
