@@ -319,17 +319,8 @@ void putIntsThroughField(int IDTAB, int IAREC, int IDFLD, long long la, std::spa
 }  // namespace
 
 void dsPutInts(int IDTAB, int IAREC, int IDFLD, std::span<const int> values) {
-  const long long la = arrayLength(IDFLD);
-  if (!dsIsKeyKind(FLD(IDFLD, kKDFLD))) {
-    // No key index to move the record in: the values are written straight
-    // into the checked record.
-    int e = 0;
-    const long long c = dsCheckedRecord(IDTAB, IAREC, e);
-    dsCountTranslation();
-    // A field that leaves the page area faults on the read below, as always.
-    if (putPlainInts(IDTAB, c, IDFLD, la, values) >= 0) return;
-  }
-  putIntsThroughField(IDTAB, IAREC, IDFLD, la, values);
+  long long checked = 0;
+  dsPutRecordInts(IDTAB, IAREC, IDFLD, values, checked);
 }
 
 void dsPutRecordInts(int IDTAB, int IAREC, int IDFLD, std::span<const int> values, long long& checked) {
@@ -345,6 +336,9 @@ void dsPutRecordInts(int IDTAB, int IAREC, int IDFLD, std::span<const int> value
       int e = 0;
       c = dsCheckedRecord(IDTAB, IAREC, e);
     }
+    // No key index to move the record in: the values are written straight
+    // into the checked record. A field that leaves the page area faults on
+    // the read below, as always.
     dsCountTranslation();
     const long long after = putPlainInts(IDTAB, c, IDFLD, la, values);
     if (after >= 0) {
