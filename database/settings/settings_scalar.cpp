@@ -2,12 +2,16 @@
 #include "database/settings/settings_scalar.hpp"
 
 #include <array>
+#include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
+#include "database/common_area.hpp"
 #include "database/constants.hpp"
+#include "database/internal.hpp"
 #include "database/records/key_index.hpp"
 #include "database/records/record_access.hpp"
 #include "database/settings/settings_arrays.hpp"
@@ -298,10 +302,103 @@ bool daDoubleAtDefault(std::string_view KEY) {
   fieldGet(n->tab, rec, n->cur, cur);
   return cur == def;
 }
+namespace {
+
+// What a text setting's whole value was read under: where the switch
+// took the read (the current directory, the settings directory, the epoch
+// of the directories) and the write stamps of the two tables that hold the
+// value (its field and the rest of a long text). Every change of a record
+// raises its table's stamp; an opening or a closing, with the rollback of a
+// close, moves the epoch on.
+struct TextReadStamp {
+  long long epoch = -1;
+  long long edits = -1;
+  int checkLevel = -1;
+  int slot = -1;
+  DaSettingsPlace place;
+  int textTab = 0;
+  long long textWrites = -1;
+  int restTab = 0;
+  long long restWrites = -1;
+  bool operator==(const TextReadStamp&) const = default;
+};
+
+TextReadStamp textReadStamp(int textTab, int restTab) {
+  return {dsDirectoryEpoch(),
+          dsDescriptionEdits(),
+          dsCheckLevel(),
+          dsCurrentSlot(),
+          daSettingsPlace(),
+          textTab,
+          dsTableWriteStamp(textTab),
+          restTab,
+          dsTableWriteStamp(restTab)};
+}
+
+// The access counts of the current directory's tables, which the directory
+// keeps in the file.
+std::vector<std::int32_t> accessCounts() {
+  std::vector<std::int32_t> counts;
+  if (dsCurrentSlot() < 1) return counts;
+  const int tables = DCT(kMXTAB);
+  counts.reserve(static_cast<std::size_t>(tables > 0 ? tables : 0));
+  for (int t = 1; t <= tables; ++t) counts.push_back(RCA(t, kNAREC));
+  return counts;
+}
+
+// The last text setting read whole: a dialog reads the same one (the
+// current result's name) at every opening, and nothing changes it between.
+// The accesses its reads counted are counted again at each answer, so that
+// the file's counts are those of the reads.
+struct LastText {
+  bool known = false;
+  TextReadStamp stamp;
+  std::string key;  // normalised
+  std::string text;
+  std::vector<std::pair<int, int>> accesses;  // table, count
+};
+LastText g_lastText;
+
+// The stored text of KEY followed by its rest; false (after the message)
+// when the key is missing.
+bool wholeText(std::string_view KEY, std::string& text) {
+  LastText& last = g_lastText;
+  const std::string key = daNormalKey(KEY, daKeyWidth(DaTab::DCC));
+  if (last.known && last.key == key && last.stamp == textReadStamp(last.stamp.textTab, last.stamp.restTab)) {
+    if (!last.accesses.empty()) {
+      DaSwitch sw;
+      for (const auto& [tab, count] : last.accesses) dsCountAccesses(tab, count);
+    }
+    text = last.text;
+    return true;
+  }
+  last.known = false;
+  // The stamp is taken before the switch, as the next call compares it, and
+  // before the reads, which change nothing.
+  TextReadStamp stamp = textReadStamp(0, 0);
+  std::vector<std::pair<int, int>> accesses;
+  {
+    DaSwitch sw;
+    stamp.textTab = daTableNumbers(DaTab::DCC).tab;
+    stamp.textWrites = dsTableWriteStamp(stamp.textTab);
+    stamp.restTab = daTableNumbers(DaTab::DCA).tab;
+    stamp.restWrites = dsTableWriteStamp(stamp.restTab);
+    const std::vector<std::int32_t> before = accessCounts();
+    if (!getValue(KEY, text)) return false;
+    text += getRest(KEY, kCurrentRest);
+    const std::vector<std::int32_t> after = accessCounts();
+    for (std::size_t t = 0; t < before.size() && t < after.size(); ++t)
+      if (after[t] != before[t]) accesses.emplace_back(static_cast<int>(t) + 1, after[t] - before[t]);
+  }
+  last = {true, stamp, key, text, std::move(accesses)};
+  return true;
+}
+
+}  // namespace
+
 void DAGETC(std::string_view KEY, std::string& VALUE) {
   std::string stored;
-  if (!getValue(KEY, stored)) return;
-  stored += getRest(KEY, kCurrentRest);
+  if (!wholeText(KEY, stored)) return;
   // The caller's width decides: cut, or blank-padded beyond the text.
   stored.resize(VALUE.size(), ' ');
   VALUE = stored;
@@ -309,8 +406,7 @@ void DAGETC(std::string_view KEY, std::string& VALUE) {
 
 std::string daTextValue(std::string_view KEY) {
   std::string stored;
-  if (!getValue(KEY, stored)) return {};
-  stored += getRest(KEY, kCurrentRest);
+  if (!wholeText(KEY, stored)) return {};
   return std::string(trimBlanks(stored));
 }
 

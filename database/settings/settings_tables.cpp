@@ -195,6 +195,8 @@ void DaSettingsReset() {
   g_numbers = DaNumbers{};
 }
 
+DaSettingsPlace daSettingsPlace() { return {g_dir.settingsDirectory, g_dir.switched}; }
+
 const DaTableNumbers& daTableNumbers(DaTab t) {
   resolveNumbers();
   return g_numbers.tables[static_cast<std::size_t>(t)];

@@ -61,6 +61,16 @@ std::string daNormalKey(std::string_view key, int width);
 int daFindKey(const DaTableNumbers& n, std::string_view normalKey, int& IXKEY);
 int daFindKey(const DaTableNumbers& n, std::string_view normalKey);
 
+// Where the settings switch would read from the current directory: the
+// directory it goes to (-1: none recorded) and whether a switch is already
+// made (then it stays where it is). Answers kept across calls compare it.
+struct DaSettingsPlace {
+  int settingsDirectory = -1;
+  bool switched = false;
+  bool operator==(const DaSettingsPlace&) const = default;
+};
+DaSettingsPlace daSettingsPlace();
+
 // Brackets a settings operation: "DA" on construction, "RESET" on every way
 // out of the scope.
 class DaSwitch {

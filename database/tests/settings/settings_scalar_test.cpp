@@ -1,10 +1,12 @@
 // Tests of the scalar settings: define, get, change, reset, reset-all, the
 // existence test and the messages of missing keys, in a database that is
 // closed and opened again.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/messages/messages.hpp"
+#include "database/common_area.hpp"
 #include "database/tests/settings/settings_support.hpp"
 
 namespace kestra {
@@ -327,6 +329,76 @@ TEST_F(SettingsTest, LongTextsAreKeptWhole) {
     EXPECT_EQ(daTextValue(key), c.defaultValue);
   }
   EXPECT_TRUE(lines().empty()) << messages();
+}
+
+// A text setting read again after a change made below the settings
+// routines (the record's field, or the rest of a long text alone) reads the
+// change: no earlier read answers for it.
+TEST_F(SettingsTest, TextReadAgainAfterChangesBelowTheSettingsRoutines) {
+  const std::string longText = std::string(80, 'a') + "tail";
+  int st = -1;
+  DADFTC("WHERE", longText, "KEEP", st);
+  ASSERT_EQ(st, 0);
+  struct Case {
+    std::string_view what;
+    std::function<void()> change;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"the current value's field",
+       [] {
+         const DaTableNumbers& n = daTableNumbers(DaTab::DCC);
+         const int rec = daFindKey(n, padded("WHERE", 16));
+         std::string field = padded(std::string(80, 'b'), 80);
+         int used = 80;
+         DSXCS1(JPUT, n.tab, rec, n.cur, field, used);
+       },
+       std::string(80, 'b') + "tail"},
+      {"the rest alone",
+       [] {
+         const std::string restKey = padded("WHERE", 16) + " CUR+";
+         DADELTA(restKey);
+         const std::vector<std::string> piece = {padded("end", 80)};
+         int status = -1;
+         DAPUTA(restKey, piece, 80, 1, status);
+         EXPECT_EQ(status, 0);
+       },
+       std::string(80, 'b') + "end"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(daTextValue("WHERE").empty());
+    c.change();
+    EXPECT_EQ(daTextValue("WHERE"), c.expected) << c.what;
+    std::string wide(120, '?');
+    DAGETC("WHERE", wide);
+    EXPECT_EQ(wide, padded(c.expected, 120)) << c.what;
+  }
+  EXPECT_TRUE(lines().empty()) << messages();
+}
+
+// The directory keeps every table's access count in the file: a read the
+// last read's answer serves counts what the read itself counted.
+TEST_F(SettingsTest, TextReadAgainCountsTheAccessesOfTheRead) {
+  IC(kICHCK) = 4;
+  int st = -1;
+  DADFTC("COUNTED", std::string(90, 'c'), "KEEP", st);
+  ASSERT_EQ(st, 0);
+  auto counts = [] {
+    std::vector<int> n;
+    for (int t = 1; t <= DCT(kMXTAB); ++t) n.push_back(RCA(t, kNAREC));
+    return n;
+  };
+  auto added = [&counts] {
+    const std::vector<int> before = counts();
+    EXPECT_EQ(daTextValue("COUNTED"), std::string(90, 'c'));
+    std::vector<int> after = counts();
+    for (std::size_t t = 0; t < after.size(); ++t) after[t] -= before[t];
+    return after;
+  };
+  const std::vector<int> read = added();
+  EXPECT_NE(read, std::vector<int>(read.size(), 0));
+  EXPECT_EQ(added(), read);
+  EXPECT_EQ(added(), read);
 }
 
 TEST_F(SettingsTest, ExistenceByKind) {
