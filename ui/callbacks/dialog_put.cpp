@@ -849,6 +849,9 @@ std::uint64_t TsDialogPutLeftAbsentKeys(std::span<const std::string_view> keys, 
   if (!put.valid || keys.size() > 64) return 0;
   hints.answers.resize(keys.size(), 0);
   bool known = false;
+  // The answers as they are until a key is asked for the first time.
+  const DialogPut::Answer* answers = put.answers.data();
+  std::size_t count = put.answers.size();
   std::uint64_t absent = 0;
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const std::string_view key = keys[k];
@@ -860,12 +863,13 @@ std::uint64_t TsDialogPutLeftAbsentKeys(std::span<const std::string_view> keys, 
     // The answer found last for the key is its answer while it is the key's:
     // the answers are noted anew (and may then lie elsewhere) from time to time.
     std::size_t& hint = hints.answers[k];
-    if (hint >= put.answers.size() || put.answers[hint].key.size() != key.size() ||
-        !sameText(put.answers[hint].key, key)) {
+    if (hint >= count || answers[hint].key.size() != key.size() || !sameText(answers[hint].key, key)) {
       hint = answerOf(put, key);
-      if (hint >= put.answers.size()) continue;
+      answers = put.answers.data();
+      count = put.answers.size();
+      if (hint >= count) continue;
     }
-    if (answerAbsent(put.answers[hint])) absent |= std::uint64_t{1} << k;
+    if (answerAbsent(answers[hint])) absent |= std::uint64_t{1} << k;
   }
   return absent;
 }
