@@ -2,7 +2,9 @@
 // activation and the reserved keys of the buffer "Tessel".
 #include "ui/callbacks/callback_protocol.hpp"
 
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -30,6 +32,10 @@ struct CallbackState {
   // HelpItemList while TsCbkHelpList runs.
   std::optional<std::vector<std::string>> helpList;
   int helpListFieldType = FIELD_TEXT;
+  // Where the dialog's put found the answer keys and the defined lists'
+  // Idents last (TsDialogPutLeftAbsentKeys).
+  TsAbsentHints answerHints;
+  TsAbsentHints listHints;
 };
 
 CallbackState& cbk() {
@@ -43,6 +49,12 @@ constexpr const char* kEventSuffix[] = {"+Hlp", "+Acc", "+Upd", "+Fil", "+Pck"};
 constexpr const char* kRemovedKeys[] = {"SetAppState",  "ClrAppState",   "NextCallback", "NextAction",
                                         "OpenDialog",   "UpdateDialog",  "MainTitle",    "JnlFilename",
                                         "JnlOverwrite", "JnlTextReplace"};
+
+// The answer keys a callback may leave, besides a selection's, in the order
+// they are read.
+constexpr std::string_view kAnswerKeys[] = {"SetAppState",  "ClrAppState", "SetAppFlag",   "ClrAppFlag",
+                                            "NextCallback", "NextAction",  "OpenDialog",   "UpdateDialog",
+                                            "MainTitle",    "JnlFilename", "JnlOverwrite", "JnlTextReplace"};
 
 void say(int msgClass, const std::string& text) { TsMenuMessage(msgClass, text); }
 
@@ -196,6 +208,15 @@ void refreshLists(int lineMode, MenuItem* item) {
   ListFillEvent(
       mode, item, [lineMode](MenuItem* list) { fillList(lineMode, list); },
       [](std::vector<std::string_view>& idents) {
+        // The Idents the dialog's put tells "Tessel" lacks (most of them)
+        // are passed first, all of them at once.
+        if (idents.size() <= 64) {
+          const std::uint64_t absent = TsDialogPutLeftAbsentKeys(idents, cbk().listHints);
+          std::size_t kept = 0;
+          for (std::size_t k = 0; k < idents.size(); ++k)
+            if ((absent >> k & 1) == 0) idents[kept++] = idents[k];
+          idents.resize(kept);
+        }
         // Every defined list is asked after every event: the buffer is
         // chosen once for all of them (as TsAiHoldsInt would for each), and
         // the Idents whose entries hold integers are kept with its index
@@ -409,6 +430,16 @@ constexpr TsReservedPut kReservedPut{TsPutCallbackKeys, TsCallbackKeysFollowStat
 void TsGetCallbackKeys(MenuItem* item) {
   CallbackState& state = cbk();
   CallbackAnswers& answers = state.answers;
+  // Most callbacks leave none of the answer keys, which the dialog's put
+  // then tells for all of them at once: the answers are those of no key.
+  constexpr std::uint64_t kAllAbsent = (std::uint64_t{1} << std::size(kAnswerKeys)) - 1;
+  if ((item == nullptr || item->type != ITEM_SELECTION) &&
+      TsDialogPutLeftAbsentKeys(kAnswerKeys, state.answerHints) == kAllAbsent) {
+    TsCallbackAnswersForget();
+    answers.jnlOverwrite = 0;
+    state.flags.replaced = false;
+    return;
+  }
   if (auto names = getTexts("SetAppState"); !names.empty()) TsSetAppStates(names, true);
   if (auto names = getTexts("ClrAppState"); !names.empty()) TsClrAppStates(names, true);
   if (auto names = getTexts("SetAppFlag"); !names.empty()) TsSetAppFlags(names, true);

@@ -2,9 +2,11 @@
 #include "ui/callbacks/dialog_put.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -162,7 +164,7 @@ inline Word wordAt(const char* place) {
 // overlapping the one before): every item's Idents are compared at every
 // event, and a call of the library's comparison costs more than the
 // comparison of an Ident's few words.
-inline bool sameText(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool sameText(std::string_view a, std::string_view b) {
   const std::size_t size = a.size();
   if (size != b.size()) return false;
   const char* x = a.data();
@@ -764,9 +766,12 @@ bool TsDialogPutKnownValidation(const MenuItem* item, int& state) {
   return true;
 }
 
-bool TsDialogPutLeftAbsent(std::string_view key) {
-  DialogPut& put = dialogPut();
-  if (!put.valid || key.starts_with(TS_UNDEFINED_PREFIX) || key.starts_with(TS_VALIDATE_PREFIX)) return false;
+namespace {
+
+// Whether the last put and the buffer's record of its changes since tell
+// what "Tessel" lacks (the put is kept and "Tessel" watched, not cleared);
+// the answers then know what the changes since named. "Tessel" is selected.
+bool absenceKnown(DialogPut& put) {
   TsSelectTessel();
   if (BfChangesRecorded() != &put.changes || put.changes.cleared) return false;
   // The put leaves "Tessel" as a clear, the reserved keys' put and the
@@ -784,9 +789,24 @@ bool TsDialogPutLeftAbsent(std::string_view key) {
       place.named = answersNamed(put, changed);
       place.answersNoted = put.answersNoted;
     }
-    for (std::size_t k = 0; k < put.answers.size(); ++k)
-      if ((place.named >> k & 1) != 0) put.answers[k].absent = false;
+    // Only the answers named are passed: most keys name none.
+    for (std::uint64_t named = place.named; named != 0; named &= named - 1)
+      put.answers[static_cast<std::size_t>(std::countr_zero(named))].absent = false;
   }
+  return true;
+}
+
+// Whether a key is a marker's, which the answers never follow. Most keys
+// are shorter than either prefix.
+[[gnu::always_inline]] inline bool isMarkerKey(std::string_view key) {
+  constexpr std::size_t shortest = std::min(sizeof TS_UNDEFINED_PREFIX, sizeof TS_VALIDATE_PREFIX) - 1;
+  return key.size() >= shortest &&
+         (key.starts_with(TS_UNDEFINED_PREFIX) || key.starts_with(TS_VALIDATE_PREFIX));
+}
+
+// The answer of the key (absenceKnown first), noted when asked for the
+// first time; answers.size() when no more can be noted.
+std::size_t answerOf(DialogPut& put, std::string_view key) {
   // The answers are looked through from the one after the answer found last.
   const std::size_t count = put.answers.size();
   std::size_t found = count;
@@ -798,7 +818,7 @@ bool TsDialogPutLeftAbsent(std::string_view key) {
   if (found == count) {
     // A key asked for the first time since the answers were noted: the
     // places' answers are looked up again for it.
-    if (count >= 64) return false;
+    if (count >= 64) return count;
     DialogPut::Answer asked{std::string(key), TS_UNDEFINED_PREFIX + std::string(key), true, false};
     asked.made = namedIn(put.owner, asked) || namedIn(put.reservedKeys, asked);
     for (std::size_t place = 0; place < put.answersScanned; ++place) {
@@ -810,8 +830,48 @@ bool TsDialogPutLeftAbsent(std::string_view key) {
     ++put.answersNoted;
   }
   put.answerFound = found;
-  const DialogPut::Answer& answer = put.answers[found];
-  return !answer.made && answer.absent;
+  return found;
+}
+
+bool answerAbsent(const DialogPut::Answer& answer) { return !answer.made && answer.absent; }
+
+}  // namespace
+
+bool TsDialogPutLeftAbsent(std::string_view key) {
+  DialogPut& put = dialogPut();
+  if (!put.valid || isMarkerKey(key) || !absenceKnown(put)) return false;
+  const std::size_t found = answerOf(put, key);
+  return found < put.answers.size() && answerAbsent(put.answers[found]);
+}
+
+std::uint64_t TsDialogPutLeftAbsentKeys(std::span<const std::string_view> keys, TsAbsentHints& hints) {
+  DialogPut& put = dialogPut();
+  if (!put.valid || keys.size() > 64) return 0;
+  hints.answers.resize(keys.size(), 0);
+  bool known = false;
+  // The answers as they are until a key is asked for the first time.
+  const DialogPut::Answer* answers = put.answers.data();
+  std::size_t count = put.answers.size();
+  std::uint64_t absent = 0;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const std::string_view key = keys[k];
+    if (isMarkerKey(key)) continue;
+    if (!known) {
+      if (!absenceKnown(put)) return 0;
+      known = true;
+    }
+    // The answer found last for the key is its answer while it is the key's:
+    // the answers are noted anew (and may then lie elsewhere) from time to time.
+    std::size_t& hint = hints.answers[k];
+    if (hint >= count || answers[hint].key.size() != key.size() || !sameText(answers[hint].key, key)) {
+      hint = answerOf(put, key);
+      answers = put.answers.data();
+      count = put.answers.size();
+      if (hint >= count) continue;
+    }
+    if (answerAbsent(answers[hint])) absent |= std::uint64_t{1} << k;
+  }
+  return absent;
 }
 
 int TsDialogPutWasIncremental() { return dialogPut().lastIncremental ? 1 : 0; }

@@ -23,7 +23,11 @@
 // removed answer keys that no one has touched since.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "ui/menu/menu_item.hpp"
 
@@ -58,6 +62,18 @@ bool TsDialogPutKnownValidation(const MenuItem* item, int& state);
 // which makes neither (the key of no item and not a reserved key), and the
 // buffer's record of its changes since, which names neither.
 bool TsDialogPutLeftAbsent(std::string_view key);
+
+// Where TsDialogPutLeftAbsentKeys found the answer of each key of a table
+// last. The keys asked after every event are mostly the same ones: a caller
+// keeps one for each table it asks, and a key is looked for again only when
+// its answer has moved.
+struct TsAbsentHints {
+  std::vector<std::size_t> answers;
+};
+
+// TsDialogPutLeftAbsent of each of up to 64 keys at once (bit k: keys[k]), as
+// it answers them asked one after the other.
+std::uint64_t TsDialogPutLeftAbsentKeys(std::span<const std::string_view> keys, TsAbsentHints& hints);
 
 // Forgets the dialog's last put: the next put is whole.
 void TsDialogPutForget();

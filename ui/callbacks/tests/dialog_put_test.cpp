@@ -3,9 +3,12 @@
 // with the same values as a clear and a whole put give.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -474,6 +477,37 @@ TEST_F(DialogPutTest, TheAnswersAskedForFollowEveryChange) {
       if (!TsDialogPutLeftAbsent(key)) continue;
       ++known;
       EXPECT_EQ(TsAiIsPresent(key), 0) << "event " << n << ": " << key;
+    }
+  }
+  EXPECT_GT(known, 0);
+}
+
+// Keys asked together answer as each asked alone, also after the answers
+// were noted anew in another order (the states change the reserved keys'
+// put), where a callback left a key whose answer lay where another's lies
+// now, and for a marker's key, which is never known absent.
+TEST_F(DialogPutTest, KeysAskedTogetherAnswerAsEachAskedAlone) {
+  const std::vector<std::string_view> table = {"Name", "NextCallback", "NextAction", "Other",
+                                               "TsUndefined_Count"};
+  struct Event {
+    bool busy;
+    const char* left;
+  };
+  const Event events[] = {{false, nullptr}, {true, "NextCallback"}, {false, "NextAction"}, {true, nullptr}};
+  TsAbsentHints hints;
+  int known = 0;
+  for (std::size_t n = 0; n < std::size(events); ++n) {
+    TsClrAppStates({"Busy"}, false);
+    if (events[n].busy) TsSetAppStates({"Busy"}, false);
+    putAfresh(1);
+    if (events[n].left != nullptr) TsAiPutTxt(events[n].left, "left");
+    const std::uint64_t absent = TsDialogPutLeftAbsentKeys(table, hints);
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      const bool together = (absent >> k & 1) != 0;
+      EXPECT_EQ(together, TsDialogPutLeftAbsent(table[k])) << "event " << n << ": " << table[k];
+      if (!together) continue;
+      ++known;
+      EXPECT_EQ(TsAiIsPresent(table[k]), 0) << "event " << n << ": " << table[k];
     }
   }
   EXPECT_GT(known, 0);
