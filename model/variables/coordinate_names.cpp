@@ -22,6 +22,7 @@
 #include "database/records/record_blocks.hpp"
 #include "model_store/field_handles.hpp"
 #include "model_store/model_fields.hpp"
+#include "model/variables/variable_support.hpp"
 
 namespace kestra {
 namespace {
@@ -66,16 +67,8 @@ struct KeysHash {
 // A name's key as the table holds it: the upper-case text, 7 bits a
 // character.
 using NameKey = std::array<char, kWidth>;
-struct NameKeyHash {
-  std::size_t operator()(const NameKey& k) const {
-    return std::hash<std::string_view>{}(std::string_view(k.data(), k.size()));
-  }
-};
 struct KeptNames {
-  long long generation = -1;
-  int tab = -1;
-  long long stamp = -1;
-  bool kept = false;
+  KeptStamp at;
   std::unordered_multiset<std::array<int, 4>, KeysHash> keys;
   // The name keys of every name, each with the four keys of the first name
   // made with it, for the lookup of a name by its text (a function variable's
@@ -83,7 +76,7 @@ struct KeptNames {
   // which they were made. Kept with the keys above while no name is deleted
   // or renamed: those writes do not tell the text they drop.
   bool textsKept = false;
-  std::unordered_map<NameKey, std::array<int, 4>, NameKeyHash> texts;
+  std::unordered_map<NameKey, std::array<int, 4>, KeptKeyHash> texts;
 };
 KeptNames g_kept;
 
@@ -92,36 +85,28 @@ KeptNames* keptNames() {
   KeptNames& k = g_kept;
   const int tab = g_cnIkeys.tab();
   if (tab == -1) return nullptr;
-  const long long stamp = dsTableWriteStamp(tab);
-  if (k.kept && k.generation == pdHandleGeneration() && k.stamp == stamp) return &k;
-  k.kept = false;
+  if (pdKeptHolds(k.at)) return &k;
+  k.at.kept = false;
   k.keys.clear();
   k.textsKept = false;
   k.texts.clear();
   int n = 0;
   DSNREC(tab, n);
   if (n != 0) return nullptr;
-  k.kept = true;
+  k.at = {true, pdHandleGeneration(), tab, dsTableWriteStamp(tab)};
   k.textsKept = true;
-  k.generation = pdHandleGeneration();
-  k.tab = tab;
-  k.stamp = stamp;
   return &k;
 }
 
 // The kept keys when they are those of the table now, else nullptr; nothing
 // is made afresh, nor the table's handle looked up (the kept one is of the
 // model database open).
-const KeptNames* keptNow() {
-  const KeptNames& k = g_kept;
-  if (!k.kept || k.generation != pdHandleGeneration() || k.stamp != dsTableWriteStamp(k.tab)) return nullptr;
-  return &k;
-}
+const KeptNames* keptNow() { return pdKeptHolds(g_kept.at) ? &g_kept : nullptr; }
 
 // After this file's own write of the table: the kept keys (as KEPT found them
 // before it) follow the write.
 void followWrite(KeptNames* kept) {
-  if (kept != nullptr) kept->stamp = dsTableWriteStamp(g_cnIkeys.tab());
+  if (kept != nullptr) kept->at.stamp = dsTableWriteStamp(g_cnIkeys.tab());
 }
 
 // After a deletion or a rename: the kept name keys are no longer those of the
@@ -276,7 +261,7 @@ void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBE
     if (it == kept->texts.end()) return;
     const std::array<int, 4>& first = it->second;
     if (first[0] == kind || first[1] == subkind) {
-      dsCountAccesses(kept->tab, 2);
+      dsCountAccesses(kept->at.tab, 2);
       IAREC = first[2];
       NUMBER = first[3];
       STATUS = 0;
