@@ -20,6 +20,7 @@
 #include "model/list_callback.hpp"
 #include "model/name_lists.hpp"
 #include "model/variables/coordinate_names.hpp"
+#include "model/variables/variable_support.hpp"
 #include "model_store/field_handles.hpp"
 #include "functions/function_options.hpp"
 #include "model_store/record_lookup.hpp"
@@ -693,10 +694,11 @@ TEST_F(VariablesTest, NameLookupCountsTheReadsOfTheNamesItWalks) {
     int record;
     int reads;
   };
-  const std::array<Case, 3> cases = {{
-      {"VAR-COORD", "x", x, 2},   // found at once
-      {"VAR-PARAM", "X", -1, 3},  // X's coordinate name, then a key not equal
-      {"VAR-COORD", "Y", -1, 0},  // no equal key
+  const std::array<Case, 4> cases = {{
+      {"VAR-COORD", "x", x, 2},      // found at once
+      {"VAR-PARAM", "X", -1, 3},     // X's coordinate name, then a key not equal
+      {"VAR-COORD", "Y", -1, 0},     // no equal key
+      {"VAR-COORD", "\xD8", -1, 1},  // X's key in 7 bits, read back unequal
   }};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -761,6 +763,157 @@ TEST_F(VariablesTest, NamesWrittenElsewhereAreSeenBeforeANameIsMade) {
     PDCRCN("VAR-COORD", "1D-VARIABLE", "X", x, -1, status);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(joined(checkModel()), "");
+  }
+}
+
+// A name looked up by its text is found as the table holds it after every
+// write of the names: made again with the same text, deleted, renamed,
+// written by another writer, made of characters of 8 bits (kept in 7), or
+// those of another model database opened.
+TEST_F(VariablesTest, NameLookupFollowsEveryWriteOfTheNames) {
+  ModelField ckey{"COORDNAM.CKEY"};
+  ModelField ikeys{"COORDNAM.IKEYS"};
+  struct Lookup {
+    std::string_view type;
+    std::string_view text;
+    bool ofX;  // the record found: X's, Y's, or none
+    bool ofY;
+  };
+  struct Case {
+    std::string_view change;
+    std::function<void(int x, int y)> write;
+    std::vector<Lookup> lookups;
+  };
+  const auto made = [](int variable, std::string_view text) {
+    int status = 0;
+    PDCRCN("VAR-PARAM", " ", text, variable, 1, status);
+    EXPECT_EQ(status, 0);
+  };
+  const std::vector<Case> cases = {
+      {"made again",
+       [&](int, int y) { made(y, "X"); },
+       {{"VAR-COORD", "X", true, false}, {"VAR-PARAM", "x", false, true}}},
+      {"deleted", [](int x, int) { PDDECN("VAR-COORD", x, -1); }, {{"VAR-COORD", "X", false, false}}},
+      {"renamed",
+       [](int x, int) {
+         int status = 0;
+         PDCHCN("X", "Z", x, status);
+         EXPECT_EQ(status, 0);
+       },
+       {{"VAR-COORD", "X", false, false}, {"VAR-COORD", "Z", true, false}}},
+      {"written elsewhere",
+       [&](int x, int) {
+         for (const int a : modeltest::allRecords("COORDNAM"))
+           if (pdGetInts(ikeys, a, 4) == std::vector<int>{1, 1, x, -1}) pdPutText(ckey, a, "W", 25);
+       },
+       {{"VAR-COORD", "X", false, false}, {"VAR-COORD", "W", true, false}}},
+      {"of 8 bits",
+       [&](int, int y) { made(y, "\xC1\xC2"); },
+       {{"VAR-PARAM", "AB", false, true}, {"VAR-PARAM", "\xC1\xC2", false, false}}},
+      {"another model",
+       [this](int, int) {
+         closeModel();
+         ASSERT_EQ(openModel("names.mod"), 0);
+       },
+       {{"VAR-COORD", "X", false, false}, {"VAR-COORD", "Q", true, false}}},
+  };
+  // The other model, made first, holds Q at the record X takes below.
+  closeModel();
+  newModel("names.mod");
+  const int q = makeNormal("Q", 0.0, 1.0);
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.change);
+    closeModel();
+    newModel("lookup" + std::to_string(k) + ".mod");
+    const int x = makeNormal("X", 0.0, 1.0);
+    const int y = makeNormal("Y", 0.0, 1.0);
+    ASSERT_EQ(x, q);
+    int number = 0;
+    ASSERT_EQ(lookup("VAR-COORD", "X", number), x);
+    c.write(x, y);
+    for (const Lookup& l : c.lookups) {
+      SCOPED_TRACE(l.text);
+      EXPECT_EQ(lookup(l.type, l.text, number), l.ofX ? x : l.ofY ? y : -1);
+    }
+  }
+}
+
+// A parameter given by a variable's name is found as the table holds the
+// variables after every write of them: another variable made, one made or a
+// key written by another writer, a variable deleted, a name of 8-bit
+// characters (kept in 7), or the variables of another model database opened.
+TEST_F(VariablesTest, ParameterVariablesAreFoundAfterEveryWriteOfTheVariables) {
+  enum Found { kNone, kNamed, kX };  // kNamed: the variable the case's write names
+  struct Lookup {
+    std::string_view name;
+    Found found;
+  };
+  struct Case {
+    std::string_view change;
+    std::function<int(int x)> write;  // the variable then named
+    std::vector<Lookup> lookups;
+  };
+  const std::vector<Case> cases = {
+      {"another made", [](int) { return makeNormal("Y", 0.0, 1.0); }, {{"y", kNamed}, {"X", kX}}},
+      {"key written elsewhere",
+       [](int x) {
+         pdPutText(g_varCkey, x, "W", 12);
+         return x;
+       },
+       {{"W", kNamed}, {"X", kNone}}},
+      {"made elsewhere, then another",
+       [](int) {
+         int e = -1;
+         int ierr = 0;
+         DSDYINIT(g_variable.tab(), e, ierr);
+         EXPECT_EQ(ierr, 0);
+         pdPutText(g_varCkey, e, "E", 12);
+         makeNormal("Y", 0.0, 1.0);
+         return e;
+       },
+       {{"E", kNamed}, {"X", kX}}},
+      {"deleted",
+       [](int x) {
+         PDDEVA(x);
+         return x;
+       },
+       {{"X", kNone}}},
+      {"of 8 bits", [](int) { return makeNormal("\xC1Z", 0.0, 1.0); }, {{"AZ", kNamed}, {"\xC1Z", kNamed}}},
+      {"another model",
+       [this](int x) {
+         closeModel();
+         EXPECT_EQ(openModel("variables.mod"), 0);
+         return x;
+       },
+       {{"Q", kNamed}, {"X", kNone}}},
+  };
+  // The other model, made first, holds Q at the record X takes below.
+  closeModel();
+  newModel("variables.mod");
+  const int q = makeNormal("Q", 0.0, 1.0);
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.change);
+    closeModel();
+    newModel("find" + std::to_string(k) + ".mod");
+    const int x = makeNormal("X", 0.0, 1.0);
+    ASSERT_EQ(x, q);
+    const int named = c.write(x);
+    for (const Lookup& l : c.lookups) {
+      SCOPED_TRACE(l.name);
+      const std::array<std::string, 1> parnam = {std::string(l.name)};
+      const std::array<int, 1> coord = {-1};
+      const std::array<double, 1> dbl = {0.0};
+      VariableDefinition v;
+      v.TYPE = "DISTRIBUTION";
+      v.PARNAM = parnam;
+      v.PARCOORD = coord;
+      v.PARDBL = dbl;
+      std::vector<int> refs;
+      EXPECT_EQ(pdResolveParameters(v, refs), l.found != kNone);
+      EXPECT_EQ(refs, std::vector<int>{l.found == kNamed ? named : l.found == kX ? x : -1});
+    }
   }
 }
 

@@ -1,11 +1,14 @@
 // Coordinate and parameter names of variables.
 #include "model/variables/coordinate_names.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "database/records/record_blocks.hpp"
 #include "model_store/field_handles.hpp"
 #include "model_store/model_fields.hpp"
+#include "model/variables/variable_support.hpp"
 
 namespace kestra {
 namespace {
@@ -60,11 +64,19 @@ struct KeysHash {
     return h;
   }
 };
+// A name's key as the table holds it: the upper-case text, 7 bits a
+// character.
+using NameKey = std::array<char, kWidth>;
 struct KeptNames {
-  long long generation = -1;
-  long long stamp = -1;
-  bool kept = false;
+  KeptStamp at;
   std::unordered_multiset<std::array<int, 4>, KeysHash> keys;
+  // The name keys of every name, each with the four keys of the first name
+  // made with it, for the lookup of a name by its text (a function variable's
+  // arguments each look up a name): equal keys keep in the index the order in
+  // which they were made. Kept with the keys above while no name is deleted
+  // or renamed: those writes do not tell the text they drop.
+  bool textsKept = false;
+  std::unordered_map<NameKey, std::array<int, 4>, KeptKeyHash> texts;
 };
 KeptNames g_kept;
 
@@ -73,23 +85,36 @@ KeptNames* keptNames() {
   KeptNames& k = g_kept;
   const int tab = g_cnIkeys.tab();
   if (tab == -1) return nullptr;
-  const long long stamp = dsTableWriteStamp(tab);
-  if (k.kept && k.generation == pdHandleGeneration() && k.stamp == stamp) return &k;
-  k.kept = false;
+  if (pdKeptHolds(k.at)) return &k;
+  k.at.kept = false;
   k.keys.clear();
+  k.textsKept = false;
+  k.texts.clear();
   int n = 0;
   DSNREC(tab, n);
   if (n != 0) return nullptr;
-  k.kept = true;
-  k.generation = pdHandleGeneration();
-  k.stamp = stamp;
+  k.at = {true, pdHandleGeneration(), tab, dsTableWriteStamp(tab)};
+  k.textsKept = true;
   return &k;
 }
+
+// The kept keys when they are those of the table now, else nullptr; nothing
+// is made afresh, nor the table's handle looked up (the kept one is of the
+// model database open).
+const KeptNames* keptNow() { return pdKeptHolds(g_kept.at) ? &g_kept : nullptr; }
 
 // After this file's own write of the table: the kept keys (as KEPT found them
 // before it) follow the write.
 void followWrite(KeptNames* kept) {
-  if (kept != nullptr) kept->stamp = dsTableWriteStamp(g_cnIkeys.tab());
+  if (kept != nullptr) kept->at.stamp = dsTableWriteStamp(g_cnIkeys.tab());
+}
+
+// After a deletion or a rename: the kept name keys are no longer those of the
+// table.
+void dropTexts(KeptNames* kept) {
+  if (kept == nullptr) return;
+  kept->textsKept = false;
+  kept->texts.clear();
 }
 
 // The name of (kind, variable, number) with subkind 0, 1 or 2, tried in turn.
@@ -133,6 +158,11 @@ void createName(const std::array<int, 4>& keys, std::string_view TEXT, int& STAT
          lckey);
   dsCountAccesses(tab, 2);
   if (kept != nullptr) kept->keys.insert(keys);
+  if (kept != nullptr && kept->textsKept) {
+    NameKey stored;
+    for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<char>(ckey[i] & 0x7F);
+    kept->texts.try_emplace(stored, keys);
+  }
   followWrite(kept);
 }
 
@@ -219,6 +249,25 @@ void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBE
   }
   STATUS = -1;
   const std::string key = pdUpperKey(TEXT, kWidth);
+  // The kept name keys answer for a text of 7-bit characters (another one
+  // equals no key read back): no equal name, or a first one of the type,
+  // which the walk below reads twice (its key, then its four keys).
+  if (const KeptNames* kept = keptNow();
+      kept != nullptr && kept->textsKept &&
+      std::none_of(key.begin(), key.end(), [](char c) { return (c & 0x80) != 0; })) {
+    NameKey wanted;
+    std::copy_n(key.begin(), wanted.size(), wanted.begin());
+    const auto it = kept->texts.find(wanted);
+    if (it == kept->texts.end()) return;
+    const std::array<int, 4>& first = it->second;
+    if (first[0] == kind || first[1] == subkind) {
+      dsCountAccesses(kept->at.tab, 2);
+      IAREC = first[2];
+      NUMBER = first[3];
+      STATUS = 0;
+      return;
+    }
+  }
   int ixkey = 0;
   int a = -1;
   DSFINDC(g_cnCkey.tab(), g_cnCkey.fld(), key, ixkey, a);
@@ -267,6 +316,7 @@ void PDDECN(std::string_view KIND, int IAREC, int NUMBER) {
   const int a = findName(kind, IAREC, NUMBER, subkind);
   if (a == -1) return;
   DSRECDD(g_cnCkey.tab(), a);
+  dropTexts(kept);
   if (kept != nullptr) {
     const auto it = kept->keys.find({kind, subkind, IAREC, NUMBER});
     if (it != kept->keys.end()) kept->keys.erase(it);
@@ -314,6 +364,7 @@ void PDCHCN(std::string_view OLDNAME, std::string_view NEWNAME, int IAREC, int& 
     for (int i = 1; i <= dim; ++i) rename(1, i);
   }
   for (int k = 1; k <= npar; ++k) rename(2, k);
+  dropTexts(kept);
   followWrite(kept);
 }
 

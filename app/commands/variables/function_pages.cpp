@@ -1,14 +1,18 @@
 // The "Function", "Time" and "Generated" pages: a variable that is the value
 // of a function of the model, the time of a process analysis, and a variable
 // whose distribution is generated from another variable.
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "app/commands/variables/page_support.hpp"
 #include "app/commands/variables/variable_dialogs.hpp"
 #include "base/messages/messages.hpp"
+#include "database/records/record_access.hpp"
 #include "functions/function_identification.hpp"
 #include "functions/model_records.hpp"
+#include "model_store/field_handles.hpp"
 #include "model_store/record_lookup.hpp"
 #include "model_store/record_presence.hpp"
 #include "model/variables/variable_change.hpp"
@@ -33,13 +37,75 @@ bool identify(std::string_view name, std::string_view kind, int record, Function
   return ierr == 0;
 }
 
+// The fields fnIdentifyFunction reads of a FUNCTION record, each in one
+// counted record access.
+constexpr std::array<std::string_view, 5> kIdentityFields = {"FUNCTION.SUBLIB", "FUNCTION.FUNCNO",
+                                                             "FUNCTION.NARG", "FUNCTION.DIM", "FUNCTION.FOP"};
+
+// The function the list box names, as last looked up and identified. The
+// list box keeps its function from one creation to the next (a library
+// function when none was chosen), and every opening of the dialog updates
+// this page: the lookup and the identification would be made afresh at every
+// command. They read only the FUNCTION table, so the answers hold while it is
+// not written and the same model database is open; an identification kept
+// counts the record reads it made (the option types it also reads are not
+// counted, nor used here).
+struct KeptFunction {
+  long long generation = -1;
+  int tab = -1;
+  long long stamp = -1;
+  std::string name;
+  int found = -1;
+  bool identified = false;
+  int reads = 0;
+  FunctionId id;
+};
+KeptFunction g_keptFunction;
+
+// The kept answers for the function NAME when they are those of the model
+// now, else nullptr (and nothing kept).
+KeptFunction* keptFunction(std::string_view name) {
+  KeptFunction& k = g_keptFunction;
+  int tab = -1, fld = -1;
+  if (!fnField("FUNCTION.CKEY", tab, fld)) return nullptr;
+  const long long stamp = dsTableWriteStamp(tab);
+  if (k.generation == pdHandleGeneration() && k.tab == tab && k.stamp == stamp && k.name == name) return &k;
+  k = KeptFunction{};
+  k.generation = pdHandleGeneration();
+  k.tab = tab;
+  k.stamp = stamp;
+  k.name = name;
+  k.found = fnFindFunction(name);
+  return &k;
+}
+
+// fnFindFunction(NAME).
+int findFunction(std::string_view name) {
+  const KeptFunction* k = keptFunction(name);
+  return k != nullptr ? k->found : fnFindFunction(name);
+}
+
 // The same for the function NAME whose record FOUND has been looked up
 // already (-1: none, which PIFUID then reports): a page update runs at every
 // opening of the dialog and needs the lookup once.
 bool identifyFound(std::string_view name, int found, FunctionId& id) {
   if (found == -1) return identify(name, "FUNCTION", -1, id);
+  KeptFunction* k = keptFunction(name);
+  if (k != nullptr && k->found == found && k->identified) {
+    dsCountAccesses(k->tab, k->reads);
+    id = k->id;
+    return true;
+  }
   int sublib = 0, funcno = 0, nopt = 0;
   fnIdentifyFunction(found, id.dim, sublib, funcno, id.narg, nopt);
+  if (k != nullptr && k->found == found) {
+    // A field the dictionary lacks is not read.
+    int t = -1, f = -1;
+    k->reads = static_cast<int>(std::count_if(kIdentityFields.begin(), kIdentityFields.end(),
+                                              [&](std::string_view n) { return fnField(n, t, f); }));
+    k->identified = true;
+    k->id = id;
+  }
   return true;
 }
 
@@ -100,7 +166,7 @@ void CBCRFV(std::string_view ACTION, int& STATUS) {
       STATUS = markAll(0, 0, 0);
       return;
     }
-    const int found = fnFindFunction(function);
+    const int found = findFunction(function);
     if (action == "Cre+Var+Fun+Upd" && found == -1) {
       STATUS = markAll(0, 0, 0);
       return;
@@ -122,7 +188,7 @@ void CBCRFV(std::string_view ACTION, int& STATUS) {
     // update has dropped. Any other name that is no function goes to the
     // filler, which says so.
     FunctionId id;
-    const int found = fnFindFunction(function);
+    const int found = findFunction(function);
     const bool exists = found != -1;
     int validity = 0;
     XSGVLD("ArgVal", validity, status);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/commands/variables/tests/dialog_fixture.hpp"
+#include "database/common_area.hpp"
+#include "functions/model_records.hpp"
 #include "model/events.hpp"
 #include "model_store/model_fields.hpp"
 #include "model_store/record_lookup.hpp"
@@ -75,6 +77,50 @@ TEST_F(FunctionPagesTest, ArgumentItemsFollowTheFunction) {
   EXPECT_EQ(create("Cre+Var+Fun+Nam+Upd"), 1);
   ASSERT_EQ(create("Cre+Var+Fun+Arg+Fil"), 0);
   EXPECT_EQ(fills, (std::vector<std::string>{"FUNCTION-ARG|NOSUCH|ArgVal"}));
+}
+
+// Every opening of the dialog updates the page for the function its list box
+// keeps. What the update finds follows a write of that function's record and
+// another model database opened, and every update reads the function's record
+// as often.
+TEST_F(FunctionPagesTest, OpeningFollowsTheFunctionKept) {
+  struct Case {
+    const char* step;
+    int argVal;  // validation of the named list: -1 the function names its arguments
+    int dim;     // validation of "Dim": -1 the dimension is free
+  };
+  const auto opening = [&](const Case& c) {
+    const int functions = modeltest::fnTable("FUNCTION");
+    const int before = RCA(functions, kNAREC);
+    ASSERT_EQ(create("Cre+Var+Fun+Upd"), 0) << c.step << messages();
+    EXPECT_EQ(RCA(functions, kNAREC) - before, 5) << c.step;
+    EXPECT_EQ(validation("ArgVal"), c.argVal) << c.step;
+    EXPECT_EQ(validation("ArgVec"), c.argVal == -1 ? 0 : -1) << c.step;
+    EXPECT_EQ(validation("Dim"), c.dim) << c.step;
+  };
+  // The other database, made first: its FUNCTION table is not written after
+  // the writes of this one below.
+  closeModel();
+  newModel("other.mod");
+  modeltest::makeFunction("LIMIT", 1, 2);
+  closeModel();
+  ASSERT_EQ(openModel(), 0) << messages();
+  head("Y", "Function");
+  put("Func", "LIMIT");
+  opening({"first", -1, 0});
+  opening({"again", -1, 0});
+  const int limit = fnFindFunction("LIMIT");
+  fnPutInt("FUNCTION.NARG", limit, 0);
+  fnPutInt("FUNCTION.DIM", limit, 0);
+  opening({"written", 0, -1});
+  closeModel();
+  ASSERT_EQ(openModel("other.mod"), 0) << messages();
+  opening({"other database", -1, 0});
+  // A function this database lacks: the opening takes none.
+  put("Func", "ANYARG");
+  EXPECT_EQ(create("Cre+Var+Fun+Upd"), 0) << messages();
+  EXPECT_EQ(validation("ArgVal"), 0);
+  EXPECT_EQ(validation("Dim"), 0);
 }
 
 TEST_F(FunctionPagesTest, FunctionVariableIsCreatedShownAndChanged) {
