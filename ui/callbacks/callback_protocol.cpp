@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "base/tables/page_writer.hpp"
@@ -39,7 +41,7 @@ CallbackState& cbk() {
   return state;
 }
 
-constexpr const char* kEventSuffix[] = {"+Hlp", "+Acc", "+Upd", "+Fil", "+Pck"};
+constexpr std::string_view kEventSuffix[] = {"+Hlp", "+Acc", "+Upd", "+Fil", "+Pck"};
 
 // Keys removed before every callback, so that only its own answers are read.
 constexpr const char* kRemovedKeys[] = {"SetAppState",  "ClrAppState",   "NextCallback", "NextAction",
@@ -338,20 +340,22 @@ int TsCallByName(std::string_view name, std::string_view actionText) {
 namespace {
 
 std::size_t actionTextLength(const MenuItem* item, int event) {
-  std::size_t length = std::string_view(kEventSuffix[event]).size();
+  std::size_t length = kEventSuffix[event].size();
   for (const MenuItem* up = item; up != nullptr; up = up->parent) length += up->actTxt.size();
   return length;
 }
 
 // The item's part and its parents' parts before it, copied into the room of
-// the full length (actionTextLength) from its end.
+// the full length (actionTextLength) from its end; most parents have none.
 void writeActionText(const MenuItem* item, int event, std::span<char> room) {
   const std::string_view suffix = kEventSuffix[event];
   std::size_t end = room.size() - suffix.size();
-  suffix.copy(room.data() + end, suffix.size());
+  std::memcpy(room.data() + end, suffix.data(), suffix.size());
   for (const MenuItem* up = item; up != nullptr; up = up->parent) {
-    end -= up->actTxt.size();
-    up->actTxt.copy(room.data() + end, up->actTxt.size());
+    const std::size_t size = up->actTxt.size();
+    if (size == 0) continue;
+    end -= size;
+    std::memcpy(room.data() + end, up->actTxt.data(), size);
   }
 }
 
