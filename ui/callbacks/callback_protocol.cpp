@@ -2,10 +2,14 @@
 // activation and the reserved keys of the buffer "Tessel".
 #include "ui/callbacks/callback_protocol.hpp"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "base/tables/page_writer.hpp"
@@ -43,7 +47,7 @@ CallbackState& cbk() {
   return state;
 }
 
-constexpr const char* kEventSuffix[] = {"+Hlp", "+Acc", "+Upd", "+Fil", "+Pck"};
+constexpr std::string_view kEventSuffix[] = {"+Hlp", "+Acc", "+Upd", "+Fil", "+Pck"};
 
 // Keys removed before every callback, so that only its own answers are read.
 constexpr const char* kRemovedKeys[] = {"SetAppState",  "ClrAppState",   "NextCallback", "NextAction",
@@ -354,24 +358,39 @@ int TsCallByName(std::string_view name, std::string_view actionText) {
   return status;
 }
 
+namespace {
+
+std::size_t actionTextLength(const MenuItem* item, int event) {
+  std::size_t length = kEventSuffix[event].size();
+  for (const MenuItem* up = item; up != nullptr; up = up->parent) length += up->actTxt.size();
+  return length;
+}
+
+// The item's part and its parents' parts before it, copied into the room of
+// the full length (actionTextLength) from its end; most parents have none.
+void writeActionText(const MenuItem* item, int event, std::span<char> room) {
+  const std::string_view suffix = kEventSuffix[event];
+  std::size_t end = room.size() - suffix.size();
+  std::memcpy(room.data() + end, suffix.data(), suffix.size());
+  for (const MenuItem* up = item; up != nullptr; up = up->parent) {
+    const std::size_t size = up->actTxt.size();
+    if (size == 0) continue;
+    end -= size;
+    std::memcpy(room.data() + end, up->actTxt.data(), size);
+  }
+}
+
+}  // namespace
+
 std::string TsCbkActionTxt(const MenuItem* item, int event) {
   if (event < CBK_HLP || event > CBK_PCK) {
     say(OUT_ERROR, "TsCbkActionTxt called with unknown callback type\n");
     return "";
   }
-  // The item's part and its parents' parts before it, copied into one text
-  // of the full length from its end: every fill and update asks for its
-  // action text.
-  const std::string_view suffix = kEventSuffix[event];
-  std::size_t length = suffix.size();
-  for (const MenuItem* up = item; up != nullptr; up = up->parent) length += up->actTxt.size();
-  std::string text(length, ' ');
-  std::size_t end = length - suffix.size();
-  suffix.copy(text.data() + end, suffix.size());
-  for (const MenuItem* up = item; up != nullptr; up = up->parent) {
-    end -= up->actTxt.size();
-    up->actTxt.copy(text.data() + end, up->actTxt.size());
-  }
+  // Made in one text of the full length: every update asks for its action
+  // text.
+  std::string text(actionTextLength(item, event), ' ');
+  writeActionText(item, event, text);
   return text;
 }
 
@@ -588,7 +607,19 @@ int TsCbkFill(int lineMode, MenuItem* item) {
   item->fillWaiting = false;
   (void)lineMode;
   if (isListBox(item)) TsAiMarkUndefined(identOf(item));
-  const int status = TsCallByName(item->cbkFil, TsCbkActionTxt(item, CBK_FIL));
+  // The action text is made on the stack when it fits: every update of a
+  // dialog fills its lists, each with its action text.
+  std::array<char, 96> room;
+  std::string made;
+  std::span<char> action;
+  if (const std::size_t length = actionTextLength(item, CBK_FIL); length <= room.size()) {
+    action = std::span<char>(room).first(length);
+  } else {
+    made.assign(length, ' ');
+    action = made;
+  }
+  writeActionText(item, CBK_FIL, action);
+  const int status = TsCallByName(item->cbkFil, std::string_view(action.data(), action.size()));
   if (status != 0) {
     say(OUT_ERROR,
         "        TsCbkFill: Error returned from application call back : " + TsItemLabel(item) + "\n");

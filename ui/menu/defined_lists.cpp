@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "base/text/string_kit.hpp"
@@ -86,10 +87,46 @@ bool anyNamed(const std::vector<const DefineListPart*>& parts, const TextList& n
 struct SortedUnion {
   std::vector<std::string> joined;
   std::vector<std::string> sorted;
+  // The lists it was last found or made for while a list's dependants
+  // refreshed, and the count of values taken then (DependantsRefresh).
+  std::vector<const std::vector<std::string>*> parts;
+  std::uint64_t confirmedAt = 0;
 };
 constexpr std::size_t kSortedUnions = 4;
 std::array<SortedUnion, kSortedUnions> g_sortedUnions;
 std::size_t g_nextSortedUnion = 0;
+
+// While a list's dependants refresh after it took its values, every
+// dependant of a list of thousands of names asks for the same union: one
+// found or made for a dependant serves the next that names the same lists
+// without a comparison of every value, as long as no list has taken values
+// (a dependant's refresh may fill a list that waits) and no list part has
+// ended since. Counted from 1, so that a union never confirmed (0) is never
+// taken so.
+struct DependantsRefresh {
+  bool active = false;
+  std::uint64_t valuesTaken = 1;
+};
+
+// Never destroyed: list parts held by other static objects end after it.
+DependantsRefresh& dependantsRefresh() {
+  static auto* refresh = new DependantsRefresh();
+  return *refresh;
+}
+
+struct RefreshingDependants {
+  bool outer = dependantsRefresh().active;
+  RefreshingDependants() { dependantsRefresh().active = true; }
+  ~RefreshingDependants() { dependantsRefresh().active = outer; }
+  RefreshingDependants(const RefreshingDependants&) = delete;
+  RefreshingDependants& operator=(const RefreshingDependants&) = delete;
+};
+
+void confirmUnion(SortedUnion& u, const std::vector<const std::vector<std::string>*>& parts) {
+  const DependantsRefresh& refresh = dependantsRefresh();
+  u.parts = parts;
+  u.confirmedAt = refresh.active ? refresh.valuesTaken : 0;
+}
 
 // Whether the parts, one after the other, are the values joined. A list box
 // refreshed after each fill of a list of thousands of names would otherwise
@@ -116,13 +153,22 @@ std::vector<std::string> joinedParts(const std::vector<const std::vector<std::st
 std::vector<std::string> sortedUnion(const std::vector<const std::vector<std::string>*>& parts,
                                      std::size_t size) {
   if (size < 2) return joinedParts(parts, size);
-  for (const SortedUnion& u : g_sortedUnions)
-    if (joinsTo(parts, size, u.joined)) return u.sorted;
+  if (const DependantsRefresh& refresh = dependantsRefresh(); refresh.active) {
+    for (const SortedUnion& u : g_sortedUnions)
+      if (u.confirmedAt == refresh.valuesTaken && u.parts == parts) return u.sorted;
+  }
+  for (SortedUnion& u : g_sortedUnions) {
+    if (joinsTo(parts, size, u.joined)) {
+      confirmUnion(u, parts);
+      return u.sorted;
+    }
+  }
   SortedUnion& u = g_sortedUnions[g_nextSortedUnion];
   g_nextSortedUnion = (g_nextSortedUnion + 1) % kSortedUnions;
   u.joined = joinedParts(parts, size);
   u.sorted = u.joined;
   SkSortNatural(u.sorted);
+  confirmUnion(u, parts);
   return u.sorted;
 }
 
@@ -185,6 +231,8 @@ DefineListPart::DefineListPart(const DefineListPart& other)
 }
 
 DefineListPart::~DefineListPart() {
+  // A part made later at the same place is another list.
+  ++dependantsRefresh().valuesTaken;
   if (!filled_) forget(unfilledParts(), this);
   if (stale_) forget(waitingParts(), this);
 }
@@ -366,6 +414,7 @@ std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType) 
 
 void ListTakeValues(MenuItem* list, int status, std::vector<std::string> values, int printSwitch) {
   auto* own = list->partAs<DefineListPart>();
+  ++dependantsRefresh().valuesTaken;
   own->values.clear();
   if (status != 0 && status != 1) {
     if (printSwitch > 0) TsMenuMessage(1, "Error from ListVecAiToItem\n");
@@ -375,6 +424,7 @@ void ListTakeValues(MenuItem* list, int status, std::vector<std::string> values,
   if (own->fieldType == FIELD_NAME) SkSortNatural(own->values);
   const std::string ident = list->ident.empty() ? std::string() : list->ident.front();
   addPending(own->values.empty() ? listState().pendingEmpty : listState().pendingWithValues, ident);
+  const RefreshingDependants refreshing;
   for (MenuItem* dependant : own->dependants) {
     if (dependant->vecAiToItem != nullptr) dependant->vecAiToItem(dependant);
   }

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <variant>
@@ -25,13 +26,17 @@ namespace {
 // Its text, made once, serves both the check and the put.
 class MarkerKey {
  public:
-  MarkerKey(std::string_view prefix, std::string_view key) {
-    const std::size_t size = prefix.size() + key.size();
+  // The prefix is one of the constant prefixes, whose length the copy knows.
+  template <std::size_t N>
+  MarkerKey(const char (&prefix)[N], std::string_view key) {
+    constexpr std::size_t length = N - 1;
+    const std::size_t size = length + key.size();
     if (size <= room_.size()) {
-      std::copy(key.begin(), key.end(), std::copy(prefix.begin(), prefix.end(), room_.begin()));
+      std::memcpy(room_.data(), prefix, length);
+      if (!key.empty()) std::memcpy(room_.data() + length, key.data(), key.size());
       text_ = SkText(std::string_view(room_.data(), size));
     } else {
-      long_.assign(prefix).append(key);
+      long_.assign(prefix, length).append(key);
       text_ = SkText(long_);
     }
   }

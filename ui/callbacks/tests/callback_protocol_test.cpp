@@ -290,6 +290,23 @@ TEST_F(CallbackProtocolTest, FillErrorIsReportedAndTheListStillTakesItsValues) {
   EXPECT_EQ(g_slots, std::vector<std::string>{"take Variables"});
 }
 
+TEST_F(CallbackProtocolTest, FillCallsWithTheActionTextOfAnyLength) {
+  // Short texts are made on the stack and long ones in a string: both reach
+  // the callback whole, also at the edge of the stack's room (96).
+  const std::string fragments[] = {"", "+Lst", "+" + std::string(84, 'L'), "+" + std::string(85, 'L'),
+                                   "+" + std::string(200, 'M')};
+  for (const std::string& fragment : fragments) {
+    g_calls.clear();
+    MenuItem* list = TsMenuItemNew(dialog, ITEM_LISTBOX, FIELD_NAME);
+    list->ident = {"Vars"};
+    list->actTxt = fragment;
+    list->cbkFil = "FILLVARS";
+    EXPECT_EQ(TsCbkFill(1, list), 0);
+    EXPECT_EQ(g_calls, std::vector<std::string>{"FILLVARS(Set+Tit" + fragment + "+Fil)"}) << fragment.size();
+    TsMenuItemUnlink(list);
+  }
+}
+
 TEST_F(CallbackProtocolTest, OpeningADialogRunsItsUpdateThenItsFills) {
   dialog->cbkUpd = "UPD";
   MenuItem* list = TsMenuItemNew(dialog, ITEM_LISTBOX, FIELD_NAME);

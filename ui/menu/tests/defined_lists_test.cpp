@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -288,6 +290,66 @@ TEST_F(DefinedListsTest, UnionsFollowEveryChangeOfTheirLists) {
     const std::vector<std::string> want = {"b", "x2", "x10", "y" + std::to_string(k)};
     EXPECT_EQ(ListUnionValues({"One", "Two"}, fieldType), want) << k;
     EXPECT_EQ(ListUnionValues({"Two", "One"}, fieldType), want) << k;
+  }
+}
+
+// While a list's dependants refresh, a union found for one serves the next
+// without a comparison of the values; a list that takes values, or whose
+// part is made anew at its place, in between shows in the next union all
+// the same.
+TEST_F(DefinedListsTest, DependantsSeeTheChangesMadeWhileTheyRefresh) {
+  static std::function<void(MenuItem * one)> change;
+  static MenuItem* one = nullptr;
+  static bool armed = false;
+  static std::vector<std::string> firstShown, secondShown;
+  struct Case {
+    const char* what;
+    std::function<void(MenuItem* one)> change;
+    std::vector<std::string> second;
+  };
+  const Case cases[] = {
+      {"a list takes values",
+       [](MenuItem* list) {
+         ListTakeValues(list, 0, {"x4", "x3"}, 1);
+       },
+       {"a", "b", "x3", "x4"}},
+      {"a list's part is made anew",
+       [](MenuItem* list) {
+         auto* part = list->partAs<DefineListPart>();
+         part->~DefineListPart();
+         new (part) DefineListPart();
+         part->owner = list;
+         part->fieldType = FIELD_NAME;
+       },
+       {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    one = makeList("One", FIELD_NAME);
+    MenuItem* two = makeList("Two", FIELD_NAME);
+    MenuItem* first = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+    MenuItem* second = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+    // The first dependant takes the union, then makes the change.
+    first->vecAiToItem = [](MenuItem*) {
+      if (!armed) return;
+      armed = false;
+      int fieldType = 0;
+      firstShown = ListUnionValues({"One", "Two"}, fieldType);
+      change(one);
+    };
+    second->vecAiToItem = [](MenuItem*) {
+      int fieldType = 0;
+      secondShown = ListUnionValues({"One", "Two"}, fieldType);
+    };
+    // The last registered refreshes first.
+    ListRegisterDependant(second, {"One", "Two"});
+    ListRegisterDependant(first, {"One", "Two"});
+    ListTakeValues(one, 0, {"x10", "x2"}, 1);
+    change = c.change;
+    armed = true;
+    ListTakeValues(two, 0, {"b", "a"}, 1);
+    EXPECT_EQ(firstShown, (std::vector<std::string>{"a", "b", "x2", "x10"})) << c.what;
+    EXPECT_EQ(secondShown, c.second) << c.what;
+    for (MenuItem* item : {first, second, one, two}) TsMenuItemUnlink(item);
   }
 }
 

@@ -95,6 +95,29 @@ TEST_F(XsInterfaceTest, APutOnAnUndefinedKeyRemovesItsMarker) {
   EXPECT_EQ(TsAiIsPresent("X1"), 0);
 }
 
+TEST_F(XsInterfaceTest, MarkersOfKeysOfAnyLengthAreMadeAndRemoved) {
+  // A marker key is made on the stack up to 64 characters and in a string
+  // beyond: the prefix "TsUndefined_" (12) with keys about that edge.
+  for (const std::size_t length :
+       {std::size_t{1}, std::size_t{51}, std::size_t{52}, std::size_t{53}, std::size_t{120}}) {
+    const std::string key(length, 'k');
+    const std::string marker = "TsUndefined_" + key;
+    EXPECT_EQ(TsAiPutInt(key, 3), XS_OK) << length;
+    EXPECT_EQ(TsAiMarkUndefined(key), XS_OK) << length;
+    TsSelectTessel();
+    const BfEntry* mark = BfFindEntry(marker);
+    ASSERT_NE(mark, nullptr) << length;
+    EXPECT_EQ(mark->type, BF_INT) << length;
+    EXPECT_EQ(BfFindEntry(key), nullptr) << length;
+    EXPECT_EQ(TsAiTypeName(key), std::optional<std::string>("UND")) << length;
+    EXPECT_EQ(TsAiIsPresent(key), 1) << length;
+    EXPECT_EQ(TsAiPutInt(key, 4), XS_OK) << length;
+    TsSelectTessel();
+    EXPECT_EQ(BfFindEntry(marker), nullptr) << length;
+    EXPECT_EQ(TsAiTypeName(key), std::optional<std::string>("INT")) << length;
+  }
+}
+
 TEST_F(XsInterfaceTest, TesselComparesKeysExactlyAndAnAbsentKeyAnswersOne) {
   int status = 9;
   XSPINT("Count", 3, status);
