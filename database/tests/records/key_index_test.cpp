@@ -1096,3 +1096,32 @@ TEST_F(KeyIndexTreeTest, NamesGivenInTurnMoveByTheSearchesWays) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// A new record's entry goes in last by the way kept from the one before, and
+// is sought there by that way. A key change that moves another entry into the
+// last leaf (from the first: [1 2 3 4][5 6 7 8][9 10] becomes [1 3 4][5 6 7 8]
+// [9 10 100]) leaves that way's leaf with another first position and fill:
+// the searches that look at the last position first find the moved key there,
+// and the records made after it take their places after it.
+TEST_F(KeyIndexTreeTest, AnEntryMovedIntoTheLastLeafIsFoundThere) {
+  newDatabase();
+  TreeTable t = defineTreeTable(4);
+  endSchema();
+  std::vector<int> made;
+  for (int k = 0; k < 10; ++k) made.push_back(t.create());
+  ASSERT_EQ(dsGetInt(t.tab, made[1], t.num), 2);
+  t.setNum(made[1], 100);
+  int ix = 0;
+  int found = -1;
+  DSFINDI(t.tab, t.num, 100, ix, found);
+  EXPECT_EQ(ix, 10);
+  EXPECT_EQ(found, made[1]);
+  for (int k = 0; k < 3; ++k) t.create();
+  t.verify();
+}
+
+}  // namespace
+}  // namespace kestra
