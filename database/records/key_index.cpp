@@ -904,7 +904,48 @@ struct KeyField {
   long long ioff;
 };
 
+// What keyField reads of a field, learnt under the description it was read
+// from (the directory, its definitions, where its field table lies and how
+// many fields it has): every key search and change asks for it again.
+struct KeyStamp {
+  DsDescriptionStamp description;
+  int offld = 0;
+  int mxfld = 0;
+  bool operator==(const KeyStamp&) const = default;
+};
+struct KeyFieldMemo {
+  bool known = false;
+  KeyStamp stamp;
+  std::vector<KeyField> byField;  // index IDFLD
+  std::vector<char> read;
+};
+KeyFieldMemo g_keyFields;
+
+KeyField readKeyField(int idfld);
+
 KeyField keyField(int idfld) {
+  const KeyStamp now = {dsDescriptionStamp(), IC(kOFFLD), IC(kCCDIR) < 1 ? 0 : DCT(kMXFLD)};
+  KeyFieldMemo& m = g_keyFields;
+  if (!m.known || !(m.stamp == now)) {
+    m.known = true;
+    m.stamp = now;
+    m.byField.assign(static_cast<std::size_t>(std::max(now.mxfld, 0)) + 1, KeyField{});
+    m.read.assign(m.byField.size(), 0);
+  }
+  // Only a field that reads as a usable key is kept; any other is read, and
+  // refused, every time.
+  const bool inRange = idfld >= 1 && static_cast<std::size_t>(idfld) < m.byField.size();
+  if (inRange && m.read[static_cast<std::size_t>(idfld)] != 0)
+    return m.byField[static_cast<std::size_t>(idfld)];
+  const KeyField k = readKeyField(idfld);
+  if (inRange) {
+    m.byField[static_cast<std::size_t>(idfld)] = k;
+    m.read[static_cast<std::size_t>(idfld)] = 1;
+  }
+  return k;
+}
+
+KeyField readKeyField(int idfld) {
   KeyField k{};
   k.idfld = idfld;
   k.idtab = FLD(idfld, kIDTBF);

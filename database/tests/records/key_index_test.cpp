@@ -1125,3 +1125,40 @@ TEST_F(KeyIndexTreeTest, AnEntryMovedIntoTheLastLeafIsFoundThere) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// The field of the same number is an integer key in one file and a character
+// key in the next: what the searches learnt of it in the first is not taken
+// for it in the second (names sharing their first word tell a key read as one
+// word from the whole name).
+TEST_F(DsTest, AKeyFieldOfTheSameNumberInTheNextFileIsReadAgain) {
+  newDatabase("first.dat");
+  int tab = 0;
+  int num = 0;
+  DSTAB(tab, "ITEM", JINIT, "");
+  int ik = 0;
+  DSFLD(num, "ITEM.NUM", JIKEY, ik, 4, JNONE, JNONE, "");
+  endSchema();
+  std::vector<int> numbered;
+  for (int k = 0; k < 3; ++k) {
+    int a = -1, ierr = 0;
+    DSRECN(tab, a, ierr);
+    numbered.push_back(a);
+  }
+  int ix = 0, found = -1;
+  DSFINDI(tab, num, 2, ix, found);
+  EXPECT_EQ(found, numbered[1]);
+  closeFile();
+  newDatabase("second.dat");
+  const Schema s = defineItems(4, 4);
+  endSchema();
+  ASSERT_EQ(s.name, num);
+  std::vector<int> named;
+  for (int k = 1; k <= 5; ++k) named.push_back(create(s, "NAME" + std::to_string(k)));
+  for (int k = 1; k <= 5; ++k) EXPECT_EQ(findName(s, "NAME" + std::to_string(k)), named[k - 1]) << k;
+}
+
+}  // namespace
+}  // namespace kestra
