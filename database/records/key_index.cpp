@@ -207,7 +207,12 @@ int newBlock(const Tree& t, bool leaf, int& addr) {
   return 0;
 }
 
+// Blocks freed, by which removeAt's callers tell whether the index kept its
+// shape.
+long long g_blocksFreed = 0;
+
 void deleteBlock(int b, const Tree& t) {
+  ++g_blocksFreed;
   blockLoc(b, t);
   DSIRCD(t.iktab, dsPresentIndex(b), b);
   DSIDLB(dsPresentIndex(b), b);
@@ -555,6 +560,70 @@ Path wayTo(const Tree& t, long long p, bool end, long long holds, const Path* gi
   return path;
 }
 
+// The way down to the last position of each index, as the entry last put
+// there (DSIKYA) found it, with the index's number of positions: a new
+// record's entry is sought there next (DSIKYX), and the next record's entry
+// goes in after it, so most ways down lead there. A way is kept only from a
+// change that leaves it the way to the last position (see insertAt and
+// moveEntry); any other change of the index forgets it. Every change of an
+// index goes through insertAt and removeAt; a new directory, current
+// directory or description forgets every way. A way is taken only while
+// each of its blocks is still in the frame it was found in (a page sent out
+// and another brought in may take the frame).
+struct EndWay {
+  int slot = 0;                 // the current directory it was made under
+  long long descriptions = -1;  // the descriptions' edits it was made under
+  bool known = false;
+  long long positions = 0;  // the index's positions
+  Path way;                 // to the last position (its index set there)
+};
+// What is kept for each index (by key-index table and direction) under the
+// present directory epoch: another file or directory forgets it, as it was
+// made for another index.
+template <class T>
+struct ByIndex {
+  std::vector<T> byIndex;
+  long long epoch = -1;
+  T& of(const Tree& t) {
+    if (epoch != dsDirectoryEpoch()) {
+      byIndex.clear();
+      epoch = dsDirectoryEpoch();
+    }
+    const std::size_t i = static_cast<std::size_t>(t.iktab) * 2 + (t.rw == kIATBL ? 0 : 1);
+    if (i >= byIndex.size()) byIndex.resize(i + 1);
+    return byIndex[i];
+  }
+};
+ByIndex<EndWay> g_endWays;
+
+EndWay& endWayOf(const Tree& t) {
+  EndWay& w = g_endWays.of(t);
+  if (w.slot != IC(kCCDIR) || w.descriptions != dsDescriptionEdits()) {
+    w.known = false;
+    w.slot = IC(kCCDIR);
+    w.descriptions = dsDescriptionEdits();
+  }
+  return w;
+}
+
+// The way W keeps to the last of POSITIONS positions of T, when it keeps one
+// whose blocks are all where it found them; else null.
+const Path* keptEndWay(const Tree& t, const EndWay& w, long long positions) {
+  if (!w.known || w.positions != positions) return nullptr;
+  const Path& way = w.way;
+  if ((way.steps.empty() ? way.leaf : way.steps[0].block) != t.root()) return nullptr;
+  for (const Step& s : way.steps)
+    if (presentLoc(s.block) != s.loc) return nullptr;
+  if (presentLoc(way.leaf) != way.leafLoc) return nullptr;
+  return &way;
+}
+
+// Counts the address translations of a way down WAY, which the walk would
+// have counted, one a level (the dump shows the count).
+void countWay(const Path& way) {
+  for (std::size_t k = 0; k <= way.steps.size(); ++k) dsCountTranslation();
+}
+
 // Splits ITEMS of a block that holds CAP in two; at the end of the index
 // (APPEND) the left block stays full, so that keys given in order fill their
 // blocks.
@@ -582,11 +651,41 @@ int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long 
     if (st != 0) return st;
     writeLeaf(b, t, {rec});
     t.root() = b;
+    endWayOf(t).known = false;
     if (levelsAfter != nullptr) *levelsAfter = 1;
     return 0;
   }
   const bool append = afterLast != -1 ? afterLast == 1 : p == total(t) + 1;
-  Path path = wayTo(t, p, true, holds, given);
+  // A new last entry (DSIKYA) goes in by the way kept to the last one.
+  const bool atEnd = given == nullptr && afterLast == 1 && holds != -1;
+  EndWay& ends = endWayOf(t);
+  const Path* kept = atEnd ? keptEndWay(t, ends, holds) : nullptr;
+  if (kept != nullptr && kept->steps.empty()) kept = nullptr;  // a leaf root: the way is its one block
+  Path path;
+  if (kept != nullptr) {
+    countWay(*kept);
+    // The root's counts, every one checked, must still add up to HOLDS, as
+    // the way down checks them.
+    const long long rc = kept->steps[0].loc;
+    const std::int32_t* count = &IC(countWord(rc, t.fan, 0));
+    const int children = usedChildren(rc, t);
+    long long sum = 0;
+    if (!smallCountsSum<true>(count, children, sum)) {
+      sum = 0;
+      for (int k = 0; k < children; ++k) {
+        if (count[k] < 1) damaged("DSIKEY", kept->steps[0].block, count[k]);
+        sum += count[k];
+      }
+    }
+    if (sum != holds) damaged("DSIKYA", static_cast<int>(sum), static_cast<int>(holds));
+    path = *kept;
+    path.index = path.fill;
+    path.settled = true;
+    path.loads = IC(kFLPAG);
+  } else {
+    path = wayTo(t, p, true, holds, given);
+  }
+  ends.known = false;
   const int levels = static_cast<int>(path.steps.size()) + 1;
   // Blocks needed: every full block from the leaf up splits, and a split
   // root needs a new root above it.
@@ -681,6 +780,14 @@ int insertAt(const Tree& t, long long p, int rec, int afterLast = -1, long long 
     writeInner(b, t, top);
     t.root() = b;
   }
+  if (atEnd && fresh.empty()) {
+    // Without a split the way it went in by leads to the new last entry.
+    ends.known = true;
+    ends.positions = holds + 1;
+    ends.way = path;
+    ++ends.way.fill;
+    ends.way.index = ends.way.fill - 1;
+  }
   if (levelsAfter != nullptr) *levelsAfter = carry != -1 ? level + 1 : level;
   return 0;
 }
@@ -698,6 +805,7 @@ int itemsOf(int b, const Tree& t, int level, int n) {
 // given, gets the levels of the index after the entry came out; GIVEN, as
 // insertAt's.
 int removeAt(const Tree& t, long long p, int* levels = nullptr, const Path* given = nullptr) {
+  endWayOf(t).known = false;
   Path path = wayTo(t, p, false, -1, given);
   // The entries after the place move down by one where they are.
   int* e = &IC(leafEntry(path.leafLoc, 0));
@@ -796,7 +904,48 @@ struct KeyField {
   long long ioff;
 };
 
+// What keyField reads of a field, learnt under the description it was read
+// from (the directory, its definitions, where its field table lies and how
+// many fields it has): every key search and change asks for it again.
+struct KeyStamp {
+  DsDescriptionStamp description;
+  int offld = 0;
+  int mxfld = 0;
+  bool operator==(const KeyStamp&) const = default;
+};
+struct KeyFieldMemo {
+  bool known = false;
+  KeyStamp stamp;
+  std::vector<KeyField> byField;  // index IDFLD
+  std::vector<char> read;
+};
+KeyFieldMemo g_keyFields;
+
+KeyField readKeyField(int idfld);
+
 KeyField keyField(int idfld) {
+  const KeyStamp now = {dsDescriptionStamp(), IC(kOFFLD), IC(kCCDIR) < 1 ? 0 : DCT(kMXFLD)};
+  KeyFieldMemo& m = g_keyFields;
+  if (!m.known || !(m.stamp == now)) {
+    m.known = true;
+    m.stamp = now;
+    m.byField.assign(static_cast<std::size_t>(std::max(now.mxfld, 0)) + 1, KeyField{});
+    m.read.assign(m.byField.size(), 0);
+  }
+  // Only a field that reads as a usable key is kept; any other is read, and
+  // refused, every time.
+  const bool inRange = idfld >= 1 && static_cast<std::size_t>(idfld) < m.byField.size();
+  if (inRange && m.read[static_cast<std::size_t>(idfld)] != 0)
+    return m.byField[static_cast<std::size_t>(idfld)];
+  const KeyField k = readKeyField(idfld);
+  if (inRange) {
+    m.byField[static_cast<std::size_t>(idfld)] = k;
+    m.read[static_cast<std::size_t>(idfld)] = 1;
+  }
+  return k;
+}
+
+KeyField readKeyField(int idfld) {
   KeyField k{};
   k.idfld = idfld;
   k.idtab = FLD(idfld, kIDTBF);
@@ -881,6 +1030,7 @@ class Cursor {
     if (p < first_ || p > last_) {
       release();
       while (!hops_.empty() && (p < hops_.back().first || p > hops_.back().last)) hops_.pop_back();
+      if (hops_.empty() && fromEndWay(p)) return base_ + p;
       Hop from;
       if (hops_.empty()) {
         from = rootHop(tree_);
@@ -914,6 +1064,39 @@ class Cursor {
       DSPAGE(JPF, leaf_);
     }
     return base_ + p;
+  }
+  // Reads the leaf of P, when it is the last position, by the way kept to it
+  // (see EndWay) as the way down from the root would find it; false when no
+  // such way is kept.
+  bool fromEndWay(long long p) {
+    const Path* kept = keptEndWay(tree_, endWayOf(tree_), p);
+    if (kept == nullptr) return false;
+    way_ = Path{};
+    way_.loads = IC(kFLPAG);
+    countWay(*kept);
+    const std::size_t levels = kept->steps.size() + 1;
+    hops_.push_back(
+        {kept->steps.empty() ? kept->leaf : kept->steps[0].block, static_cast<int>(levels), 1, p});
+    // The inner blocks below the root hold the last positions, as many as
+    // their parents count.
+    for (std::size_t i = 1; i < kept->steps.size(); ++i) {
+      const Step& up = kept->steps[i - 1];
+      const int below = IC(countWord(up.loc, tree_.fan, up.slot));
+      hops_.push_back({kept->steps[i].block, static_cast<int>(levels - i), p - below + 1, p});
+    }
+    if (keepWay_) {
+      way_.steps = kept->steps;
+      way_.leaf = kept->leaf;
+      way_.leafLoc = kept->leafLoc;
+      way_.fill = kept->fill;
+      way_.first = kept->first;
+    }
+    first_ = kept->first;
+    last_ = kept->first + kept->fill - 1;
+    base_ = kept->leafLoc + kBlockHeader - first_;
+    leaf_ = kept->leaf;
+    DSPAGE(JPF, leaf_);
+    return true;
   }
   Tree tree_;
   bool keepWay_;
@@ -1160,21 +1343,10 @@ struct PlaceGuess {
   long long put = 0;                 // the place of the key last put in (0: none)
   bool putTried = false;             // a search has tried the place after PUT
 };
-struct PlaceGuesses {
-  std::vector<PlaceGuess> byIndex;  // by key-index table and direction
-  long long epoch = -1;
-};
-PlaceGuesses g_guesses;
+ByIndex<PlaceGuess> g_guesses;
 
 PlaceGuess& guessOf(const Tree& t) {
-  if (g_guesses.epoch != dsDirectoryEpoch()) {
-    // Another file or directory: the guesses were made for another index.
-    g_guesses.byIndex.clear();
-    g_guesses.epoch = dsDirectoryEpoch();
-  }
-  const std::size_t i = static_cast<std::size_t>(t.iktab) * 2 + (t.rw == kIATBL ? 0 : 1);
-  if (i >= g_guesses.byIndex.size()) g_guesses.byIndex.resize(i + 1);
-  PlaceGuess& g = g_guesses.byIndex[i];
+  PlaceGuess& g = g_guesses.of(t);
   if (g.slot != IC(kCCDIR)) g = PlaceGuess{IC(kCCDIR)};
   return g;
 }
@@ -1323,6 +1495,10 @@ namespace {
 void moveEntry(const KeyField& k, int DIRECTION, int FROM, int TO, const Path& fromWay, const Path& atWay) {
   const Tree t = treeOf(k, DIRECTION);
   if (t.root() == -1 || FROM < 1 || TO < 1) damaged("DSIKYM", FROM, TO);
+  // The way kept to the last position, when the entry leaves it.
+  EndWay& ends = endWayOf(t);
+  const Path* end = keptEndWay(t, ends, FROM);
+  Path endWay = end != nullptr ? *end : Path{};
   // The leaf of FROM as the search found it, which then needs only its
   // location (a translation), or else the way down to FROM.
   Path path;
@@ -1369,7 +1545,19 @@ void moveEntry(const KeyField& k, int DIRECTION, int FROM, int TO, const Path& f
     // The entry went into another leaf: without a split, the way to the old
     // place keeps its blocks, slots and the place in its leaf.
     int levels = 0;
+    const long long freed = g_blocksFreed;
     removeAt(t, FROM < TO ? FROM : FROM + 1LL, &levels, split ? nullptr : &path);
+    if (endWay.leaf != -1 && !split && freed == g_blocksFreed) {
+      // No block was made or freed: the way to the last position is the one
+      // the entry left, whose leaf now holds one entry less and starts one
+      // position later (the entry went in before it).
+      ends.known = true;
+      ends.positions = FROM;
+      ends.way = endWay;
+      --ends.way.fill;
+      ++ends.way.first;
+      ends.way.index = ends.way.fill - 1;
+    }
     if (DIRECTION == JREVER) {
       noteHeight(k);
     } else {

@@ -1096,3 +1096,69 @@ TEST_F(KeyIndexTreeTest, NamesGivenInTurnMoveByTheSearchesWays) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// A new record's entry goes in last by the way kept from the one before, and
+// is sought there by that way. A key change that moves another entry into the
+// last leaf (from the first: [1 2 3 4][5 6 7 8][9 10] becomes [1 3 4][5 6 7 8]
+// [9 10 100]) leaves that way's leaf with another first position and fill:
+// the searches that look at the last position first find the moved key there,
+// and the records made after it take their places after it.
+TEST_F(KeyIndexTreeTest, AnEntryMovedIntoTheLastLeafIsFoundThere) {
+  newDatabase();
+  TreeTable t = defineTreeTable(4);
+  endSchema();
+  std::vector<int> made;
+  for (int k = 0; k < 10; ++k) made.push_back(t.create());
+  ASSERT_EQ(dsGetInt(t.tab, made[1], t.num), 2);
+  t.setNum(made[1], 100);
+  int ix = 0;
+  int found = -1;
+  DSFINDI(t.tab, t.num, 100, ix, found);
+  EXPECT_EQ(ix, 10);
+  EXPECT_EQ(found, made[1]);
+  for (int k = 0; k < 3; ++k) t.create();
+  t.verify();
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// The field of the same number is an integer key in one file and a character
+// key in the next: what the searches learnt of it in the first is not taken
+// for it in the second (names sharing their first word tell a key read as one
+// word from the whole name).
+TEST_F(DsTest, AKeyFieldOfTheSameNumberInTheNextFileIsReadAgain) {
+  newDatabase("first.dat");
+  int tab = 0;
+  int num = 0;
+  DSTAB(tab, "ITEM", JINIT, "");
+  int ik = 0;
+  DSFLD(num, "ITEM.NUM", JIKEY, ik, 4, JNONE, JNONE, "");
+  endSchema();
+  std::vector<int> numbered;
+  for (int k = 0; k < 3; ++k) {
+    int a = -1, ierr = 0;
+    DSRECN(tab, a, ierr);
+    numbered.push_back(a);
+  }
+  int ix = 0, found = -1;
+  DSFINDI(tab, num, 2, ix, found);
+  EXPECT_EQ(found, numbered[1]);
+  closeFile();
+  newDatabase("second.dat");
+  const Schema s = defineItems(4, 4);
+  endSchema();
+  ASSERT_EQ(s.name, num);
+  std::vector<int> named;
+  for (int k = 1; k <= 5; ++k) named.push_back(create(s, "NAME" + std::to_string(k)));
+  for (int k = 1; k <= 5; ++k) EXPECT_EQ(findName(s, "NAME" + std::to_string(k)), named[k - 1]) << k;
+}
+
+}  // namespace
+}  // namespace kestra
