@@ -555,6 +555,31 @@ TEST_F(XsInterfaceTest, ARecordTakesAPutOfWhatIsHeld) {
   EXPECT_TRUE(record.readsBuffer);
 }
 
+// A record made again in its own room takes each put's key and value as
+// they are now, whatever it held before.
+TEST_F(XsInterfaceTest, ARecordMadeAgainTakesThePutsOfNow) {
+  const std::optional<std::string> none;
+  const std::vector<std::optional<std::string>> texts = {"x", "x", "y", "", none, "y", "yz", "y"};
+  TsAiPutRecord record;
+  record.execute = false;
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text.value_or("(none)"));
+    record.clear();
+    TsAiRecordPuts(&record);
+    TsAiPutTxt(text ? SkText(*text) : SkText(), "t");
+    TsAiPutTxt("K", text);
+    TsAiRecordPuts(nullptr);
+    ASSERT_EQ(record.size, text ? 2u : 1u);
+    const TsAiPutOp& op = record.ops[record.size - 1];
+    EXPECT_EQ(op.key, "K");
+    EXPECT_EQ(op.value, BfValue(text));
+    if (text) {
+      EXPECT_EQ(record.ops[0].key, *text);
+      EXPECT_EQ(record.ops[0].value, BfValue(std::optional<std::string>("t")));
+    }
+  }
+}
+
 TEST_F(XsInterfaceTest, InquiriesByEventKindFlagsAndTypes) {
   int status = 0, stored = 0;
   XSPTXT("T", "x", status);
