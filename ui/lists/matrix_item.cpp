@@ -1074,15 +1074,29 @@ void MatrixItemToAi(MenuItem* item) {
 
 namespace {
 
-// Whether "Tessel" lacks the key, so that the read of a column (a vector of
-// the field type, or its scalar twin) would fail for want of it; the read's
-// traces are then left without making it: the buffer's report of the missing
-// key, discarded as the status mapping discards it below the print switch 2,
-// which empties the message and clears the status word. A dialog takes its
-// matrices back after every callback, and most stay empty, their keys marked
-// undefined. Never while the status word is traced, whose lines the failing
-// read would add.
-bool mxLeaveAbsentRead(const std::string& key, int fieldType) {
+// The line a read of the column's key reports when "Tessel" lacks it, as
+// the buffer makes it, made again only when the column's key is another.
+std::string_view mxNoKeyLine(MatrixPart* part, std::size_t col, std::string_view key) {
+  if (part->noKeyLines.size() <= col) part->noKeyLines.resize(col + 1);
+  MatrixPart::NoKeyLine& kept = part->noKeyLines[col];
+  if (kept.line.empty() || kept.key != key) {
+    kept.key.assign(key);
+    kept.line.assign(BfNoKeyLine(key));
+  }
+  return kept.line;
+}
+
+// Whether "Tessel" lacks the column's key, so that the read of the column (a
+// vector of the field type, or its scalar twin) would fail for want of it;
+// the read's traces are then left without making it: the buffer's report of
+// the missing key, discarded as the status mapping discards it below the
+// print switch 2, which empties the message and clears the status word (the
+// line stays behind the message's end, where the next field search may read
+// it). A dialog takes its matrices back after every callback, and most stay
+// empty, their keys marked undefined. Never while the status word is
+// traced, whose lines the failing read would add.
+bool mxLeaveAbsentRead(MatrixPart* part, std::size_t col, const std::string& key) {
+  const int fieldType = part->types[col];
   const SkText text(key);
   if (!text || fieldType < FIELD_INTEGER || fieldType > FIELD_TEXT || TsXsPrintSwitch() >= 2) return false;
   int trace = 0;
@@ -1091,7 +1105,7 @@ bool mxLeaveAbsentRead(const std::string& key, int fieldType) {
   TsSelectTessel();
   if (BfFindEntry(text) != nullptr) return false;
   MSGSTSCLR();
-  MSGPUT(BfNoKeyLine(text.view()));
+  MSGPUT(mxNoKeyLine(part, col, text.view()));
   MSGCLR();
   MSGSTSCLR();
   return true;
@@ -1121,14 +1135,14 @@ void MatrixAiToItem(MenuItem* item) {
   };
   // As a read of no key: the matrix is left empty. Most matrices taken are
   // so, and are passed before the columns' room is made.
-  if (part->columns > 0 && mxLeaveAbsentRead(item->ident[0], part->types[0])) {
+  if (part->columns > 0 && mxLeaveAbsentRead(part, 0, item->ident[0])) {
     clearCells();
     return;
   }
   std::vector<std::vector<std::string>> read;
   for (int j = 0; j < part->columns; ++j) {
     const auto col = static_cast<std::size_t>(j);
-    if (j > 0 && mxLeaveAbsentRead(item->ident[col], part->types[col])) {
+    if (j > 0 && mxLeaveAbsentRead(part, col, item->ident[col])) {
       clearCells();
       return;
     }

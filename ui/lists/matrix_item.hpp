@@ -57,6 +57,14 @@ struct MatrixPart : StoredAttributesPart {
   std::vector<int> columnWidths;
   int rowAction = MATRIX_INCLUDE;
   int returnAction = MATRIX_INCLUDE;
+  // Per column, the line a read of its key reports when "Tessel" lacks it
+  // (BfNoKeyLine), with the key it was made for: a take finds most keys
+  // absent after every callback.
+  struct NoKeyLine {
+    std::string key;
+    std::string line;
+  };
+  std::vector<NoKeyLine> noKeyLines;
   std::unique_ptr<ItemPart> clone() const override;
 };
 

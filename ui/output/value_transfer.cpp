@@ -23,22 +23,22 @@ namespace {
 
 // The marker key of a key with the prefix, made on the stack (a long one in
 // a string): every value put or removed, and every held check, makes one.
-// Its text, made once, serves both the check and the put.
+// Its text, made once, serves both the check and the put. The prefix is one
+// of the constant prefixes, whose length the copy knows.
 class MarkerKey {
  public:
-  // The prefix is one of the constant prefixes, whose length the copy knows.
   template <std::size_t N>
   MarkerKey(const char (&prefix)[N], std::string_view key) {
-    constexpr std::size_t length = N - 1;
-    const std::size_t size = length + key.size();
-    if (size <= room_.size()) {
-      std::memcpy(room_.data(), prefix, length);
-      if (!key.empty()) std::memcpy(room_.data() + length, key.data(), key.size());
-      text_ = SkText(std::string_view(room_.data(), size));
-    } else {
-      long_.assign(prefix, length).append(key);
-      text_ = SkText(long_);
+    constexpr std::size_t kPrefix = N - 1;
+    const std::size_t size = kPrefix + key.size();
+    char* text = room_.data();
+    if (size > room_.size()) {
+      long_.resize(size);
+      text = long_.data();
     }
+    std::memcpy(text, prefix, kPrefix);
+    if (!key.empty()) std::memcpy(text + kPrefix, key.data(), key.size());
+    text_ = SkText(std::string_view(text, size));
   }
   MarkerKey(const MarkerKey&) = delete;
   MarkerKey& operator=(const MarkerKey&) = delete;

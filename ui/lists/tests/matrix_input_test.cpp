@@ -351,6 +351,33 @@ TEST_F(MatrixTest, TakeOfAMissingColumnLeavesWhatTheReadLeaves) {
   AppHooksReset();
 }
 
+// The report of a missing key stays behind the emptied message, where the
+// next field search reads it ("$$" in a key is a field): a take leaves there
+// the line of the column's key as it is now, as the read would.
+TEST_F(MatrixTest, TakeOfAMissingColumnLeavesTheLineOfItsKeyBehindTheMessage) {
+  MenuItem* item = matrix({"A$$"}, {"Box", "X"}, {FIELD_TEXT}, {});
+  const auto fieldAt = [] {
+    int line = 0, column = 0, width = 0, decimals = 0;
+    char kind = ' ';
+    FINDLC(line, column, width, decimals, kind);
+    return std::to_string(line) + ":" + std::to_string(column) + kind;
+  };
+  for (const char* key : {"A$$", "AB$$", "A$$", "$$"}) {
+    SCOPED_TRACE(key);
+    item->ident = {key};
+    TsAiRemove(key);
+    int count = 0;
+    int status = 0;
+    EXPECT_TRUE(TsAiGetVecAsText(key, FIELD_TEXT, count, status).empty());
+    const std::string read = fieldAt();
+    MSGCLR();
+    MSGPUT("other");
+    MSGCLR();
+    item->aiToItem(item);
+    EXPECT_EQ(fieldAt(), read);
+  }
+}
+
 TEST_F(MatrixTest, ListPromptDefaultAndJournal) {
   MenuItem* item =
       matrix({"MX", "MY"}, {"Box", "X", "Y"}, {FIELD_INTEGER, FIELD_TEXT}, {{"1", "a"}, {"22", ""}});

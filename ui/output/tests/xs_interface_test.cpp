@@ -524,6 +524,30 @@ TEST_F(XsInterfaceTest, APutOfWhatIsHeldIsNotMadeAndNotesNoChange) {
   }
 }
 
+// A marker key is made in a room on the stack while it fits and in a string
+// beyond: about that length every routine reaches the marker of its own key,
+// whole.
+TEST_F(XsInterfaceTest, TheMarkersOfShortAndLongKeys) {
+  for (const std::size_t length : {1u, 51u, 52u, 53u, 54u, 130u}) {
+    SCOPED_TRACE(length);
+    std::string key;
+    for (std::size_t k = 0; k < length; ++k) key += static_cast<char>('a' + k % 26);
+    XSCBUF();
+    EXPECT_EQ(TsAiMarkUndefined(key), XS_OK);
+    EXPECT_EQ(tesselContents(), std::vector<std::string>{"TsUndefined_" + key + " 1 1 0"});
+    EXPECT_EQ(TsAiIsPresent(key), 1);
+    EXPECT_EQ(TsAiTypeName(key), std::optional<std::string>("UND"));
+    EXPECT_EQ(TsAiMarkUndefined(key), XS_OK);
+    EXPECT_EQ(TsAiPutValidate(key, 3), XS_OK);
+    EXPECT_EQ(TsAiPutTxt(key, "v"), XS_OK);
+    EXPECT_TRUE(TsAiHoldsText(key, "v"));
+    EXPECT_EQ(TsAiGetValidate(key), 3);
+    EXPECT_EQ(tesselContents(), (std::vector<std::string>{"TsValidate_" + key + " 1 1 3", key + " 7 1 'v'"}));
+    TsAiRemove(key);
+    EXPECT_EQ(tesselContents(), std::vector<std::string>{"TsValidate_" + key + " 1 1 3"});
+  }
+}
+
 // A record of puts takes a put of what is held all the same, as its own
 // (the check reads "Tessel" for the put, not for the record), while XSPTXT,
 // an XS routine, still marks the record as reading the buffer.
@@ -552,6 +576,31 @@ TEST_F(XsInterfaceTest, ARecordTakesAPutOfWhatIsHeld) {
   TsAiRecordPuts(nullptr);
   EXPECT_EQ(status, XS_OK);
   EXPECT_TRUE(record.readsBuffer);
+}
+
+// A record made again in its own room takes each put's key and value as
+// they are now, whatever it held before.
+TEST_F(XsInterfaceTest, ARecordMadeAgainTakesThePutsOfNow) {
+  const std::optional<std::string> none;
+  const std::vector<std::optional<std::string>> texts = {"x", "x", "y", "", none, "y", "yz", "y"};
+  TsAiPutRecord record;
+  record.execute = false;
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text.value_or("(none)"));
+    record.clear();
+    TsAiRecordPuts(&record);
+    TsAiPutTxt(text ? SkText(*text) : SkText(), "t");
+    TsAiPutTxt("K", text);
+    TsAiRecordPuts(nullptr);
+    ASSERT_EQ(record.size, text ? 2u : 1u);
+    const TsAiPutOp& op = record.ops[record.size - 1];
+    EXPECT_EQ(op.key, "K");
+    EXPECT_EQ(op.value, BfValue(text));
+    if (text) {
+      EXPECT_EQ(record.ops[0].key, *text);
+      EXPECT_EQ(record.ops[0].value, BfValue(std::optional<std::string>("t")));
+    }
+  }
 }
 
 TEST_F(XsInterfaceTest, InquiriesByEventKindFlagsAndTypes) {
