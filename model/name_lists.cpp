@@ -278,8 +278,10 @@ bool passes(Filter filter, int a) {
     case Filter::VarPro:
     case Filter::VarTim:
     case Filter::VarOther: {
-      const std::string type = pdGetText(g_varType, a, 12);
-      const int dim = pdGetInt(g_varDim, a);
+      std::string type;
+      int dim = 0;
+      pdGetTypeAndDim(a, type, dim);
+      dsCountAccesses(g_varDim.tab(), 1);
       const bool dist = is(type, "DISTRIBUTION") || is(type, "SPLINE DIST") || is(type, "DISFIT");
       switch (filter) {
         case Filter::VarDisFit:
