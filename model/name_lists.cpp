@@ -221,7 +221,7 @@ enum class Filter {
   Every,
 };
 
-Filter filterOf(const ListRule& rule, std::string_view id) {
+constexpr Filter filterOf(const ListRule& rule, std::string_view id) {
   if (rule.table == "VARIABLE") {
     constexpr std::pair<std::string_view, Filter> kVariable[] = {
         {"VarAll", Filter::VarAll},        {"VarDisUni", Filter::VarDisUni}, {"VarCha", Filter::VarCha},
@@ -251,6 +251,14 @@ Filter filterOf(const ListRule& rule, std::string_view id) {
   if (rule.table == "SUBLIB") return id == "SUBLIB-ALL" ? Filter::SublibAll : Filter::SublibSelected;
   return Filter::Every;
 }
+
+// The filter of each rule's own list, chosen once: the lists asked after
+// every creation are asked by the rule's name.
+constexpr std::array<Filter, std::size(kRules)> kRuleFilters = [] {
+  std::array<Filter, std::size(kRules)> filters{};
+  for (std::size_t k = 0; k < filters.size(); ++k) filters[k] = filterOf(kRules[k], kRules[k].id);
+  return filters;
+}();
 
 bool passes(Filter filter, int a) {
   switch (filter) {
@@ -438,13 +446,16 @@ int pdListHasEntries(std::string_view LISTID) {
     finds.generation = pdHandleGeneration();
   }
   int* kept = nullptr;
+  Filter filter = Filter::Every;
   if (rule->id == id) {
-    kept = &finds.byRule[static_cast<std::size_t>(rule - std::begin(kRules))];
+    const auto place = static_cast<std::size_t>(rule - std::begin(kRules));
+    kept = &finds.byRule[place];
+    filter = kRuleFilters[place];
   } else {
     const auto found = finds.byName.find(id);
     kept = found != finds.byName.end() ? &found->second : &finds.byName.emplace(id, -1).first->second;
+    filter = filterOf(*rule, id);
   }
-  const Filter filter = filterOf(*rule, id);
   if (*kept != -1) {
     if (pdIsRecordOf(key, *kept) && givesEntry(*rule, id, filter, *kept)) return 1;
     *kept = -1;
