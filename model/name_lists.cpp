@@ -1,6 +1,7 @@
 // Name lists: marking the lists of a variable or an event as changed.
 #include "model/name_lists.hpp"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -220,7 +221,7 @@ enum class Filter {
   Every,
 };
 
-Filter filterOf(const ListRule& rule, std::string_view id) {
+constexpr Filter filterOf(const ListRule& rule, std::string_view id) {
   if (rule.table == "VARIABLE") {
     constexpr std::pair<std::string_view, Filter> kVariable[] = {
         {"VarAll", Filter::VarAll},        {"VarDisUni", Filter::VarDisUni}, {"VarCha", Filter::VarCha},
@@ -251,6 +252,14 @@ Filter filterOf(const ListRule& rule, std::string_view id) {
   return Filter::Every;
 }
 
+// The filter of each rule's own list, chosen once: the lists asked after
+// every creation are asked by the rule's name.
+constexpr std::array<Filter, std::size(kRules)> kRuleFilters = [] {
+  std::array<Filter, std::size(kRules)> filters{};
+  for (std::size_t k = 0; k < filters.size(); ++k) filters[k] = filterOf(kRules[k], kRules[k].id);
+  return filters;
+}();
+
 bool passes(Filter filter, int a) {
   switch (filter) {
     case Filter::VarAll:
@@ -277,8 +286,10 @@ bool passes(Filter filter, int a) {
     case Filter::VarPro:
     case Filter::VarTim:
     case Filter::VarOther: {
-      const std::string type = pdGetText(g_varType, a, 12);
-      const int dim = pdGetInt(g_varDim, a);
+      std::string type;
+      int dim = 0;
+      pdGetTypeAndDim(a, type, dim);
+      dsCountAccesses(g_varDim.tab(), 1);
       const bool dist = is(type, "DISTRIBUTION") || is(type, "SPLINE DIST") || is(type, "DISFIT");
       switch (filter) {
         case Filter::VarDisFit:
@@ -371,9 +382,11 @@ bool keptFunction(int wanted, int f) {
   return wanted == 0 ? pdGetInt(g_funDim, f) == 1 : functionSublib(f) == wanted;
 }
 
-// Whether record a of the rule's table gives the list an entry.
-bool givesEntry(const ListRule& rule, std::string_view id, int a) {
-  if (!passes(filterOf(rule, id), a)) return false;
+// Whether record a of the rule's table gives the list an entry, FILTER being
+// filterOf(rule, id): a walk asks for record after record, and the filter is
+// chosen once.
+bool givesEntry(const ListRule& rule, std::string_view id, Filter filter, int a) {
+  if (!passes(filter, a)) return false;
   if (id == "FUNCTION") return !pdGetTextArray(g_subFunnam, a, kListWidth).empty();
   return rule.table != "FUNCTION" || keptFunction(functionFilter(id), a);
 }
@@ -405,34 +418,52 @@ namespace {
 // it was found in. Asked again, a list whose entries come late in its table
 // (the function variables after thousands of distributions, asked after
 // each creation) is answered by that record while it still gives the entry,
-// and the table is walked only when it does not.
+// and the table is walked only when it does not. The lists of the rules are
+// kept by the rule's place (five are asked after every creation); a library
+// list of another name by its name.
 struct ListEntryFinds {
   long long generation = -1;
-  std::map<std::string, int, std::less<>> record;
+  std::array<int, std::size(kRules)> byRule{};
+  std::map<std::string, int, std::less<>> byName;
+  void clear() {
+    byRule.fill(-1);
+    byName.clear();
+  }
 };
 ListEntryFinds g_listEntryFinds;
 
 }  // namespace
 
 int pdListHasEntries(std::string_view LISTID) {
-  const std::string id(trimBlanks(LISTID).substr(0, 12));
+  const std::string_view id = trimBlanks(LISTID).substr(0, 12);
   const ListRule* rule = ruleFor(id);
   if (rule == nullptr) return -1;
   ModelField& key = keyField(rule->table);
   if (key.tab() == -1) return 0;
   ListEntryFinds& finds = g_listEntryFinds;
   if (finds.generation != pdHandleGeneration()) {
-    finds.record.clear();
+    finds.clear();
     finds.generation = pdHandleGeneration();
   }
-  if (const auto found = finds.record.find(id); found != finds.record.end()) {
-    if (pdIsRecordOf(key, found->second) && givesEntry(*rule, id, found->second)) return 1;
-    finds.record.erase(found);
+  int* kept = nullptr;
+  Filter filter = Filter::Every;
+  if (rule->id == id) {
+    const auto place = static_cast<std::size_t>(rule - std::begin(kRules));
+    kept = &finds.byRule[place];
+    filter = kRuleFilters[place];
+  } else {
+    const auto found = finds.byName.find(id);
+    kept = found != finds.byName.end() ? &found->second : &finds.byName.emplace(id, -1).first->second;
+    filter = filterOf(*rule, id);
+  }
+  if (*kept != -1) {
+    if (pdIsRecordOf(key, *kept) && givesEntry(*rule, id, filter, *kept)) return 1;
+    *kept = -1;
   }
   int a = -1;
   for (DSADAD(key.tab(), JALLNX, a); a != -1; DSADAD(key.tab(), JALLNX, a)) {
-    if (givesEntry(*rule, id, a)) {
-      finds.record[id] = a;
+    if (givesEntry(*rule, id, filter, a)) {
+      *kept = a;
       return 1;
     }
   }
@@ -450,7 +481,7 @@ int pdListHolds(std::string_view LISTID, std::string_view NAME) {
   int ierr = 0;
   const int a = PDFIRE(rule->table, name, ierr);
   if (a == -1) return 0;
-  return givesEntry(*rule, id, a) ? 1 : 0;
+  return givesEntry(*rule, id, filterOf(*rule, id), a) ? 1 : 0;
 }
 
 LISTAREA& pdListArea() { return g_area; }

@@ -136,6 +136,17 @@ int PDARRL(int IDTAB, int IAREC, int IDFLD) {
 
 int PDGEDM(int IAREC) { return pdGetInt(g_varDim, IAREC); }
 
+void pdGetTypeAndDim(int IAREC, std::string& TYPE, int& DIM) {
+  const int tab = g_varType.tab();
+  TYPE.assign(12, ' ');
+  int ltype = 12;
+  int none = 0;
+  std::string noText;
+  int lnone = 0;
+  DSXM04(JGET, tab, IAREC, g_varDim.fld(), DIM, JNONE, none, JNONE, none, g_varType.fld(), TYPE, ltype, JNONE,
+         noText, lnone);
+}
+
 bool PDISDS(int IAREC) { return varType(IAREC, "DISTRIBUTION"); }
 bool PDISSP(int IAREC) { return varType(IAREC, "SPLINE DIST"); }
 bool PDISDF(int IAREC) { return varType(IAREC, "DISFIT"); }

@@ -25,6 +25,12 @@ int pdFindVariable(std::string_view NAME);
 int PDARRL(int IDTAB, int IAREC, int IDFLD);
 // VARIABLE.DIM of variable IAREC.
 int PDGEDM(int IAREC);
+// VARIABLE.TYPE (at its width of 12, into TYPE) and VARIABLE.DIM of variable
+// IAREC in one record access: the lists and the tests of a kind of variable
+// ask both of record after record. It counts as the read of the type; the
+// caller counts one more (dsCountAccesses) where a read of the dimension
+// was made, which some make only for some types.
+void pdGetTypeAndDim(int IAREC, std::string& TYPE, int& DIM);
 
 // TYPE tests of VARIABLE records.
 bool PDISDS(int IAREC);  // "DISTRIBUTION"

@@ -8,6 +8,7 @@
 
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
+#include "database/common_area.hpp"
 #include "database/constants.hpp"
 #include "database/records/dynamic_arrays.hpp"
 #include "database/records/record_access.hpp"
@@ -244,12 +245,15 @@ bool PDISNV(int IAREC) {
   return true;
 }
 
-bool PDISFV(int IAREC) {
-  if (isValue(IAREC)) {
-    const int r = referenceOf(IAREC);
-    return r == -1 || (r >= 0 && PDISCN(r));
-  }
-  if (!isVariable(IAREC)) return false;
+namespace {
+
+// The types of PDISDS, PDISSP and PDISDF at their width of 12.
+bool distributionType(std::string_view type) {
+  return type == "DISTRIBUTION" || type == "SPLINE DIST " || type == "DISFIT      ";
+}
+
+// PDISFV of a record known to be a live VARIABLE.
+bool fixedParameters(int IAREC) {
   const std::vector<int> p = parameters(IAREC);
   if (std::find(p.begin(), p.end(), -1) != p.end()) return false;
   for (int a : p) {
@@ -259,15 +263,37 @@ bool PDISFV(int IAREC) {
   return true;
 }
 
+}  // namespace
+
+bool PDISFV(int IAREC) {
+  if (isValue(IAREC)) {
+    const int r = referenceOf(IAREC);
+    return r == -1 || (r >= 0 && PDISCN(r));
+  }
+  return isVariable(IAREC) && fixedParameters(IAREC);
+}
+
 bool PDISDU(int IAREC) {
   // PDISDS, PDISSP and PDISDF each read the type of a variable: it is read
   // once, and the other two reads are counted (list walks ask this of every
   // variable).
   if (IAREC == -1 || !pdIsRecordOf(g_varType, IAREC)) return false;
-  const std::string type = pdGetText(g_varType, IAREC, 12);
+  if (dsCheckLevel() < 2) {
+    // Every record passes for one of any table here: the tests of PDIS1D and
+    // PDISFV are made as they stand.
+    const std::string type = pdGetText(g_varType, IAREC, 12);
+    dsCountAccesses(g_varType.tab(), 2);
+    return distributionType(type) && PDIS1D(IAREC) && PDISFV(IAREC);
+  }
+  // A live VARIABLE is no VALUE: PDIS1D reads its dimension, whose read is
+  // counted only where it would be made, and PDISFV goes to its parameters.
+  std::string type;
+  int dim = 0;
+  pdGetTypeAndDim(IAREC, type, dim);
   dsCountAccesses(g_varType.tab(), 2);
-  const bool dist = type == "DISTRIBUTION" || type == "SPLINE DIST " || type == "DISFIT      ";
-  return dist && PDIS1D(IAREC) && PDISFV(IAREC);
+  if (!distributionType(type)) return false;
+  dsCountAccesses(g_varDim.tab(), 1);
+  return dim == 1 && fixedParameters(IAREC);
 }
 
 bool PDHSNV(int IAREC) {

@@ -9,6 +9,7 @@
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "database/constants.hpp"
+#include "database/records/record_access.hpp"
 #include "database/records/records.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
@@ -123,16 +124,22 @@ bool defaultResultExists() {
 }
 
 // At least two one-dimensional distribution variables (whatever their
-// parameters): what a correlation needs.
+// parameters): what a correlation needs. The type and the dimension come in
+// one access; the dimension counts as a read of its own for a distribution,
+// the only type whose dimension matters.
 bool twoOneDimensionalDistributions() {
-  if (g_varType.tab() == -1) return false;
+  const int tab = g_varType.tab();
+  if (tab == -1) return false;
   int found = 0;
   int a = -1;
-  for (DSADAD(g_varType.tab(), JALLNX, a); a != -1; DSADAD(g_varType.tab(), JALLNX, a)) {
-    const std::string type(trimBlanks(pdGetText(g_varType, a, 12)));
-    const bool distribution =
-        type == "DISTRIBUTION" || type == "SPLINE DIST" || type == "GENERATED" || type == "DISFIT";
-    if (distribution && pdGetInt(g_varDim, a) == 1 && ++found >= 2) return true;
+  std::string type;
+  for (DSADAD(tab, JALLNX, a); a != -1; DSADAD(tab, JALLNX, a)) {
+    int dim = 0;
+    pdGetTypeAndDim(a, type, dim);
+    const std::string_view t = trimBlanks(type);
+    if (t != "DISTRIBUTION" && t != "SPLINE DIST" && t != "GENERATED" && t != "DISFIT") continue;
+    dsCountAccesses(g_varDim.tab(), 1);
+    if (dim == 1 && ++found >= 2) return true;
   }
   return false;
 }

@@ -1033,17 +1033,21 @@ TEST_F(VariablesTest, UnivariateTestCountsTheReadsOfTheTestsItStandsFor) {
     return std::array<int, 3>{answer ? 1 : 0, RCA(variables.tab(), kNAREC) - vars,
                               RCA(values.tab(), kNAREC) - vals};
   };
-  for (const int a : {x, k, y, z, this->values(x)[0], -1}) {
-    SCOPED_TRACE(a);
-    const std::array<int, 3> one = counted([&] { return PDISDU(a); });
-    const std::array<int, 3> each = counted([&] {
-      const bool ds = PDISDS(a);
-      const bool sp = PDISSP(a);
-      const bool df = PDISDF(a);
-      return (ds || sp || df) && PDIS1D(a) && PDISFV(a);
-    });
-    EXPECT_EQ(one, each);
+  for (const int check : {4, 5}) {
+    IC(kICHCK) = check;
+    for (const int a : {x, k, y, z, this->values(x)[0], -1}) {
+      SCOPED_TRACE(testing::Message() << "level " << check << " record " << a);
+      const std::array<int, 3> one = counted([&] { return PDISDU(a); });
+      const std::array<int, 3> each = counted([&] {
+        const bool ds = PDISDS(a);
+        const bool sp = PDISSP(a);
+        const bool df = PDISDF(a);
+        return (ds || sp || df) && PDIS1D(a) && PDISFV(a);
+      });
+      EXPECT_EQ(one, each);
+    }
   }
+  IC(kICHCK) = 4;
   EXPECT_EQ(counted([&] { return PDISDU(x); })[0], 1);
   EXPECT_EQ(counted([&] { return PDISDU(k); })[0], 0);
   IC(kICHCK) = level;

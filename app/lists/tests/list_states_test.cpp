@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "base/text/blank_text.hpp"
+#include "database/common_area.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "distributions/registry/distribution_registry.hpp"
+#include "model_store/model_fields.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/output/value_transfer.hpp"
@@ -83,6 +85,30 @@ TEST_F(ListStatesTest, TwoOneDimensionalDistributionsSetVar2Un) {
   ASSERT_EQ(list("VarAll+Fil"), 0);
   EXPECT_TRUE(texts("SetAppFlag").empty());
   EXPECT_TRUE(texts("ClrAppFlag").empty());
+}
+
+// The test for two one-dimensional distributions counts, as the model file
+// keeps each table's number of record accesses, a read of the type of each
+// variable it walks and a read of the dimension of each distribution: the
+// lists of generated and of probability variables walk alike, and only the
+// first has the test beside its fill.
+TEST_F(ListStatesTest, TwoOneDimensionalDistributionsCountTheirReads) {
+  modeltest::makeConstant("C", 2.0);
+  modeltest::makeNormal("A", 1.0, 0.1);
+  modeltest::makeConstant("D", 3.0);
+  modeltest::makeNormal("B", 1.0, 0.1);
+  modeltest::makeNormal("E", 1.0, 0.1);
+  const int level = IC(kICHCK);
+  IC(kICHCK) = 4;
+  auto reads = [](const char* action) {
+    const int before = RCA(g_varType.tab(), kNAREC);
+    EXPECT_EQ(list(action), 0) << action;
+    return RCA(g_varType.tab(), kNAREC) - before;
+  };
+  const int walk = reads("VarPro+Fil");
+  EXPECT_EQ(reads("VarGen+Fil") - walk, 1 + 2 + 1 + 2);  // C, A, D, B: E is not reached
+  EXPECT_TRUE(has("SetAppFlag", "Var2Un"));
+  IC(kICHCK) = level;
 }
 
 TEST_F(ListStatesTest, EventsAndResultsDecideTheirFlags) {
