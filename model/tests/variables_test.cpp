@@ -152,6 +152,38 @@ TEST_F(VariablesTest, NamesCompareWithoutRegardToCase) {
   EXPECT_NE(messages().find("Cannot create variable Load"), std::string::npos);
 }
 
+// The numbers of the last distribution and input sequence are answered again
+// only for the same two names under the same registry.
+TEST_F(VariablesTest, DistributionNumbersFollowTheNamesAndTheRegistry) {
+  const std::vector<std::string> parnam = {"", ""};
+  const std::vector<int> coord = {-1, -1};
+  const std::vector<double> dbl = {1.0, 1.0};
+  struct Case {
+    std::string_view name, distribution, inseq;
+    bool resetRegistry;
+    int ierr;
+  };
+  const Case cases[] = {
+      {"A", "Normal", "Mean-StD", false, 0}, {"B", "Normal", "Nonsense", false, -4},
+      {"C", "Normal", "Mean-StD", false, 0}, {"D", "Nonsense", "Mean-StD", false, -3},
+      {"E", "Normal", "Mean-StD", false, 0}, {"F", "Normal", "Mean-StD", true, -3},
+      {"G", "Gumbel", "Mean-StD", false, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.resetRegistry) DisRegistryReset();
+    int ierr = 0;
+    PICRDV(c.name, "x", c.distribution, 1, c.inseq, parnam, coord, dbl, ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.name;
+    if (c.resetRegistry) {
+      int status = 0;
+      DISINI(status);
+      ASSERT_EQ(status, 0);
+    }
+  }
+  EXPECT_EQ(text("VARIABLE.REF", find("G"), 12), "Gumbel");
+  EXPECT_EQ(records("VARIABLE"), 4);
+}
+
 TEST(UpperKey, RaisesTheNameAndPadsOrCutsItToTheWidth) {
   struct Case {
     std::string_view name;

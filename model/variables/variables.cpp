@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string>
 #include <vector>
 
 #include "functions/function_identification.hpp"
@@ -445,24 +446,57 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
   markWrittenVariable(v, iarec, refs, values);
 }
 
+namespace {
+
+// The numbers of the distribution and input sequence PICRDV found last, by
+// the texts it was given. A model is built of many variables of one
+// distribution, and the numbers depend on the registry alone, which changes
+// only by registration, DISINI and reset: each raises its epoch, and a new
+// epoch forgets the answer.
+struct DistributionNumbers {
+  int epoch = 0;
+  bool known = false;
+  std::string distribution;
+  std::string inseqName;
+  int idist = 0;
+  int inseq = 0;
+};
+
+}  // namespace
+
 void PICRDV(std::string_view NAME, std::string_view DESC, std::string_view DISTRIBUTION, int DIM,
             std::string_view INSEQNAME, std::span<const std::string> PARNAM, std::span<const int> PARCOORD,
             std::span<const double> PARDBL, int& IERR) {
   IERR = 0;
+  static DistributionNumbers last;
   int idist = 0;
   int inseq = 0;
-  int status = 0;
-  DISNUM("DISTRB", pdUpperKey(trimBlanks(DISTRIBUTION), 12), idist, status);
-  if (status != 0) {
-    MSGPUT("Illegal distribution name:");
-    MSGADDTXT(1, DISTRIBUTION);
-    IERR = -3;
+  if (last.known && last.epoch == DisRegistryEpoch() && last.distribution == DISTRIBUTION &&
+      last.inseqName == INSEQNAME) {
+    idist = last.idist;
+    inseq = last.inseq;
   } else {
-    DISNUM("INPSEQ", pdUpperKey(trimBlanks(INSEQNAME), 12), inseq, status);
-    if (status != 0) {
+    const auto number = [](const char* category, std::string_view name, int& n) {
+      int status = 0;
+      DISNUM(category, pdUpperKey(trimBlanks(name), 12), n, status);
+      return status == 0;
+    };
+    if (!number("DISTRB", DISTRIBUTION, idist)) {
+      MSGPUT("Illegal distribution name:");
+      MSGADDTXT(1, DISTRIBUTION);
+      IERR = -3;
+    } else if (!number("INPSEQ", INSEQNAME, inseq)) {
       MSGPUT("Illegal input sequence name:");
       MSGADDTXT(1, INSEQNAME);
       IERR = -4;
+    }
+    last.known = IERR == 0;
+    if (last.known) {
+      last.epoch = DisRegistryEpoch();
+      last.distribution.assign(DISTRIBUTION);
+      last.inseqName.assign(INSEQNAME);
+      last.idist = idist;
+      last.inseq = inseq;
     }
   }
   if (IERR == 0) {
