@@ -868,17 +868,37 @@ TEST_F(VariablesTest, NewVariableMarksItsListsAsReadingItWould) {
   const int level = IC(kICHCK);
   IC(kICHCK) = 4;
   pdSetListCallback(noteListMark);
+  makeFunction("Sum", 1, 2);
+  // A function variable of the arguments' references (an empty one a number).
+  const auto function = [this](const char* name, std::string first, std::string second) {
+    const std::vector<std::string> parnam = {first, second};
+    const std::vector<int> coord = {first.empty() ? -1 : 1, second.empty() ? -1 : 1};
+    const std::vector<double> dbl = {1.0, 2.0};
+    int ierr = 0;
+    PICRFV(name, "sum", "Sum", 1, parnam, coord, dbl, ierr);
+    EXPECT_EQ(ierr, 0) << messages();
+    return find(name);
+  };
   struct Case {
     const char* name;
-    const char* meanRef;
+    std::function<int()> make;
     int writtenBefore;  // VARIABLE accesses of the creation before its marks; -1 unchecked
   };
-  // The 18 fields of the record are each a counted access.
-  const std::array<Case, 2> cases = {{{"X", "", 18}, {"Y", "K", -1}}};
+  // The 18 fields of the record are each a counted access. The references
+  // are to a constant (a fixed value), to a distribution (none), and a number
+  // found first, last or not at all.
+  const std::array<Case, 6> cases = {{
+      {"X", [] { return makeNormal("X", 1.0, 2.0); }, 18},
+      {"Y", [] { return makeNormal("Y", 1.0, 2.0, "K"); }, -1},
+      {"Z", [] { return makeNormal("Z", 1.0, 2.0, "X", "K"); }, -1},
+      {"F", [&] { return function("F", "X", "K"); }, -1},
+      {"G", [&] { return function("G", "X", ""); }, -1},
+      {"H", [&] { return function("H", "", "Y"); }, -1},
+  }};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int x = -1;
-    std::vector<ListMark> made = listMarksOf([&] { x = makeNormal(c.name, 1.0, 2.0, c.meanRef); });
+    std::vector<ListMark> made = listMarksOf([&] { x = c.make(); });
     const std::vector<ListMark> read = listMarksOf([&] { PDINVL(x); });
     ASSERT_EQ(made.size(), read.size());
     ASSERT_GE(made.size(), 3U);
