@@ -1,7 +1,9 @@
 // The application's list callback and name-list filler.
 #include "app/lists/list_states.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -95,6 +97,40 @@ struct Answers {
   void flag(std::string_view name, bool on) { (on ? setFlags : clearFlags).emplace_back(name); }
   void state(std::string_view name, bool on) { (on ? setStates : clearStates).emplace_back(name); }
 };
+
+// The object names as the search of an object compares them first: the
+// length and the first eight characters in one word. A model change marks
+// its lists by object name, several for each variable created, and a word
+// compared stops at the first row that differs without a call of memcmp.
+constexpr std::uint64_t headWord(std::string_view text) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < std::min<std::size_t>(text.size(), 8); ++i)
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+  return word;
+}
+
+struct ObjectHead {
+  std::size_t size;
+  std::uint64_t word;
+};
+
+constexpr std::array<ObjectHead, kListIdentTable.size()> kObjectHeads = [] {
+  std::array<ObjectHead, kListIdentTable.size()> heads{};
+  for (std::size_t i = 0; i < kListIdentTable.size(); ++i)
+    heads[i] = {kListIdentTable[i].object.size(), headWord(kListIdentTable[i].object)};
+  return heads;
+}();
+
+// The row that names the object; none for a name no row has.
+const ListRow* objectRow(std::string_view object) {
+  const std::uint64_t word = headWord(object);
+  for (std::size_t i = 0; i < kObjectHeads.size(); ++i) {
+    if (kObjectHeads[i].size != object.size() || kObjectHeads[i].word != word) continue;
+    if (object.size() <= 8 || kListIdentTable[i].object.substr(8) == object.substr(8))
+      return &kListIdentTable[i];
+  }
+  return nullptr;
+}
 
 void resetMarker(const ListRow& row) {
   if (row.marker) pdSetListMarker(row.object, 0);
@@ -527,29 +563,10 @@ void CBLIST(std::string_view ACTION, int& STATUS) {
   const std::string_view ident = plus == std::string_view::npos || plus == 0
                                      ? std::string_view()
                                      : action.substr(0, std::min<std::size_t>(plus, 12));
-  Answers answers;
   const ListRow* row = rowOf(ident);
-  if (row != nullptr) {
-    resetMarker(*row);
-    if (row->ident == "ResParStu") {
-      bool hasValues = false;
-      studyList("ResParStu", "Param Study Value", "ResParStu", "ResNotParStu", answers, STATUS, hasValues);
-      resultFlags(answers, hasValues);
-    } else if (row->ident == "ResPa2Stu") {
-      bool hasValues = false;
-      studyList("ResPa2Stu", "Para2 Study Value", "ResPa2Stu", "ResNotPa2Stu", answers, STATUS, hasValues);
-    } else {
-      CBFILL(row->object, " ", row->ident, ACTION, STATUS);
-      if (STATUS != 0) return;
-    }
-    sideFlags(*row, [&answers](std::string_view name, bool on) { answers.flag(name, on); });
-  } else {
-    for (const ListRow& r : kListIdentTable) {
-      if (r.object == action) {
-        row = &r;
-        break;
-      }
-    }
+  if (row == nullptr) {
+    // An object name (or an action naming no list): the list is only marked.
+    row = objectRow(action);
     if (row == nullptr) {
       MSGPUT("PROGRAMMING ERROR: CBLIST cannot use ACTION:");
       MSGADDTXT(1, action);
@@ -561,7 +578,22 @@ void CBLIST(std::string_view ACTION, int& STATUS) {
       int status = 0;
       XSPINT(row->ident, 1, status);
     }
+    return;
   }
+  Answers answers;
+  resetMarker(*row);
+  if (row->ident == "ResParStu") {
+    bool hasValues = false;
+    studyList("ResParStu", "Param Study Value", "ResParStu", "ResNotParStu", answers, STATUS, hasValues);
+    resultFlags(answers, hasValues);
+  } else if (row->ident == "ResPa2Stu") {
+    bool hasValues = false;
+    studyList("ResPa2Stu", "Para2 Study Value", "ResPa2Stu", "ResNotPa2Stu", answers, STATUS, hasValues);
+  } else {
+    CBFILL(row->object, " ", row->ident, ACTION, STATUS);
+    if (STATUS != 0) return;
+  }
+  sideFlags(*row, [&answers](std::string_view name, bool on) { answers.flag(name, on); });
   if (STATUS == 0) handBack(answers, STATUS);
 }
 

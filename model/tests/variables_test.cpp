@@ -153,6 +153,38 @@ TEST_F(VariablesTest, NamesCompareWithoutRegardToCase) {
   EXPECT_NE(messages().find("Cannot create variable Load"), std::string::npos);
 }
 
+// The numbers of the last distribution and input sequence are answered again
+// only for the same two names under the same registry.
+TEST_F(VariablesTest, DistributionNumbersFollowTheNamesAndTheRegistry) {
+  const std::vector<std::string> parnam = {"", ""};
+  const std::vector<int> coord = {-1, -1};
+  const std::vector<double> dbl = {1.0, 1.0};
+  struct Case {
+    std::string_view name, distribution, inseq;
+    bool resetRegistry;
+    int ierr;
+  };
+  const Case cases[] = {
+      {"A", "Normal", "Mean-StD", false, 0}, {"B", "Normal", "Nonsense", false, -4},
+      {"C", "Normal", "Mean-StD", false, 0}, {"D", "Nonsense", "Mean-StD", false, -3},
+      {"E", "Normal", "Mean-StD", false, 0}, {"F", "Normal", "Mean-StD", true, -3},
+      {"G", "Gumbel", "Mean-StD", false, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.resetRegistry) DisRegistryReset();
+    int ierr = 0;
+    PICRDV(c.name, "x", c.distribution, 1, c.inseq, parnam, coord, dbl, ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.name;
+    if (c.resetRegistry) {
+      int status = 0;
+      DISINI(status);
+      ASSERT_EQ(status, 0);
+    }
+  }
+  EXPECT_EQ(text("VARIABLE.REF", find("G"), 12), "Gumbel");
+  EXPECT_EQ(records("VARIABLE"), 4);
+}
+
 TEST(UpperKey, RaisesTheNameAndPadsOrCutsItToTheWidth) {
   struct Case {
     std::string_view name;
@@ -989,17 +1021,37 @@ TEST_F(VariablesTest, NewVariableMarksItsListsAsReadingItWould) {
   const int level = IC(kICHCK);
   IC(kICHCK) = 4;
   pdSetListCallback(noteListMark);
+  makeFunction("Sum", 1, 2);
+  // A function variable of the arguments' references (an empty one a number).
+  const auto function = [this](const char* name, std::string first, std::string second) {
+    const std::vector<std::string> parnam = {first, second};
+    const std::vector<int> coord = {first.empty() ? -1 : 1, second.empty() ? -1 : 1};
+    const std::vector<double> dbl = {1.0, 2.0};
+    int ierr = 0;
+    PICRFV(name, "sum", "Sum", 1, parnam, coord, dbl, ierr);
+    EXPECT_EQ(ierr, 0) << messages();
+    return find(name);
+  };
   struct Case {
     const char* name;
-    const char* meanRef;
+    std::function<int()> make;
     int writtenBefore;  // VARIABLE accesses of the creation before its marks; -1 unchecked
   };
-  // The 18 fields of the record are each a counted access.
-  const std::array<Case, 2> cases = {{{"X", "", 18}, {"Y", "K", -1}}};
+  // The 18 fields of the record are each a counted access. The references
+  // are to a constant (a fixed value), to a distribution (none), and a number
+  // found first, last or not at all.
+  const std::array<Case, 6> cases = {{
+      {"X", [] { return makeNormal("X", 1.0, 2.0); }, 18},
+      {"Y", [] { return makeNormal("Y", 1.0, 2.0, "K"); }, -1},
+      {"Z", [] { return makeNormal("Z", 1.0, 2.0, "X", "K"); }, -1},
+      {"F", [&] { return function("F", "X", "K"); }, -1},
+      {"G", [&] { return function("G", "X", ""); }, -1},
+      {"H", [&] { return function("H", "", "Y"); }, -1},
+  }};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int x = -1;
-    std::vector<ListMark> made = listMarksOf([&] { x = makeNormal(c.name, 1.0, 2.0, c.meanRef); });
+    std::vector<ListMark> made = listMarksOf([&] { x = c.make(); });
     const std::vector<ListMark> read = listMarksOf([&] { PDINVL(x); });
     ASSERT_EQ(made.size(), read.size());
     ASSERT_GE(made.size(), 3U);

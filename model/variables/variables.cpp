@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -155,29 +156,33 @@ VariableDefinition frontDefinition(std::string_view TYPE, std::string_view NAME,
   return v;
 }
 
-// The list facts of a variable just written whose parameters are all numbers
-// (each a VALUE without a reference, none missing): what PDISFV, PDHSUV and
-// PDHSNV would read back is what was written a moment ago, so only their
-// counted reads of VALUE.RECORD are counted in their place (PDISFV reads every
-// parameter's; PDHSNV stops at the first, a number).
-class WrittenNumbers : public VariableListFacts {
+// The list facts of a variable just written, each of whose parameters is a
+// VALUE made a moment ago (none missing): what PDHSUV and PDHSNV would read
+// back is what was written, so only their counted reads of VALUE.RECORD are
+// counted in their place (PDHSNV reads each parameter's until the first
+// number). PDISFV is answered so only when every parameter is a number (it
+// reads every one); a reference leaves it to read the record, as it must
+// look at the variable referred to.
+class WrittenValues : public VariableListFacts {
  public:
-  WrittenNumbers(int iarec, int npar) : iarec_(iarec), npar_(npar) {}
+  WrittenValues(int iarec, const std::vector<int>& refs) : iarec_(iarec), refs_(refs) {}
   bool fixedValues() override {
-    dsCountAccesses(g_valRecord.tab(), npar_);
+    if (!std::all_of(refs_.begin(), refs_.end(), [](int r) { return r == -1; })) return PDISFV(iarec_);
+    dsCountAccesses(g_valRecord.tab(), static_cast<int>(refs_.size()));
     return true;
   }
   bool undefinedValue() override { return false; }
   bool numberValue() override {
-    if (npar_ == 0) return false;
-    dsCountAccesses(g_valRecord.tab(), 1);
-    return true;
+    const auto number = std::find(refs_.begin(), refs_.end(), -1);
+    const bool found = number != refs_.end();
+    dsCountAccesses(g_valRecord.tab(), static_cast<int>(number - refs_.begin()) + (found ? 1 : 0));
+    return found;
   }
   bool hasOptions() override { return pdGetInt(g_varFop, iarec_) != -1; }
 
  private:
   int iarec_;
-  int npar_;
+  const std::vector<int>& refs_;
 };
 
 // PDINVL for the variable just written: its type, dimension and parameters
@@ -185,16 +190,15 @@ class WrittenNumbers : public VariableListFacts {
 // type and the dimension: one record access each).
 void markWrittenVariable(const VariableDefinition& v, int iarec, const std::vector<int>& refs,
                          const std::vector<int>& values) {
-  const bool numbers = refs.size() == values.size() &&
-                       std::all_of(refs.begin(), refs.end(), [](int r) { return r == -1; }) &&
+  const bool written = refs.size() == values.size() &&
                        std::none_of(values.begin(), values.end(), [](int a) { return a == -1; });
-  if (!numbers) {
+  if (!written) {
     PDINVL(iarec);
     return;
   }
   dsCountAccesses(g_varType.tab(), 1);
   dsCountAccesses(g_varDim.tab(), 1);
-  WrittenNumbers facts(iarec, static_cast<int>(values.size()));
+  WrittenValues facts(iarec, refs);
   pdMarkVariableLists(pdFixed(v.TYPE, 12), v.DIM, static_cast<int>(values.size()), facts);
 }
 
@@ -513,24 +517,57 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
   followCreation(kept, ckey, iarec);
 }
 
+namespace {
+
+// The numbers of the distribution and input sequence PICRDV found last, by
+// the texts it was given. A model is built of many variables of one
+// distribution, and the numbers depend on the registry alone, which changes
+// only by registration, DISINI and reset: each raises its epoch, and a new
+// epoch forgets the answer.
+struct DistributionNumbers {
+  int epoch = 0;
+  bool known = false;
+  std::string distribution;
+  std::string inseqName;
+  int idist = 0;
+  int inseq = 0;
+};
+
+}  // namespace
+
 void PICRDV(std::string_view NAME, std::string_view DESC, std::string_view DISTRIBUTION, int DIM,
             std::string_view INSEQNAME, std::span<const std::string> PARNAM, std::span<const int> PARCOORD,
             std::span<const double> PARDBL, int& IERR) {
   IERR = 0;
+  static DistributionNumbers last;
   int idist = 0;
   int inseq = 0;
-  int status = 0;
-  DISNUM("DISTRB", pdUpperKey(trimBlanks(DISTRIBUTION), 12), idist, status);
-  if (status != 0) {
-    MSGPUT("Illegal distribution name:");
-    MSGADDTXT(1, DISTRIBUTION);
-    IERR = -3;
+  if (last.known && last.epoch == DisRegistryEpoch() && last.distribution == DISTRIBUTION &&
+      last.inseqName == INSEQNAME) {
+    idist = last.idist;
+    inseq = last.inseq;
   } else {
-    DISNUM("INPSEQ", pdUpperKey(trimBlanks(INSEQNAME), 12), inseq, status);
-    if (status != 0) {
+    const auto number = [](const char* category, std::string_view name, int& n) {
+      int status = 0;
+      DISNUM(category, pdUpperKey(trimBlanks(name), 12), n, status);
+      return status == 0;
+    };
+    if (!number("DISTRB", DISTRIBUTION, idist)) {
+      MSGPUT("Illegal distribution name:");
+      MSGADDTXT(1, DISTRIBUTION);
+      IERR = -3;
+    } else if (!number("INPSEQ", INSEQNAME, inseq)) {
       MSGPUT("Illegal input sequence name:");
       MSGADDTXT(1, INSEQNAME);
       IERR = -4;
+    }
+    last.known = IERR == 0;
+    if (last.known) {
+      last.epoch = DisRegistryEpoch();
+      last.distribution.assign(DISTRIBUTION);
+      last.inseqName.assign(INSEQNAME);
+      last.idist = idist;
+      last.inseq = inseq;
     }
   }
   if (IERR == 0) {

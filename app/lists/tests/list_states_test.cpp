@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -150,8 +151,51 @@ TEST_F(ListStatesTest, AnObjectNameMarksItsListChanged) {
   EXPECT_EQ(messages(), "");
 }
 
+// Every object name finds its own list, also among names of the same length
+// and first eight characters; the Ident's integer is put and a marked list's
+// marker reset.
+TEST_F(ListStatesTest, EveryObjectNameMarksItsOwnList) {
+  // Each object name, the Ident of its list ("-" none) and whether the list
+  // has a marker.
+  std::istringstream lists(
+      "DISTRIBUTION DisAll 0  FUNCTION FunSel 0  SUBLIB FunLibSel 0  SUBLIB-ALL FunLibAll 0 "
+      "FUNC-WITH-OPTION FunOpt 0  VarAll VarAll 1  VarCha VarCha 0  VarDis1D VarDis1D 1 "
+      "VarDisMD VarDisMD 1  VarDisCoo VarDisCoo 1  VarDisUni VarDisUni 1  VarDisFit VarDisFit 1 "
+      "VarFix VarFix 1  VarFun1D VarFun1D 1  VarFunMD VarFunMD 1  VarFunCoo VarFunCoo 1 "
+      "VarFunOpt VarFunOpt 0  VarGen VarGen 1  VarPar - 1  VarPro VarPro 1  VarTim VarTim 1 "
+      "VarParNu VarParNu 1  VAR-STARTP VarStp 1  EVENT EveAll 1  EveCha EveCha 0 "
+      "EVENT-SINGLE EveSin 0  EVENT-NOCOND EveNoC 1  EVENT-STARTP EveStp 1  RESULT ResAll 0 "
+      "RESULT-DIST ResDis 0  RESULT-PARSTU ResParStu 0  DisFit DisFit 0  FunSym FunSym 1 "
+      "RESULT-PAR2STU ResPa2Stu 0  FunInt FunInt 1  FunRSu FunRSu 1");
+  struct Case {
+    std::string object, ident;
+    bool marker = false;
+  };
+  std::vector<Case> cases;
+  for (Case c; lists >> c.object >> c.ident >> c.marker;) cases.push_back(c);
+  ASSERT_EQ(cases.size(), 36U);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    pdSetListMarker(c.object, 1);
+    ASSERT_EQ(list(c.object + "  "), 0);
+    EXPECT_EQ(pdListMarker(c.object), c.marker ? 0 : 1);
+    TsSelectTessel();
+    std::vector<std::string> put;
+    for (const Case& other : cases)
+      if (BfFindEntry(other.ident) != nullptr) put.push_back(other.ident);
+    EXPECT_EQ(put, c.ident == "-" ? std::vector<std::string>{} : std::vector<std::string>{c.ident});
+    int value = 0, status = 0;
+    if (c.ident != "-") XSGINT(c.ident, value, status);
+    EXPECT_EQ(value, c.ident == "-" ? 0 : 1);
+  }
+  EXPECT_EQ(messages(), "");
+}
+
 TEST_F(ListStatesTest, AnUnknownActionIsAProgrammingError) {
-  for (const char* action : {"Nothing", "+Fil", "Nothing+Fil"}) {
+  // Names a character or a length away from object names, within and beyond
+  // the first eight characters.
+  for (const char* action : {"Nothing", "+Fil", "Nothing+Fil", "VarAl", "VarAllx", "VarDisUnj", "VarDisUn",
+                             "EVENT-NOCONE", "FUNC-WITH-OPTIOM", "RESULT-PARSTU+"}) {
     clearMessages();
     EXPECT_EQ(list(action), 0);
     EXPECT_NE(messages().find("PROGRAMMING ERROR: CBLIST cannot use ACTION: " + std::string(action)),
