@@ -7,8 +7,11 @@
 #include "app/commands/variables/page_support.hpp"
 #include "app/commands/variables/variable_dialogs.hpp"
 #include "base/messages/messages.hpp"
+#include "database/records/record_access.hpp"
+#include "functions/function_information.hpp"
 #include "functions/function_identification.hpp"
 #include "functions/model_records.hpp"
+#include "model_store/field_handles.hpp"
 #include "model_store/record_lookup.hpp"
 #include "model_store/record_presence.hpp"
 #include "model/variables/variable_change.hpp"
@@ -33,14 +36,46 @@ bool identify(std::string_view name, std::string_view kind, int record, Function
   return ierr == 0;
 }
 
-// The same for the function NAME whose record FOUND has been looked up
-// already (-1: none, which PIFUID then reports): a page update runs at every
-// opening of the dialog and needs the lookup once.
-bool identifyFound(std::string_view name, int found, FunctionId& id) {
-  if (found == -1) return identify(name, "FUNCTION", -1, id);
+// The function the pages found and identified last: Create Variable updates
+// the page as it opens, on the function of the variable created before (or
+// the first of the list), for every variable whatever its kind. It holds while
+// the FUNCTION table is not written, in the same model opening (the count of
+// option types read with it is not used here, and its reads count no access);
+// a kept answer counts again the record reads it stands for.
+struct KeptFunction {
+  std::string name;
+  long long generation = -1;
+  int functionTable = -1;
+  long long functionWrites = -1;
+  int found = -1;
+  FunctionId id;
+  RecordReadCounts reads;
+};
+KeptFunction g_keptFunction;
+
+// fnFindFunction of NAME and, for a function found, its identification.
+int findFunction(std::string_view name, FunctionId& id) {
+  int functionTable = -1, field = -1;
+  const bool keepable = fnField("FUNCTION.CKEY", functionTable, field);
+  KeptFunction& k = g_keptFunction;
+  if (keepable && k.generation == pdHandleGeneration() && k.name == name &&
+      dsTableWriteStamp(functionTable) == k.functionWrites) {
+    id = k.id;
+    k.reads.replay();
+    return k.found;
+  }
+  const long long functionWrites = dsTableWriteStamp(functionTable);
+  RecordReadCounts reads;
+  reads.start();
+  const int found = fnFindFunction(name);
+  if (found == -1) return found;
   int sublib = 0, funcno = 0, nopt = 0;
   fnIdentifyFunction(found, id.dim, sublib, funcno, id.narg, nopt);
-  return true;
+  reads.stop();
+  if (keepable)
+    k = KeptFunction{
+        std::string(name), pdHandleGeneration(), functionTable, functionWrites, found, id, reads};
+  return found;
 }
 
 int markAll(int dim, int argVec, int argVal) {
@@ -100,13 +135,13 @@ void CBCRFV(std::string_view ACTION, int& STATUS) {
       STATUS = markAll(0, 0, 0);
       return;
     }
-    const int found = fnFindFunction(function);
+    FunctionId id;
+    const int found = findFunction(function, id);
     if (action == "Cre+Var+Fun+Upd" && found == -1) {
       STATUS = markAll(0, 0, 0);
       return;
     }
-    FunctionId id;
-    if (!identifyFound(function, found, id)) {
+    if (found == -1 && !identify(function, "FUNCTION", -1, id)) {
       STATUS = 1;
       return;
     }
@@ -122,12 +157,10 @@ void CBCRFV(std::string_view ACTION, int& STATUS) {
     // update has dropped. Any other name that is no function goes to the
     // filler, which says so.
     FunctionId id;
-    const int found = fnFindFunction(function);
-    const bool exists = found != -1;
+    const bool exists = findFunction(function, id) != -1;
     int validity = 0;
     XSGVLD("ArgVal", validity, status);
-    if ((!exists && status == XS_OK && validity != -1) ||
-        (exists && identifyFound(function, found, id) && id.narg == 0)) {
+    if ((!exists && status == XS_OK && validity != -1) || (exists && id.narg == 0)) {
       STATUS = putTexts("ArgVal", {}) == XS_OK ? 0 : 1;
       return;
     }
