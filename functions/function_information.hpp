@@ -107,17 +107,26 @@ class ArgumentNameReader {
  public:
   ArgumentNameReader(std::string_view FUNCTION, int NARG) : function_(FUNCTION), narg_(NARG) {}
   void name(int K, std::string& TEXT, int& STATUS);
+  // The same answer without trailing blanks, as wide as it is (at most 80
+  // characters); it stays valid until the next call.
+  std::string_view name(int K, int& STATUS);
 
  private:
   std::string function_;
   int narg_;
   bool read_ = false;
   std::vector<std::string> names_;
+  // The answer PIGEAN gave.
+  std::string text_;
   // The FUNCTION record the names were read from, and the handles of the
   // name width's field (table -1 when the dictionary lacks it).
   int record_ = -1;
   int narnTab_ = -1;
   int narnField_ = -1;
+  // The name width once read after the names (-2 before): nothing written
+  // between the calls changes it, so a later call counts the read it stands
+  // for.
+  int narn_ = -2;
 };
 
 // The coordinate names of function FUNCTION (as variable VARIABLE uses it, when
