@@ -6,6 +6,7 @@
 
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
+#include "database/common_area.hpp"
 #include "database/constants.hpp"
 #include "database/records/record_access.hpp"
 #include "database/records/records.hpp"
@@ -434,6 +435,30 @@ void PIGEOPINF(std::string_view /*FUNCTION*/, int SUBLIB, int FUNCNO, std::strin
   FAILED = status != 0;
 }
 
+void RecordReadCounts::start() {
+  before_.clear();
+  counted_.clear();
+  if (dsCurrentSlot() < 1) return;
+  const int tables = DCT(kMXTAB);
+  before_.resize(static_cast<std::size_t>(std::max(tables, 0)));
+  for (int t = 1; t <= tables; ++t) before_[static_cast<std::size_t>(t - 1)] = RCA(t, kNAREC);
+}
+
+void RecordReadCounts::stop() {
+  counted_.clear();
+  if (dsCurrentSlot() < 1) return;
+  const int tables = std::min(DCT(kMXTAB), static_cast<int>(before_.size()));
+  for (int t = 1; t <= tables; ++t) {
+    const int n = RCA(t, kNAREC) - before_[static_cast<std::size_t>(t - 1)];
+    if (n > 0) counted_.emplace_back(t, n);
+  }
+  before_.clear();
+}
+
+void RecordReadCounts::replay() const {
+  for (const auto& [table, n] : counted_) dsCountAccesses(table, n);
+}
+
 void pigeanForget() { g_pigean = RememberedFunction{}; }
 
 void PIGEAN(std::string_view FUNCTION, int NARG, int K, std::string& TEXT, int& STATUS) {
@@ -498,7 +523,9 @@ void PIGEAN(std::string_view FUNCTION, int NARG, int K, std::string& TEXT, int& 
   putText(TEXT, trimBlanks(text));
 }
 
-void ArgumentNameReader::name(int K, std::string& TEXT, int& STATUS) {
+void ArgumentNameReader::name(int K, std::string& TEXT, int& STATUS) { putText(TEXT, name(K, STATUS)); }
+
+std::string_view ArgumentNameReader::name(int K, int& STATUS) {
   const RememberedFunction& r = g_pigean;
   const UserKind* k = userKind(r.sublib);
   // Once a first call has succeeded, a later one finds the same function
@@ -510,30 +537,39 @@ void ArgumentNameReader::name(int K, std::string& TEXT, int& STATUS) {
                     r.record == record_ && trimBlanks(function_) == r.name &&
                     r.generation == pdHandleGeneration();
   if (!same) {
-    PIGEAN(function_, narg_, K, TEXT, STATUS);
+    text_.assign(kTextWidth, ' ');
+    PIGEAN(function_, narg_, K, text_, STATUS);
     read_ = false;
-    if (STATUS != 0) return;
+    if (STATUS != 0) return trimBlanks(text_);
     k = userKind(r.sublib);
-    if (k == nullptr || fromRunTables()) return;
+    if (k == nullptr || fromRunTables()) return trimBlanks(text_);
     const std::string table(k->record);
-    if (!fnIsRecordOf(table, r.funcno)) return;
+    if (!fnIsRecordOf(table, r.funcno)) return trimBlanks(text_);
     // At the widest a name can be read; each answer keeps the width it reads.
     names_ = fnGetTexts(table + ".ARGNAM", r.funcno, kTextWidth);
     record_ = r.record;
     if (!fnField(table + ".NARN", narnTab_, narnField_)) narnTab_ = -1;
+    narn_ = -2;
     read_ = true;
-    return;
+    return trimBlanks(text_);
   }
   STATUS = 0;
-  // The width is read each time, as the single question reads it (a field
-  // the dictionary lacks reads as -1).
-  int narn = -1;
-  if (k->sublib != SUBL_RESPONSE && narnTab_ != -1) DSXIS1(JGET, narnTab_, r.funcno, narnField_, narn);
+  // The width as the single question reads it (a field the dictionary lacks
+  // reads as -1): read once, then counted.
+  if (k->sublib != SUBL_RESPONSE && narnTab_ != -1) {
+    if (narn_ == -2) {
+      narn_ = -1;
+      DSXIS1(JGET, narnTab_, r.funcno, narnField_, narn_);
+    } else {
+      dsCountAccesses(narnTab_, 1);
+    }
+  }
+  const int narn = narnTab_ != -1 ? narn_ : -1;
   const std::size_t width =
       static_cast<std::size_t>(k->sublib == SUBL_RESPONSE ? 12 : std::clamp(narn, 1, kTextWidth));
   const std::size_t i = static_cast<std::size_t>(K - 1);
   const std::string_view name = i < names_.size() ? std::string_view(names_[i]) : std::string_view();
-  putText(TEXT, trimBlanks(name.substr(0, std::min(width, name.size()))));
+  return trimBlanks(name.substr(0, std::min(width, name.size())));
 }
 
 void PIFLFUCN(std::string_view VARIABLE, std::string_view FUNCTION, int DIMDEF, std::span<std::string> NAMES,

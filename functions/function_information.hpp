@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestra {
@@ -106,17 +107,26 @@ class ArgumentNameReader {
  public:
   ArgumentNameReader(std::string_view FUNCTION, int NARG) : function_(FUNCTION), narg_(NARG) {}
   void name(int K, std::string& TEXT, int& STATUS);
+  // The same answer without trailing blanks, as wide as it is (at most 80
+  // characters); it stays valid until the next call.
+  std::string_view name(int K, int& STATUS);
 
  private:
   std::string function_;
   int narg_;
   bool read_ = false;
   std::vector<std::string> names_;
+  // The answer PIGEAN gave.
+  std::string text_;
   // The FUNCTION record the names were read from, and the handles of the
   // name width's field (table -1 when the dictionary lacks it).
   int record_ = -1;
   int narnTab_ = -1;
   int narnField_ = -1;
+  // The name width once read after the names (-2 before): nothing written
+  // between the calls changes it, so a later call counts the read it stands
+  // for.
+  int narn_ = -2;
 };
 
 // The coordinate names of function FUNCTION (as variable VARIABLE uses it, when
@@ -128,6 +138,22 @@ void PIFLFUCN(std::string_view VARIABLE, std::string_view FUNCTION, int DIMDEF, 
 // The first i in 1..N with V(1 + (i-1)*STRIDE) equal to VALUE, or 0 (also when
 // N is not positive or the vector is too short).
 int IVFIND(int VALUE, int N, std::span<const int> V, int STRIDE);
+
+// The model's record accesses counted from start to stop, table by table (the
+// counts run from check level 4 on): an answer kept from those reads and given
+// again without them counts them again, so that the counts stay as the reads
+// would leave them. Nothing is counted while no directory is current.
+class RecordReadCounts {
+ public:
+  void start();
+  void stop();
+  void replay() const;
+
+ private:
+  std::vector<int> before_;
+  // (table, accesses) of the tables read.
+  std::vector<std::pair<int, int>> counted_;
+};
 
 // Forgets the function PIGEAN remembers (a model database was closed or a
 // function changed).

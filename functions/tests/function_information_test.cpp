@@ -307,6 +307,7 @@ TEST_F(FunctionInformationTest, InformationAllArgumentNamesInOneGo) {
 
 TEST_F(FunctionInformationTest, InformationArgumentNamesReadInTurn) {
   modeltest::makeFunction("Beam", 5, 2, {}, kPlugin, 1);
+  ASSERT_EQ(createFormula("Cube", {"p", "q", "r"}, "p*q*r"), 0);
   struct Case {
     const char* function;
     int narg;
@@ -315,6 +316,7 @@ TEST_F(FunctionInformationTest, InformationArgumentNamesReadInTurn) {
   const std::vector<Case> cases = {
       {"Quad", 2, {"a", "b"}},       {"Area", 2, {"T", "Shift"}},  {"Surf", 1, {"x"}},
       {"Beam", 2, {"Load", "Span"}}, {"Quad", 3, {"!", "!", "!"}}, {"Nothing", 2, {"!", "!"}},
+      {"Cube", 3, {"p", "q", "r"}},
   };
   const int level = IC(kICHCK);
   IC(kICHCK) = 4;  // the level that counts reads

@@ -364,13 +364,10 @@ std::string pdParameterName(const VariableDefinition& v, int k, ArgumentNameRead
   };
   const std::string_view type = trimBlanks(v.TYPE);
   if (type == "FUNCTION") {
-    std::string arg(80, ' ');
     int status = 0;
-    if (names != nullptr) {
-      names->name(k, arg, status);
-    } else {
-      PIGEAN(v.REF, static_cast<int>(v.PARNAM.size()), k, arg, status);
-    }
+    if (names != nullptr) return suffixed(names->name(k, status));
+    std::string arg(80, ' ');
+    PIGEAN(v.REF, static_cast<int>(v.PARNAM.size()), k, arg, status);
     return suffixed(trimBlanks(arg));
   }
   if (type == "DISTRIBUTION" || type == "DISFIT") {

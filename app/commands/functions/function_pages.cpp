@@ -10,11 +10,13 @@
 #include "app/commands/functions/function_dialogs.hpp"
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
+#include "database/records/record_access.hpp"
 #include "functions/function_identification.hpp"
 #include "functions/function_information.hpp"
 #include "functions/function_options.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
+#include "model_store/field_handles.hpp"
 #include "model_store/record_lookup.hpp"
 #include "ui/output/xs_interface.hpp"
 
@@ -83,6 +85,43 @@ void PIFUTXPUT(std::string_view PART, std::string_view KEY, std::span<const std:
 
 namespace {
 
+// The growing list of a function's own argument names from the last walk:
+// Create Variable fills it as it opens and again once the function is chosen,
+// and every variable of the function opens the dialog anew. It holds while no
+// FUNCTION record and no record of the function's kind is written, in the same
+// model opening, with no run's tables to answer; a list whose walk loads
+// options is not kept (the load is part of the walk). The reads it stands for
+// are counted again when it is given.
+struct KeptArgumentNames {
+  std::string function;
+  int ndef = 0;
+  int width = 0;
+  long long generation = -1;
+  int functionTable = -1;
+  long long functionWrites = -1;
+  int kindTable = -1;
+  long long kindWrites = -1;
+  std::vector<std::string> names;
+  RecordReadCounts reads;
+};
+KeptArgumentNames g_keptArguments;
+
+// The table of the records of a user-defined kind (-1 for another sublibrary).
+int kindTable(int sublib) {
+  const std::string_view field = sublib == SUBL_FORMULA    ? "SYMFUNC.ARGNAM"
+                                 : sublib == SUBL_INTEGRAL ? "INTFUNC.ARGNAM"
+                                 : sublib == SUBL_RESPONSE ? "RSUFUNC.ARGNAM"
+                                                           : "";
+  int t = -1, f = -1;
+  return !field.empty() && fnField(field, t, f) ? t : -1;
+}
+
+bool keptArgumentsHold(const KeptArgumentNames& k, std::string_view fname, int NDEF, int width) {
+  return k.generation == pdHandleGeneration() && k.function == fname && k.ndef == NDEF && k.width == width &&
+         dsTableWriteStamp(k.functionTable) == k.functionWrites &&
+         dsTableWriteStamp(k.kindTable) == k.kindWrites;
+}
+
 // PIFLAR's walk; with GROWING set, NAMES is that vector and grows to every
 // argument (new fields of WIDTH characters) instead of cutting the list.
 void argumentNames(std::string_view VARNAME, std::string_view FUNNAME, std::string_view KIND, int NDEF,
@@ -92,6 +131,22 @@ void argumentNames(std::string_view VARNAME, std::string_view FUNNAME, std::stri
   NCOUNT = 0;
   const std::string_view fname = trimBlanks(FUNNAME);
   const bool approximated = trimBlanks(KIND) == "RSuApp";
+  int functionTable = -1, nargField = -1;
+  const bool keepable = growing != nullptr && growing->empty() && !approximated && !fname.empty() &&
+                        trimBlanks(VARNAME).empty() && FNTABON() == 0 &&
+                        fnField("FUNCTION.NARG", functionTable, nargField);
+  KeptArgumentNames& kept = g_keptArguments;
+  if (keepable && keptArgumentsHold(kept, fname, NDEF, width)) {
+    *growing = kept.names;
+    NCOUNT = static_cast<int>(kept.names.size());
+    kept.reads.replay();
+    return;
+  }
+  // Taken before the walk reads anything: a write on the way leaves a list
+  // that the next walk reads again.
+  const long long functionWrites = keepable ? dsTableWriteStamp(functionTable) : -1;
+  RecordReadCounts reads;
+  if (keepable) reads.start();
   int ierr = 0;
   const int fun = fname.empty() ? -1 : PDFIRE("FUNCTION", fname, ierr);
   if (fun == -1) {
@@ -178,6 +233,12 @@ void argumentNames(std::string_view VARNAME, std::string_view FUNNAME, std::stri
           fnpage::fixed(trimBlanks(texts[static_cast<std::size_t>(i - 1)]), static_cast<int>(field.size()));
     }
     NCOUNT = n;
+    if (const int table = keepable && optrec == -1 ? kindTable(sublib) : -1; table != -1) {
+      reads.stop();
+      kept = KeptArgumentNames{std::string(fname), NDEF,           width, pdHandleGeneration(),
+                               functionTable,      functionWrites, table, dsTableWriteStamp(table),
+                               *growing,           reads};
+    }
     return;
   }
   for (int i = 1; i <= n; ++i) {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/menu/builtin_menu.hpp"
+#include "base/text/blank_text.hpp"
+#include "database/common_area.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/formula_records.hpp"
 #include "functions/formulas/integration_records.hpp"
@@ -808,6 +810,49 @@ TEST_F(FunctionDialogsTest, ArgumentNamesOfAFunction) {
   EXPECT_EQ(status, -1);
   EXPECT_TRUE(said("Function None does not exist. Cannot fill names of arguments to the function"))
       << messages();
+}
+
+// The growing list is kept from one walk to the next; a write of the
+// function's record or of its formula's record, or another model, reads it
+// again, and a kept list counts the reads it stands for.
+TEST_F(FunctionDialogsTest, KeptArgumentNamesFollowTheModel) {
+  ASSERT_EQ(createFormula("Two", {"x", "y", "z"}, {"x+y+z"}), 0) << messages();
+  closeModel();
+  newModel("other.mod");
+  ASSERT_EQ(createFormula("Two", {"alpha", "beta"}, {"alpha+beta"}), 0) << messages();
+  const auto reads = [] {
+    std::vector<int> n;
+    for (int t = 1; t <= DCT(kMXTAB); ++t) n.push_back(RCA(t, kNAREC));
+    return n;
+  };
+  // The names listed, and the reads counted meanwhile, table by table.
+  const auto list = [this, &reads](std::vector<int>& counted) {
+    const std::vector<int> before = reads();
+    std::vector<std::string> grown;
+    int count = 0, status = 99;
+    PIFLAR("", "Two", "", 0, 12, grown, count, status);
+    EXPECT_EQ(status, 0) << messages();
+    EXPECT_EQ(count, static_cast<int>(grown.size()));
+    counted = reads();
+    for (std::size_t t = 0; t < counted.size(); ++t) counted[t] -= before[t];
+    std::string joined;
+    for (const std::string& g : grown) joined += std::string(trimBlanks(g)) + "|";
+    return joined;
+  };
+  ASSERT_GE(dsCheckLevel(), 4);
+  std::vector<int> read, kept;
+  EXPECT_EQ(list(read), "alpha|beta|");
+  EXPECT_EQ(list(kept), "alpha|beta|");
+  EXPECT_EQ(kept, read);
+  const int f = fnFindFunction("Two");
+  const int sym = fnGetInt("FUNCTION.FUNCNO", f);
+  fnReplaceTexts("SYMFUNC.ARGNAM", sym, {"gamma", "delta"}, fnGetInt("SYMFUNC.NARN", sym));
+  EXPECT_EQ(list(read), "gamma|delta|");
+  fnPutInt("FUNCTION.NARG", f, 1);
+  EXPECT_EQ(list(read), "gamma|");
+  closeModel();
+  ASSERT_EQ(openModel(), 0) << messages();
+  EXPECT_EQ(list(read), "x|y|z|");
 }
 
 TEST_F(FunctionDialogsTest, ValueListsOfAPageWithNoFunctionChosenYetFillEmpty) {

@@ -123,6 +123,44 @@ TEST_F(FunctionPagesTest, OpeningFollowsTheFunctionKept) {
   EXPECT_EQ(validation("Dim"), 0);
 }
 
+// The function the page's updates find is kept from one update to the next:
+// a write of a function's record or another model reads it again, and a kept
+// answer counts the record reads it stands for.
+TEST_F(FunctionPagesTest, KeptFunctionFollowsItsRecords) {
+  closeModel();
+  newModel("other.mod");
+  modeltest::makeFunction("OPTF", 1, 0);
+  closeModel();
+  ASSERT_EQ(openModel(), 0) << messages();
+  const int f = modeltest::makeFunction("OPTF", 1, 2, {-3});
+  const auto update = [this](std::vector<int>& counted) {
+    const auto reads = [] {
+      std::vector<int> n;
+      for (int t = 1; t <= DCT(kMXTAB); ++t) n.push_back(RCA(t, kNAREC));
+      return n;
+    };
+    head("Y", "Function");
+    put("Func", "OPTF");
+    const std::vector<int> before = reads();
+    EXPECT_EQ(create("Cre+Var+Fun+Nam+Upd"), 0) << messages();
+    counted = reads();
+    for (std::size_t t = 0; t < counted.size(); ++t) counted[t] -= before[t];
+    return validation("ArgVal");
+  };
+  ASSERT_GE(dsCheckLevel(), 4);
+  std::vector<int> read, kept;
+  EXPECT_EQ(update(read), -1);
+  EXPECT_EQ(update(kept), -1);
+  EXPECT_EQ(kept, read);
+  fnPutInt("FUNCTION.NARG", f, 0);
+  EXPECT_EQ(update(read), 0);
+  fnPutInt("FUNCTION.NARG", f, 2);
+  EXPECT_EQ(update(read), -1);
+  closeModel();
+  ASSERT_EQ(openModel("other.mod"), 0) << messages();
+  EXPECT_EQ(update(read), 0);
+}
+
 TEST_F(FunctionPagesTest, FunctionVariableIsCreatedShownAndChanged) {
   functionPage("Y", "LIMIT", {"X1", "x2"});
   clearMessages();
