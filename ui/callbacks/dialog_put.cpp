@@ -737,7 +737,7 @@ bool TsDialogPutKnownValidation(const MenuItem* item, int& state) {
   const TsAiPutRecord& record = put.slots[slot].record;
   if (record.size == 0) return false;
   const TsAiPutOp& last = record.ops[record.size - 1];
-  if (last.kind != TsAiPutOp::VALIDATE || last.key != item->ident.front()) return false;
+  if (last.kind != TsAiPutOp::VALIDATE || !sameText(last.key, item->ident.front())) return false;
   for (std::size_t n = 0; n + 1 < record.size; ++n) {
     const TsAiPutOp& op = record.ops[n];
     if (op.kind == TsAiPutOp::VALIDATE || op.key.starts_with(TS_VALIDATE_PREFIX)) return false;
