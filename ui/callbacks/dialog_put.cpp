@@ -32,22 +32,18 @@ struct PutSlot {
   // What the record's put read, when that put follows the change marks of
   // the items it reads (TsPutFollowsMarks), was made without executing, as
   // the puts made again are, and wrote nothing for the user: the put is then
-  // a function of its Idents, its validation word and state, the marks and
-  // the print switch, and while none of them changed it would record the
-  // same again. Any write of what it reads gives the item written, or its
-  // part, a new mark, later than every mark given before, so the latest mark
-  // of the items read (TsPutReadMark), taken before the put, tells whether
-  // anything it read has been written since, or other items are read now
-  // (which only a write of what it read makes so).
+  // a function of the marks and the print switch (a write of an item's
+  // Idents, validation word or state gives the item a new mark too), and
+  // while none of them changed it would record the same again. Any write of
+  // what it reads gives the item written, or its part, a new mark, later than every mark given before, so the
+  // latest mark of the items read (TsPutReadMark), taken before the put, tells whether anything it read has
+  // been written since, or other items are read now (which only a write of what it read makes so).
   bool marked = false;
   ItemOperation put = nullptr;
   MarkedPutCondition holds = nullptr;
   MarkedPutReads reads = nullptr;
   std::uint64_t mark = 0;
-  int validate = 0;
-  int validationState = 0;
   int printSwitch = 0;
-  TextList ident;
 };
 
 // A key as a record's puts leave it, from no entry.
@@ -161,9 +157,9 @@ inline Word wordAt(const char* place) {
 }
 
 // Whether two texts are equal, compared a word at a time (the last word
-// overlapping the one before): every item's Idents are compared at every
-// event, and a call of the library's comparison costs more than the
-// comparison of an Ident's few words.
+// overlapping the one before): the keys of the changes are compared at
+// every event, and a call of the library's comparison costs more than the
+// comparison of a key's few words.
 [[gnu::always_inline]] inline bool sameText(std::string_view a, std::string_view b) {
   const std::size_t size = a.size();
   if (size != b.size()) return false;
@@ -182,13 +178,6 @@ inline Word wordAt(const char* place) {
            wordAt<Short>(x + size - sizeof(Short)) == wordAt<Short>(y + size - sizeof(Short));
   // The first, middle and last of up to three.
   return size == 0 || (x[0] == y[0] && x[size / 2] == y[size / 2] && x[size - 1] == y[size - 1]);
-}
-
-inline bool sameTexts(const TextList& a, const TextList& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (!sameText(a[k], b[k])) return false;
-  return true;
 }
 
 std::size_t groupOf(std::vector<std::size_t>& group, std::size_t k) {
@@ -285,10 +274,7 @@ void recordAgain(PutSlot& slot, TsAiPutRecord& fresh) {
   // reads (a radio box takes a choice), which its next put then reads anew.
   const bool follows = TsPutFollowsMarks(slot.put, &slot.holds, &slot.reads);
   slot.mark = TsPutReadMark(item, slot.reads);
-  slot.validate = item->validate;
-  slot.validationState = item->validationState;
   slot.printSwitch = TsXsPrintSwitch();
-  if (slot.ident != item->ident) slot.ident = item->ident;
   const std::uint64_t activity = TsOutActivity();
   fresh.clear();
   fresh.execute = false;
@@ -305,9 +291,7 @@ inline bool putUnchanged(const PutSlot& slot, int printSwitch) {
   if (!slot.marked || item->itemToAi != slot.put) return false;
   // Most puts read their own item alone (TsPutReadMark).
   const std::uint64_t mark = slot.reads != nullptr ? slot.reads(item) : TsItemChangeMark(item);
-  return mark == slot.mark && item->validate == slot.validate &&
-         item->validationState == slot.validationState && printSwitch == slot.printSwitch &&
-         sameTexts(item->ident, slot.ident) && (slot.holds == nullptr || slot.holds());
+  return mark == slot.mark && printSwitch == slot.printSwitch && (slot.holds == nullptr || slot.holds());
 }
 
 // The reserved keys put (and recorded) for the item.
@@ -755,7 +739,7 @@ bool TsDialogPutKnownValidation(const MenuItem* item, int& state) {
   const TsAiPutRecord& record = put.slots[slot].record;
   if (record.size == 0) return false;
   const TsAiPutOp& last = record.ops[record.size - 1];
-  if (last.kind != TsAiPutOp::VALIDATE || last.key != item->ident.front()) return false;
+  if (last.kind != TsAiPutOp::VALIDATE || !sameText(last.key, item->ident.front())) return false;
   for (std::size_t n = 0; n + 1 < record.size; ++n) {
     const TsAiPutOp& op = record.ops[n];
     if (op.kind == TsAiPutOp::VALIDATE || op.key.starts_with(TS_VALIDATE_PREFIX)) return false;

@@ -108,6 +108,12 @@ TakeReads takeReadsNow() {
   return reads;
 }
 
+void setValidationState(MenuItem* item, int state) {
+  if (item->validationState == state) return;
+  item->validationState = state;
+  TsItemChanged(item);
+}
+
 // The take test: the conditions (Obsolete aside), then the validation status
 // of a validated item read from the buffer, or known without reading it (the
 // read is then left as its only traces would leave things: "Tessel"
@@ -127,8 +133,9 @@ int takeTest(MenuItem* item, const TakeReads& reads) {
     } else if (reads.getValidate != nullptr) {
       state = (*reads.getValidate)(item->ident.front());
     }
-    item->validationState = state;
-    if (item->type == ITEM_DIALOGBOX && item->parent != nullptr) item->parent->validationState = state;
+    // A put reads the state: a take that changes it gives a new mark.
+    setValidationState(item, state);
+    if (item->type == ITEM_DIALOGBOX && item->parent != nullptr) setValidationState(item->parent, state);
   }
   return item->validationState == -1 ? 1 : 0;
 }

@@ -459,6 +459,7 @@ int TsMenuItemSetCommon(MenuItem* item, const AttrValue& value) {
   if (TextList* list = commonList(item, attribute)) {
     *list = value.texts;
     if (attribute == ATTR_IFFLAG) TsListRecordFlagNames(value.texts);
+    if (attribute == ATTR_IDENT) TsItemChanged(item);
     return 1;
   }
   if (attribute == ATTR_JNLNEWLINE) {
@@ -467,6 +468,7 @@ int TsMenuItemSetCommon(MenuItem* item, const AttrValue& value) {
   }
   if (int* word = commonWord(item, attribute)) {
     *word = value.integer;
+    if (attribute == ATTR_VALIDATE || attribute == ATTR_VALIDATION_STATE) TsItemChanged(item);
     return 1;
   }
   if (attribute == ATTR_POSLAB) {
@@ -565,6 +567,8 @@ void TsMenuItemCopyCommon(const MenuItem* source, MenuItem* copy) {
   copy->obsolete = source->obsolete;
   copy->jnlReplace = source->jnlReplace;
   copy->jnlNewline = source->jnlNewline;
+  // Its Idents and validation are written after it was made.
+  TsItemChanged(copy);
 }
 
 void TsMenuItemCopyConditions(const MenuItem* source, MenuItem* target) {
@@ -809,6 +813,8 @@ void TsMenuItemRemoveChildren(MenuItem* item) {
 
 void TsMenuItemTakeValidation(MenuItem* item, const MenuItem* source) {
   if (item == nullptr || source == nullptr) return;
+  if (item->validate != source->validate || item->validationState != source->validationState)
+    TsItemChanged(item);
   item->validate = source->validate;
   item->validationState = source->validationState;
   item->presentationDisabled = source->presentationDisabled;

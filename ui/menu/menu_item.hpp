@@ -244,7 +244,10 @@ void TsItemChanged(MenuItem* item);
 // latest mark of the item and of every item its put reads now, or 0 while
 // the put follows no marks (a radio box with no choice, which takes one).
 // Without `reads` the put reads its own item alone. Every write of an item's
-// label after the item is made gives it a new mark, as a box's put reads it.
+// label after the item is made gives it a new mark, as a box's put reads it;
+// so does every write of its Idents, Validate or validation state (the
+// attribute set, a copy's, a take that changes the state), which every put
+// reads.
 using MarkedPutCondition = bool (*)();
 using MarkedPutReads = std::uint64_t (*)(const MenuItem* item);
 void TsDeclareMarkedPut(ItemOperation put, MarkedPutCondition holds = nullptr,

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/registry.hpp"
@@ -188,6 +189,15 @@ PutValue text(const char* value) { return {PutValue::TEXT, 0, value, {}}; }
 PutValue integer(int value) { return {PutValue::INT, value, "", {}}; }
 PutValue undefined() { return {PutValue::UNDEFINED, 0, "", {}}; }
 
+// The writers of an item's Idents and validation words: the puts that
+// follow the change marks read them through the item's mark.
+void setIdent(MenuItem* item, TextList ident) {
+  EXPECT_EQ(TsMenuItemSetCommon(item, attrTexts(ATTR_IDENT, std::move(ident))), 1);
+}
+void setWord(MenuItem* item, int attribute, int value) {
+  EXPECT_EQ(TsMenuItemSetCommon(item, attrInt(attribute, value)), 1);
+}
+
 const std::vector<Scenario>& scenarios() {
   using Items = std::vector<MenuItem*>;
   static const std::vector<Scenario> table = {
@@ -209,9 +219,11 @@ const std::vector<Scenario>& scenarios() {
        {[](Items& i) { g_puts[i[4]] = integer(7); },
         [](Items& i) { g_puts[i[4]] = only(PutValue::REMOVED); }}},
       {"the validation state changes",
-       {[](Items& i) { i[3]->validationState = 0; }, [](Items& i) { i[3]->validationState = -1; }}},
+       {[](Items& i) { setWord(i[3], ATTR_VALIDATION_STATE, 0); },
+        [](Items& i) { setWord(i[3], ATTR_VALIDATION_STATE, -1); }}},
       {"an item is validated and no longer",
-       {[](Items& i) { i[0]->validate = 1; }, [](Items& i) { i[0]->validate = 0; }}},
+       {[](Items& i) { setWord(i[0], ATTR_VALIDATE, 1); },
+        [](Items& i) { setWord(i[0], ATTR_VALIDATE, 0); }}},
       {"a callback puts other keys and answers", {[](Items&) {
          TsAiPutTxt("Other", "kept?");
          TsAiPutInt("NextCallback", 1);
@@ -242,36 +254,36 @@ const std::vector<Scenario>& scenarios() {
       {"an item's put reads the buffer",
        {[](Items& i) { g_puts[i[1]] = only(PutValue::READS_FIRST); },
         [](Items&) { TsAiPutInt("Other", 1); }}},
-      {"an item takes a reserved key", {[](Items& i) { i[4]->ident = {"NextCallback"}; }}},
-      {"an item takes the key of an item after it", {[](Items& i) { i[0]->ident = {"Checked"}; }}},
+      {"an item takes a reserved key", {[](Items& i) { setIdent(i[4], {"NextCallback"}); }}},
+      {"an item takes the key of an item after it", {[](Items& i) { setIdent(i[0], {"Checked"}); }}},
       {"a callback asks for flags, and an item takes a key asked for",
        {[](Items&) { TsAiPutTvc("SetAppFlag", std::vector<std::string>{"Busy"}); },
         [](Items&) {
           TsAiMarkUndefined("ClrAppFlag");
           TsAiPutInt("Other", 2);
         },
-        [](Items&) { TsAiPutInt("Other", 3); }, [](Items& i) { i[1]->ident = {"Other"}; },
+        [](Items&) { TsAiPutInt("Other", 3); }, [](Items& i) { setIdent(i[1], {"Other"}); },
         [](Items& i) {
-          i[1]->ident = {"Count"};
+          setIdent(i[1], {"Count"});
           TsAiPutInt("SetAppFlag", 1);
         }}},
       // Idents of one to sixteen letters and of two texts, each changed in one
       // letter at its start, middle or end.
       {"an Ident changes in one letter",
-       {[](Items& i) { i[1]->ident = {"Cpunt"}; }, [](Items& i) { i[1]->ident = {"Cpunu"}; },
-        [](Items& i) { i[1]->ident = {"A"}; }, [](Items& i) { i[1]->ident = {"B"}; },
-        [](Items& i) { i[1]->ident = {"AbC"}; }, [](Items& i) { i[1]->ident = {"AcC"}; },
-        [](Items& i) { i[1]->ident = {"Weights"}; }, [](Items& i) { i[1]->ident = {"Weighus"}; },
-        [](Items& i) { i[1]->ident = {"Veighus"}; }, [](Items& i) { i[2]->ident = {"PointsOfTheCurve"}; },
-        [](Items& i) { i[2]->ident = {"PointsOfTheCurvf"}; },
-        [](Items& i) { i[2]->ident = {"PointsPfTheCurvf"}; }, [](Items& i) { i[2]->ident = {"PointsOf"}; },
-        [](Items& i) { i[2]->ident = {"QointsOf"}; }, [](Items& i) { i[2]->ident = {"QointsOfEnd"}; },
-        [](Items& i) { i[2]->ident = {"QointsOfEne"}; },
+       {[](Items& i) { setIdent(i[1], {"Cpunt"}); }, [](Items& i) { setIdent(i[1], {"Cpunu"}); },
+        [](Items& i) { setIdent(i[1], {"A"}); }, [](Items& i) { setIdent(i[1], {"B"}); },
+        [](Items& i) { setIdent(i[1], {"AbC"}); }, [](Items& i) { setIdent(i[1], {"AcC"}); },
+        [](Items& i) { setIdent(i[1], {"Weights"}); }, [](Items& i) { setIdent(i[1], {"Weighus"}); },
+        [](Items& i) { setIdent(i[1], {"Veighus"}); }, [](Items& i) { setIdent(i[2], {"PointsOfTheCurve"}); },
+        [](Items& i) { setIdent(i[2], {"PointsOfTheCurvf"}); },
+        [](Items& i) { setIdent(i[2], {"PointsPfTheCurvf"}); },
+        [](Items& i) { setIdent(i[2], {"PointsOf"}); }, [](Items& i) { setIdent(i[2], {"QointsOf"}); },
+        [](Items& i) { setIdent(i[2], {"QointsOfEnd"}); }, [](Items& i) { setIdent(i[2], {"QointsOfEne"}); },
         [](Items& i) {
-          i[2]->ident = {"QointsOfEne", "Second"};
+          setIdent(i[2], {"QointsOfEne", "Second"});
         },
         [](Items& i) {
-          i[2]->ident = {"QointsOfEne", "Secone"};
+          setIdent(i[2], {"QointsOfEne", "Secone"});
         }}},
       {"a callback puts, removes and marks a reserved key",
        {[](Items&) { TsAiPutInt("FirstSelectn", 5); }, [](Items&) { TsAiRemove("FirstSelectn"); },

@@ -108,6 +108,107 @@ TEST_F(ItemTransferTest, TakeGoesBottomUpAndReadsValidation) {
   EXPECT_EQ(button->validationState, -1);
 }
 
+// Every put reads its item's Idents, Validate and validation state, and the
+// dialog's put is not made again for an item whose change mark held: each
+// write of them gives the item written a new mark, and a take of the state
+// the item holds already gives none.
+TEST_F(ItemTransferTest, EveryWriteOfIdentsOrValidationGivesANewMark) {
+  const struct {
+    const char* what;
+    // The item written (none: the write looks itself), and whether the
+    // write gives it a new mark.
+    std::function<MenuItem*(MenuItem* field, std::map<std::string, int>& markers)> write;
+    bool marks;
+  } writes[] = {
+      {"the Ident set",
+       [](MenuItem* item, auto&) {
+         TsMenuItemSetCommon(item, attrTexts(ATTR_IDENT, {"other"}));
+         return item;
+       },
+       true},
+      {"Validate set",
+       [](MenuItem* item, auto&) {
+         TsMenuItemSetCommon(item, attrInt(ATTR_VALIDATE, 0));
+         return item;
+       },
+       true},
+      {"the validation state set",
+       [](MenuItem* item, auto&) {
+         TsMenuItemSetCommon(item, attrInt(ATTR_VALIDATION_STATE, 2));
+         return item;
+       },
+       true},
+      {"the validation taken from another item",
+       [](MenuItem* item, auto&) {
+         MenuItem* source = TsMenuItemNew(item->parent, ITEM_INPUTFIELD, FIELD_REAL);
+         source->validationState = 3;
+         TsMenuItemTakeValidation(item, source);
+         return item;
+       },
+       true},
+      {"the validation of an item alike taken",
+       [](MenuItem* item, auto&) {
+         MenuItem* source = TsMenuItemNew(item->parent, ITEM_INPUTFIELD, FIELD_REAL);
+         source->validate = 1;
+         TsMenuItemTakeValidation(item, source);
+         return item;
+       },
+       false},
+      {"a copy's Idents and validation",
+       [](MenuItem* item, auto&) {
+         MenuItem* copy = TsMenuItemNew(item->parent, ITEM_INPUTFIELD, FIELD_REAL);
+         const std::uint64_t made = TsItemChangeMark(copy);
+         TsMenuItemCopyCommon(item, copy);
+         EXPECT_NE(TsItemChangeMark(copy), made);
+         return nullptr;
+       },
+       true},
+      {"a changed validation state taken",
+       [](MenuItem* item, auto& markers) {
+         markers["checked"] = 5;
+         TsItemTreeTransfer(TRANSFER_TAKE, item);
+         return item;
+       },
+       true},
+      {"the validation state held taken",
+       [](MenuItem* item, auto& markers) {
+         markers["checked"] = -1;
+         TsItemTreeTransfer(TRANSFER_TAKE, item);
+         return item;
+       },
+       false},
+      {"a dialog's changed validation state taken, for its opener",
+       [](MenuItem* item, auto& markers) {
+         MenuItem* dialog = item->parent;
+         dialog->ident = {"dlg"};
+         dialog->validate = 1;
+         markers["dlg"] = 6;
+         // A take over a menu reads it through the button that opens it.
+         MenuItem* button = dialog->parent;
+         MenuItem* pulldown = TsMenuItemNew(button->parent, ITEM_PULLDOWN, 0);
+         TsMenuItemAppend(pulldown, TsMenuItemUnlink(button).release());
+         TsItemTransferApply(TRANSFER_TAKE, pulldown);
+         EXPECT_EQ(button->validationState, 6);
+         return button;
+       },
+       true},
+  };
+  for (const auto& write : writes) {
+    SCOPED_TRACE(write.what);
+    markers.clear();
+    MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+    MenuItem* dialog = TsMenuItemNew(button, ITEM_DIALOGBOX, 0);
+    MenuItem* checked = field(dialog, "checked");
+    checked->validate = 1;
+    const std::uint64_t itemMark = TsItemChangeMark(checked);
+    const std::uint64_t openerMark = TsItemChangeMark(button);
+    const MenuItem* written = write.write(checked, markers);
+    if (written == nullptr) continue;
+    const std::uint64_t before = written == button ? openerMark : itemMark;
+    EXPECT_EQ(TsItemChangeMark(written) != before, write.marks);
+  }
+}
+
 // An item whose conditions fail is left alone: neither its validation status
 // nor its value is read; once they hold, it is taken.
 TEST_F(ItemTransferTest, ATakePassesItemsWhoseConditionsFail) {
