@@ -4,12 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/text/blank_text.hpp"
@@ -51,72 +48,6 @@ int findKeys(const std::array<int, 4>& keys) {
   return iarec;
 }
 
-// The keys of every name, kept from an empty table on while only the routines
-// here write it: a new variable's names are each searched for before they are
-// made, and the search costs more than the making's own share of the work.
-// Another writer (a change of the table's write stamp not followed here) or
-// another model database drops them; they are made again only from an empty
-// table, so that no name record is ever read (and counted) for them.
-struct KeysHash {
-  std::size_t operator()(const std::array<int, 4>& k) const {
-    std::size_t h = 0;
-    for (const int w : k) h = h * 1000003u + std::hash<int>{}(w);
-    return h;
-  }
-};
-// A name's key as the table holds it: the upper-case text, 7 bits a
-// character.
-using NameKey = std::array<char, kWidth>;
-struct KeptNames {
-  KeptStamp at;
-  std::unordered_multiset<std::array<int, 4>, KeysHash> keys;
-  // The name keys of every name, each with the four keys of the first name
-  // made with it, for the lookup of a name by its text (a function variable's
-  // arguments each look up a name): equal keys keep in the index the order in
-  // which they were made. Kept with the keys above while no name is deleted
-  // or renamed: those writes do not tell the text they drop.
-  bool textsKept = false;
-  std::unordered_map<NameKey, std::array<int, 4>, KeptKeyHash> texts;
-};
-KeptNames g_kept;
-
-// The kept keys when they are those of the table now, else nullptr.
-KeptNames* keptNames() {
-  KeptNames& k = g_kept;
-  const int tab = g_cnIkeys.tab();
-  if (tab == -1) return nullptr;
-  if (pdKeptHolds(k.at)) return &k;
-  k.at.kept = false;
-  k.keys.clear();
-  k.textsKept = false;
-  k.texts.clear();
-  int n = 0;
-  DSNREC(tab, n);
-  if (n != 0) return nullptr;
-  k.at = {true, pdHandleGeneration(), tab, dsTableWriteStamp(tab)};
-  k.textsKept = true;
-  return &k;
-}
-
-// The kept keys when they are those of the table now, else nullptr; nothing
-// is made afresh, nor the table's handle looked up (the kept one is of the
-// model database open).
-const KeptNames* keptNow() { return pdKeptHolds(g_kept.at) ? &g_kept : nullptr; }
-
-// After this file's own write of the table: the kept keys (as KEPT found them
-// before it) follow the write.
-void followWrite(KeptNames* kept) {
-  if (kept != nullptr) kept->at.stamp = dsTableWriteStamp(g_cnIkeys.tab());
-}
-
-// After a deletion or a rename: the kept name keys are no longer those of the
-// table.
-void dropTexts(KeptNames* kept) {
-  if (kept == nullptr) return;
-  kept->textsKept = false;
-  kept->texts.clear();
-}
-
 // The name of (kind, variable, number) with subkind 0, 1 or 2, tried in turn.
 int findName(int kind, int variable, int number, int& subkind) {
   for (subkind = 0; subkind <= 2; ++subkind) {
@@ -132,7 +63,6 @@ namespace {
 
 // Makes the name with KEYS, known not to be there yet.
 void createName(const std::array<int, 4>& keys, std::string_view TEXT, int& STATUS) {
-  KeptNames* kept = keptNames();
   int a = -1;
   int ierr = 0;
   DSRECN(g_cnCkey.tab(), a, ierr);
@@ -157,13 +87,6 @@ void createName(const std::array<int, 4>& keys, std::string_view TEXT, int& STAT
   DSXM07(JPUT, tab, a, g_cnIkeys.fld(), ikeys, nkeys, g_cnText.fld(), text, ltext, g_cnCkey.fld(), ckey,
          lckey);
   dsCountAccesses(tab, 2);
-  if (kept != nullptr) kept->keys.insert(keys);
-  if (kept != nullptr && kept->textsKept) {
-    NameKey stored;
-    for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<char>(ckey[i] & 0x7F);
-    kept->texts.try_emplace(stored, keys);
-  }
-  followWrite(kept);
 }
 
 bool illegalKind(int kind, std::string_view KIND, std::string_view TEXT, int& STATUS) {
@@ -185,8 +108,7 @@ void PDCRCN(std::string_view KIND, std::string_view SUBKIND, std::string_view TE
   const int kind = kindOf(KIND);
   if (illegalKind(kind, KIND, TEXT, STATUS)) return;
   const std::array<int, 4> keys = {kind, subkindOf(SUBKIND), IAREC, NUMBER};
-  const KeptNames* kept = keptNames();
-  if (kept != nullptr ? kept->keys.contains(keys) : findKeys(keys) != -1) {
+  if (findKeys(keys) != -1) {
     MSGPUT("Attempt to create an already existing coordinate");
     MSGPUT(" or parameter name record. TYPE:");
     MSGADDTXT(1, KIND);
@@ -249,25 +171,6 @@ void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBE
   }
   STATUS = -1;
   const std::string key = pdUpperKey(TEXT, kWidth);
-  // The kept name keys answer for a text of 7-bit characters (another one
-  // equals no key read back): no equal name, or a first one of the type,
-  // which the walk below reads twice (its key, then its four keys).
-  if (const KeptNames* kept = keptNow();
-      kept != nullptr && kept->textsKept &&
-      std::none_of(key.begin(), key.end(), [](char c) { return (c & 0x80) != 0; })) {
-    NameKey wanted;
-    std::copy_n(key.begin(), wanted.size(), wanted.begin());
-    const auto it = kept->texts.find(wanted);
-    if (it == kept->texts.end()) return;
-    const std::array<int, 4>& first = it->second;
-    if (first[0] == kind || first[1] == subkind) {
-      dsCountAccesses(kept->at.tab, 2);
-      IAREC = first[2];
-      NUMBER = first[3];
-      STATUS = 0;
-      return;
-    }
-  }
   int ixkey = 0;
   int a = -1;
   DSFINDC(g_cnCkey.tab(), g_cnCkey.fld(), key, ixkey, a);
@@ -311,23 +214,14 @@ void PDDECN(std::string_view KIND, int IAREC, int NUMBER) {
     MSGUSE(5);
     return;
   }
-  KeptNames* kept = keptNames();
   int subkind = 0;
   const int a = findName(kind, IAREC, NUMBER, subkind);
   if (a == -1) return;
   DSRECDD(g_cnCkey.tab(), a);
-  dropTexts(kept);
-  if (kept != nullptr) {
-    const auto it = kept->keys.find({kind, subkind, IAREC, NUMBER});
-    if (it != kept->keys.end()) kept->keys.erase(it);
-  }
-  followWrite(kept);
 }
 
 void PDCHCN(std::string_view OLDNAME, std::string_view NEWNAME, int IAREC, int& STATUS) {
   STATUS = 0;
-  // Only texts change: the kept keys stay those of the table.
-  KeptNames* kept = keptNames();
   const int dim = pdGetInt(g_varDim, IAREC);
   const int npar = pdCount(g_varVal, IAREC);
   const std::string_view oldName = trimBlanks(OLDNAME);
@@ -364,8 +258,6 @@ void PDCHCN(std::string_view OLDNAME, std::string_view NEWNAME, int IAREC, int& 
     for (int i = 1; i <= dim; ++i) rename(1, i);
   }
   for (int k = 1; k <= npar; ++k) rename(2, k);
-  dropTexts(kept);
-  followWrite(kept);
 }
 
 }  // namespace kestra

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,27 +12,6 @@
 #include "model/variables/variable_definition.hpp"
 
 namespace kestra {
-
-// The hash of a key kept as the table holds it, N characters in an array
-// (no heap block per key kept).
-struct KeptKeyHash {
-  template <std::size_t N>
-  std::size_t operator()(const std::array<char, N>& k) const {
-    return std::hash<std::string_view>{}(std::string_view(k.data(), N));
-  }
-};
-
-// Where kept answers read from a table's records were made: the model
-// database open (its handle generation), the table and its write stamp.
-struct KeptStamp {
-  bool kept = false;
-  long long generation = -1;
-  int tab = -1;
-  long long stamp = -1;
-};
-// Whether the answers kept at K still hold: made in the model database open,
-// the table not written since.
-bool pdKeptHolds(const KeptStamp& k);
 
 bool pdTypeIs(std::string_view type, std::string_view text);
 bool pdConvertedType(std::string_view type);  // DISTRIBUTION, SPLINE DIST, DISFIT

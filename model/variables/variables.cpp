@@ -52,64 +52,10 @@ bool functionId(std::string_view ref, FunctionId& id) {
   return ierr == 0;
 }
 
-// The width of a variable's key: a longer name is looked up by its first
-// characters.
-constexpr std::size_t kKeyWidth = 12;
-using VariableKey = std::array<char, kKeyWidth>;
-
-// The keys of every variable (as the table holds them, 7 bits a character),
-// each with the first record made with it, kept from an empty VARIABLE table
-// on while only PDCRVA writes it: a function variable's arguments are each
-// looked up by name, and the search costs more than their making's share.
-// PDCRVA's writes change no other variable's key; any other writer (a change
-// of the table's write stamp not followed here) or another model database
-// drops them, and they are made again only from an empty table.
-struct KeptVariables {
-  KeptStamp at;
-  std::unordered_map<VariableKey, int, KeptKeyHash> first;
-};
-KeptVariables g_keptVariables;
-
-// The kept keys when they are those of the table now, else nullptr; no
-// handle is looked up (the kept one is of the model database open).
-KeptVariables* keptVariables() { return pdKeptHolds(g_keptVariables.at) ? &g_keptVariables : nullptr; }
-
-// After PDCRVA made variable IAREC of key CKEY: the keys kept before (KEPT),
-// or kept afresh when the table held no other variable, follow the making.
-void followCreation(KeptVariables* kept, std::string_view ckey, int IAREC) {
-  const int tab = g_varCkey.tab();
-  if (kept == nullptr) {
-    int n = 0;
-    DSNREC(tab, n);
-    if (n != 1) return;
-    kept = &g_keptVariables;
-    *kept = KeptVariables{};
-    kept->at = {true, pdHandleGeneration(), tab, -1};
-  }
-  VariableKey key;
-  for (std::size_t i = 0; i < key.size(); ++i)
-    key[i] = static_cast<char>((i < ckey.size() ? ckey[i] : ' ') & 0x7F);
-  kept->first.try_emplace(key, IAREC);
-  kept->at.stamp = dsTableWriteStamp(tab);
-}
-
-// PDFIRE("VARIABLE", NAME): from the kept keys for a name of 7-bit
-// characters (another one equals no key PDFIRE's search key packs alike).
+// A parameter's variable by its name.
 int variableByKey(std::string_view name) {
-  const KeptVariables* kept = keptVariables();
-  if (kept == nullptr || std::any_of(name.begin(), name.end(), [](char c) { return (c & 0x80) != 0; })) {
-    int ierr = 0;
-    return PDFIRE("VARIABLE", name, ierr);
-  }
-  // PDFIRE's key: the name in capitals, blank-padded; the search packs the
-  // key's width of it.
-  VariableKey key;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    const char c = i < name.size() ? name[i] : ' ';
-    key[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  const auto it = kept->first.find(key);
-  return it == kept->first.end() ? -1 : it->second;
+  int ierr = 0;
+  return PDFIRE("VARIABLE", name, ierr);
 }
 
 void issueCannotCreate(std::string_view name) {
@@ -203,10 +149,6 @@ void markWrittenVariable(const VariableDefinition& v, int iarec, const std::vect
 }
 
 }  // namespace
-
-bool pdKeptHolds(const KeptStamp& k) {
-  return k.kept && k.generation == pdHandleGeneration() && k.stamp == dsTableWriteStamp(k.tab);
-}
 
 bool pdTypeIs(std::string_view type, std::string_view text) { return trimBlanks(type) == text; }
 
@@ -390,7 +332,6 @@ void pdDeleteNames(int IAREC, int DIM, int NPAR) {
 
 void PDCRVA(const VariableDefinition& v, int& IERR) {
   IERR = 0;
-  KeptVariables* kept = keptVariables();
   int ierr = 0;
   if (PDFIRE("VARIABLE", pdFixed(v.NAME, 12), ierr) != -1) {
     MSGPUT("Variable");
@@ -511,7 +452,6 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
   const std::array<double, 4> strata = {3.0, 1.0, 0.0, 0.0};
   pdPutDblArray(g_varStrata, iarec, strata);
   markWrittenVariable(v, iarec, refs, values);
-  followCreation(kept, ckey, iarec);
 }
 
 namespace {
