@@ -31,6 +31,17 @@ struct DsDescriptionStamp {
 };
 DsDescriptionStamp dsDescriptionStamp();
 
+// What is learnt of one field at a time holds under this: the description,
+// where the current directory's field table lies and how many fields it has
+// (0 without a current directory).
+struct DsFieldTableStamp {
+  DsDescriptionStamp description;
+  int offld = 0;
+  int mxfld = 0;
+  bool operator==(const DsFieldTableStamp&) const = default;
+};
+DsFieldTableStamp dsFieldTableStamp();
+
 // What is learnt from the description of one table at a time, kept while
 // the stamp it was learnt under (whatever the knowledge depends on: the
 // directory, the description edits, ...) stays the same; a new stamp

@@ -173,6 +173,10 @@ void dsNoteDescriptionEdit() { ++g_descriptionEdits; }
 
 DsDescriptionStamp dsDescriptionStamp() { return {g_pageArea.epoch, g_descriptionEdits, IC(kCCDIR)}; }
 
+DsFieldTableStamp dsFieldTableStamp() {
+  return {dsDescriptionStamp(), IC(kOFFLD), IC(kCCDIR) < 1 ? 0 : DCT(kMXFLD)};
+}
+
 // Every caller's index, record address and field number is checked before
 // a word is reached, so an index outside the area can only come from words
 // read from a file (a link, an offset, a count): the file is damaged, and

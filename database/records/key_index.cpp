@@ -907,15 +907,9 @@ struct KeyField {
 // What keyField reads of a field, learnt under the description it was read
 // from (the directory, its definitions, where its field table lies and how
 // many fields it has): every key search and change asks for it again.
-struct KeyStamp {
-  DsDescriptionStamp description;
-  int offld = 0;
-  int mxfld = 0;
-  bool operator==(const KeyStamp&) const = default;
-};
 struct KeyFieldMemo {
   bool known = false;
-  KeyStamp stamp;
+  DsFieldTableStamp stamp;
   std::vector<KeyField> byField;  // index IDFLD
   std::vector<char> read;
 };
@@ -924,7 +918,7 @@ KeyFieldMemo g_keyFields;
 KeyField readKeyField(int idfld);
 
 KeyField keyField(int idfld) {
-  const KeyStamp now = {dsDescriptionStamp(), IC(kOFFLD), IC(kCCDIR) < 1 ? 0 : DCT(kMXFLD)};
+  const DsFieldTableStamp now = dsFieldTableStamp();
   KeyFieldMemo& m = g_keyFields;
   if (!m.known || !(m.stamp == now)) {
     m.known = true;

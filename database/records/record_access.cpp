@@ -375,15 +375,9 @@ struct FieldShape {
   long long start = 0;  // fixed: first word of the values from the record's first word
   long long words = 0;  // fixed: words the values take
 };
-struct ShapeStamp {
-  DsDescriptionStamp description;
-  int offld = 0;
-  int mxfld = 0;
-  bool operator==(const ShapeStamp&) const = default;
-};
 struct FieldShapes {
   bool known = false;
-  ShapeStamp stamp;
+  DsFieldTableStamp stamp;
   std::vector<FieldShape> byField;  // index IDFLD, 1 to MXFLD
 };
 FieldShapes g_shapes;
@@ -393,7 +387,7 @@ FieldShapes g_shapes;
 // description changes, which no access does.
 FieldShapes* currentShapes() {
   if (IC(kCCDIR) < 1) return nullptr;
-  const ShapeStamp now = {dsDescriptionStamp(), IC(kOFFLD), DCT(kMXFLD)};
+  const DsFieldTableStamp now = dsFieldTableStamp();
   if (!g_shapes.known || !(g_shapes.stamp == now)) {
     g_shapes.known = true;
     g_shapes.stamp = now;
