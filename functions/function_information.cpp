@@ -435,30 +435,6 @@ void PIGEOPINF(std::string_view /*FUNCTION*/, int SUBLIB, int FUNCNO, std::strin
   FAILED = status != 0;
 }
 
-void RecordReadCounts::start() {
-  before_.clear();
-  counted_.clear();
-  if (dsCurrentSlot() < 1) return;
-  const int tables = DCT(kMXTAB);
-  before_.resize(static_cast<std::size_t>(std::max(tables, 0)));
-  for (int t = 1; t <= tables; ++t) before_[static_cast<std::size_t>(t - 1)] = RCA(t, kNAREC);
-}
-
-void RecordReadCounts::stop() {
-  counted_.clear();
-  if (dsCurrentSlot() < 1) return;
-  const int tables = std::min(DCT(kMXTAB), static_cast<int>(before_.size()));
-  for (int t = 1; t <= tables; ++t) {
-    const int n = RCA(t, kNAREC) - before_[static_cast<std::size_t>(t - 1)];
-    if (n > 0) counted_.emplace_back(t, n);
-  }
-  before_.clear();
-}
-
-void RecordReadCounts::replay() const {
-  for (const auto& [table, n] : counted_) dsCountAccesses(table, n);
-}
-
 void pigeanForget() { g_pigean = RememberedFunction{}; }
 
 void PIGEAN(std::string_view FUNCTION, int NARG, int K, std::string& TEXT, int& STATUS) {

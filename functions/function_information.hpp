@@ -139,22 +139,6 @@ void PIFLFUCN(std::string_view VARIABLE, std::string_view FUNCTION, int DIMDEF, 
 // N is not positive or the vector is too short).
 int IVFIND(int VALUE, int N, std::span<const int> V, int STRIDE);
 
-// The model's record accesses counted from start to stop, table by table (the
-// counts run from check level 4 on): an answer kept from those reads and given
-// again without them counts them again, so that the counts stay as the reads
-// would leave them. Nothing is counted while no directory is current.
-class RecordReadCounts {
- public:
-  void start();
-  void stop();
-  void replay() const;
-
- private:
-  std::vector<int> before_;
-  // (table, accesses) of the tables read.
-  std::vector<std::pair<int, int>> counted_;
-};
-
 // Forgets the function PIGEAN remembers (a model database was closed or a
 // function changed).
 void pigeanForget();

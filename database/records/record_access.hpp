@@ -34,6 +34,8 @@
 #include <array>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "database/constants.hpp"
 #include "database/paged_file/file_closing.hpp"
@@ -149,6 +151,22 @@ void dsCountAccesses(int IDTAB, int N);
 // one it was kept with. Tables of other directories with the same number
 // raise it too, which only makes a kept answer be read again.
 long long dsTableWriteStamp(int IDTAB);
+
+// The model's record accesses counted from start to stop, table by table (the
+// counts run from check level 4 on): an answer kept from those reads and given
+// again without them counts them again, so that the counts stay as the reads
+// would leave them. Nothing is counted while no directory is current.
+class RecordReadCounts {
+ public:
+  void start();
+  void stop();
+  void replay() const;
+
+ private:
+  std::vector<int> before_;
+  // (table, accesses) of the tables read.
+  std::vector<std::pair<int, int>> counted_;
+};
 
 // The value class of position POS (1 to 6) of entry ENTRY; kDsxNone beyond
 // the entry's fields.

@@ -2,7 +2,6 @@
 #include "database/settings/settings_scalar.hpp"
 
 #include <array>
-#include <cstdint>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -335,17 +334,6 @@ TextReadStamp textReadStamp(int textTab, int restTab) {
           dsTableWriteStamp(restTab)};
 }
 
-// The access counts of the current directory's tables, which the directory
-// keeps in the file.
-std::vector<std::int32_t> accessCounts() {
-  std::vector<std::int32_t> counts;
-  if (dsCurrentSlot() < 1) return counts;
-  const int tables = DCT(kMXTAB);
-  counts.reserve(static_cast<std::size_t>(tables > 0 ? tables : 0));
-  for (int t = 1; t <= tables; ++t) counts.push_back(RCA(t, kNAREC));
-  return counts;
-}
-
 // The last text setting read whole: a dialog reads the same one (the
 // current result's name) at every opening, and nothing changes it between.
 // The accesses its reads counted are counted again at each answer, so that
@@ -355,7 +343,7 @@ struct LastText {
   TextReadStamp stamp;
   std::string key;  // normalised
   std::string text;
-  std::vector<std::pair<int, int>> accesses;  // table, count
+  RecordReadCounts reads;
 };
 LastText g_lastText;
 
@@ -365,9 +353,9 @@ bool wholeText(std::string_view KEY, std::string& text) {
   LastText& last = g_lastText;
   const std::string key = daNormalKey(KEY, daKeyWidth(DaTab::DCC));
   if (last.known && last.key == key && last.stamp == textReadStamp(last.stamp.textTab, last.stamp.restTab)) {
-    if (!last.accesses.empty()) {
+    {
       DaSwitch sw;
-      for (const auto& [tab, count] : last.accesses) dsCountAccesses(tab, count);
+      last.reads.replay();
     }
     text = last.text;
     return true;
@@ -376,21 +364,19 @@ bool wholeText(std::string_view KEY, std::string& text) {
   // The stamp is taken before the switch, as the next call compares it, and
   // before the reads, which change nothing.
   TextReadStamp stamp = textReadStamp(0, 0);
-  std::vector<std::pair<int, int>> accesses;
+  RecordReadCounts reads;
   {
     DaSwitch sw;
     stamp.textTab = daTableNumbers(DaTab::DCC).tab;
     stamp.textWrites = dsTableWriteStamp(stamp.textTab);
     stamp.restTab = daTableNumbers(DaTab::DCA).tab;
     stamp.restWrites = dsTableWriteStamp(stamp.restTab);
-    const std::vector<std::int32_t> before = accessCounts();
+    reads.start();
     if (!getValue(KEY, text)) return false;
     text += getRest(KEY, kCurrentRest);
-    const std::vector<std::int32_t> after = accessCounts();
-    for (std::size_t t = 0; t < before.size() && t < after.size(); ++t)
-      if (after[t] != before[t]) accesses.emplace_back(static_cast<int>(t) + 1, after[t] - before[t]);
+    reads.stop();
   }
-  last = {true, stamp, key, text, std::move(accesses)};
+  last = {true, stamp, key, text, std::move(reads)};
   return true;
 }
 
