@@ -362,22 +362,23 @@ void numeric(std::string_view name, int elementKind, std::string_view wrongKind,
              int IAREC, int IDFLD, int IPOS, int& N, std::span<T> VALS) {
   // The arguments are checked before anything changes: code 5 would free
   // the array first.
-  const std::string who = "ERROR: " + std::string(name) + ", ";
+  // The messages' opening, made only for a message: most calls have none.
+  auto who = [name] { return "ERROR: " + std::string(name) + ", "; };
   if (JCODE != JPUT && JCODE != JGET && JCODE != JAPP && JCODE != 5) {
-    message(who + "illegal value of JCODE = " + std::to_string(JCODE));
+    message(who() + "illegal value of JCODE = " + std::to_string(JCODE));
     return;
   }
   if (N < 0) {
-    message(who + "N = " + std::to_string(N) + " is negative");
+    message(who() + "N = " + std::to_string(N) + " is negative");
     return;
   }
   if (JCODE != JGET && static_cast<std::size_t>(N) > VALS.size()) {
-    message(who + "N = " + std::to_string(N) + " is larger than the array passed (" +
+    message(who() + "N = " + std::to_string(N) + " is larger than the array passed (" +
             std::to_string(VALS.size()) + " values)");
     return;
   }
   if (IPOS < 0 || (IPOS < 1 && JCODE == JPUT)) {
-    message(who + "IPOS = " + std::to_string(IPOS) + " is below 1");
+    message(who() + "IPOS = " + std::to_string(IPOS) + " is below 1");
     return;
   }
   if (JCODE != JGET) dsRequireWritable(name, IDTAB);
@@ -443,7 +444,7 @@ void numeric(std::string_view name, int elementKind, std::string_view wrongKind,
     }
     if (n > static_cast<long long>(VALS.size())) {
       // Only what fits is delivered, and the caller is told.
-      message(who + std::to_string(n) + " values asked for, the array passed holds " +
+      message(who() + std::to_string(n) + " values asked for, the array passed holds " +
               std::to_string(VALS.size()));
       n = static_cast<long long>(VALS.size());
     }

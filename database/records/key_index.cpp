@@ -971,10 +971,9 @@ class KeyWords {
   std::vector<int> more_;
 };
 
-// The NKEYS key fields of table IDTAB, in their order.
-KeyWords keyFields(int idtab, int nkeys) {
-  KeyWords out(std::max(nkeys, 0));
-  const std::span<int> fields = out.span();
+// The NKEYS key fields of table IDTAB, in their order, walked along the
+// field chain from the table's first key field.
+void walkKeyFields(int idtab, int nkeys, std::span<int> fields) {
   int n = 0;
   const int mxfld = DCT(kMXFLD);
   int f = TAB(idtab, kIFKEY);
@@ -983,6 +982,33 @@ KeyWords keyFields(int idtab, int nkeys) {
     f = FLD(f, kINFLD);
   }
   if (n != nkeys) dsRaise(kDsDamagedFile, "DSIKEY", {n, nkeys});
+}
+
+// The key fields of each table as the walk found them, for the count of
+// keys it was asked for: every record made or deleted asks for them, and
+// the chain and the table's first key change only by a definition (a
+// description edit) or with the directory, under the field table's stamp
+// as keyField's memo.
+struct KeyFieldList {
+  int nkeys = -1;
+  std::vector<int> fields;
+};
+DsTableMemo<DsFieldTableStamp, KeyFieldList> g_keyFieldLists;
+
+KeyWords keyFields(int idtab, int nkeys) {
+  KeyWords out(std::max(nkeys, 0));
+  const std::span<int> fields = out.span();
+  const KeyFieldList& kept = g_keyFieldLists.get(dsFieldTableStamp(), idtab, [&](KeyFieldList& list) {
+    walkKeyFields(idtab, nkeys, fields);
+    list.nkeys = nkeys;
+    list.fields.assign(fields.begin(), fields.end());
+  });
+  if (kept.nkeys == nkeys) {
+    std::copy(kept.fields.begin(), kept.fields.end(), fields.begin());
+  } else {
+    // Another count than the one learnt (a damaged count): walked as asked.
+    walkKeyFields(idtab, nkeys, fields);
+  }
   return out;
 }
 

@@ -49,7 +49,7 @@ long long partWords(int kind, long long n, int lsfld) {
 }
 
 // The record-creation core shared by DSRECN and DSRECV.
-void createRecord(int IDTAB, int len, const std::vector<VarPart>& parts, int& IAREC, int& IERR) {
+void createRecord(int IDTAB, int len, std::span<const VarPart> parts, int& IAREC, int& IERR) {
   dsRequireWritable(parts.empty() ? "DSRECN" : "DSRECV", IDTAB);
   long long index = 0;
   DSIDAL(len, index, IAREC, IERR);
@@ -132,7 +132,13 @@ void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const i
   if (NVFLD < 0 || NVFLD > static_cast<int>(ASZFLD.size()) || NVFLD > static_cast<int>(AIDFLD.size()) ||
       NVFLD != TAB(IDTAB, kIVFLD))
     dsRaise(kDsBadCount, "DSRECV", {NVFLD, TAB(IDTAB, kIVFLD)});
-  std::vector<VarPart> parts;
+  // Most tables have a few variable fields (a dynamic array's block has
+  // four): their parts need no heap block for every record made.
+  constexpr int kFewParts = 8;
+  std::array<VarPart, kFewParts> few{};
+  std::vector<VarPart> many;
+  if (NVFLD > kFewParts) many.resize(static_cast<std::size_t>(NVFLD));
+  const std::span<VarPart> parts = NVFLD > kFewParts ? std::span<VarPart>(many) : std::span<VarPart>(few);
   long long pos = -static_cast<long long>(iltab);
   const long long limit = 4LL * MSDIR(IC(kCCDIR));
   for (int k = 0; k < NVFLD; ++k) {
@@ -148,7 +154,7 @@ void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const i
     const long long align = kind == JDARV ? 8 : 4;
     pos = (pos + align - 1) / align * align;
     const long long descByte = static_cast<long long>(FLD(f, kIOFLD)) * dsKindAlign(kind);
-    parts.push_back({f, kind, descByte, pos, size});
+    parts[static_cast<std::size_t>(k)] = {f, kind, descByte, pos, size};
     pos += 4 * partWords(kind, size, FLD(f, kLSFLD));
     if (pos > limit) {
       const std::array<int, 2> v = {INT_MAX, static_cast<int>(MSDIR(IC(kCCDIR)))};
@@ -158,7 +164,7 @@ void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const i
     }
   }
   const long long len = (pos + 3) / 4 + 1;
-  createRecord(IDTAB, static_cast<int>(len), parts, IAREC, IERR);
+  createRecord(IDTAB, static_cast<int>(len), parts.first(static_cast<std::size_t>(NVFLD)), IAREC, IERR);
 }
 
 void DSRECT(int IAREC, int& IDTAB) {

@@ -8,6 +8,8 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "database/common_area.hpp"
 #include "database/dump.hpp"
@@ -1158,6 +1160,46 @@ TEST_F(DsTest, AKeyFieldOfTheSameNumberInTheNextFileIsReadAgain) {
   std::vector<int> named;
   for (int k = 1; k <= 5; ++k) named.push_back(create(s, "NAME" + std::to_string(k)));
   for (int k = 1; k <= 5; ++k) EXPECT_EQ(findName(s, "NAME" + std::to_string(k)), named[k - 1]) << k;
+}
+
+// A table's key fields are learnt for the records made: the next file's
+// table of the same number, with as many keys but another field as its key,
+// enters its records in the index of its own key.
+TEST_F(DsTest, TheKeyFieldsOfTheSameTableInTheNextFileAreReadAgain) {
+  std::string file = "a.dat";
+  for (const bool keyFirst : {false, true}) {
+    SCOPED_TRACE(keyFirst);
+    newDatabase(file);
+    file[0] += 1;
+    int tab = 0;
+    int num = 0;
+    int val = 0;
+    DSTAB(tab, "ITEM", JINIT, "");
+    for (int k = 0; k < 2; ++k) {
+      int none = JNONE;
+      int ik = 0;
+      if ((k == 0) == keyFirst) {
+        DSFLD(num, "ITEM.NUM", JIKEY, ik, 4, JNONE, JNONE, "");
+      } else {
+        DSFLD(val, "ITEM.VAL", JIVAR, none, JNONE, JNONE, JNONE, "");
+      }
+    }
+    endSchema();
+    std::vector<int> numbered;
+    for (int k = 0; k < 6; ++k) {
+      int a = -1, ierr = 0;
+      DSRECN(tab, a, ierr);
+      ASSERT_EQ(ierr, 0);
+      numbered.push_back(a);
+    }
+    for (int k = 1; k <= 6; ++k) {
+      int ix = 0, found = -1;
+      DSFINDI(tab, num, k, ix, found);
+      EXPECT_EQ(found, numbered[static_cast<std::size_t>(k - 1)]) << k;
+      EXPECT_EQ(ix, k);
+    }
+    closeFile();
+  }
 }
 
 }  // namespace

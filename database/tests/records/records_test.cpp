@@ -2,6 +2,8 @@
 // blocks, reuse with generations, coalescing of free blocks, splitting, and
 // the creation and argument checks of fixed- and variable-length records.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "database/internal.hpp"
 #include "database/paged_file/directories.hpp"
@@ -230,6 +232,39 @@ TEST_F(RecordTest, VariableLengthRecordsReserveAWordForAnEmptyText) {
 // The address fields a new record starts with at -1 follow its table's
 // description: a field defined later, and the table of the same number in
 // another directory, get theirs too.
+// Every variable field of a new record gets its own part, one after another
+// behind the fixed words, and its descriptor says where: for a table of a
+// few such fields and for one of more than a few.
+TEST_F(RecordTest, EveryVariableFieldGetsItsPartInTurn) {
+  for (const int n : {3, 11}) {
+    SCOPED_TRACE(n);
+    int t = 0;
+    DSTAB(t, "P" + std::to_string(n), JINIT, "");
+    std::vector<int> fields(static_cast<std::size_t>(n));
+    std::vector<int> sizes(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      int none = JNONE;
+      DSFLD(fields[static_cast<std::size_t>(k)], "P" + std::to_string(n) + ".A" + std::to_string(k), JIARV,
+            none, JNONE, JNONE, JNONE, "");
+      sizes[static_cast<std::size_t>(k)] = 2 * k + 1;
+    }
+    int a = -1, ierr = 0;
+    DSRECV(t, n, sizes, fields, a, ierr);
+    ASSERT_EQ(ierr, 0);
+    // The parts start at the word after the fixed words (the table's
+    // negative length counts their bytes) and follow each other.
+    int part = -TAB(t, kILTAB) / 4;
+    for (int k = 0; k < n; ++k) {
+      const int desc = FLD(fields[static_cast<std::size_t>(k)], kIOFLD);
+      EXPECT_EQ(dsBlockWord(a, desc), sizes[static_cast<std::size_t>(k)]);  // capacity
+      EXPECT_EQ(dsBlockWord(a, desc + 1), -1);                              // used: not yet written
+      EXPECT_EQ(desc + dsBlockWord(a, desc + 2), part);
+      part += sizes[static_cast<std::size_t>(k)];
+    }
+    EXPECT_GE(dsBlockWord(a, 4), part + 1);  // the record's length: the parts and the trailer
+  }
+}
+
 TEST_F(RecordTest, NewRecordsSetTheAddressFieldsOfTheirTablesDescription) {
   // A page area with room for two directories, and a file with both.
   DSINIT(2, 4, 4, 8, 5, 6, 14, 0);
