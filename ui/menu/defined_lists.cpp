@@ -39,6 +39,15 @@ struct ListModuleState {
   std::vector<std::string_view> askedRoom;
   // The fill that a waiting list takes when it is read.
   ListFillRoutine waitingFill;
+  // The Idents of the defined lists in the root's order, views of the lists'
+  // own, kept while the trees keep their shape and no Ident is written
+  // (TsMenuShape, TsMenuNaming): every event offers them all, and the walk
+  // over the root's items to read them cost more than the rest of the offer.
+  std::vector<std::string_view> listIdents;
+  std::vector<MenuItem*> listItems;  // the lists of listIdents
+  const MenuItem* identsRoot = nullptr;
+  std::uint64_t identsShape = 0;
+  std::uint64_t identsWritten = 0;
 };
 
 ListModuleState& listState() {
@@ -281,13 +290,35 @@ void ListVecAiToItem(MenuItem* list) {
   ListTakeValues(list, status, std::move(values), buffer.printSwitch ? buffer.printSwitch() : 0);
 }
 
-MenuItem* ListFind(std::string_view name) {
-  MenuItem* root = listState().root;
-  if (root == nullptr) return nullptr;
-  for (MenuItem* child = root->firstChild; child != nullptr; child = child->next) {
-    if (child->type == ITEM_DEFINELIST && !child->ident.empty() && child->ident.front() == name) return child;
+namespace {
+
+// The lists with an Ident under the root (which is set), kept.
+const std::vector<std::string_view>& listIdents(ListModuleState& state) {
+  if (state.identsRoot == state.root && state.identsShape == TsMenuShape() &&
+      state.identsWritten == TsMenuNaming())
+    return state.listIdents;
+  state.listIdents.clear();
+  state.listItems.clear();
+  for (MenuItem* list = state.root->firstChild; list != nullptr; list = list->next) {
+    if (list->type != ITEM_DEFINELIST || list->ident.empty()) continue;
+    state.listIdents.emplace_back(list->ident.front());
+    state.listItems.push_back(list);
   }
-  return nullptr;
+  state.identsRoot = state.root;
+  state.identsShape = TsMenuShape();
+  state.identsWritten = TsMenuNaming();
+  return state.listIdents;
+}
+
+}  // namespace
+
+MenuItem* ListFind(std::string_view name) {
+  ListModuleState& state = listState();
+  if (state.root == nullptr) return nullptr;
+  // The first list of the Ident, found among the kept Idents.
+  const std::vector<std::string_view>& idents = listIdents(state);
+  const auto at = std::find(idents.begin(), idents.end(), name);
+  return at == idents.end() ? nullptr : state.listItems[static_cast<std::size_t>(at - idents.begin())];
 }
 
 std::vector<MenuItem*> ListAll() {
@@ -503,8 +534,8 @@ void ListFillEvent(int mode, MenuItem* item, const ListFillRoutine& fill,
   std::vector<std::string_view> asked = std::move(state.askedRoom);
   asked.clear();
   if (state.root != nullptr && keepAsked) {
-    for (MenuItem* list = state.root->firstChild; list != nullptr; list = list->next)
-      if (list->type == ITEM_DEFINELIST && !list->ident.empty()) asked.emplace_back(list->ident.front());
+    const std::vector<std::string_view>& idents = listIdents(state);
+    asked.assign(idents.begin(), idents.end());
     keepAsked(asked);
     // An Ident named by the item, or asked by an earlier list of that Ident,
     // is filled once.

@@ -126,6 +126,60 @@ TEST_F(DefinedListsTest, TheListsKeptAskedAreFilledOnceInOrder) {
   EXPECT_EQ(order, (std::vector<std::string>{"DisAll", "VarAll", "ResAll"}));
 }
 
+// The Idents offered are those the lists have at the event, and a list is
+// found by the Ident it has: a list made, freed or copied, or an Ident set
+// since, is offered and found as it is now.
+TEST_F(DefinedListsTest, TheIdentsOfferedAndFoundFollowTheListsMadeFreedAndRenamed) {
+  for (const char* ident : {"VarAll", "EveAll", "ResAll"}) makeList(ident, FIELD_NAME);
+  MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  const auto offered = [&] {
+    std::vector<std::string> idents;
+    ListFillEvent(0, button, nullptr, [&](std::vector<std::string_view>& asked) {
+      idents.assign(asked.begin(), asked.end());
+      asked.clear();
+    });
+    return idents;
+  };
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(offered(), (Texts{"VarAll", "EveAll", "ResAll"}));
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    Texts idents;
+    const char* gone;
+  } cases[] = {
+      {"set",
+       [&] { TsMenuItemSetAttrib(ListFind("EveAll"), attrTexts(ATTR_IDENT, {"EveSelect"})); },
+       {"VarAll", "EveSelect", "ResAll"},
+       "EveAll"},
+      {"made",
+       [&] { makeList("DisAll", FIELD_NAME); },
+       {"VarAll", "EveSelect", "ResAll", "DisAll"},
+       "ResSel"},
+      {"freed",
+       [&] { TsMenuItemUnlink(ListFind("VarAll")).reset(); },
+       {"EveSelect", "ResAll", "DisAll"},
+       "VarAll"},
+      {"copied",
+       [&] { TsMenuItemCopyCommon(ListFind("DisAll"), ListFind("ResAll")); },
+       {"EveSelect", "DisAll", "DisAll"},
+       "ResAll"},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    EXPECT_EQ(ListFind(c.gone), nullptr) << c.change;
+    for (const std::string& ident : c.idents) {
+      const MenuItem* found = ListFind(ident);
+      ASSERT_NE(found, nullptr) << c.change << " " << ident;
+      EXPECT_EQ(found->ident.front(), ident) << c.change;
+    }
+    EXPECT_EQ(offered(), c.idents) << c.change;
+    EXPECT_EQ(offered(), c.idents) << c.change;
+  }
+  // Of two lists of one Ident the first is found.
+  EXPECT_EQ(ListFind("DisAll"), ListAll()[1]);
+}
+
 // After a change of the model a list the application can answer for waits:
 // its flags come from the probe, and its values are filled when read.
 TEST_F(DefinedListsTest, AListTheApplicationCanProbeWaitsUntilRead) {
