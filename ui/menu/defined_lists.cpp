@@ -159,9 +159,9 @@ std::vector<std::string> joinedParts(const std::vector<const std::vector<std::st
   return joined;
 }
 
-std::vector<std::string> sortedUnion(const std::vector<const std::vector<std::string>*>& parts,
-                                     std::size_t size) {
-  if (size < 2) return joinedParts(parts, size);
+// The sorted union of two values or more, kept until the next is asked.
+const std::vector<std::string>& keptSortedUnion(const std::vector<const std::vector<std::string>*>& parts,
+                                                std::size_t size) {
   if (const DependantsRefresh& refresh = dependantsRefresh(); refresh.active) {
     for (const SortedUnion& u : g_sortedUnions)
       if (u.confirmedAt == refresh.valuesTaken && u.parts == parts) return u.sorted;
@@ -179,6 +179,12 @@ std::vector<std::string> sortedUnion(const std::vector<const std::vector<std::st
   SkSortNatural(u.sorted);
   confirmUnion(u, parts);
   return u.sorted;
+}
+
+std::vector<std::string> sortedUnion(const std::vector<const std::vector<std::string>*>& parts,
+                                     std::size_t size) {
+  if (size < 2) return joinedParts(parts, size);
+  return keptSortedUnion(parts, size);
 }
 
 void addPending(std::vector<std::string>& set, const std::string& name) {
@@ -425,10 +431,14 @@ int ListUnionCount(const TextList& names) {
   return count;
 }
 
-std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType) {
-  std::vector<const std::vector<std::string>*> parts;
-  std::size_t size = 0;
-  fieldType = 0;
+namespace {
+
+// The values of the named lists (freshened first), their count and the
+// union's field type.
+int unionParts(const TextList& names, std::vector<const std::vector<std::string>*>& parts,
+               std::size_t& size) {
+  int fieldType = 0;
+  size = 0;
   ListEnsureFresh(names);
   for (const std::string& name : names) {
     const MenuItem* list = ListFind(name);
@@ -438,9 +448,32 @@ std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType) 
     parts.push_back(&own->values);
     size += own->values.size();
   }
-  if (fieldType == 0) fieldType = FIELD_TEXT;
+  return fieldType == 0 ? FIELD_TEXT : fieldType;
+}
+
+}  // namespace
+
+std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType) {
+  std::vector<const std::vector<std::string>*> parts;
+  std::size_t size = 0;
+  fieldType = unionParts(names, parts, size);
   if (fieldType == FIELD_NAME) return sortedUnion(parts, size);
   return joinedParts(parts, size);
+}
+
+bool ListUnionTake(const TextList& names, std::vector<std::string>& values) {
+  std::vector<const std::vector<std::string>*> parts;
+  std::size_t size = 0;
+  const int fieldType = unionParts(names, parts, size);
+  if (fieldType == FIELD_NAME && size >= 2) {
+    const std::vector<std::string>& sorted = keptSortedUnion(parts, size);
+    if (sorted == values) return false;
+    values = sorted;
+    return true;
+  }
+  if (joinsTo(parts, size, values)) return false;
+  values = joinedParts(parts, size);
+  return true;
 }
 
 void ListTakeValues(MenuItem* list, int status, std::vector<std::string> values, int printSwitch) {

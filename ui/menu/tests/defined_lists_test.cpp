@@ -180,6 +180,38 @@ TEST_F(DefinedListsTest, TheIdentsOfferedAndFoundFollowTheListsMadeFreedAndRenam
   EXPECT_EQ(ListFind("DisAll"), ListAll()[1]);
 }
 
+// A union is taken into values that hold it already without a change, and
+// into any others as the union's values: sorted naturally for names, joined
+// in the names' order for texts.
+TEST_F(DefinedListsTest, AUnionIsTakenOnlyIntoValuesThatDoNotHoldIt) {
+  ListTakeValues(makeList("VarAll", FIELD_NAME), 0, {"x10", "x2"}, 1);
+  ListTakeValues(makeList("EveAll", FIELD_NAME), 0, {"e1"}, 1);
+  ListTakeValues(makeList("TxtA", FIELD_TEXT), 0, {"b", "a"}, 1);
+  ListTakeValues(makeList("TxtB", FIELD_TEXT), 0, {"c"}, 1);
+  using Texts = std::vector<std::string>;
+  const struct {
+    TextList names;
+    Texts before;
+    bool changed;
+    Texts after;
+  } cases[] = {
+      {{"VarAll", "EveAll"}, {}, true, {"e1", "x2", "x10"}},
+      {{"VarAll", "EveAll"}, {"e1", "x2", "x10"}, false, {"e1", "x2", "x10"}},
+      {{"VarAll", "EveAll"}, {"e1", "x2", "x9"}, true, {"e1", "x2", "x10"}},
+      {{"EveAll"}, {"e2"}, true, {"e1"}},
+      {{"EveAll"}, {"e1"}, false, {"e1"}},
+      {{"TxtA", "TxtB"}, {"a", "b", "c"}, true, {"b", "a", "c"}},
+      {{"TxtA", "TxtB"}, {"b", "a", "c"}, false, {"b", "a", "c"}},
+      {{"TxtA", "TxtB"}, {"b", "a"}, true, {"b", "a", "c"}},
+      {{"Missing"}, {"z"}, true, {}},
+  };
+  for (const auto& c : cases) {
+    Texts values = c.before;
+    EXPECT_EQ(ListUnionTake(c.names, values), c.changed) << c.names.front() << " " << c.before.size();
+    EXPECT_EQ(values, c.after) << c.names.front() << " " << c.before.size();
+  }
+}
+
 // After a change of the model a list the application can answer for waits:
 // its flags come from the probe, and its values are filled when read.
 TEST_F(DefinedListsTest, AListTheApplicationCanProbeWaitsUntilRead) {
