@@ -2,6 +2,7 @@
 // activation and the reserved keys of the buffer "Tessel".
 #include "ui/callbacks/callback_protocol.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/tables/page_writer.hpp"
 #include "base/text/string_kit.hpp"
@@ -253,6 +255,76 @@ int forDialogItems(MenuItem* dialog, Visit&& visit) {
   for (MenuItem* item = TsNextInDialog(dialog); item != nullptr; item = TsNextInDialog(item)) {
     int status = visit(item);
     if (status != 0) return status;
+  }
+  return 0;
+}
+
+// The members of a dialog with a fill callback, in tree order, kept while the
+// trees keep their shape and no fill callback is set (TsMenuShape,
+// TsMenuNaming): every update of a dialog fills its lists, and the walk over
+// its hundred and more items, a handful of which fill, cost more than the
+// rest of the update's round of fills.
+struct KeptFillers {
+  const MenuItem* dialog = nullptr;
+  std::uint64_t shape = 0;
+  std::uint64_t naming = 0;
+  std::vector<MenuItem*> members;
+};
+
+std::array<KeptFillers, 4> g_keptFillers;
+std::size_t g_nextKeptFillers = 0;
+
+const KeptFillers& keptFillers(MenuItem* dialog) {
+  const std::uint64_t shape = TsMenuShape();
+  const std::uint64_t naming = TsMenuNaming();
+  KeptFillers* slot = nullptr;
+  for (KeptFillers& kept : g_keptFillers) {
+    if (kept.dialog != dialog) continue;
+    if (kept.shape == shape && kept.naming == naming) return kept;
+    slot = &kept;
+    break;
+  }
+  if (slot == nullptr) {
+    slot = &g_keptFillers[g_nextKeptFillers];
+    g_nextKeptFillers = (g_nextKeptFillers + 1) % g_keptFillers.size();
+  }
+  slot->dialog = dialog;
+  slot->shape = shape;
+  slot->naming = naming;
+  slot->members.clear();
+  forDialogItems(dialog, [slot](MenuItem* member) {
+    if (!member->cbkFil.empty()) slot->members.push_back(member);
+    return 0;
+  });
+  return *slot;
+}
+
+// The dialog's members with a fill callback, as a walk in tree order meets
+// them: the kept ones, and on live from a member whose visit (a fill's
+// callbacks) changed the shape or a fill callback.
+template <class Visit>
+int forFillers(MenuItem* dialog, Visit&& visit) {
+  const auto live = [&visit](MenuItem* from) {
+    for (MenuItem* item = from; item != nullptr; item = TsNextInDialog(item)) {
+      if (item->cbkFil.empty()) continue;
+      const int status = visit(item);
+      if (status != 0) return status;
+    }
+    return 0;
+  };
+  const KeptFillers& kept = keptFillers(dialog);
+  // A visit may keep another dialog's members in the slot: they are read
+  // from a copy.
+  std::array<MenuItem*, 16> members;
+  const std::size_t count = kept.members.size();
+  if (count > members.size()) return live(TsNextInDialog(dialog));
+  std::copy(kept.members.begin(), kept.members.end(), members.begin());
+  const std::uint64_t shape = kept.shape;
+  const std::uint64_t naming = kept.naming;
+  for (std::size_t k = 0; k < count; ++k) {
+    const int status = visit(members[k]);
+    if (status != 0) return status;
+    if (TsMenuShape() != shape || TsMenuNaming() != naming) return live(TsNextInDialog(members[k]));
   }
   return 0;
 }
@@ -665,8 +737,7 @@ int TsCbkUpdateAndFill(int lineMode, MenuItem* item) {
     if (status == -1) return closeDown();
     return status == 1 ? 1 : 0;
   };
-  int stop =
-      forDialogItems(dialog, [&](MenuItem* member) { return member->cbkFil.empty() ? 0 : fill(member); });
+  int stop = forFillers(dialog, fill);
   if (stop != 0) return stop;
   if (item->type == ITEM_DIALOGBOX) {
     stop = forDialogItems(dialog,

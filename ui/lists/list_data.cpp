@@ -199,8 +199,7 @@ void takeValues(ListData& data, std::vector<std::string> values) {
 
 int TsListRefresh(const MenuItem* item, ListData& data) {
   if (!data.list.empty()) {
-    int fieldType = FIELD_TEXT;
-    takeValues(data, ListUnionValues(data.list, fieldType));
+    if (ListUnionTake(data.list, data.values)) valuesChanged(data);
     return 0;
   }
   int count = 0;

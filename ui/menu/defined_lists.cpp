@@ -39,6 +39,15 @@ struct ListModuleState {
   std::vector<std::string_view> askedRoom;
   // The fill that a waiting list takes when it is read.
   ListFillRoutine waitingFill;
+  // The Idents of the defined lists in the root's order, views of the lists'
+  // own, kept while the trees keep their shape and no Ident is written
+  // (TsMenuShape, TsMenuNaming): every event offers them all, and the walk
+  // over the root's items to read them cost more than the rest of the offer.
+  std::vector<std::string_view> listIdents;
+  std::vector<MenuItem*> listItems;  // the lists of listIdents
+  const MenuItem* identsRoot = nullptr;
+  std::uint64_t identsShape = 0;
+  std::uint64_t identsWritten = 0;
 };
 
 ListModuleState& listState() {
@@ -150,9 +159,9 @@ std::vector<std::string> joinedParts(const std::vector<const std::vector<std::st
   return joined;
 }
 
-std::vector<std::string> sortedUnion(const std::vector<const std::vector<std::string>*>& parts,
-                                     std::size_t size) {
-  if (size < 2) return joinedParts(parts, size);
+// The sorted union of two values or more, kept until the next is asked.
+const std::vector<std::string>& keptSortedUnion(const std::vector<const std::vector<std::string>*>& parts,
+                                                std::size_t size) {
   if (const DependantsRefresh& refresh = dependantsRefresh(); refresh.active) {
     for (const SortedUnion& u : g_sortedUnions)
       if (u.confirmedAt == refresh.valuesTaken && u.parts == parts) return u.sorted;
@@ -170,6 +179,12 @@ std::vector<std::string> sortedUnion(const std::vector<const std::vector<std::st
   SkSortNatural(u.sorted);
   confirmUnion(u, parts);
   return u.sorted;
+}
+
+std::vector<std::string> sortedUnion(const std::vector<const std::vector<std::string>*>& parts,
+                                     std::size_t size) {
+  if (size < 2) return joinedParts(parts, size);
+  return keptSortedUnion(parts, size);
 }
 
 void addPending(std::vector<std::string>& set, const std::string& name) {
@@ -281,13 +296,35 @@ void ListVecAiToItem(MenuItem* list) {
   ListTakeValues(list, status, std::move(values), buffer.printSwitch ? buffer.printSwitch() : 0);
 }
 
-MenuItem* ListFind(std::string_view name) {
-  MenuItem* root = listState().root;
-  if (root == nullptr) return nullptr;
-  for (MenuItem* child = root->firstChild; child != nullptr; child = child->next) {
-    if (child->type == ITEM_DEFINELIST && !child->ident.empty() && child->ident.front() == name) return child;
+namespace {
+
+// The lists with an Ident under the root (which is set), kept.
+const std::vector<std::string_view>& listIdents(ListModuleState& state) {
+  if (state.identsRoot == state.root && state.identsShape == TsMenuShape() &&
+      state.identsWritten == TsMenuNaming())
+    return state.listIdents;
+  state.listIdents.clear();
+  state.listItems.clear();
+  for (MenuItem* list = state.root->firstChild; list != nullptr; list = list->next) {
+    if (list->type != ITEM_DEFINELIST || list->ident.empty()) continue;
+    state.listIdents.emplace_back(list->ident.front());
+    state.listItems.push_back(list);
   }
-  return nullptr;
+  state.identsRoot = state.root;
+  state.identsShape = TsMenuShape();
+  state.identsWritten = TsMenuNaming();
+  return state.listIdents;
+}
+
+}  // namespace
+
+MenuItem* ListFind(std::string_view name) {
+  ListModuleState& state = listState();
+  if (state.root == nullptr) return nullptr;
+  // The first list of the Ident, found among the kept Idents.
+  const std::vector<std::string_view>& idents = listIdents(state);
+  const auto at = std::find(idents.begin(), idents.end(), name);
+  return at == idents.end() ? nullptr : state.listItems[static_cast<std::size_t>(at - idents.begin())];
 }
 
 std::vector<MenuItem*> ListAll() {
@@ -394,10 +431,14 @@ int ListUnionCount(const TextList& names) {
   return count;
 }
 
-std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType) {
-  std::vector<const std::vector<std::string>*> parts;
-  std::size_t size = 0;
-  fieldType = 0;
+namespace {
+
+// The values of the named lists (freshened first), their count and the
+// union's field type.
+int unionParts(const TextList& names, std::vector<const std::vector<std::string>*>& parts,
+               std::size_t& size) {
+  int fieldType = 0;
+  size = 0;
   ListEnsureFresh(names);
   for (const std::string& name : names) {
     const MenuItem* list = ListFind(name);
@@ -407,9 +448,32 @@ std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType) 
     parts.push_back(&own->values);
     size += own->values.size();
   }
-  if (fieldType == 0) fieldType = FIELD_TEXT;
+  return fieldType == 0 ? FIELD_TEXT : fieldType;
+}
+
+}  // namespace
+
+std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType) {
+  std::vector<const std::vector<std::string>*> parts;
+  std::size_t size = 0;
+  fieldType = unionParts(names, parts, size);
   if (fieldType == FIELD_NAME) return sortedUnion(parts, size);
   return joinedParts(parts, size);
+}
+
+bool ListUnionTake(const TextList& names, std::vector<std::string>& values) {
+  std::vector<const std::vector<std::string>*> parts;
+  std::size_t size = 0;
+  const int fieldType = unionParts(names, parts, size);
+  if (fieldType == FIELD_NAME && size >= 2) {
+    const std::vector<std::string>& sorted = keptSortedUnion(parts, size);
+    if (sorted == values) return false;
+    values = sorted;
+    return true;
+  }
+  if (joinsTo(parts, size, values)) return false;
+  values = joinedParts(parts, size);
+  return true;
 }
 
 void ListTakeValues(MenuItem* list, int status, std::vector<std::string> values, int printSwitch) {
@@ -503,8 +567,8 @@ void ListFillEvent(int mode, MenuItem* item, const ListFillRoutine& fill,
   std::vector<std::string_view> asked = std::move(state.askedRoom);
   asked.clear();
   if (state.root != nullptr && keepAsked) {
-    for (MenuItem* list = state.root->firstChild; list != nullptr; list = list->next)
-      if (list->type == ITEM_DEFINELIST && !list->ident.empty()) asked.emplace_back(list->ident.front());
+    const std::vector<std::string_view>& idents = listIdents(state);
+    asked.assign(idents.begin(), idents.end());
     keepAsked(asked);
     // An Ident named by the item, or asked by an earlier list of that Ident,
     // is filled once.

@@ -78,6 +78,10 @@ int ListUnionCount(const TextList& names);
 // names, and the union's field type (the common one, else 7); a union of field
 // type Name is sorted naturally.
 std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType);
+// The same union put in `values` unless they hold it already: true when they
+// changed. A list box refreshes from a union of thousands of names after
+// every fill of a list, mostly to the values it holds.
+bool ListUnionTake(const TextList& names, std::vector<std::string>& values);
 
 // The flag-condition names, whose lists ListFillFlagLists fills, are recorded
 // with the items' common attributes (TsListRecordFlagNames, menu_item.hpp).

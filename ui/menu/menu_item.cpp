@@ -155,6 +155,7 @@ AttrValue attrItem(int attribute, MenuItem* item) {
 // ---- Record -------------------------------------------------------------------------------
 
 constinit std::uint64_t detail::g_menuShape = 1;
+constinit std::uint64_t detail::g_menuNaming = 1;
 
 namespace {
 
@@ -454,12 +455,16 @@ int TsMenuItemSetCommon(MenuItem* item, const AttrValue& value) {
   const int attribute = value.attribute;
   if (std::string* text = commonText(item, attribute)) {
     *text = value.text;
+    if (attribute == ATTR_CBKFIL) ++detail::g_menuNaming;
     return 1;
   }
   if (TextList* list = commonList(item, attribute)) {
     *list = value.texts;
     if (attribute == ATTR_IFFLAG) TsListRecordFlagNames(value.texts);
-    if (attribute == ATTR_IDENT) TsItemChanged(item);
+    if (attribute == ATTR_IDENT) {
+      TsItemChanged(item);
+      ++detail::g_menuNaming;
+    }
     return 1;
   }
   if (attribute == ATTR_JNLNEWLINE) {

@@ -497,6 +497,16 @@ namespace detail {
 extern constinit std::uint64_t g_menuShape;
 }  // namespace detail
 inline std::uint64_t TsMenuShape() { return detail::g_menuShape; }
+// A count that changes whenever an item's Idents or fill callback (CbkFil)
+// are written through the attribute set (TsMenuItemSetCommon): while it and
+// the shape stay (a copy's come with its type), every item has the Idents
+// and fill callback it had, and views of the Idents hold. The makers of
+// items that write them directly (push buttons of a selection, matrix
+// fields, list masks) write them before anything walks the item.
+namespace detail {
+extern constinit std::uint64_t g_menuNaming;
+}  // namespace detail
+inline std::uint64_t TsMenuNaming() { return detail::g_menuNaming; }
 // Makes the item the last child of the parent.
 void TsMenuItemAppend(MenuItem* parent, MenuItem* item);
 // Inserts the item into the parent's children right after the given child

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,18 @@ void journalAnswers(std::string_view text, int& status) {
 void closer(std::string_view text, int& status) {
   g_calls.push_back("CLOSER(" + std::string(text) + ")");
   status = -1;
+}
+
+// A fill that gives a later list a fill callback, or unlinks it, once.
+MenuItem* g_later = nullptr;
+bool g_unlinkLater = false;
+
+void fillLater(std::string_view text, int& status) {
+  g_calls.push_back("LATER(" + std::string(text) + ")");
+  if (g_later != nullptr && g_unlinkLater) TsMenuItemUnlink(g_later).reset();
+  if (g_later != nullptr && !g_unlinkLater) TsMenuItemSetAttrib(g_later, attrText(ATTR_CBKFIL, "FILLVARS"));
+  g_later = nullptr;
+  status = 0;
 }
 
 void slotVecAiToItem(MenuItem* item) { g_slots.push_back("take " + TsItemLabel(item)); }
@@ -317,6 +330,54 @@ TEST_F(CallbackProtocolTest, OpeningADialogRunsItsUpdateThenItsFills) {
   EXPECT_EQ(TsActivate(1, dialog), 0);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"UPD(Set+Tit+Upd)", "FILLVARS(Set+Tit+Fil)"}));
   EXPECT_EQ(g_slots, std::vector<std::string>{"take Variables"});
+}
+
+// The fills of an update follow the dialog's items as they are at the
+// update and as each fill leaves them: a list given a fill callback or made
+// since the last update is filled, also one an earlier fill of the same
+// update gives a callback, and a list a fill unlinks is not.
+TEST_F(CallbackProtocolTest, TheFillsOfAnUpdateFollowTheItemsAsTheFillsLeaveThem) {
+  registerKind1(fillLater, "LATER");
+  dialog->cbkUpd = "UPD";
+  const auto list = [this](const char* actTxt) {
+    MenuItem* item = TsMenuItemNew(dialog, ITEM_LISTBOX, FIELD_NAME);
+    item->actTxt = actTxt;
+    return item;
+  };
+  MenuItem* first = list("+One");
+  first->cbkFil = "LATER";
+  MenuItem* second = list("+Two");
+  MenuItem* third = list("+Three");
+  const std::string one = "LATER(Set+Tit+One+Fil)";
+  const std::string two = "FILLVARS(Set+Tit+Two+Fil)";
+  const std::string three = "FILLVARS(Set+Tit+Three+Fil)";
+  const std::string four = "FILLVARS(Set+Tit+Four+Fil)";
+  using Calls = std::vector<std::string>;
+  const struct {
+    const char* step;
+    std::function<void()> before;
+    Calls fills;
+  } steps[] = {
+      {"given by a fill", [&] { g_later = second; }, {one, two}},
+      {"kept", [] {}, {one, two}},
+      {"given", [&] { TsMenuItemSetAttrib(third, attrText(ATTR_CBKFIL, "FILLVARS")); }, {one, two, three}},
+      {"unlinked by a fill",
+       [&] {
+         g_later = third;
+         g_unlinkLater = true;
+       },
+       {one, two}},
+      {"made", [&] { list("+Four")->cbkFil = "FILLVARS"; }, {one, two, four}},
+  };
+  for (const auto& step : steps) {
+    step.before();
+    g_calls.clear();
+    EXPECT_EQ(TsActivate(1, dialog), 0) << step.step;
+    Calls expected{"UPD(Set+Tit+Upd)"};
+    expected.insert(expected.end(), step.fills.begin(), step.fills.end());
+    EXPECT_EQ(g_calls, expected) << step.step;
+  }
+  g_unlinkLater = false;
 }
 
 TEST_F(CallbackProtocolTest, DefinedListsAreRefilledAfterTheAccept) {

@@ -126,6 +126,92 @@ TEST_F(DefinedListsTest, TheListsKeptAskedAreFilledOnceInOrder) {
   EXPECT_EQ(order, (std::vector<std::string>{"DisAll", "VarAll", "ResAll"}));
 }
 
+// The Idents offered are those the lists have at the event, and a list is
+// found by the Ident it has: a list made, freed or copied, or an Ident set
+// since, is offered and found as it is now.
+TEST_F(DefinedListsTest, TheIdentsOfferedAndFoundFollowTheListsMadeFreedAndRenamed) {
+  for (const char* ident : {"VarAll", "EveAll", "ResAll"}) makeList(ident, FIELD_NAME);
+  MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  const auto offered = [&] {
+    std::vector<std::string> idents;
+    ListFillEvent(0, button, nullptr, [&](std::vector<std::string_view>& asked) {
+      idents.assign(asked.begin(), asked.end());
+      asked.clear();
+    });
+    return idents;
+  };
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(offered(), (Texts{"VarAll", "EveAll", "ResAll"}));
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    Texts idents;
+    const char* gone;
+  } cases[] = {
+      {"set",
+       [&] { TsMenuItemSetAttrib(ListFind("EveAll"), attrTexts(ATTR_IDENT, {"EveSelect"})); },
+       {"VarAll", "EveSelect", "ResAll"},
+       "EveAll"},
+      {"made",
+       [&] { makeList("DisAll", FIELD_NAME); },
+       {"VarAll", "EveSelect", "ResAll", "DisAll"},
+       "ResSel"},
+      {"freed",
+       [&] { TsMenuItemUnlink(ListFind("VarAll")).reset(); },
+       {"EveSelect", "ResAll", "DisAll"},
+       "VarAll"},
+      {"copied",
+       [&] { TsMenuItemCopyCommon(ListFind("DisAll"), ListFind("ResAll")); },
+       {"EveSelect", "DisAll", "DisAll"},
+       "ResAll"},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    EXPECT_EQ(ListFind(c.gone), nullptr) << c.change;
+    for (const std::string& ident : c.idents) {
+      const MenuItem* found = ListFind(ident);
+      ASSERT_NE(found, nullptr) << c.change << " " << ident;
+      EXPECT_EQ(found->ident.front(), ident) << c.change;
+    }
+    EXPECT_EQ(offered(), c.idents) << c.change;
+    EXPECT_EQ(offered(), c.idents) << c.change;
+  }
+  // Of two lists of one Ident the first is found.
+  EXPECT_EQ(ListFind("DisAll"), ListAll()[1]);
+}
+
+// A union is taken into values that hold it already without a change, and
+// into any others as the union's values: sorted naturally for names, joined
+// in the names' order for texts.
+TEST_F(DefinedListsTest, AUnionIsTakenOnlyIntoValuesThatDoNotHoldIt) {
+  ListTakeValues(makeList("VarAll", FIELD_NAME), 0, {"x10", "x2"}, 1);
+  ListTakeValues(makeList("EveAll", FIELD_NAME), 0, {"e1"}, 1);
+  ListTakeValues(makeList("TxtA", FIELD_TEXT), 0, {"b", "a"}, 1);
+  ListTakeValues(makeList("TxtB", FIELD_TEXT), 0, {"c"}, 1);
+  using Texts = std::vector<std::string>;
+  const struct {
+    TextList names;
+    Texts before;
+    bool changed;
+    Texts after;
+  } cases[] = {
+      {{"VarAll", "EveAll"}, {}, true, {"e1", "x2", "x10"}},
+      {{"VarAll", "EveAll"}, {"e1", "x2", "x10"}, false, {"e1", "x2", "x10"}},
+      {{"VarAll", "EveAll"}, {"e1", "x2", "x9"}, true, {"e1", "x2", "x10"}},
+      {{"EveAll"}, {"e2"}, true, {"e1"}},
+      {{"EveAll"}, {"e1"}, false, {"e1"}},
+      {{"TxtA", "TxtB"}, {"a", "b", "c"}, true, {"b", "a", "c"}},
+      {{"TxtA", "TxtB"}, {"b", "a", "c"}, false, {"b", "a", "c"}},
+      {{"TxtA", "TxtB"}, {"b", "a"}, true, {"b", "a", "c"}},
+      {{"Missing"}, {"z"}, true, {}},
+  };
+  for (const auto& c : cases) {
+    Texts values = c.before;
+    EXPECT_EQ(ListUnionTake(c.names, values), c.changed) << c.names.front() << " " << c.before.size();
+    EXPECT_EQ(values, c.after) << c.names.front() << " " << c.before.size();
+  }
+}
+
 // After a change of the model a list the application can answer for waits:
 // its flags come from the probe, and its values are filled when read.
 TEST_F(DefinedListsTest, AListTheApplicationCanProbeWaitsUntilRead) {
