@@ -798,6 +798,69 @@ TEST_F(VariablesTest, NamesWrittenElsewhereAreSeenBeforeANameIsMade) {
   }
 }
 
+// A name is made without a search for its keys while they lie above every
+// name made before; a name written by another writer, or those of another
+// model opened, are found all the same.
+TEST_F(VariablesTest, NamesAboveTheLastMadeAreSearchedForAfterOtherWrites) {
+  ModelField ikeys{"COORDNAM.IKEYS"};
+  struct Case {
+    std::string_view change;
+    // Leaves the name (kind 2, NUMERICAL, Z, 3) there: the tops kept say
+    // nothing lies above (Z, 2).
+    std::function<int(int z)> write;
+  };
+  const std::array<Case, 2> cases = {{
+      {"made elsewhere",
+       [&](int z) {
+         int a = -1;
+         int ierr = 0;
+         DSRECN(ikeys.tab(), a, ierr);
+         EXPECT_EQ(ierr, 0);
+         pdPutInts(ikeys, a, std::vector<int>{2, 2, z, 3});
+         return z;
+       }},
+      {"made in another model",
+       [&](int z) {
+         int status = 0;
+         PDCRCN("VAR-PARAM", "NUMERICAL", "Z-Third", z, 3, status);
+         EXPECT_EQ(status, 0);
+         closeModel();
+         newModel("other.mod");
+         makeNormal("X", 0.0, 1.0);
+         makeNormal("Y", 0.0, 1.0);
+         const int z2 = makeNormal("Z", 0.0, 1.0);
+         // Z's last name made again: the tops are learnt in this model.
+         PDDECN("VAR-PARAM", z2, 2);
+         PDCRCN("VAR-PARAM", "NUMERICAL", "Z-Sd", z2, 2, status);
+         EXPECT_EQ(status, 0);
+         closeModel();
+         reopenModel("case1.mod");
+         return z2;
+       }},
+  }};
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.change);
+    closeModel();
+    newModel("case" + std::to_string(k) + ".mod");
+    makeNormal("X", 0.0, 1.0);
+    makeNormal("Y", 0.0, 1.0);
+    const int z = c.write(makeNormal("Z", 0.0, 1.0));
+    int status = 0;
+    clearMessages();
+    PDCRCN("VAR-PARAM", "NUMERICAL", "Z-Third", z, 3, status);
+    EXPECT_EQ(status, -3);
+    // And above them a name is made.
+    PDCRCN("VAR-PARAM", "NUMERICAL", "Z-Fourth", z, 4, status);
+    EXPECT_EQ(status, 0);
+    PDCRCN("VAR-PARAM", "NUMERICAL", "Z-Fourth", z, 4, status);
+    EXPECT_EQ(status, -3);
+    PDDECN("VAR-PARAM", z, 3);
+    PDDECN("VAR-PARAM", z, 4);
+    EXPECT_EQ(joined(checkModel()), "");
+  }
+}
+
 // A name looked up by its text is found as the table holds it after every
 // write of the names: made again with the same text, deleted, renamed,
 // written by another writer, made of characters of 8 bits (kept in 7), or

@@ -40,12 +40,82 @@ int subkindOf(std::string_view subkind) {
   return 0;
 }
 
-// The record with exactly these four keys, or -1.
-int findKeys(const std::array<int, 4>& keys) {
-  int ixkey = 0;
+// The record with exactly these four keys, or -1; IXKEY its place in the key
+// index, or the place it would take.
+int findKeys(const std::array<int, 4>& keys, int& ixkey) {
   int iarec = -1;
   DSKIA1(g_cnIkeys.tab(), g_cnIkeys.fld(), JNONE, keys, 4, ixkey, iarec);
   return iarec;
+}
+
+int findKeys(const std::array<int, 4>& keys) {
+  int ixkey = 0;
+  return findKeys(keys, ixkey);
+}
+
+// The highest name keys known, kind by kind and subkind by subkind: no name
+// lies above TOP (variable, number) in its kind and subkind, as the keys
+// compare. A new variable's record number is most often above those of the
+// variables before it and its names are made in rising numbers, so that a
+// name made for it lies above every name there and needs no search for itself. It
+// holds while the names are written by nothing but the names made here, in
+// the same model opening (as the handles of the model's fields hold).
+struct NameTops {
+  long long generation = -1;
+  int tab = -1;
+  long long writes = -1;
+  std::array<bool, 6> known{};
+  std::array<std::array<int, 2>, 6> top{};
+};
+NameTops g_nameTops;
+
+// The place of KEYS' kind (1 or 2) and subkind (0 to 2) among the tops.
+std::size_t topOf(const std::array<int, 4>& keys) {
+  return static_cast<std::size_t>((keys[0] - 1) * 3 + keys[1]);
+}
+
+// Whether the tops hold for table TAB whose names' stamp is WRITES.
+bool topsHold(const NameTops& t, int tab, long long writes) {
+  return t.generation == pdHandleGeneration() && t.tab == tab && t.writes == writes;
+}
+
+// Whether KEYS lie above every name of their kind and subkind by the tops
+// kept: 1 they do, 0 they do not (a name lies at the top), -1 not known.
+int aboveTop(const std::array<int, 4>& keys) {
+  const NameTops& t = g_nameTops;
+  const std::size_t p = topOf(keys);
+  const int tab = g_cnIkeys.tab();
+  if (!topsHold(t, tab, dsTableWriteStamp(tab)) || !t.known[p]) return -1;
+  return std::array<int, 2>{keys[2], keys[3]} > t.top[p] ? 1 : 0;
+}
+
+// Whether nothing lies at or above KEYS in their kind and subkind, KEYS
+// having been searched for at IXKEY and not found: the highest keys there
+// are would be found at the same place.
+bool nothingAbove(const std::array<int, 4>& keys, int ixkey) {
+  const std::array<int, 4> highest = {keys[0], keys[1], std::numeric_limits<int>::max(),
+                                      std::numeric_limits<int>::max()};
+  int ixHigh = 0;
+  return findKeys(highest, ixHigh) == -1 && ixHigh == ixkey;
+}
+
+// Keeps the tops after the name with KEYS was made, with WRITES the names'
+// stamp before; ABOVE: nothing lay at or above KEYS in their kind and subkind.
+void keepTop(const std::array<int, 4>& keys, long long writes, bool above) {
+  NameTops& t = g_nameTops;
+  const int tab = g_cnIkeys.tab();
+  if (!topsHold(t, tab, writes)) {
+    t.known.fill(false);
+    t.generation = pdHandleGeneration();
+    t.tab = tab;
+  }
+  t.writes = dsTableWriteStamp(tab);
+  const std::size_t p = topOf(keys);
+  const std::array<int, 2> made = {keys[2], keys[3]};
+  if (above || (t.known[p] && made > t.top[p])) {
+    t.known[p] = true;
+    t.top[p] = made;
+  }
 }
 
 // The name of (kind, variable, number) with subkind 0, 1 or 2, tried in turn.
@@ -61,8 +131,10 @@ int findName(int kind, int variable, int number, int& subkind) {
 
 namespace {
 
-// Makes the name with KEYS, known not to be there yet.
-void createName(const std::array<int, 4>& keys, std::string_view TEXT, int& STATUS) {
+// Makes the name with KEYS, known not to be there yet; ABOVE: nothing lies at
+// or above KEYS in their kind and subkind.
+void createName(const std::array<int, 4>& keys, std::string_view TEXT, int& STATUS, bool above) {
+  const long long writes = dsTableWriteStamp(g_cnIkeys.tab());
   int a = -1;
   int ierr = 0;
   DSRECN(g_cnCkey.tab(), a, ierr);
@@ -87,6 +159,7 @@ void createName(const std::array<int, 4>& keys, std::string_view TEXT, int& STAT
   DSXM07(JPUT, tab, a, g_cnIkeys.fld(), ikeys, nkeys, g_cnText.fld(), text, ltext, g_cnCkey.fld(), ckey,
          lckey);
   dsCountAccesses(tab, 2);
+  keepTop(keys, writes, above);
 }
 
 bool illegalKind(int kind, std::string_view KIND, std::string_view TEXT, int& STATUS) {
@@ -108,7 +181,9 @@ void PDCRCN(std::string_view KIND, std::string_view SUBKIND, std::string_view TE
   const int kind = kindOf(KIND);
   if (illegalKind(kind, KIND, TEXT, STATUS)) return;
   const std::array<int, 4> keys = {kind, subkindOf(SUBKIND), IAREC, NUMBER};
-  if (findKeys(keys) != -1) {
+  const int top = aboveTop(keys);
+  int ixkey = 0;
+  if (top != 1 && findKeys(keys, ixkey) != -1) {
     MSGPUT("Attempt to create an already existing coordinate");
     MSGPUT(" or parameter name record. TYPE:");
     MSGADDTXT(1, KIND);
@@ -118,7 +193,8 @@ void PDCRCN(std::string_view KIND, std::string_view SUBKIND, std::string_view TE
     STATUS = -3;
     return;
   }
-  createName(keys, TEXT, STATUS);
+  // Learnt once for a run of names above the rest: one search more.
+  createName(keys, TEXT, STATUS, top == 1 || (top == -1 && nothingAbove(keys, ixkey)));
 }
 
 bool pdHasNoNames(std::string_view KIND, std::string_view SUBKIND, int IAREC) {
@@ -146,7 +222,7 @@ void pdCreateNewName(std::string_view KIND, std::string_view SUBKIND, std::strin
   STATUS = 0;
   const int kind = kindOf(KIND);
   if (illegalKind(kind, KIND, TEXT, STATUS)) return;
-  createName({kind, subkindOf(SUBKIND), IAREC, NUMBER}, TEXT, STATUS);
+  createName({kind, subkindOf(SUBKIND), IAREC, NUMBER}, TEXT, STATUS, false);
 }
 
 void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBER, int& STATUS) {
