@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -319,14 +320,26 @@ bool isOneOf(std::string_view object, std::initializer_list<std::string_view> na
   return false;
 }
 
-// The model store's name scan; false after its own message.
-bool scanModel(std::string_view object, std::vector<std::string>& names) {
+static_assert(kNameListWidth == kListWidth, "the store's list area holds its names at the list's width");
+
+// The model store's name scan; false after its own message. The names are
+// those of the store's list area, which holds them at the list's width
+// already: a copy of a large model's list made two heap blocks a name, only
+// to be copied again into the buffer. HELD says that the names are LISTED; a
+// name of another width (none is) has them copied to NAMES, to be put at the
+// width as before.
+bool scanModel(std::string_view object, std::vector<std::string>& names, std::span<const std::string>& listed,
+               bool& held) {
   PIFLNA(" ", object);
   const LISTAREA& area = pdListArea();
   if (area.count < 0) return false;
-  names.assign(area.entries.begin(),
-               area.entries.begin() +
-                   std::min<std::size_t>(area.entries.size(), static_cast<std::size_t>(area.count)));
+  listed = std::span<const std::string>(area.entries)
+               .first(std::min<std::size_t>(area.entries.size(), static_cast<std::size_t>(area.count)));
+  const auto atWidth = [](const std::string& n) {
+    return n.size() == static_cast<std::size_t>(kNameListWidth);
+  };
+  held = std::all_of(listed.begin(), listed.end(), atWidth);
+  if (!held) names.assign(listed.begin(), listed.end());
   return true;
 }
 
@@ -441,61 +454,67 @@ void CBFILL(std::string_view OBJECT, std::string_view NAME, std::string_view IDE
   const std::string object(trimBlanks(OBJECT));
   const std::string name(trimBlanks(NAME));
   std::vector<std::string> names;
-  // The names put: those above at the list's width, or a list kept so.
-  const std::vector<std::string>* put = &names;
+  // The names put: NAMES at the list's width, or else a list held so (an
+  // input sequence's kept, or the model store's list area).
+  std::span<const std::string> listed;
+  bool held = false;
+  const auto scan = [&](std::string_view scanned) { return scanModel(scanned, names, listed, held); };
   std::string noun;
   bool filled = true;
   if (object == "INPUT-SEQ") {
     noun = "input sequence";
-    put = inputSequences(name);
-    if (put == nullptr) {
+    held = true;
+    const std::vector<std::string>* kept = inputSequences(name);
+    if (kept != nullptr) {
+      listed = *kept;
+    } else {
       message("No input sequence exists for distribution: " + name, "", 2);
       filled = false;
     }
   } else if (isOneOf(object, {"VarAll", "VarCha", "VarDis1D", "VarDisMD", "VarDisCoo", "VarDisFit", "VarFix",
                               "VarFun1D", "VarFunMD", "VarFunCoo", "VarGen", "VarPro", "VarTim"})) {
     noun = "variable";
-    filled = scanModel(object, names);
+    filled = scan(object);
   } else if (object == "VarDisUni") {
     noun = "univariate fitted variable";
-    filled = scanModel(object, names);
+    filled = scan(object);
   } else if (object == "VarPar" || object == "VarParNu") {
     noun = "parameter";
-    filled = scanModel(object, names);
+    filled = scan(object);
   } else if (object == "VAR-STARTP") {
     noun = "variable start point";
-    filled = scanModel(object, names);
+    filled = scan(object);
   } else if (isOneOf(object, {"EVENT", "EveCha", "EVENT-NOCOND", "EVENT-STARTP"})) {
     noun = "event";
-    filled = scanModel(object, names);
+    filled = scan(object);
   } else if (object == "EVENT-SINGLE") {
     noun = "single event";
-    filled = scanModel(object, names);
+    filled = scan(object);
   } else if (object == "EVENT-NOCOEQ") {
     noun = "event";
-    filled = scanModel(object, names);
-    if (filled && names.empty()) {
+    filled = scan(object);
+    if (filled && (held ? listed.empty() : names.empty())) {
       emptyNotice("No event exists.", "Please use CREATE EVENT.");
       filled = false;
     }
   } else if (isOneOf(object, {"FUNCTION", "FUNCTION-ALL", "Fun1d"})) {
     noun = "function";
-    filled = scanModel(object, names);
+    filled = scan(object);
   } else if (object == "FunInt") {
     noun = "integration function";
-    filled = scanModel(object, names);
+    filled = scan(object);
   } else if (object == "FunRSu") {
     noun = "response surface function";
-    filled = scanModel(object, names);
+    filled = scan(object);
   } else if (object == "FunSym") {
     noun = "symbolic function";
-    filled = scanModel(object, names);
+    filled = scan(object);
   } else if (object.substr(0, 6) == "SUBLIB") {
     noun = "library";
-    filled = scanModel(object, names);
+    filled = scan(object);
   } else if (object == "RESULT") {
     noun = "result";
-    filled = scanModel(object, names);
+    filled = scan(object);
   } else if (object == "RESULT-DIST") {
     noun = "result distribution";
     resultDistributions(names);
@@ -543,12 +562,13 @@ void CBFILL(std::string_view OBJECT, std::string_view NAME, std::string_view IDE
     return;
   }
   for (std::string& n : names) n = pdFixed(n, kNameListWidth);
+  const std::span<const std::string> put = held ? listed : std::span<const std::string>(names);
   int stored = 0, status = 0;
-  XSPTVC(IDENT, *put, stored, status);
+  XSPTVC(IDENT, put, stored, status);
   if (status == -3) {
     int count = 0, longest = 0, inquiry = 0;
     XSGNVL(IDENT, count, longest, inquiry);
-    MSGPUT("Number of " + noun + "s available is  : " + std::to_string(put->size()));
+    MSGPUT("Number of " + noun + "s available is  : " + std::to_string(put.size()));
     MSGPUT("Number of " + noun + "s transferred is: " + std::to_string(count));
     MSGUSE(2);
   } else if (status != 0) {

@@ -246,7 +246,12 @@ void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBE
     return;
   }
   STATUS = -1;
-  const std::string key = pdUpperKey(TEXT, kWidth);
+  // The key and the keys read are made in texts kept from call to call: a
+  // function variable's arguments are each looked for here, and a name's
+  // width would take a heap block for each text each time.
+  static std::string key;
+  static std::string ckey;
+  pdUpperKeyInto(key, TEXT, kWidth);
   int ixkey = 0;
   int a = -1;
   DSFINDC(g_cnCkey.tab(), g_cnCkey.fld(), key, ixkey, a);
@@ -259,7 +264,6 @@ void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBE
   // two reads it stands for when the key is equal (the keys are read only
   // then).
   const int tab = g_cnCkey.tab();
-  std::string ckey;
   std::string none;
   for (int ix = ixkey; ix <= n; ++ix) {
     int rec = a;

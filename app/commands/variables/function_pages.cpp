@@ -79,18 +79,20 @@ KeptFunction* keptFunction(std::string_view name) {
   return &k;
 }
 
-// fnFindFunction(NAME).
-int findFunction(std::string_view name) {
-  const KeptFunction* k = keptFunction(name);
-  return k != nullptr ? k->found : fnFindFunction(name);
+// fnFindFunction(NAME); KEPT is the kept answers it came from (nullptr:
+// none), which hold for the identification that follows while nothing is
+// written between.
+int findFunction(std::string_view name, KeptFunction*& kept) {
+  kept = keptFunction(name);
+  return kept != nullptr ? kept->found : fnFindFunction(name);
 }
 
 // The same for the function NAME whose record FOUND has been looked up
-// already (-1: none, which PIFUID then reports): a page update runs at every
-// opening of the dialog and needs the lookup once.
-bool identifyFound(std::string_view name, int found, FunctionId& id) {
+// already (-1: none, which PIFUID then reports) by findFunction, which gave
+// K: a page update runs at every opening of the dialog and needs the lookup,
+// and the test of the kept answers, once.
+bool identifyFound(std::string_view name, int found, KeptFunction* k, FunctionId& id) {
   if (found == -1) return identify(name, "FUNCTION", -1, id);
-  KeptFunction* k = keptFunction(name);
   if (k != nullptr && k->found == found && k->identified) {
     dsCountAccesses(k->tab, k->reads);
     id = k->id;
@@ -166,13 +168,14 @@ void CBCRFV(std::string_view ACTION, int& STATUS) {
       STATUS = markAll(0, 0, 0);
       return;
     }
-    const int found = findFunction(function);
+    KeptFunction* kept = nullptr;
+    const int found = findFunction(function, kept);
     if (action == "Cre+Var+Fun+Upd" && found == -1) {
       STATUS = markAll(0, 0, 0);
       return;
     }
     FunctionId id;
-    if (!identifyFound(function, found, id)) {
+    if (!identifyFound(function, found, kept, id)) {
       STATUS = 1;
       return;
     }
@@ -188,12 +191,13 @@ void CBCRFV(std::string_view ACTION, int& STATUS) {
     // update has dropped. Any other name that is no function goes to the
     // filler, which says so.
     FunctionId id;
-    const int found = findFunction(function);
+    KeptFunction* kept = nullptr;
+    const int found = findFunction(function, kept);
     const bool exists = found != -1;
     int validity = 0;
     XSGVLD("ArgVal", validity, status);
     if ((!exists && status == XS_OK && validity != -1) ||
-        (exists && identifyFound(function, found, id) && id.narg == 0)) {
+        (exists && identifyFound(function, found, kept, id) && id.narg == 0)) {
       STATUS = putTexts("ArgVal", {}) == XS_OK ? 0 : 1;
       return;
     }

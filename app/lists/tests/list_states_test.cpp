@@ -72,6 +72,24 @@ TEST_F(ListStatesTest, FillPutsTheNamesUnderTheIdentAndResetsTheMarker) {
   EXPECT_EQ(texts("VarAll"), (std::vector<std::string>{"Load", "Strength"}));
 }
 
+// The names are put as the store's list area holds them, without a copy,
+// whether the fill walks the table or takes the copy kept for the list; an
+// empty list of events without conditions is refused, as the area says.
+TEST_F(ListStatesTest, NamesArePutFromTheStoresListWalkedOrKept) {
+  modeltest::makeNormal("Load", 1.0, 0.1);
+  modeltest::makeConstant("Strength", 5.0);
+  for (const int marker : {0, 1, 1}) {
+    pdSetListMarker("VarAll", marker);
+    ASSERT_EQ(list("VarAll+Fil"), 0) << messages();
+    EXPECT_EQ(texts("VarAll"), (std::vector<std::string>{"Load", "Strength"})) << "marker " << marker;
+  }
+  int status = 0;
+  XSCBUF();
+  CBFILL("EVENT-NOCOEQ", " ", "Eve", "Eve+Fil", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(texts("Eve").empty());
+}
+
 TEST_F(ListStatesTest, TwoOneDimensionalDistributionsSetVar2Un) {
   modeltest::makeNormal("A", 1.0, 0.1);
   ASSERT_EQ(list("VarDis1D+Fil"), 0);
