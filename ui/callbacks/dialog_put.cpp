@@ -89,9 +89,25 @@ struct DialogPut {
   std::size_t lookedLeast = 0;
   // What "Tessel" has had done to it since the last put.
   BfChanges changes;
+  // The item of each slot, side by side, so that the items put now are
+  // compared with them without a walk through the slots.
+  std::vector<const MenuItem*> slotItems;
   // The slot of each item put, whether its group is the item alone, and the
   // groups whose keys the first `scanned` changes touched.
   std::unordered_map<const MenuItem*, std::size_t> slotOf;
+  // The slot after the one whose validation was asked for last: a take
+  // asks for the items in the dialog's order. Followed only while no item
+  // has two slots (slotOf holds the first).
+  std::size_t askedNext = 0;
+  bool itemsOnce = false;
+  // For each slot, whether its record ends with its validation marker, which
+  // no other of its operations puts first, and the marker's state: noted as
+  // the record is made, for the takes that ask for it item by item.
+  struct EndMarker {
+    bool known = false;
+    int state = 0;
+  };
+  std::vector<EndMarker> endMarker;
   std::vector<char> alone;
   std::vector<char> touched;
   std::size_t scanned = 0;
@@ -373,6 +389,24 @@ void noteReservedKeys(DialogPut& put) {
   noteAnswers(put);
 }
 
+// Notes whether the slot's record ends with its validation marker, which no
+// other of its operations may have put first (a put over it of another type
+// is refused), and the marker's state.
+void noteEndMarker(DialogPut& put, std::size_t k) {
+  DialogPut::EndMarker& end = put.endMarker[k];
+  end.known = false;
+  const TsAiPutRecord& record = put.slots[k].record;
+  if (record.size == 0) return;
+  const TsAiPutOp& last = record.ops[record.size - 1];
+  if (last.kind != TsAiPutOp::VALIDATE) return;
+  for (std::size_t n = 0; n + 1 < record.size; ++n) {
+    const TsAiPutOp& op = record.ops[n];
+    if (op.kind == TsAiPutOp::VALIDATE || op.key.starts_with(TS_VALIDATE_PREFIX)) return;
+  }
+  end.known = true;
+  end.state = std::get<0>(last.value);
+}
+
 // Clears, puts the reserved keys and every item, recording each item's put;
 // keeps the records when they may be put again one by one.
 void putWhole(DialogPut& put, MenuItem* item) {
@@ -384,6 +418,7 @@ void putWhole(DialogPut& put, MenuItem* item) {
   putReserved(put, item);
   TsItemTreePutItems(item, put.items);
   put.slots.resize(put.items.size());
+  put.slotItems.assign(put.items.begin(), put.items.end());
   bool keepable = !put.reserved.readsBuffer;
   for (std::size_t k = 0; k < put.items.size(); ++k) {
     PutSlot& slot = put.slots[k];
@@ -422,10 +457,13 @@ void putWhole(DialogPut& put, MenuItem* item) {
   for (auto& [key, slot] : put.owner) slot = group[slot];
   put.slotOf.clear();
   put.alone.assign(group.size(), 1);
+  put.endMarker.resize(group.size());
   for (std::size_t k = 0; k < group.size(); ++k) {
     put.slotOf.emplace(put.slots[k].item, k);
     if (group[k] != k) put.alone[k] = put.alone[group[k]] = 0;
+    noteEndMarker(put, k);
   }
+  put.itemsOnce = put.slotOf.size() == put.slots.size();
   put.valid = true;
   startWatching(put, item);
 }
@@ -579,9 +617,8 @@ bool putReservedChanged(DialogPut& put, MenuItem* item) {
 // whole instead (nothing needs undoing then: a whole put clears first).
 bool putChanged(DialogPut& put, MenuItem* item) {
   TsItemTreePutItems(item, put.items);
-  if (put.items.size() != put.slots.size()) return false;
-  for (std::size_t k = 0; k < put.items.size(); ++k)
-    if (put.items[k] != put.slots[k].item) return false;
+  if (!std::equal(put.items.begin(), put.items.end(), put.slotItems.begin(), put.slotItems.end()))
+    return false;
   TsSelectTessel();
   if (BfChangesRecorded() != &put.changes || put.changes.cleared) return false;
   BfRecordChanges(nullptr);
@@ -679,7 +716,9 @@ bool putChanged(DialogPut& put, MenuItem* item) {
     const bool unchanged = put.unchanged[k] != 0;
     const TsAiPutRecord& fresh = unchanged ? put.slots[k].record : put.fresh[k];
     for (std::size_t op = 0; op < fresh.size; ++op) TsAiReplay(fresh.ops[op]);
-    if (!unchanged) std::swap(put.slots[k].record, put.fresh[k]);
+    if (unchanged) continue;
+    std::swap(put.slots[k].record, put.fresh[k]);
+    noteEndMarker(put, k);
   }
   startWatching(put, item);
   afterPut();
@@ -717,6 +756,7 @@ void TsDialogPutForget() {
   put.valid = false;
   put.lastIncremental = false;
   put.slots.clear();
+  put.slotItems.clear();
   put.owner.clear();
   forgetLooked(put);
 }
@@ -726,25 +766,26 @@ bool TsDialogPutKnownValidation(const MenuItem* item, int& state) {
   if (!put.valid || item->ident.empty()) return false;
   TsSelectTessel();
   if (BfChangesRecorded() != &put.changes || put.changes.cleared) return false;
-  const auto at = put.slotOf.find(item);
-  if (at == put.slotOf.end() || put.alone[at->second] == 0) return false;
-  const std::size_t slot = at->second;
+  std::size_t slot = put.askedNext;
+  if (!put.itemsOnce || slot >= put.slotItems.size() || put.slotItems[slot] != item) {
+    const auto at = put.slotOf.find(item);
+    if (at == put.slotOf.end()) return false;
+    slot = at->second;
+  }
+  put.askedNext = slot + 1;
+  if (put.alone[slot] == 0) return false;
   for (; put.scanned < put.changes.keys.size(); ++put.scanned) {
     const auto owner = ownerOfChange(put, put.scanned);
     if (owner != put.owner.end()) put.touched[owner->second] = 1;
   }
   if (put.touched[slot] != 0) return false;
-  // The item's put ends with its validation marker, which no other of its
-  // operations may have put first (a put over it of another type is refused).
+  // The item's put ends with its validation marker (noteEndMarker), of the
+  // item's Ident.
+  const DialogPut::EndMarker& end = put.endMarker[slot];
+  if (!end.known) return false;
   const TsAiPutRecord& record = put.slots[slot].record;
-  if (record.size == 0) return false;
-  const TsAiPutOp& last = record.ops[record.size - 1];
-  if (last.kind != TsAiPutOp::VALIDATE || !sameText(last.key, item->ident.front())) return false;
-  for (std::size_t n = 0; n + 1 < record.size; ++n) {
-    const TsAiPutOp& op = record.ops[n];
-    if (op.kind == TsAiPutOp::VALIDATE || op.key.starts_with(TS_VALIDATE_PREFIX)) return false;
-  }
-  state = std::get<0>(last.value);
+  if (!sameText(record.ops[record.size - 1].key, item->ident.front())) return false;
+  state = end.state;
   static const bool checked = TsDialogPutCheckWanted();
   if (checked) TsDialogTakeCrossCheck(item, state);
   return true;

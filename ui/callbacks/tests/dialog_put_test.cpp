@@ -337,9 +337,11 @@ TEST_F(DialogPutTest, WhatIsKnownWithoutReadingIsWhatTheBufferHolds) {
   int known = 0;
   int absent = 0;
   auto checkKnown = [&](const std::string& where) {
+    // Every item is asked, in the dialog's order as a take asks, so that
+    // the item asked after the last one is found where it is.
     for (MenuItem* item : items) {
       int state = 0;
-      if (item->validate == 0 || !TsDialogPutKnownValidation(item, state)) continue;
+      if (!TsDialogPutKnownValidation(item, state)) continue;
       ++known;
       const std::string& key = item->ident.front();
       EXPECT_EQ(TsAiIsPresent(TS_VALIDATE_PREFIX + key), 1) << where;
@@ -434,6 +436,22 @@ TEST_F(DialogPutTest, OnlyWhatChangedIsPutAgain) {
   putAfresh(1);
   putAfresh(1);
   EXPECT_EQ(TsDialogPutWasIncremental(), 0);
+}
+
+// An item of another dialog, of the Ident of an item whose validation is
+// known, is not known by the put of this one, also where it is asked for
+// just before that item's turn in the dialog's order.
+TEST_F(DialogPutTest, TheValidationKnownIsTheDialogsOwnItems) {
+  MenuItem* other = TsMenuItemInitCommon(mainWindow, ITEM_DIALOGBOX);
+  MenuItem* stranger = TsMenuItemInitCommon(other, ITEM_INPUTFIELD);
+  stranger->ident = {"Checked"};
+  stranger->validate = 1;
+  putAfresh(1);
+  int state = 0;
+  ASSERT_TRUE(TsDialogPutKnownValidation(items[3], state));
+  EXPECT_FALSE(TsDialogPutKnownValidation(items[2], state));
+  EXPECT_FALSE(TsDialogPutKnownValidation(stranger, state));
+  EXPECT_TRUE(TsDialogPutKnownValidation(items[3], state));
 }
 
 // The owners of the keys the callbacks noted, kept from event to event, are
