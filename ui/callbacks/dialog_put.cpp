@@ -126,6 +126,13 @@ struct DialogPut {
   // Counts the changes of `answers` (the places' answers follow it), and
   // the answer found last: the keys are mostly asked for in one order.
   std::uint64_t answersNoted = 1;
+  // The answers that tell their keys absent (answerAbsent), bit k answer k,
+  // made as the put is watched (the answers noted anew by a put are noted
+  // before) and followed as the answers change: a table of keys asked again
+  // while the answers are noted as they were reads its keys' answers here.
+  std::uint64_t absentAnswers = 0;
+  // The answers whose keys a put makes (Answer::made), bit k answer k.
+  std::uint64_t madeAnswers = 0;
   std::size_t answerFound = 0;
   // The lengths of the answers' keys and markers (bit n: length n, all
   // lengths from 63 up in bit 63), so that most changes are passed at once.
@@ -272,6 +279,9 @@ void startWatching(DialogPut& put, const MenuItem* event) {
   put.touched.assign(put.slots.size(), 0);
   put.scanned = 0;
   for (DialogPut::Answer& answer : put.answers) answer.absent = true;
+  // Every answer not made by a put: there are at most 64.
+  const std::size_t count = put.answers.size();
+  put.absentAnswers = (count < 64 ? (std::uint64_t{1} << count) - 1 : ~std::uint64_t{0}) & ~put.madeAnswers;
   put.answersScanned = 0;
   TsSelectTessel();
   BfRecordChanges(&put.changes);
@@ -347,6 +357,7 @@ std::uint64_t lengthBit(std::string_view key) {
 void noteAnswers(DialogPut& put) {
   put.answers.clear();
   put.answerLengths = 0;
+  put.madeAnswers = 0;
   ++put.answersNoted;
   const TsAiPutRecord& record = put.reserved;
   for (std::size_t n = 0; n < record.size; ++n)
@@ -815,8 +826,11 @@ bool absenceKnown(DialogPut& put) {
       place.answersNoted = put.answersNoted;
     }
     // Only the answers named are passed: most keys name none.
-    for (std::uint64_t named = place.named; named != 0; named &= named - 1)
-      put.answers[static_cast<std::size_t>(std::countr_zero(named))].absent = false;
+    for (std::uint64_t named = place.named; named != 0; named &= named - 1) {
+      DialogPut::Answer& answer = put.answers[static_cast<std::size_t>(std::countr_zero(named))];
+      answer.absent = false;
+      put.absentAnswers &= ~(std::uint64_t{1} << std::countr_zero(named));
+    }
   }
   return true;
 }
@@ -851,6 +865,8 @@ std::size_t answerOf(DialogPut& put, std::string_view key) {
       if (sameText(changed, asked.key) || sameText(changed, asked.marker)) asked.absent = false;
     }
     put.answerLengths |= lengthBit(asked.key) | lengthBit(asked.marker);
+    if (!asked.made && asked.absent) put.absentAnswers |= std::uint64_t{1} << count;
+    if (asked.made) put.madeAnswers |= std::uint64_t{1} << count;
     put.answers.push_back(std::move(asked));
     ++put.answersNoted;
   }
@@ -869,9 +885,55 @@ bool TsDialogPutLeftAbsent(std::string_view key) {
   return found < put.answers.size() && answerAbsent(put.answers[found]);
 }
 
+namespace {
+
+// Whether the keys are those of the table asked last, text for text.
+bool askedLast(const TsAbsentHints& hints, std::span<const std::string_view> keys) {
+  if (keys.size() != hints.sizes.size()) return false;
+  const char* text = hints.texts.data();
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const std::size_t size = hints.sizes[k];
+    if (!sameText(std::string_view(text, size), keys[k])) return false;
+    text += size;
+  }
+  return true;
+}
+
+// Keeps the table, whose keys' answers the hints hold, with the count of the
+// answers noted.
+void keepAsked(const DialogPut& put, TsAbsentHints& hints, std::span<const std::string_view> keys,
+               bool asked) {
+  hints.texts.clear();
+  hints.sizes.clear();
+  for (const std::string_view key : keys) {
+    hints.texts.append(key);
+    hints.sizes.push_back(key.size());
+  }
+  hints.asked = asked;
+  hints.noted = put.answersNoted;
+}
+
+}  // namespace
+
 std::uint64_t TsDialogPutLeftAbsentKeys(std::span<const std::string_view> keys, TsAbsentHints& hints) {
   DialogPut& put = dialogPut();
   if (!put.valid || keys.size() > 64) return 0;
+  // The table asked last, while the answers are noted as they were then, has
+  // its keys' answers where the hints say (none for a marker's key or one
+  // that has none), which tell their keys absent as the changes since,
+  // followed first, leave them.
+  if (hints.noted == put.answersNoted && askedLast(hints, keys)) {
+    if (hints.asked && !absenceKnown(put)) return 0;
+    std::uint64_t absent = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const std::size_t answer = hints.answers[k];
+      if (answer < 64 && (put.absentAnswers >> answer & 1) != 0) absent |= std::uint64_t{1} << k;
+    }
+    return absent;
+  }
+  // The hints change below: the table kept is forgotten until they are kept
+  // again.
+  hints.noted = 0;
   hints.answers.resize(keys.size(), 0);
   bool known = false;
   // The answers as they are until a key is asked for the first time.
@@ -880,7 +942,10 @@ std::uint64_t TsDialogPutLeftAbsentKeys(std::span<const std::string_view> keys, 
   std::uint64_t absent = 0;
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const std::string_view key = keys[k];
-    if (isMarkerKey(key)) continue;
+    if (isMarkerKey(key)) {
+      hints.answers[k] = TsAbsentHints::kNone;
+      continue;
+    }
     if (!known) {
       if (!absenceKnown(put)) return 0;
       known = true;
@@ -896,6 +961,7 @@ std::uint64_t TsDialogPutLeftAbsentKeys(std::span<const std::string_view> keys, 
     }
     if (answerAbsent(answers[hint])) absent |= std::uint64_t{1} << k;
   }
+  keepAsked(put, hints, keys, known);
   return absent;
 }
 

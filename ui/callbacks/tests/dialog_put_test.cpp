@@ -543,6 +543,48 @@ TEST_F(DialogPutTest, KeysAskedTogetherAnswerAsEachAskedAlone) {
   EXPECT_GT(known, 0);
 }
 
+// A table asked again answers as its keys are now: after a callback left
+// one of them, after a key's text changed in its own room, and after the
+// next put.
+TEST_F(DialogPutTest, ATableAskedAgainAnswersAsItsKeysAreNow) {
+  std::string first = "NextCallback";
+  const std::string second = "Name";
+  const std::vector<std::string_view> table = {first, second, "OpenDialog", "Elsewhere"};
+  TsAbsentHints hints;
+  int known = 0;
+  auto check = [&](const std::string& where) {
+    const std::uint64_t absent = TsDialogPutLeftAbsentKeys(table, hints);
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      const bool together = (absent >> k & 1) != 0;
+      EXPECT_EQ(together, TsDialogPutLeftAbsent(table[k])) << where << ": " << table[k];
+      if (together) ++known;
+    }
+  };
+  putAfresh(1);
+  check("the first put");
+  check("asked again");
+  TsAiPutTxt("NextCallback", "left");
+  check("a callback left a key");
+  first.replace(0, first.size(), "UpdateDialog");
+  check("a key's text changed");
+  TsAiPutInt("OpenDialog", 1);
+  putAfresh(1);
+  check("the next put");
+  TsAiPutInt("UpdateDialog", 1);
+  check("a callback left the changed key");
+  putAfresh(1);
+  check("the put after it");
+  // Another table asked while the put's answers are not known (a buffer
+  // stands in for "Tessel") leaves the first one's answers as they are.
+  {
+    const TsTesselStandIn standIn("Elsewhere");
+    const std::vector<std::string_view> other = {"TsUndefined_Count", "Name"};
+    EXPECT_EQ(TsDialogPutLeftAbsentKeys(other, hints), 0u);
+  }
+  check("another table asked in between");
+  EXPECT_GT(known, 0);
+}
+
 // The owners looked up for the keys noted after an event of an item answer
 // after its next event only for the same keys at the same places: after the
 // events of two items the callbacks note other keys, in other orders.
