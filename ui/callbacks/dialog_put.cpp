@@ -89,9 +89,25 @@ struct DialogPut {
   std::size_t lookedLeast = 0;
   // What "Tessel" has had done to it since the last put.
   BfChanges changes;
+  // The item of each slot, side by side, so that the items put now are
+  // compared with them without a walk through the slots.
+  std::vector<const MenuItem*> slotItems;
   // The slot of each item put, whether its group is the item alone, and the
   // groups whose keys the first `scanned` changes touched.
   std::unordered_map<const MenuItem*, std::size_t> slotOf;
+  // The slot after the one whose validation was asked for last: a take
+  // asks for the items in the dialog's order. Followed only while no item
+  // has two slots (slotOf holds the first).
+  std::size_t askedNext = 0;
+  bool itemsOnce = false;
+  // For each slot, whether its record ends with its validation marker, which
+  // no other of its operations puts first, and the marker's state: noted as
+  // the record is made, for the takes that ask for it item by item.
+  struct EndMarker {
+    bool known = false;
+    int state = 0;
+  };
+  std::vector<EndMarker> endMarker;
   std::vector<char> alone;
   std::vector<char> touched;
   std::size_t scanned = 0;
@@ -110,6 +126,13 @@ struct DialogPut {
   // Counts the changes of `answers` (the places' answers follow it), and
   // the answer found last: the keys are mostly asked for in one order.
   std::uint64_t answersNoted = 1;
+  // The answers that tell their keys absent (answerAbsent), bit k answer k,
+  // made as the put is watched (the answers noted anew by a put are noted
+  // before) and followed as the answers change: a table of keys asked again
+  // while the answers are noted as they were reads its keys' answers here.
+  std::uint64_t absentAnswers = 0;
+  // The answers whose keys a put makes (Answer::made), bit k answer k.
+  std::uint64_t madeAnswers = 0;
   std::size_t answerFound = 0;
   // The lengths of the answers' keys and markers (bit n: length n, all
   // lengths from 63 up in bit 63), so that most changes are passed at once.
@@ -256,6 +279,9 @@ void startWatching(DialogPut& put, const MenuItem* event) {
   put.touched.assign(put.slots.size(), 0);
   put.scanned = 0;
   for (DialogPut::Answer& answer : put.answers) answer.absent = true;
+  // Every answer not made by a put: there are at most 64.
+  const std::size_t count = put.answers.size();
+  put.absentAnswers = (count < 64 ? (std::uint64_t{1} << count) - 1 : ~std::uint64_t{0}) & ~put.madeAnswers;
   put.answersScanned = 0;
   TsSelectTessel();
   BfRecordChanges(&put.changes);
@@ -331,6 +357,7 @@ std::uint64_t lengthBit(std::string_view key) {
 void noteAnswers(DialogPut& put) {
   put.answers.clear();
   put.answerLengths = 0;
+  put.madeAnswers = 0;
   ++put.answersNoted;
   const TsAiPutRecord& record = put.reserved;
   for (std::size_t n = 0; n < record.size; ++n)
@@ -373,6 +400,24 @@ void noteReservedKeys(DialogPut& put) {
   noteAnswers(put);
 }
 
+// Notes whether the slot's record ends with its validation marker, which no
+// other of its operations may have put first (a put over it of another type
+// is refused), and the marker's state.
+void noteEndMarker(DialogPut& put, std::size_t k) {
+  DialogPut::EndMarker& end = put.endMarker[k];
+  end.known = false;
+  const TsAiPutRecord& record = put.slots[k].record;
+  if (record.size == 0) return;
+  const TsAiPutOp& last = record.ops[record.size - 1];
+  if (last.kind != TsAiPutOp::VALIDATE) return;
+  for (std::size_t n = 0; n + 1 < record.size; ++n) {
+    const TsAiPutOp& op = record.ops[n];
+    if (op.kind == TsAiPutOp::VALIDATE || op.key.starts_with(TS_VALIDATE_PREFIX)) return;
+  }
+  end.known = true;
+  end.state = std::get<0>(last.value);
+}
+
 // Clears, puts the reserved keys and every item, recording each item's put;
 // keeps the records when they may be put again one by one.
 void putWhole(DialogPut& put, MenuItem* item) {
@@ -384,6 +429,7 @@ void putWhole(DialogPut& put, MenuItem* item) {
   putReserved(put, item);
   TsItemTreePutItems(item, put.items);
   put.slots.resize(put.items.size());
+  put.slotItems.assign(put.items.begin(), put.items.end());
   bool keepable = !put.reserved.readsBuffer;
   for (std::size_t k = 0; k < put.items.size(); ++k) {
     PutSlot& slot = put.slots[k];
@@ -422,10 +468,13 @@ void putWhole(DialogPut& put, MenuItem* item) {
   for (auto& [key, slot] : put.owner) slot = group[slot];
   put.slotOf.clear();
   put.alone.assign(group.size(), 1);
+  put.endMarker.resize(group.size());
   for (std::size_t k = 0; k < group.size(); ++k) {
     put.slotOf.emplace(put.slots[k].item, k);
     if (group[k] != k) put.alone[k] = put.alone[group[k]] = 0;
+    noteEndMarker(put, k);
   }
+  put.itemsOnce = put.slotOf.size() == put.slots.size();
   put.valid = true;
   startWatching(put, item);
 }
@@ -579,9 +628,8 @@ bool putReservedChanged(DialogPut& put, MenuItem* item) {
 // whole instead (nothing needs undoing then: a whole put clears first).
 bool putChanged(DialogPut& put, MenuItem* item) {
   TsItemTreePutItems(item, put.items);
-  if (put.items.size() != put.slots.size()) return false;
-  for (std::size_t k = 0; k < put.items.size(); ++k)
-    if (put.items[k] != put.slots[k].item) return false;
+  if (!std::equal(put.items.begin(), put.items.end(), put.slotItems.begin(), put.slotItems.end()))
+    return false;
   TsSelectTessel();
   if (BfChangesRecorded() != &put.changes || put.changes.cleared) return false;
   BfRecordChanges(nullptr);
@@ -679,7 +727,9 @@ bool putChanged(DialogPut& put, MenuItem* item) {
     const bool unchanged = put.unchanged[k] != 0;
     const TsAiPutRecord& fresh = unchanged ? put.slots[k].record : put.fresh[k];
     for (std::size_t op = 0; op < fresh.size; ++op) TsAiReplay(fresh.ops[op]);
-    if (!unchanged) std::swap(put.slots[k].record, put.fresh[k]);
+    if (unchanged) continue;
+    std::swap(put.slots[k].record, put.fresh[k]);
+    noteEndMarker(put, k);
   }
   startWatching(put, item);
   afterPut();
@@ -717,6 +767,7 @@ void TsDialogPutForget() {
   put.valid = false;
   put.lastIncremental = false;
   put.slots.clear();
+  put.slotItems.clear();
   put.owner.clear();
   forgetLooked(put);
 }
@@ -726,25 +777,26 @@ bool TsDialogPutKnownValidation(const MenuItem* item, int& state) {
   if (!put.valid || item->ident.empty()) return false;
   TsSelectTessel();
   if (BfChangesRecorded() != &put.changes || put.changes.cleared) return false;
-  const auto at = put.slotOf.find(item);
-  if (at == put.slotOf.end() || put.alone[at->second] == 0) return false;
-  const std::size_t slot = at->second;
+  std::size_t slot = put.askedNext;
+  if (!put.itemsOnce || slot >= put.slotItems.size() || put.slotItems[slot] != item) {
+    const auto at = put.slotOf.find(item);
+    if (at == put.slotOf.end()) return false;
+    slot = at->second;
+  }
+  put.askedNext = slot + 1;
+  if (put.alone[slot] == 0) return false;
   for (; put.scanned < put.changes.keys.size(); ++put.scanned) {
     const auto owner = ownerOfChange(put, put.scanned);
     if (owner != put.owner.end()) put.touched[owner->second] = 1;
   }
   if (put.touched[slot] != 0) return false;
-  // The item's put ends with its validation marker, which no other of its
-  // operations may have put first (a put over it of another type is refused).
+  // The item's put ends with its validation marker (noteEndMarker), of the
+  // item's Ident.
+  const DialogPut::EndMarker& end = put.endMarker[slot];
+  if (!end.known) return false;
   const TsAiPutRecord& record = put.slots[slot].record;
-  if (record.size == 0) return false;
-  const TsAiPutOp& last = record.ops[record.size - 1];
-  if (last.kind != TsAiPutOp::VALIDATE || !sameText(last.key, item->ident.front())) return false;
-  for (std::size_t n = 0; n + 1 < record.size; ++n) {
-    const TsAiPutOp& op = record.ops[n];
-    if (op.kind == TsAiPutOp::VALIDATE || op.key.starts_with(TS_VALIDATE_PREFIX)) return false;
-  }
-  state = std::get<0>(last.value);
+  if (!sameText(record.ops[record.size - 1].key, item->ident.front())) return false;
+  state = end.state;
   static const bool checked = TsDialogPutCheckWanted();
   if (checked) TsDialogTakeCrossCheck(item, state);
   return true;
@@ -774,8 +826,11 @@ bool absenceKnown(DialogPut& put) {
       place.answersNoted = put.answersNoted;
     }
     // Only the answers named are passed: most keys name none.
-    for (std::uint64_t named = place.named; named != 0; named &= named - 1)
-      put.answers[static_cast<std::size_t>(std::countr_zero(named))].absent = false;
+    for (std::uint64_t named = place.named; named != 0; named &= named - 1) {
+      DialogPut::Answer& answer = put.answers[static_cast<std::size_t>(std::countr_zero(named))];
+      answer.absent = false;
+      put.absentAnswers &= ~(std::uint64_t{1} << std::countr_zero(named));
+    }
   }
   return true;
 }
@@ -810,6 +865,8 @@ std::size_t answerOf(DialogPut& put, std::string_view key) {
       if (sameText(changed, asked.key) || sameText(changed, asked.marker)) asked.absent = false;
     }
     put.answerLengths |= lengthBit(asked.key) | lengthBit(asked.marker);
+    if (!asked.made && asked.absent) put.absentAnswers |= std::uint64_t{1} << count;
+    if (asked.made) put.madeAnswers |= std::uint64_t{1} << count;
     put.answers.push_back(std::move(asked));
     ++put.answersNoted;
   }
@@ -828,9 +885,55 @@ bool TsDialogPutLeftAbsent(std::string_view key) {
   return found < put.answers.size() && answerAbsent(put.answers[found]);
 }
 
+namespace {
+
+// Whether the keys are those of the table asked last, text for text.
+bool askedLast(const TsAbsentHints& hints, std::span<const std::string_view> keys) {
+  if (keys.size() != hints.sizes.size()) return false;
+  const char* text = hints.texts.data();
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const std::size_t size = hints.sizes[k];
+    if (!sameText(std::string_view(text, size), keys[k])) return false;
+    text += size;
+  }
+  return true;
+}
+
+// Keeps the table, whose keys' answers the hints hold, with the count of the
+// answers noted.
+void keepAsked(const DialogPut& put, TsAbsentHints& hints, std::span<const std::string_view> keys,
+               bool asked) {
+  hints.texts.clear();
+  hints.sizes.clear();
+  for (const std::string_view key : keys) {
+    hints.texts.append(key);
+    hints.sizes.push_back(key.size());
+  }
+  hints.asked = asked;
+  hints.noted = put.answersNoted;
+}
+
+}  // namespace
+
 std::uint64_t TsDialogPutLeftAbsentKeys(std::span<const std::string_view> keys, TsAbsentHints& hints) {
   DialogPut& put = dialogPut();
   if (!put.valid || keys.size() > 64) return 0;
+  // The table asked last, while the answers are noted as they were then, has
+  // its keys' answers where the hints say (none for a marker's key or one
+  // that has none), which tell their keys absent as the changes since,
+  // followed first, leave them.
+  if (hints.noted == put.answersNoted && askedLast(hints, keys)) {
+    if (hints.asked && !absenceKnown(put)) return 0;
+    std::uint64_t absent = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const std::size_t answer = hints.answers[k];
+      if (answer < 64 && (put.absentAnswers >> answer & 1) != 0) absent |= std::uint64_t{1} << k;
+    }
+    return absent;
+  }
+  // The hints change below: the table kept is forgotten until they are kept
+  // again.
+  hints.noted = 0;
   hints.answers.resize(keys.size(), 0);
   bool known = false;
   // The answers as they are until a key is asked for the first time.
@@ -839,7 +942,10 @@ std::uint64_t TsDialogPutLeftAbsentKeys(std::span<const std::string_view> keys, 
   std::uint64_t absent = 0;
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const std::string_view key = keys[k];
-    if (isMarkerKey(key)) continue;
+    if (isMarkerKey(key)) {
+      hints.answers[k] = TsAbsentHints::kNone;
+      continue;
+    }
     if (!known) {
       if (!absenceKnown(put)) return 0;
       known = true;
@@ -855,6 +961,7 @@ std::uint64_t TsDialogPutLeftAbsentKeys(std::span<const std::string_view> keys, 
     }
     if (answerAbsent(answers[hint])) absent |= std::uint64_t{1} << k;
   }
+  keepAsked(put, hints, keys, known);
   return absent;
 }
 

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,7 +69,18 @@ bool TsDialogPutLeftAbsent(std::string_view key);
 // keeps one for each table it asks, and a key is looked for again only when
 // its answer has moved.
 struct TsAbsentHints {
+  // The hint of a key that has no answer (a marker's key).
+  static constexpr std::size_t kNone = 64;
   std::vector<std::size_t> answers;
+  // The table asked last, its keys' texts one after the other, while the
+  // dialog's answers are noted as they were then (the count of their
+  // notings; 0: none kept): asked again, its keys' answers are where the
+  // hints say without a look at each. asked: whether a key of it was not a
+  // marker's.
+  std::string texts;
+  std::vector<std::size_t> sizes;
+  std::uint64_t noted = 0;
+  bool asked = false;
 };
 
 // TsDialogPutLeftAbsent of each of up to 64 keys at once (bit k: keys[k]), as

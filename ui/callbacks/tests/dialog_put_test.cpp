@@ -337,9 +337,11 @@ TEST_F(DialogPutTest, WhatIsKnownWithoutReadingIsWhatTheBufferHolds) {
   int known = 0;
   int absent = 0;
   auto checkKnown = [&](const std::string& where) {
+    // Every item is asked, in the dialog's order as a take asks, so that
+    // the item asked after the last one is found where it is.
     for (MenuItem* item : items) {
       int state = 0;
-      if (item->validate == 0 || !TsDialogPutKnownValidation(item, state)) continue;
+      if (!TsDialogPutKnownValidation(item, state)) continue;
       ++known;
       const std::string& key = item->ident.front();
       EXPECT_EQ(TsAiIsPresent(TS_VALIDATE_PREFIX + key), 1) << where;
@@ -436,6 +438,22 @@ TEST_F(DialogPutTest, OnlyWhatChangedIsPutAgain) {
   EXPECT_EQ(TsDialogPutWasIncremental(), 0);
 }
 
+// An item of another dialog, of the Ident of an item whose validation is
+// known, is not known by the put of this one, also where it is asked for
+// just before that item's turn in the dialog's order.
+TEST_F(DialogPutTest, TheValidationKnownIsTheDialogsOwnItems) {
+  MenuItem* other = TsMenuItemInitCommon(mainWindow, ITEM_DIALOGBOX);
+  MenuItem* stranger = TsMenuItemInitCommon(other, ITEM_INPUTFIELD);
+  stranger->ident = {"Checked"};
+  stranger->validate = 1;
+  putAfresh(1);
+  int state = 0;
+  ASSERT_TRUE(TsDialogPutKnownValidation(items[3], state));
+  EXPECT_FALSE(TsDialogPutKnownValidation(items[2], state));
+  EXPECT_FALSE(TsDialogPutKnownValidation(stranger, state));
+  EXPECT_TRUE(TsDialogPutKnownValidation(items[3], state));
+}
+
 // The owners of the keys the callbacks noted, kept from event to event, are
 // those of the dialog put last: a key an item of the last dialog put is no
 // item's in the next one, and goes as a clear would take it.
@@ -522,6 +540,48 @@ TEST_F(DialogPutTest, KeysAskedTogetherAnswerAsEachAskedAlone) {
       EXPECT_EQ(TsAiIsPresent(table[k]), 0) << "event " << n << ": " << table[k];
     }
   }
+  EXPECT_GT(known, 0);
+}
+
+// A table asked again answers as its keys are now: after a callback left
+// one of them, after a key's text changed in its own room, and after the
+// next put.
+TEST_F(DialogPutTest, ATableAskedAgainAnswersAsItsKeysAreNow) {
+  std::string first = "NextCallback";
+  const std::string second = "Name";
+  const std::vector<std::string_view> table = {first, second, "OpenDialog", "Elsewhere"};
+  TsAbsentHints hints;
+  int known = 0;
+  auto check = [&](const std::string& where) {
+    const std::uint64_t absent = TsDialogPutLeftAbsentKeys(table, hints);
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      const bool together = (absent >> k & 1) != 0;
+      EXPECT_EQ(together, TsDialogPutLeftAbsent(table[k])) << where << ": " << table[k];
+      if (together) ++known;
+    }
+  };
+  putAfresh(1);
+  check("the first put");
+  check("asked again");
+  TsAiPutTxt("NextCallback", "left");
+  check("a callback left a key");
+  first.replace(0, first.size(), "UpdateDialog");
+  check("a key's text changed");
+  TsAiPutInt("OpenDialog", 1);
+  putAfresh(1);
+  check("the next put");
+  TsAiPutInt("UpdateDialog", 1);
+  check("a callback left the changed key");
+  putAfresh(1);
+  check("the put after it");
+  // Another table asked while the put's answers are not known (a buffer
+  // stands in for "Tessel") leaves the first one's answers as they are.
+  {
+    const TsTesselStandIn standIn("Elsewhere");
+    const std::vector<std::string_view> other = {"TsUndefined_Count", "Name"};
+    EXPECT_EQ(TsDialogPutLeftAbsentKeys(other, hints), 0u);
+  }
+  check("another table asked in between");
   EXPECT_GT(known, 0);
 }
 
