@@ -161,6 +161,8 @@ class RecordReadCounts {
   void start();
   void stop();
   void replay() const;
+  // Whether the reads counted nothing.
+  bool empty() const { return counted_.empty(); }
 
  private:
   std::vector<int> before_;

@@ -353,7 +353,7 @@ bool wholeText(std::string_view KEY, std::string& text) {
   LastText& last = g_lastText;
   const std::string key = daNormalKey(KEY, daKeyWidth(DaTab::DCC));
   if (last.known && last.key == key && last.stamp == textReadStamp(last.stamp.textTab, last.stamp.restTab)) {
-    {
+    if (!last.reads.empty()) {
       DaSwitch sw;
       last.reads.replay();
     }

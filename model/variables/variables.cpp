@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "functions/function_identification.hpp"
@@ -50,12 +48,6 @@ bool functionId(std::string_view ref, FunctionId& id) {
   int ierr = 0;
   PIFUID(ref, "FUNCTION", 0, id.dim, id.sublib, id.funcno, id.narg, id.nopt, ierr);
   return ierr == 0;
-}
-
-// A parameter's variable by its name.
-int variableByKey(std::string_view name) {
-  int ierr = 0;
-  return PDFIRE("VARIABLE", name, ierr);
 }
 
 void issueCannotCreate(std::string_view name) {
@@ -176,7 +168,8 @@ bool pdResolveParameters(const VariableDefinition& v, std::vector<int>& refs) {
   bool ok = true;
   for (std::size_t k = 0; k < npar; ++k) {
     if (trimBlanks(v.PARNAM[k]).empty()) continue;
-    refs[k] = variableByKey(v.PARNAM[k]);
+    int ierr = 0;
+    refs[k] = PDFIRE("VARIABLE", v.PARNAM[k], ierr);
     if (refs[k] == -1) {
       MSGPUT("Illegal specification of parameter or");
       MSGPUT("argument. There is no variable named:");

@@ -827,9 +827,9 @@ bool absenceKnown(DialogPut& put) {
     }
     // Only the answers named are passed: most keys name none.
     for (std::uint64_t named = place.named; named != 0; named &= named - 1) {
-      DialogPut::Answer& answer = put.answers[static_cast<std::size_t>(std::countr_zero(named))];
-      answer.absent = false;
-      put.absentAnswers &= ~(std::uint64_t{1} << std::countr_zero(named));
+      const int k = std::countr_zero(named);
+      put.answers[static_cast<std::size_t>(k)].absent = false;
+      put.absentAnswers &= ~(std::uint64_t{1} << k);
     }
   }
   return true;
