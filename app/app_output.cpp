@@ -10,6 +10,7 @@
 #include "base/messages/abort.hpp"
 #include "base/messages/app_hooks.hpp"
 #include "base/messages/messages.hpp"
+#include "platform/standard_output.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {
@@ -49,24 +50,19 @@ bool logIsStandardOutput() {
   return MSGLOGUNIT() == 6 && platform::unitIsOpen(6) && platform::unitFileName(6).empty();
 }
 
-void writeStream(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
-}
-
 // Line mode: information, warnings and help on standard output, errors on
 // standard error.
 void lineModeDisplay(int messageClass, std::string_view text) {
   std::FILE* stream = isErrorClass(messageClass) ? stderr : stdout;
   if (stream == stdout && logIsStandardOutput()) return;
-  writeStream(stream, text);
+  platform::writeStandardStream(stream, text);
 }
 
 void lineModeTextWindow(std::string_view line) {
   // Unit 6 may be the message log; the text window is the terminal.
   std::string record(line);
   record.push_back('\n');
-  writeStream(stdout, record);
+  platform::writeStandardStream(stdout, record);
 }
 
 std::string takePending() {

@@ -415,6 +415,8 @@ int unitWriteLine(int unit, std::string_view record) {
   if (const int fault = injectedFault(unit, UnitOperation::Write); fault != IOS_OK) return fault;
   if (c->lost != IOS_OK) return c->lost;
   switchTo(*c, LastOp::Write);
+  // Held standard output goes first where the two streams share a file.
+  if (c->console && c->file == stderr) std::fflush(stdout);
   if ((!record.empty() && std::fwrite(record.data(), 1, record.size(), c->file) != record.size()) ||
       std::fputc('\n', c->file) == EOF)
     return lostRecords(*c, errno);

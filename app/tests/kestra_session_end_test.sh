@@ -10,7 +10,7 @@
 #   ends as EXIT does, code 1, and the model keeps what the session made;
 # - SIGTERM, SIGINT and SIGHUP, while the program waits for input and during
 #   a long simulation: the session ends in order, code 1, with its work saved.
-# Usage: kestra_session_end_test.sh <program>
+# Usage: kestra_session_end_test.sh <program> <data folder>
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start session_end "$@"
 
@@ -149,16 +149,7 @@ done
 # SIGTERM during a long simulation: the simulation stops at its next
 # interrupt poll, and the session ends in order.
 start long_run long_run.out
-cat >&3 <<'END'
-create variable r 'resistance' distribution normal mean-std 200 20
-create variable s 'load' distribution normal mean-std 100 30
-create function g 'margin' formula ( a 'first' b 'second' ) ( 'a - b' )
-create variable m 'margin' function g r s
-create event fail 'failure' single m < 0
-define probability-simulation monte-carlo simulations 2000000000
-select analysis-method probability-analysis monte-carlo-simulation central-normal
-run probability-analysis named-event fail
-END
+cat "$data/long_simulation.cmd" >&3
 wait_for long_run.out 'Created event fail'
 sleep 1
 started=$(date +%s)

@@ -120,6 +120,8 @@ std::string TsDialogPutDifferences(MenuItem* item, void (*putReserved)(MenuItem*
 namespace {
 
 [[noreturn]] void stopOnDifference(const std::string& message) {
+  // _Exit passes nothing on: what standard output holds goes first.
+  std::fflush(stdout);
   std::fputs(message.c_str(), stderr);
   if (const char* path = std::getenv("KESTRA_DIALOG_PUT_CHECK"); path != nullptr && *path != '\0') {
     if (std::FILE* file = std::fopen(path, "a")) {

@@ -91,6 +91,8 @@ bool TsTakeEndRequest() {
            (error != 0 ? std::string(" (") + std::strerror(error) + ")" : "") +
            ": the session ends, and the model keeps its work.\n";
   }
+  // What standard output holds comes first (its failure already is known).
+  std::fflush(stdout);
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
   TsSetExitCode(1);

@@ -15,6 +15,7 @@
 #include "base/command_line.hpp"
 #include "base/registry.hpp"
 #include "base/text/string_kit.hpp"
+#include "platform/standard_output.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/calculator/calculator_machine.hpp"
 #include "ui/calculator/calculator_parser.hpp"
@@ -487,6 +488,9 @@ int TsLineModeStart(MenuItem* mainWindow) {
       PeLnkOpen();
     }
   }
+  // A command file's output to a file or a pipe goes in blocks. A parent
+  // program reads each answer as it comes, so a child writes through.
+  if (!TsParentLinkConfigured()) platform::holdStandardOutput();
   if (env.fillStartLists) {
     env.fillStartLists();
   } else {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/messages/messages.hpp"
+#include "platform/standard_output.hpp"
 #include "platform/units.hpp"
 #include "ui/output/line_mode_presentation.hpp"
 
@@ -72,13 +73,6 @@ std::FILE* classStream(int messageClass) {
 bool logIsTerminalOutput() {
   const int unit = MSGLOGUNIT();
   return unit == 6 && platform::unitIsOpen(unit) && platform::unitFileName(unit).empty();
-}
-
-void writeOnStream(std::FILE* stream, std::string_view text) {
-  // Standard output may also carry the log unit's records: keep the order.
-  std::fflush(stdout);
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
 }
 
 std::string takePieces() {
@@ -230,7 +224,7 @@ void TsOutWrite(int messageClass, int owner) {
     onTerminal = true;
   } else if (std::FILE* stream = classStream(messageClass); stream != nullptr) {
     if (stream != stdout || !logShowsOutput) {
-      writeOnStream(stream, text);
+      platform::writeStandardStream(stream, text);
       onTerminal = true;
     }
   }

@@ -1,0 +1,35 @@
+// Standard output written in blocks while a line-mode session's output goes
+// to a file or a pipe.
+//
+// Each message is otherwise written through at once, one write of a line or
+// two: a command file of ten thousand short commands spent about a twentieth
+// of its time in those writes alone. While output is held, a message stays
+// in the stream's buffer until the buffer fills, input is read, another
+// program is started, the program ends, or a tenth of a second has passed
+// (a small thread of its own passes it on then), so that a reader following
+// the file during a long analysis sees each line within that time.
+//
+// What it does not change: a terminal sees every message at once; standard
+// error is never held, and what was held on standard output goes out before
+// anything is written to standard error, so that the two keep their order
+// where they share a file. A process killed outright (SIGKILL, a second end
+// signal) loses at most the last tenth of a second of held output; the model
+// and the journal are written as before.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace kestra::platform {
+
+// Holds standard output from now on when it is not a terminal; idempotent.
+// Returns whether output is held.
+bool holdStandardOutput();
+bool standardOutputHeld();
+
+// Writes TEXT on STREAM (stdout or stderr) and passes it on: at once, unless
+// it is held standard output. Text for standard error first passes on what
+// standard output holds.
+void writeStandardStream(std::FILE* stream, std::string_view text);
+
+}  // namespace kestra::platform
