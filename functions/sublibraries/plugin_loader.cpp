@@ -75,6 +75,10 @@ std::string pluginLibraryPath(const std::string& folder) {
 namespace {
 
 PluginLibraryIdentity g_pluginIdentity;
+// The digest is made when a parallel job first asks for it, at the job's
+// start: a run of one process never needs it, and reading the whole library
+// byte by byte cost nearly as much as loading it.
+bool g_digestMade = false;
 
 // FNV-1a over the file's bytes; 0 when it cannot be read.
 std::uint64_t fileDigest(const std::string& path) {
@@ -91,7 +95,13 @@ std::uint64_t fileDigest(const std::string& path) {
 
 }  // namespace
 
-const PluginLibraryIdentity& FUNLIBIDENTITY() { return g_pluginIdentity; }
+const PluginLibraryIdentity& FUNLIBIDENTITY() {
+  if (g_pluginIdentity.loaded && !g_digestMade) {
+    g_pluginIdentity.digest = fileDigest(g_pluginIdentity.path);
+    g_digestMade = true;
+  }
+  return g_pluginIdentity;
+}
 
 bool FUNLIBLOADATSTART() {
   const std::string folder = programFolder();
@@ -101,11 +111,13 @@ bool FUNLIBLOADATSTART() {
   } else {
     const std::string path = pluginLibraryPath(folder);
     if (FUNLIBLOAD(path, message)) {
-      g_pluginIdentity = {true, path, fileDigest(path), ""};
+      g_pluginIdentity = {true, path, 0, ""};
+      g_digestMade = false;
       return true;
     }
   }
   g_pluginIdentity = {false, "", 0, message};
+  g_digestMade = false;
   MSGPUT(message);
   MSGPUT("The functions of the plug-in sublibraries are not available.");
   MSGUSE(2);
