@@ -577,8 +577,14 @@ int unitTruncate(int unit, long long records) {
                                                                                     : IOS_WRITE_ERROR;
 }
 
-SideFile::SideFile(SideFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) {
+SideFile::SideFile(SideFile&& other) noexcept
+    : fd_(other.fd_),
+      name_(std::move(other.name_)),
+      identified_(other.identified_),
+      device_(other.device_),
+      inode_(other.inode_) {
   other.fd_ = -1;
+  other.identified_ = false;
 }
 
 SideFile& SideFile::operator=(SideFile&& other) noexcept {
@@ -586,9 +592,20 @@ SideFile& SideFile::operator=(SideFile&& other) noexcept {
     close();
     fd_ = other.fd_;
     name_ = std::move(other.name_);
+    identified_ = other.identified_;
+    device_ = other.device_;
+    inode_ = other.inode_;
     other.fd_ = -1;
+    other.identified_ = false;
   }
   return *this;
+}
+
+void SideFile::identify() {
+  struct stat st {};
+  identified_ = fd_ >= 0 && ::fstat(fd_, &st) == 0;
+  device_ = identified_ ? static_cast<unsigned long long>(st.st_dev) : 0;
+  inode_ = identified_ ? static_cast<unsigned long long>(st.st_ino) : 0;
 }
 
 SideFile::~SideFile() { close(); }
@@ -598,17 +615,28 @@ int SideFile::open(const std::string& file, bool create) {
   const int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0);
   fd_ = ::open(file.c_str(), flags, 0666);
   name_ = file;
-  return fd_ < 0 ? fromErrno(errno) : IOS_OK;
+  if (fd_ < 0) return fromErrno(errno);
+  identify();
+  return IOS_OK;
 }
 
 int SideFile::openForReading(const std::string& file) {
   close();
   fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   name_ = file;
-  return fd_ < 0 ? fromErrno(errno) : IOS_OK;
+  if (fd_ < 0) return fromErrno(errno);
+  identify();
+  return IOS_OK;
 }
 
-bool SideFile::isNamed(const std::string& file) const { return fd_ >= 0 && !ifSameFile(file, fd_).empty(); }
+bool SideFile::isNamed(const std::string& file) const {
+  if (fd_ < 0) return false;
+  if (!identified_) return !ifSameFile(file, fd_).empty();
+  struct stat byName {};
+  return !file.empty() && ::stat(file.c_str(), &byName) == 0 &&
+         static_cast<unsigned long long>(byName.st_dev) == device_ &&
+         static_cast<unsigned long long>(byName.st_ino) == inode_;
+}
 
 int SideFile::read(long long offset, std::span<std::byte> data) const {
   if (fd_ < 0) return IOS_NOT_CONNECTED;
@@ -639,6 +667,7 @@ long long SideFile::size() const {
 void SideFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  identified_ = false;
 }
 
 bool fileExists(const std::string& file) {

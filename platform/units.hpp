@@ -174,8 +174,16 @@ class SideFile {
   void close();
 
  private:
+  void identify();
+
   int fd_ = -1;
   std::string name_;  // for the fault check
+  // The open file's device and inode, taken once at its opening: the
+  // descriptor keeps leading to that file, so a check of the name asks only
+  // the name again (one call before each of the database's page writes).
+  bool identified_ = false;
+  unsigned long long device_ = 0;
+  unsigned long long inode_ = 0;
 };
 
 bool fileExists(const std::string& file);

@@ -299,12 +299,25 @@ TEST_F(UnitsTest, ASideFileKnowsWhetherItsNameStillLeadsToIt) {
   ASSERT_EQ(side.open(path("j"), true), IOS_OK);
   EXPECT_TRUE(side.isNamed(path("j")));
   EXPECT_FALSE(side.isNamed(path("other")));
+  // Renamed and back: the file is known by what it is, not by the name it had.
+  fs::rename(path("j"), path("k"));
+  EXPECT_FALSE(side.isNamed(path("j")));
+  EXPECT_TRUE(side.isNamed(path("k")));
+  fs::rename(path("k"), path("j"));
+  // A moved side file knows its file as well.
+  SideFile moved(std::move(side));
+  EXPECT_TRUE(moved.isNamed(path("j")));
+  side = std::move(moved);
+  EXPECT_TRUE(side.isNamed(path("j")));
   fs::remove(path("j"));
   EXPECT_FALSE(side.isNamed(path("j")));
   kestra::testsupport::writeText(path("j"), "another file");
   EXPECT_FALSE(side.isNamed(path("j")));
   side.close();
   EXPECT_FALSE(side.isNamed(path("j")));
+  // Opened again, the new file under the name is its own.
+  ASSERT_EQ(side.openForReading(path("j")), IOS_OK);
+  EXPECT_TRUE(side.isNamed(path("j")));
 }
 
 // The fault check of files that are not units fails each operation with the
