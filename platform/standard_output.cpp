@@ -87,17 +87,13 @@ Passer& passer() {
 
 }  // namespace
 
-bool holdStandardOutput() {
+void holdStandardOutput() {
   HoldState& s = g_hold;
-  if (!s.decided) {
-    s.decided = true;
-    s.held = ::isatty(STDOUT_FILENO) != 1;
-    if (s.held) passer();
-  }
-  return s.held;
+  if (s.decided) return;
+  s.decided = true;
+  s.held = ::isatty(STDOUT_FILENO) != 1;
+  if (s.held) passer();
 }
-
-bool standardOutputHeld() { return g_hold.held; }
 
 void writeStandardStream(std::FILE* stream, std::string_view text) {
   if (stream != stdout) std::fflush(stdout);

@@ -23,9 +23,7 @@
 namespace kestra::platform {
 
 // Holds standard output from now on when it is not a terminal; idempotent.
-// Returns whether output is held.
-bool holdStandardOutput();
-bool standardOutputHeld();
+void holdStandardOutput();
 
 // Writes TEXT on STREAM (stdout or stderr) and passes it on: at once, unless
 // it is held standard output. Text for standard error first passes on what

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/standard_output.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/menu/item_transfer.hpp"
 #include "ui/output/value_transfer.hpp"
@@ -120,16 +121,15 @@ std::string TsDialogPutDifferences(MenuItem* item, void (*putReserved)(MenuItem*
 namespace {
 
 [[noreturn]] void stopOnDifference(const std::string& message) {
-  // _Exit passes nothing on: what standard output holds goes first.
-  std::fflush(stdout);
-  std::fputs(message.c_str(), stderr);
+  // _Exit passes nothing on: the message, and what standard output holds
+  // before it, go out now.
+  platform::writeStandardStream(stderr, message);
   if (const char* path = std::getenv("KESTRA_DIALOG_PUT_CHECK"); path != nullptr && *path != '\0') {
     if (std::FILE* file = std::fopen(path, "a")) {
       std::fputs(message.c_str(), file);
       std::fclose(file);
     }
   }
-  std::fflush(stderr);
   std::_Exit(86);
 }
 

@@ -2,6 +2,7 @@
 #include "ui/callbacks/session_end.hpp"
 
 #include "platform/end_signals.hpp"
+#include "platform/standard_output.hpp"
 #include "ui/journal/journal_file.hpp"
 
 #include <cerrno>
@@ -91,10 +92,7 @@ bool TsTakeEndRequest() {
            (error != 0 ? std::string(" (") + std::strerror(error) + ")" : "") +
            ": the session ends, and the model keeps its work.\n";
   }
-  // What standard output holds comes first (its failure already is known).
-  std::fflush(stdout);
-  std::fputs(text.c_str(), stderr);
-  std::fflush(stderr);
+  platform::writeStandardStream(stderr, text);
   TsSetExitCode(1);
   return true;
 }
