@@ -1,4 +1,4 @@
-// Held standard output and the thread that passes it on.
+// Held standard output, and the thread that passes it on during an analysis.
 #include "platform/standard_output.hpp"
 
 #include <pthread.h>
@@ -21,6 +21,12 @@ constexpr std::chrono::milliseconds kHoldAtMost{100};
 struct HoldState {
   bool decided = false;
   bool held = false;
+  // The passer-on runs (from the first interrupt poll of an analysis on).
+  bool passing = false;
+  // Before that: something was written since the last pass made here, and
+  // when the first of it was.
+  bool waiting = false;
+  std::chrono::steady_clock::time_point since{};
 };
 constinit HoldState g_hold;
 
@@ -85,6 +91,20 @@ Passer& passer() {
   return instance;
 }
 
+// Without the passer-on, the writer passes on what waits once it has waited
+// the holding time.
+void passOnWhenDue() {
+  HoldState& s = g_hold;
+  const auto now = std::chrono::steady_clock::now();
+  if (!s.waiting) {
+    s.waiting = true;
+    s.since = now;
+  } else if (now - s.since >= kHoldAtMost) {
+    s.waiting = false;
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 void holdStandardOutput() {
@@ -92,14 +112,25 @@ void holdStandardOutput() {
   if (s.decided) return;
   s.decided = true;
   s.held = ::isatty(STDOUT_FILENO) != 1;
-  if (s.held) passer();
+}
+
+void passHeldOutputDuringComputation() {
+  HoldState& s = g_hold;
+  if (!s.held || s.passing) return;
+  s.passing = true;
+  // What waits already goes out within the holding time too.
+  passer().written();
 }
 
 void writeStandardStream(std::FILE* stream, std::string_view text) {
   if (stream != stdout) std::fflush(stdout);
   std::fwrite(text.data(), 1, text.size(), stream);
   if (stream == stdout && g_hold.held) {
-    passer().written();
+    if (g_hold.passing) {
+      passer().written();
+    } else {
+      passOnWhenDue();
+    }
     return;
   }
   std::fflush(stream);

@@ -21,6 +21,7 @@
 #include "functions/sublibraries/plugin_loader.hpp"
 #include "model/list_callback.hpp"
 #include "platform/end_signals.hpp"
+#include "platform/standard_output.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "ui/help/help_text.hpp"
 #include "ui/interface/interface.hpp"
@@ -36,8 +37,12 @@ void KestraPrepareRun(int argc, char** argv) {
   platform::installEndSignals();
   installShellOutput();
   installUiServices();
-  // Long computations stop when the user asks for an interrupt.
-  setInterruptPoll([] { return TsInterrupted() != 0; });
+  // Long computations stop when the user asks for an interrupt; from their
+  // first poll on, held output is passed on while they compute.
+  setInterruptPoll([] {
+    platform::passHeldOutputDuringComputation();
+    return TsInterrupted() != 0;
+  });
   PRGINI();
 
   // The program's name from its own version record stands in for the
