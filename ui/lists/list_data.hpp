@@ -12,6 +12,7 @@
 
 #include "base/text/abbrev_index.hpp"
 #include "ui/menu/menu_item.hpp"
+#include "ui/menu/shared_texts.hpp"
 
 namespace kestra {
 
@@ -26,8 +27,8 @@ struct ListData {
   int fieldType = FIELD_TEXT;
   int height = 6;
   int width = 0;
-  TextList list;                    // Idents of the defined lists; empty for none
-  std::vector<std::string> values;  // the number of values is values.size()
+  TextList list;       // Idents of the defined lists; empty for none
+  SharedTexts values;  // the number of values is values.size()
   // The values sorted for names looked up among them (TsListAbbrevHits),
   // and the lookups since the values last changed (a refill with the same
   // values keeps both).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "base/text/string_kit.hpp"
@@ -95,7 +96,8 @@ bool anyNamed(const std::vector<const DefineListPart*>& parts, const TextList& n
 // missed.
 struct SortedUnion {
   std::vector<std::string> joined;
-  std::vector<std::string> sorted;
+  // Shared with the list boxes that show it.
+  std::shared_ptr<const std::vector<std::string>> sorted;
   // The lists it was last found or made for while a list's dependants
   // refreshed, and the count of values taken then (DependantsRefresh).
   std::vector<const std::vector<std::string>*> parts;
@@ -160,8 +162,8 @@ std::vector<std::string> joinedParts(const std::vector<const std::vector<std::st
 }
 
 // The sorted union of two values or more, kept until the next is asked.
-const std::vector<std::string>& keptSortedUnion(const std::vector<const std::vector<std::string>*>& parts,
-                                                std::size_t size) {
+const std::shared_ptr<const std::vector<std::string>>& keptSortedUnion(
+    const std::vector<const std::vector<std::string>*>& parts, std::size_t size) {
   if (const DependantsRefresh& refresh = dependantsRefresh(); refresh.active) {
     for (const SortedUnion& u : g_sortedUnions)
       if (u.confirmedAt == refresh.valuesTaken && u.parts == parts) return u.sorted;
@@ -175,8 +177,9 @@ const std::vector<std::string>& keptSortedUnion(const std::vector<const std::vec
   SortedUnion& u = g_sortedUnions[g_nextSortedUnion];
   g_nextSortedUnion = (g_nextSortedUnion + 1) % kSortedUnions;
   u.joined = joinedParts(parts, size);
-  u.sorted = u.joined;
-  SkSortNatural(u.sorted);
+  std::vector<std::string> sorted = u.joined;
+  SkSortNatural(sorted);
+  u.sorted = std::make_shared<const std::vector<std::string>>(std::move(sorted));
   confirmUnion(u, parts);
   return u.sorted;
 }
@@ -184,7 +187,7 @@ const std::vector<std::string>& keptSortedUnion(const std::vector<const std::vec
 std::vector<std::string> sortedUnion(const std::vector<const std::vector<std::string>*>& parts,
                                      std::size_t size) {
   if (size < 2) return joinedParts(parts, size);
-  return keptSortedUnion(parts, size);
+  return *keptSortedUnion(parts, size);
 }
 
 void addPending(std::vector<std::string>& set, const std::string& name) {
@@ -461,15 +464,17 @@ std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType) 
   return joinedParts(parts, size);
 }
 
-bool ListUnionTake(const TextList& names, std::vector<std::string>& values) {
+bool ListUnionTake(const TextList& names, SharedTexts& values) {
   std::vector<const std::vector<std::string>*> parts;
   std::size_t size = 0;
   const int fieldType = unionParts(names, parts, size);
   if (fieldType == FIELD_NAME && size >= 2) {
-    const std::vector<std::string>& sorted = keptSortedUnion(parts, size);
-    if (sorted == values) return false;
-    values = sorted;
-    return true;
+    const std::shared_ptr<const std::vector<std::string>>& sorted = keptSortedUnion(parts, size);
+    if (values.shares(sorted)) return false;
+    // Held apart with the same texts, they are shared from now on.
+    const bool changed = !(values == *sorted);
+    values.share(sorted);
+    return changed;
   }
   if (joinsTo(parts, size, values)) return false;
   values = joinedParts(parts, size);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ui/menu/menu_item.hpp"
+#include "ui/menu/shared_texts.hpp"
 
 namespace kestra {
 
@@ -80,8 +81,9 @@ int ListUnionCount(const TextList& names);
 std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType);
 // The same union put in `values` unless they hold it already: true when they
 // changed. A list box refreshes from a union of thousands of names after
-// every fill of a list, mostly to the values it holds.
-bool ListUnionTake(const TextList& names, std::vector<std::string>& values);
+// every fill of a list, mostly to the values it holds; a sorted union is
+// shared by the list boxes that take it.
+bool ListUnionTake(const TextList& names, SharedTexts& values);
 
 // The flag-condition names, whose lists ListFillFlagLists fills, are recorded
 // with the items' common attributes (TsListRecordFlagNames, menu_item.hpp).

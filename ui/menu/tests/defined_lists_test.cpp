@@ -206,10 +206,26 @@ TEST_F(DefinedListsTest, AUnionIsTakenOnlyIntoValuesThatDoNotHoldIt) {
       {{"Missing"}, {"z"}, true, {}},
   };
   for (const auto& c : cases) {
-    Texts values = c.before;
+    SharedTexts values;
+    values = c.before;
     EXPECT_EQ(ListUnionTake(c.names, values), c.changed) << c.names.front() << " " << c.before.size();
-    EXPECT_EQ(values, c.after) << c.names.front() << " " << c.before.size();
+    EXPECT_EQ(values.get(), c.after) << c.names.front() << " " << c.before.size();
   }
+  // Two holders of a sorted union share its texts. After a change of a list,
+  // the holder that takes the union again holds the new one, and the other
+  // keeps what it held until it takes it too.
+  const TextList both = {"VarAll", "EveAll"};
+  SharedTexts first;
+  SharedTexts second;
+  ListUnionTake(both, first);
+  ListUnionTake(both, second);
+  EXPECT_EQ(&first.get(), &second.get());
+  ListTakeValues(ListFind("EveAll"), 0, {"e3"}, 1);
+  EXPECT_TRUE(ListUnionTake(both, first));
+  EXPECT_EQ(first.get(), Texts({"e3", "x2", "x10"}));
+  EXPECT_EQ(second.get(), Texts({"e1", "x2", "x10"}));
+  EXPECT_TRUE(ListUnionTake(both, second));
+  EXPECT_EQ(&first.get(), &second.get());
 }
 
 // After a change of the model a list the application can answer for waits:
