@@ -43,7 +43,10 @@ DSCOMMON& dsCommon();
 // Reports an index outside the page area as an addressing error (fatal).
 [[noreturn]] void dsAddressFault(long long index);
 
-inline std::int32_t& IC(long long i) {
+// Always in line: in the large routines of the record store (DSPAGE, DSXXXX,
+// the allocation and the index searches) the compiler otherwise calls it,
+// some ten million times in the build of a large model, for a test and a load.
+[[gnu::always_inline]] inline std::int32_t& IC(long long i) {
   if (i < 1 || i > kMaxSizia) dsAddressFault(i);
   return g_dsCommon.ic[static_cast<std::size_t>(i)];
 }
