@@ -135,11 +135,13 @@ enum DctWord : int {
   kWTIME = 20,
   kRTIME = 25
 };
-inline std::int32_t& DCT(int k) { return IC(static_cast<long long>(IC(kOFDCT)) + k); }
+// The description's words, like IC, always in line: the record access and
+// the index searches read them on every call, and were given calls instead.
+[[gnu::always_inline]] inline std::int32_t& DCT(int k) { return IC(static_cast<long long>(IC(kOFDCT)) + k); }
 
 // Table entry positions.
 enum TabWord : int { kINIST = 0, kICODE, kILTAB, kIFFLD, kIVFLD, kNOKEY, kIFKEY, kNMTAB = 7, kTXTAB = 11 };
-inline std::int32_t& TAB(long long t, int k) { return IC(IC(kOFTAB) + 29LL * t + k); }
+[[gnu::always_inline]] inline std::int32_t& TAB(long long t, int k) { return IC(IC(kOFTAB) + 29LL * t + k); }
 // Field entry positions.
 enum FldWord : int {
   kKDFLD = 0,
@@ -154,10 +156,10 @@ enum FldWord : int {
   kNMFLD = 9,
   kTXFLD = 13
 };
-inline std::int32_t& FLD(long long f, int k) { return IC(IC(kOFFLD) + 31LL * f + k); }
+[[gnu::always_inline]] inline std::int32_t& FLD(long long f, int k) { return IC(IC(kOFFLD) + 31LL * f + k); }
 // Record-access entry positions.
 enum RcaWord : int { kNOREC = 0, kIAFST, kIALST, kSZREC, kNDREC, kNAREC, kISKEY, kNLEVL, kIATBL, kIATB2 };
-inline std::int32_t& RCA(long long t, int k) { return IC(IC(kOFRCA) + 10LL * t + k); }
+[[gnu::always_inline]] inline std::int32_t& RCA(long long t, int k) { return IC(IC(kOFRCA) + 10LL * t + k); }
 inline std::int32_t& DBA(long long p) { return IC(IC(kOFDBA) + p); }
 inline std::int32_t& CMA(long long p) { return IC(IC(kOFCMA) + p); }
 
