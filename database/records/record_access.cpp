@@ -595,8 +595,11 @@ void checkAll(int ENTRY, int JXXX, int IDTAB, std::span<const DsxField> FIELDS) 
 }  // namespace
 
 void dsCountAccesses(int IDTAB, int N) {
-  if (dsCheckLevel() < 4) return;
-  for (int k = 0; k < N; ++k) countAccess(IDTAB);
+  if (dsCheckLevel() < 4 || N < 1) return;
+  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) return;
+  // N accesses at once, where the count of each stops at INT_MAX.
+  std::int32_t& n = RCA(IDTAB, kNAREC);
+  if (n < INT_MAX) n = static_cast<std::int32_t>(std::min<long long>(static_cast<long long>(n) + N, INT_MAX));
 }
 
 void RecordReadCounts::start() {

@@ -473,6 +473,37 @@ TEST_F(AccessTest, LevelFourCountsAccessesAndLevelOneTestsNothing) {
   setLevel(5);
 }
 
+TEST_F(AccessTest, AccessesCountedByHandStopAtTheLargestCount) {
+  struct Case {
+    int level;
+    int start;
+    int n;
+    int expected;
+  };
+  constexpr int kMost = std::numeric_limits<int>::max();
+  const std::array<Case, 7> cases = {{
+      {4, 7, 3, 10},
+      {5, 7, 0, 7},
+      {5, 7, -2, 7},
+      {5, kMost - 2, 5, kMost},
+      {5, kMost, 1, kMost},
+      {5, -4, 3, -1},
+      {3, 7, 3, 7},
+  }};
+  for (const Case& c : cases) {
+    setLevel(c.level);
+    RCA(f_.tab, kNAREC) = c.start;
+    dsCountAccesses(f_.tab, c.n);
+    EXPECT_EQ(RCA(f_.tab, kNAREC), c.expected) << c.level << " " << c.start << " " << c.n;
+  }
+  // A table out of range counts nothing, and nothing else is touched.
+  setLevel(5);
+  RCA(f_.tab, kNAREC) = 7;
+  dsCountAccesses(DCT(kMXTAB) + 1, 3);
+  dsCountAccesses(0, 3);
+  EXPECT_EQ(RCA(f_.tab, kNAREC), 7);
+}
+
 TEST_F(AccessTest, AccessesCountedByHandCountAsTheCallsTheyStandFor) {
   // One call that moves a key and a value, with the second access counted by
   // hand, leaves the count where two single-field calls leave it: two from
