@@ -937,7 +937,8 @@ TEST_F(VariablesTest, NameLookupFollowsEveryWriteOfTheNames) {
 // A parameter given by a variable's name is found as the table holds the
 // variables after every write of them: another variable made, one made or a
 // key written by another writer, a variable deleted, a name of 8-bit
-// characters (kept in 7), or the variables of another model database opened.
+// characters (kept in 7), or the variables of another model database opened;
+// also when the variable was told found under the name before the write.
 TEST_F(VariablesTest, ParameterVariablesAreFoundAfterEveryWriteOfTheVariables) {
   enum Found { kNone, kNamed, kX };  // kNamed: the variable the case's write names
   struct Lookup {
@@ -994,6 +995,8 @@ TEST_F(VariablesTest, ParameterVariablesAreFoundAfterEveryWriteOfTheVariables) {
     newModel("find" + std::to_string(k) + ".mod");
     const int x = makeNormal("X", 0.0, 1.0);
     ASSERT_EQ(x, q);
+    // As a dialog that read X as the first parameter tells it.
+    pdNoteParameterVariable(0, "X", x);
     const int named = c.write(x);
     for (const Lookup& l : c.lookups) {
       SCOPED_TRACE(l.name);

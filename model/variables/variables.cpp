@@ -140,7 +140,48 @@ void markWrittenVariable(const VariableDefinition& v, int iarec, const std::vect
   pdMarkVariableLists(pdFixed(v.TYPE, 12), v.DIM, static_cast<int>(values.size()), facts);
 }
 
+// The variables that parameter texts named, as told by
+// pdNoteParameterVariable, with the variable table's stamp they hold for.
+struct NotedParameters {
+  long long generation = -1;
+  int tab = -1;
+  long long stamp = -1;
+  std::vector<std::string> names;
+  std::vector<int> records;
+};
+NotedParameters g_notedParameters;
+
+// The variable noted for the name at position K, or -1 when none holds.
+int notedParameter(std::size_t k, std::string_view name) {
+  const NotedParameters& n = g_notedParameters;
+  if (k >= n.names.size() || n.records[k] == -1 || n.names[k] != name) return -1;
+  const int tab = g_varCkey.tab();
+  if (n.generation != pdHandleGeneration() || n.tab != tab || n.stamp != dsTableWriteStamp(tab)) return -1;
+  return n.records[k];
+}
+
 }  // namespace
+
+void pdNoteParameterVariable(std::size_t k, std::string_view name, int record) {
+  NotedParameters& n = g_notedParameters;
+  const int tab = g_varCkey.tab();
+  if (tab == -1) return;
+  const long long stamp = dsTableWriteStamp(tab);
+  if (n.generation != pdHandleGeneration() || n.tab != tab || n.stamp != stamp) {
+    n.generation = pdHandleGeneration();
+    n.tab = tab;
+    n.stamp = stamp;
+    n.names.clear();
+    n.records.clear();
+  }
+  if (k >= n.names.size()) {
+    n.names.resize(k + 1);
+    n.records.resize(k + 1, -1);
+  }
+  // Only a variable's own record answers as PDFIRE would for its name.
+  n.names[k].assign(name);
+  n.records[k] = pdTableOf(record) == tab ? record : -1;
+}
 
 bool pdTypeIs(std::string_view type, std::string_view text) { return trimBlanks(type) == text; }
 
@@ -169,7 +210,8 @@ bool pdResolveParameters(const VariableDefinition& v, std::vector<int>& refs) {
   for (std::size_t k = 0; k < npar; ++k) {
     if (trimBlanks(v.PARNAM[k]).empty()) continue;
     int ierr = 0;
-    refs[k] = PDFIRE("VARIABLE", v.PARNAM[k], ierr);
+    refs[k] = notedParameter(k, v.PARNAM[k]);
+    if (refs[k] == -1) refs[k] = PDFIRE("VARIABLE", v.PARNAM[k], ierr);
     if (refs[k] == -1) {
       MSGPUT("Illegal specification of parameter or");
       MSGPUT("argument. There is no variable named:");
