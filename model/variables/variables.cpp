@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -160,6 +162,23 @@ int notedParameter(std::size_t k, std::string_view name) {
   return n.records[k];
 }
 
+// The last conversion that succeeded: a model is built of many variables of
+// one distribution, most often with the same numbers. The conversion depends
+// on the registry alone besides its input, and every registration, DISINI
+// and reset raises the registry's epoch. The numbers compare bit by bit, as
+// the computation parameters carry them (a mean of -0 stays -0).
+struct LastConversion {
+  bool known = false;
+  int epoch = 0, idist = 0, dim = 0, inseq = 0;
+  std::vector<double> input;
+  std::vector<double> cmp;
+};
+LastConversion g_lastConversion;
+
+bool sameBits(std::span<const double> a, std::span<const double> b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
+}
+
 }  // namespace
 
 void pdNoteParameterVariable(std::size_t k, std::string_view name, int record) {
@@ -290,6 +309,13 @@ bool pdConvertParameters(const VariableDefinition& v, std::vector<double>& cmp, 
     DISNUM("DISTRB", pdUpperKey(trimBlanks(v.REF), 12), idist, status);
     if (status != 0) return false;
   }
+  LastConversion& last = g_lastConversion;
+  if (last.known && last.epoch == DisRegistryEpoch() && last.idist == idist && last.dim == v.DIM &&
+      last.inseq == v.INSEQ && sameBits(last.input, input)) {
+    cmp = last.cmp;
+    converted = true;
+    return true;
+  }
   // The work room lives on the stack: a heap block of its size costs more
   // than the conversion of a simple distribution itself.
   std::array<double, kWorkRoom> out{};
@@ -299,6 +325,13 @@ bool pdConvertParameters(const VariableDefinition& v, std::vector<double>& cmp, 
   if (ierr != 0) return false;
   cmp.assign(out.begin(), out.begin() + std::clamp(ncpar, 0, kWorkRoom));
   converted = true;
+  last.known = true;
+  last.epoch = DisRegistryEpoch();
+  last.idist = idist;
+  last.dim = v.DIM;
+  last.inseq = v.INSEQ;
+  last.input = input;
+  last.cmp = cmp;
   return true;
 }
 
