@@ -63,11 +63,16 @@ struct RegistryAnswers {
   // decides a variable length (0 for another sequence): the names as put,
   // none for a sequence that is not registered.
   std::map<std::pair<std::string, int>, std::optional<std::vector<std::string>>, std::less<>> parameters;
+  // The distribution name last found, as given (trimmed), with its number
+  // and dimension: a command asks for one name at each update and accept,
+  // and the exact text needs neither raising nor a search.
+  std::string lastName;
+  std::pair<int, int> last;
 };
 
 RegistryAnswers& registryAnswers() {
-  static RegistryAnswers answers{DisRegistryEpoch() - 1, {}, {}, {}};
-  if (answers.epoch != DisRegistryEpoch()) answers = RegistryAnswers{DisRegistryEpoch(), {}, {}, {}};
+  static RegistryAnswers answers{DisRegistryEpoch() - 1, {}, {}, {}, {}, {}};
+  if (answers.epoch != DisRegistryEpoch()) answers = RegistryAnswers{DisRegistryEpoch(), {}, {}, {}, {}, {}};
   return answers;
 }
 
@@ -309,11 +314,19 @@ bool lookupDistribution(std::string_view name, int& number, int& dimension) {
   // The name in upper case, made in a room kept from call to call: every
   // update and accept asks.
   static std::string key;
-  key.assign(trimmedView(name));
+  const std::string_view given = trimmedView(name);
+  RegistryAnswers& answers = registryAnswers();
+  if (!answers.lastName.empty() && answers.lastName == given) {
+    std::tie(number, dimension) = answers.last;
+    return true;
+  }
+  key.assign(given);
   for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  auto& known = registryAnswers().distributions;
+  auto& known = answers.distributions;
   if (const auto found = known.find(key); found != known.end()) {
     std::tie(number, dimension) = found->second;
+    answers.lastName.assign(given);
+    answers.last = found->second;
     return true;
   }
   DISNUM("DISTRB", key, number, status);
@@ -326,6 +339,8 @@ bool lookupDistribution(std::string_view name, int& number, int& dimension) {
   DISDIM(number, dimension, status);
   if (status != 0) return false;
   known.emplace(key, std::pair(number, dimension));
+  answers.lastName.assign(given);
+  answers.last = std::pair(number, dimension);
   return true;
 }
 
