@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
@@ -183,6 +185,64 @@ TEST_F(VariablesTest, DistributionNumbersFollowTheNamesAndTheRegistry) {
   }
   EXPECT_EQ(text("VARIABLE.REF", find("G"), 12), "Gumbel");
   EXPECT_EQ(records("VARIABLE"), 4);
+}
+
+// All-number parameters are converted afresh for another distribution, input
+// sequence or number, a zero's sign included, and a refusal is not kept; nor
+// is a conversion answered again under another registry: without one the
+// distribution library stops the program, as it must.
+TEST_F(VariablesTest, ConversionFollowsTheDistributionTheSequenceTheNumbersAndTheRegistry) {
+  const double root3 = std::sqrt(3.0);
+  struct Case {
+    int idist, inseq;
+    std::array<double, 2> input;
+    bool ok;
+    std::vector<double> cmp;
+  };
+  const Case cases[] = {
+      {DISDST.Normal, DISSEQ.MeanStD, {10.0, 2.0}, true, {10.0, 2.0}},
+      {DISDST.Normal, DISSEQ.MeanStD, {10.0, 2.0}, true, {10.0, 2.0}},
+      {DISDST.Normal, DISSEQ.MeanCoV, {10.0, 2.0}, true, {10.0, 20.0}},
+      {DISDST.Uniform, DISSEQ.MeanStD, {10.0, 2.0}, true, {10.0 - 2.0 * root3, 10.0 + 2.0 * root3}},
+      {DISDST.Normal, DISSEQ.MeanStD, {0.0, 1.0}, true, {0.0, 1.0}},
+      {DISDST.Normal, DISSEQ.MeanStD, {-0.0, 1.0}, true, {-0.0, 1.0}},
+      {DISDST.Normal, DISSEQ.MeanStD, {5.0, 0.0}, false, {}},
+      {DISDST.Normal, DISSEQ.MeanStD, {5.0, 0.0}, false, {}},
+      {DISDST.Normal, DISSEQ.MeanStD, {10.0, 2.0}, true, {10.0, 2.0}},
+  };
+  const std::array<std::string, 2> parnam = {"", ""};
+  const std::array<int, 2> coord = {-1, -1};
+  VariableDefinition v;
+  v.TYPE = "DISTRIBUTION";
+  v.PARNAM = parnam;
+  v.PARCOORD = coord;
+  std::vector<double> cmp;
+  bool converted = false;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(k);
+    v.IDIST = c.idist;
+    v.INSEQ = c.inseq;
+    v.PARDBL = c.input;
+    clearMessages();
+    EXPECT_EQ(pdConvertParameters(v, cmp, converted), c.ok);
+    EXPECT_EQ(converted, c.ok);
+    // Each refusal tells its numbers again.
+    EXPECT_EQ(messages().empty(), c.ok) << messages();
+    ASSERT_EQ(cmp.size(), c.cmp.size());
+    for (std::size_t i = 0; i < cmp.size(); ++i) {
+      EXPECT_NEAR(cmp[i], c.cmp[i], 1e-12);
+      EXPECT_EQ(std::signbit(cmp[i]), std::signbit(c.cmp[i]));
+    }
+  }
+  // The last case, converted again with the registry gone.
+  EXPECT_EXIT(
+      {
+        DisRegistryReset();
+        pdConvertParameters(v, cmp, converted);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "");
 }
 
 TEST(UpperKey, RaisesTheNameAndPadsOrCutsItToTheWidth) {
@@ -937,7 +997,8 @@ TEST_F(VariablesTest, NameLookupFollowsEveryWriteOfTheNames) {
 // A parameter given by a variable's name is found as the table holds the
 // variables after every write of them: another variable made, one made or a
 // key written by another writer, a variable deleted, a name of 8-bit
-// characters (kept in 7), or the variables of another model database opened.
+// characters (kept in 7), or the variables of another model database opened;
+// also when the variable was told found under the name before the write.
 TEST_F(VariablesTest, ParameterVariablesAreFoundAfterEveryWriteOfTheVariables) {
   enum Found { kNone, kNamed, kX };  // kNamed: the variable the case's write names
   struct Lookup {
@@ -994,6 +1055,8 @@ TEST_F(VariablesTest, ParameterVariablesAreFoundAfterEveryWriteOfTheVariables) {
     newModel("find" + std::to_string(k) + ".mod");
     const int x = makeNormal("X", 0.0, 1.0);
     ASSERT_EQ(x, q);
+    // As a dialog that read X as the first parameter tells it.
+    pdNoteParameterVariable(0, "X", x);
     const int named = c.write(x);
     for (const Lookup& l : c.lookups) {
       SCOPED_TRACE(l.name);

@@ -21,6 +21,15 @@ bool pdConvertedType(std::string_view type);  // DISTRIBUTION, SPLINE DIST, DISF
 // lacks) at severity 2 and answers false.
 bool pdResolveParameters(const VariableDefinition& v, std::vector<int>& refs);
 
+// Tells the resolution above that the parameter text at position K (0-based)
+// of a list read a moment ago named variable RECORD, whose name is NAME: a
+// function variable's arguments are each found through their coordinate
+// names when the dialog reads them, and the variable made next would search
+// the variables for each of them again by name. A name so told is not
+// searched for while the variable table has not been written since, in the
+// same opening of the model.
+void pdNoteParameterVariable(std::size_t k, std::string_view name, int record);
+
 // Converts the parameters when they are all numbers: CMP receives the
 // computation parameters and CONVERTED is true. False when the distribution
 // library refuses them (its own messages stand).

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,7 +142,65 @@ void markWrittenVariable(const VariableDefinition& v, int iarec, const std::vect
   pdMarkVariableLists(pdFixed(v.TYPE, 12), v.DIM, static_cast<int>(values.size()), facts);
 }
 
+// The variables that parameter texts named, as told by
+// pdNoteParameterVariable, with the variable table's stamp they hold for.
+struct NotedParameters {
+  long long generation = -1;
+  int tab = -1;
+  long long stamp = -1;
+  std::vector<std::string> names;
+  std::vector<int> records;
+};
+NotedParameters g_notedParameters;
+
+// The variable noted for the name at position K, or -1 when none holds.
+int notedParameter(std::size_t k, std::string_view name) {
+  const NotedParameters& n = g_notedParameters;
+  if (k >= n.names.size() || n.records[k] == -1 || n.names[k] != name) return -1;
+  const int tab = g_varCkey.tab();
+  if (n.generation != pdHandleGeneration() || n.tab != tab || n.stamp != dsTableWriteStamp(tab)) return -1;
+  return n.records[k];
+}
+
+// The last conversion that succeeded: a model is built of many variables of
+// one distribution, most often with the same numbers. The conversion depends
+// on the registry alone besides its input, and every registration, DISINI
+// and reset raises the registry's epoch. The numbers compare bit by bit, as
+// the computation parameters carry them (a mean of -0 stays -0).
+struct LastConversion {
+  bool known = false;
+  int epoch = 0, idist = 0, dim = 0, inseq = 0;
+  std::vector<double> input;
+  std::vector<double> cmp;
+};
+LastConversion g_lastConversion;
+
+bool sameBits(std::span<const double> a, std::span<const double> b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
+}
+
 }  // namespace
+
+void pdNoteParameterVariable(std::size_t k, std::string_view name, int record) {
+  NotedParameters& n = g_notedParameters;
+  const int tab = g_varCkey.tab();
+  if (tab == -1) return;
+  const long long stamp = dsTableWriteStamp(tab);
+  if (n.generation != pdHandleGeneration() || n.tab != tab || n.stamp != stamp) {
+    n.generation = pdHandleGeneration();
+    n.tab = tab;
+    n.stamp = stamp;
+    n.names.clear();
+    n.records.clear();
+  }
+  if (k >= n.names.size()) {
+    n.names.resize(k + 1);
+    n.records.resize(k + 1, -1);
+  }
+  // Only a variable's own record answers as PDFIRE would for its name.
+  n.names[k].assign(name);
+  n.records[k] = pdTableOf(record) == tab ? record : -1;
+}
 
 bool pdTypeIs(std::string_view type, std::string_view text) { return trimBlanks(type) == text; }
 
@@ -169,7 +229,8 @@ bool pdResolveParameters(const VariableDefinition& v, std::vector<int>& refs) {
   for (std::size_t k = 0; k < npar; ++k) {
     if (trimBlanks(v.PARNAM[k]).empty()) continue;
     int ierr = 0;
-    refs[k] = PDFIRE("VARIABLE", v.PARNAM[k], ierr);
+    refs[k] = notedParameter(k, v.PARNAM[k]);
+    if (refs[k] == -1) refs[k] = PDFIRE("VARIABLE", v.PARNAM[k], ierr);
     if (refs[k] == -1) {
       MSGPUT("Illegal specification of parameter or");
       MSGPUT("argument. There is no variable named:");
@@ -248,6 +309,13 @@ bool pdConvertParameters(const VariableDefinition& v, std::vector<double>& cmp, 
     DISNUM("DISTRB", pdUpperKey(trimBlanks(v.REF), 12), idist, status);
     if (status != 0) return false;
   }
+  LastConversion& last = g_lastConversion;
+  if (last.known && last.epoch == DisRegistryEpoch() && last.idist == idist && last.dim == v.DIM &&
+      last.inseq == v.INSEQ && sameBits(last.input, input)) {
+    cmp = last.cmp;
+    converted = true;
+    return true;
+  }
   // The work room lives on the stack: a heap block of its size costs more
   // than the conversion of a simple distribution itself.
   std::array<double, kWorkRoom> out{};
@@ -257,6 +325,13 @@ bool pdConvertParameters(const VariableDefinition& v, std::vector<double>& cmp, 
   if (ierr != 0) return false;
   cmp.assign(out.begin(), out.begin() + std::clamp(ncpar, 0, kWorkRoom));
   converted = true;
+  last.known = true;
+  last.epoch = DisRegistryEpoch();
+  last.idist = idist;
+  last.dim = v.DIM;
+  last.inseq = v.INSEQ;
+  last.input = input;
+  last.cmp = cmp;
   return true;
 }
 

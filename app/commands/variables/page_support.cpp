@@ -27,6 +27,7 @@
 #include "model_store/value_records.hpp"
 #include "model/variables/coordinate_names.hpp"
 #include "model/variables/variable_change.hpp"
+#include "model/variables/variable_support.hpp"
 #include "ui/buffer/fixed_width_buffer.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/output/value_transfer.hpp"
@@ -62,11 +63,16 @@ struct RegistryAnswers {
   // decides a variable length (0 for another sequence): the names as put,
   // none for a sequence that is not registered.
   std::map<std::pair<std::string, int>, std::optional<std::vector<std::string>>, std::less<>> parameters;
+  // The distribution name last found, as given (trimmed), with its number
+  // and dimension: a command asks for one name at each update and accept,
+  // and the exact text needs neither raising nor a search.
+  std::string lastName;
+  std::pair<int, int> last;
 };
 
 RegistryAnswers& registryAnswers() {
-  static RegistryAnswers answers{DisRegistryEpoch() - 1, {}, {}, {}};
-  if (answers.epoch != DisRegistryEpoch()) answers = RegistryAnswers{DisRegistryEpoch(), {}, {}, {}};
+  static RegistryAnswers answers{DisRegistryEpoch() - 1, {}, {}, {}, {}, {}};
+  if (answers.epoch != DisRegistryEpoch()) answers = RegistryAnswers{DisRegistryEpoch(), {}, {}, {}, {}, {}};
   return answers;
 }
 
@@ -308,11 +314,19 @@ bool lookupDistribution(std::string_view name, int& number, int& dimension) {
   // The name in upper case, made in a room kept from call to call: every
   // update and accept asks.
   static std::string key;
-  key.assign(trimmedView(name));
+  const std::string_view given = trimmedView(name);
+  RegistryAnswers& answers = registryAnswers();
+  if (!answers.lastName.empty() && answers.lastName == given) {
+    std::tie(number, dimension) = answers.last;
+    return true;
+  }
+  key.assign(given);
   for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  auto& known = registryAnswers().distributions;
+  auto& known = answers.distributions;
   if (const auto found = known.find(key); found != known.end()) {
     std::tie(number, dimension) = found->second;
+    answers.lastName.assign(given);
+    answers.last = found->second;
     return true;
   }
   DISNUM("DISTRB", key, number, status);
@@ -325,6 +339,8 @@ bool lookupDistribution(std::string_view name, int& number, int& dimension) {
   DISDIM(number, dimension, status);
   if (status != 0) return false;
   known.emplace(key, std::pair(number, dimension));
+  answers.lastName.assign(given);
+  answers.last = std::pair(number, dimension);
   return true;
 }
 
@@ -407,7 +423,12 @@ int putParameterNames(std::string_view key, std::string_view inseq, int dimensio
   return status == XS_OK ? 0 : 1;
 }
 
-bool readValueText(const std::string& text, std::string& name, int& coord, double& number) {
+namespace {
+
+// readValueText, with RECORD the variable a reference names (-1 for a
+// number or a refusal).
+bool readValueText(const std::string& text, std::string& name, int& coord, double& number, int& record) {
+  record = -1;
   name.clear();
   coord = -1;
   number = 0.0;
@@ -416,7 +437,7 @@ bool readValueText(const std::string& text, std::string& name, int& coord, doubl
   if (status == 0) return true;
   if (status == -2) {
     // Not a number: a variable, or one coordinate of one, by its name.
-    int record = -1, found = -1;
+    int found = -1;
     PDGECN("VAR-COORD", text, record, coord, found);
     if (found == 0 && record != -1) {
       name = pdRecordName(record);
@@ -424,10 +445,18 @@ bool readValueText(const std::string& text, std::string& name, int& coord, doubl
       if (!name.empty()) return true;
     }
   }
+  record = -1;
   name.clear();
   coord = -1;
   number = 0.0;
   return false;
+}
+
+}  // namespace
+
+bool readValueText(const std::string& text, std::string& name, int& coord, double& number) {
+  int record = -1;
+  return readValueText(text, name, coord, number, record);
 }
 
 bool readValueTexts(std::span<const std::string> texts, std::string_view phrase, ValueTriples& out) {
@@ -436,12 +465,16 @@ bool readValueTexts(std::span<const std::string> texts, std::string_view phrase,
   out.coords.reserve(texts.size());
   out.numbers.reserve(texts.size());
   bool allRead = true;
-  for (const std::string& raw : texts) {
-    const std::string text = trimmed(raw);
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const std::string text = trimmed(texts[k]);
     std::string name;
     int coord = -1;
     double number = 0.0;
-    if (!readValueText(text, name, coord, number)) {
+    int record = -1;
+    const bool read = readValueText(text, name, coord, number, record);
+    // The variable made of these values looks for each name again.
+    if (record != -1) pdNoteParameterVariable(k, name, record);
+    if (!read) {
       MSGPUT(text.empty() ? std::string(" ") : text);
       MSGADDTXT(1, phrase);
       MSGUSE(allRead ? 2 : 0);

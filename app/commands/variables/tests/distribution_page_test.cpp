@@ -361,6 +361,21 @@ TEST_F(DistributionPageTest, PagesFollowAChangedRegistry) {
   ASSERT_EQ(status, 0);
 }
 
+// A distribution found a moment ago is not answered again once the registry
+// has changed: without any entries its name is refused.
+TEST_F(DistributionPageTest, DistributionJustFoundFollowsAChangedRegistry) {
+  head("X", "Distribution");
+  put("Dist", "Gamma");
+  ASSERT_EQ(create("Cre+Var+Dis+Upd"), 0) << messages();
+  DisRegistryReset();
+  clearMessages();
+  EXPECT_EQ(create("Cre+Var+Dis+Upd"), 1);
+  EXPECT_NE(messages().find("Illegal distribution name:"), std::string::npos) << messages();
+  int status = 0;
+  DISINI(status);
+  ASSERT_EQ(status, 0);
+}
+
 // F6: a multinormal of dimension 40 by covariances has 40 + 820 = 860
 // values, more than the dialogs' customary 820; every array follows the
 // count, so that all are stored and all are shown again.
