@@ -176,6 +176,9 @@ struct DialogPut {
   bool reservedFollowStates = false;
   std::vector<std::string> reservedStates;
   std::vector<std::string> reservedFlags;
+  // TsAppNamesChanges when the states and flags were last found to be
+  // these: every event's put asks, and they change far less often.
+  std::uint64_t reservedNamesChanges = 0;
   TsAiPutRecord freshReserved;
   TsReservedPut reservedPut;
 };
@@ -608,6 +611,16 @@ bool holdsRecord(DialogPut& put, std::size_t group, const std::string& keyName) 
   return want.present && entry->type == want.type && entry->count == want.count && entry->value == want.value;
 }
 
+// Whether the application states and flags are those the reserved keys'
+// record followed (DialogPut::reservedStates and reservedFlags).
+bool sameAppNames(DialogPut& put) {
+  const std::uint64_t changes = TsAppNamesChanges();
+  if (put.reservedNamesChanges == changes) return true;
+  if (TsAppStates() != put.reservedStates || TsAppFlags() != put.reservedFlags) return false;
+  put.reservedNamesChanges = changes;
+  return true;
+}
+
 // The reserved keys' put, made again only as far as it changes "Tessel": its
 // operations are recorded without being made. The keys of the last reserved
 // put belong to no item (a put whose items share one is whole), so since
@@ -622,8 +635,7 @@ bool holdsRecord(DialogPut& put, std::size_t group, const std::string& keyName) 
 bool putReservedChanged(DialogPut& put, MenuItem* item) {
   const bool followStates = put.reservedPut.followsStates != nullptr &&
                             put.reservedPut.forgetAnswers != nullptr && put.reservedPut.followsStates(item);
-  if (followStates && put.reservedFollowStates && TsAppStates() == put.reservedStates &&
-      TsAppFlags() == put.reservedFlags) {
+  if (followStates && put.reservedFollowStates && sameAppNames(put)) {
     // What the put does besides its keys, and the status word its record
     // (never empty) leaves.
     put.reservedPut.forgetAnswers();
@@ -645,6 +657,7 @@ bool putReservedChanged(DialogPut& put, MenuItem* item) {
     put.reservedFollowStates = true;
     put.reservedStates = TsAppStates();
     put.reservedFlags = TsAppFlags();
+    put.reservedNamesChanges = TsAppNamesChanges();
   }
   if (fresh.sameOps(put.reserved)) {
     if (!put.reservedTouched) return true;

@@ -303,6 +303,12 @@ const std::vector<Scenario>& scenarios() {
        {[](Items&) { TsSetAppStates({"Busy"}, false); },
         [](Items&) { TsAiPutTvc("CurAppState", std::vector<std::string>{"Idle"}); },
         [](Items&) { TsAiMarkUndefined("CurAppState"); }, [](Items&) { TsClrAppStates({"Busy"}, false); }}},
+      {"the application states and flags are reset",
+       {[](Items&) {
+          TsSetAppStates({"Busy"}, false);
+          TsSetAppFlags({"Dirty"}, false);
+        },
+        [](Items&) { TsActivityReset(); }}},
   };
   return table;
 }
