@@ -92,6 +92,15 @@ struct DialogPut {
   // The item of each slot, side by side, so that the items put now are
   // compared with them without a walk through the slots.
   std::vector<const MenuItem*> slotItems;
+  // The dialog whose items slotItems are, with the trees' shape and the
+  // Idents' writes as they were when they were listed (none: not kept). The
+  // items put are those the dialog's kept order lists with an Ident, which
+  // stay while the shape and the Idents do (TsMenuShape, TsMenuNaming): every
+  // event of a dialog asks for them, and the list and its comparison with the
+  // slots cost more than the rest of a put that changes little.
+  const MenuItem* itemsDialog = nullptr;
+  std::uint64_t itemsShape = 0;
+  std::uint64_t itemsNaming = 0;
   // The slot of each item put, whether its group is the item alone, and the
   // groups whose keys the first `scanned` changes touched.
   std::unordered_map<const MenuItem*, std::size_t> slotOf;
@@ -167,6 +176,9 @@ struct DialogPut {
   bool reservedFollowStates = false;
   std::vector<std::string> reservedStates;
   std::vector<std::string> reservedFlags;
+  // TsAppNamesChanges when the states and flags were last found to be
+  // these: every event's put asks, and they change far less often.
+  std::uint64_t reservedNamesChanges = 0;
   TsAiPutRecord freshReserved;
   TsReservedPut reservedPut;
 };
@@ -285,6 +297,34 @@ void startWatching(DialogPut& put, const MenuItem* event) {
   put.answersScanned = 0;
   TsSelectTessel();
   BfRecordChanges(&put.changes);
+}
+
+// The dialog whose items a put for the event lists alone, when that is
+// a dialog box (no attached dialog, whose chain goes on to its own): none
+// otherwise.
+const MenuItem* dialogListed(MenuItem* event) {
+  const MenuItem* dialog = TsEnclosingDialogOrAtt(event);
+  return dialog != nullptr && dialog->type == ITEM_DIALOGBOX ? dialog : nullptr;
+}
+
+// Notes the items put for the event as listed now (put.items).
+void noteItemsListed(DialogPut& put, MenuItem* event) {
+  put.itemsDialog = dialogListed(event);
+  put.itemsShape = TsMenuShape();
+  put.itemsNaming = TsMenuNaming();
+}
+
+// Whether the items put for the event are those of the slots.
+bool sameItemsPut(DialogPut& put, MenuItem* event) {
+  const MenuItem* dialog = dialogListed(event);
+  if (dialog != nullptr && dialog == put.itemsDialog && put.itemsShape == TsMenuShape() &&
+      put.itemsNaming == TsMenuNaming())
+    return true;
+  TsItemTreePutItems(event, put.items);
+  if (!std::equal(put.items.begin(), put.items.end(), put.slotItems.begin(), put.slotItems.end()))
+    return false;
+  noteItemsListed(put, event);
+  return true;
 }
 
 void afterPut() {
@@ -428,6 +468,7 @@ void putWhole(DialogPut& put, MenuItem* item) {
   XSCBUF();
   putReserved(put, item);
   TsItemTreePutItems(item, put.items);
+  noteItemsListed(put, item);
   put.slots.resize(put.items.size());
   put.slotItems.assign(put.items.begin(), put.items.end());
   bool keepable = !put.reserved.readsBuffer;
@@ -570,6 +611,16 @@ bool holdsRecord(DialogPut& put, std::size_t group, const std::string& keyName) 
   return want.present && entry->type == want.type && entry->count == want.count && entry->value == want.value;
 }
 
+// Whether the application states and flags are those the reserved keys'
+// record followed (DialogPut::reservedStates and reservedFlags).
+bool sameAppNames(DialogPut& put) {
+  const std::uint64_t changes = TsAppNamesChanges();
+  if (put.reservedNamesChanges == changes) return true;
+  if (TsAppStates() != put.reservedStates || TsAppFlags() != put.reservedFlags) return false;
+  put.reservedNamesChanges = changes;
+  return true;
+}
+
 // The reserved keys' put, made again only as far as it changes "Tessel": its
 // operations are recorded without being made. The keys of the last reserved
 // put belong to no item (a put whose items share one is whole), so since
@@ -584,8 +635,7 @@ bool holdsRecord(DialogPut& put, std::size_t group, const std::string& keyName) 
 bool putReservedChanged(DialogPut& put, MenuItem* item) {
   const bool followStates = put.reservedPut.followsStates != nullptr &&
                             put.reservedPut.forgetAnswers != nullptr && put.reservedPut.followsStates(item);
-  if (followStates && put.reservedFollowStates && TsAppStates() == put.reservedStates &&
-      TsAppFlags() == put.reservedFlags) {
+  if (followStates && put.reservedFollowStates && sameAppNames(put)) {
     // What the put does besides its keys, and the status word its record
     // (never empty) leaves.
     put.reservedPut.forgetAnswers();
@@ -607,6 +657,7 @@ bool putReservedChanged(DialogPut& put, MenuItem* item) {
     put.reservedFollowStates = true;
     put.reservedStates = TsAppStates();
     put.reservedFlags = TsAppFlags();
+    put.reservedNamesChanges = TsAppNamesChanges();
   }
   if (fresh.sameOps(put.reserved)) {
     if (!put.reservedTouched) return true;
@@ -627,9 +678,7 @@ bool putReservedChanged(DialogPut& put, MenuItem* item) {
 // Puts again what changed since the last put; false when the put must be
 // whole instead (nothing needs undoing then: a whole put clears first).
 bool putChanged(DialogPut& put, MenuItem* item) {
-  TsItemTreePutItems(item, put.items);
-  if (!std::equal(put.items.begin(), put.items.end(), put.slotItems.begin(), put.slotItems.end()))
-    return false;
+  if (!sameItemsPut(put, item)) return false;
   TsSelectTessel();
   if (BfChangesRecorded() != &put.changes || put.changes.cleared) return false;
   BfRecordChanges(nullptr);
@@ -768,6 +817,7 @@ void TsDialogPutForget() {
   put.lastIncremental = false;
   put.slots.clear();
   put.slotItems.clear();
+  put.itemsDialog = nullptr;
   put.owner.clear();
   forgetLooked(put);
 }

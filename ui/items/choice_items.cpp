@@ -186,8 +186,17 @@ void boxItemToAi(MenuItem* item, bool lookForDefault, std::string_view failure) 
 std::uint64_t boxReads(const MenuItem* item, bool radio) {
   const MenuItem* chosen = TsItemChoice(item);
   if (chosen == nullptr) return radio ? 0 : TsItemChangeMark(item);
-  const MenuItem* labelled = labelOf(chosen);
-  return std::max({TsItemChangeMark(item), TsItemChangeMark(chosen), TsItemChangeMark(labelled)});
+  const std::uint64_t marks = std::max(TsItemChangeMark(item), TsItemChangeMark(chosen));
+  // A choice with a choice of its own (a button) has the mark of the item it
+  // chooses read whether it is Transparent or not: a mark more than the put
+  // reads only makes it again when that item changes, and the dialog's put
+  // asks every box at every event, where the Transparent attribute is read
+  // through a copy of the attribute's value.
+  if (const auto ownChoice = TsItemTypeModule(chosen->type).choice) {
+    const MenuItem* inner = ownChoice(chosen);
+    return inner != nullptr ? std::max(marks, TsItemChangeMark(inner)) : marks;
+  }
+  return std::max(marks, TsItemChangeMark(labelOf(chosen)));
 }
 
 void boxAiToItem(MenuItem* item, bool radio) {

@@ -47,6 +47,9 @@ ActivityState& activity() {
   return state;
 }
 
+// TsAppNamesChanges: outside the state, which a reset makes anew.
+std::uint64_t g_appNamesChanges = 1;
+
 char activityUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // SkEqualNoCase(a, b) == 1 in one pass over the characters, for the condition
@@ -130,6 +133,7 @@ void changeNames(std::vector<std::string>& set, std::vector<FoldedName>& folded,
       changed = true;
     }
     if (!changed) continue;
+    ++g_appNamesChanges;
     menuTouched = menuTouched || containsNoCase(watchedMenu, name);
     toolbarTouched = toolbarTouched || containsNoCase(watchedToolbar, name);
   }
@@ -215,6 +219,7 @@ void collectToolbarNames(const MenuItem* item, ActivityState& state) {
 const std::string& TsCurrentState() { return activity().currentState; }
 const std::vector<std::string>& TsAppStates() { return activity().appStates; }
 const std::vector<std::string>& TsAppFlags() { return activity().appFlags; }
+std::uint64_t TsAppNamesChanges() { return g_appNamesChanges; }
 void TsSetObsoleteSwitch(bool on) { activity().obsoleteSwitch = on; }
 bool TsObsoleteSwitch() { return activity().obsoleteSwitch; }
 void TsSetActivityMenuBar(MenuItem* menuBar) { activity().menuBar = menuBar; }
@@ -278,6 +283,7 @@ void TsActivityReset() {
   const int width = state.charWidth;
   const int height = state.lineHeight;
   state = ActivityState{};
+  ++g_appNamesChanges;
   state.charWidth = width;
   state.lineHeight = height;
 }

@@ -5,6 +5,7 @@
 // against their bounds.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ namespace kestra {
 const std::string& TsCurrentState();
 const std::vector<std::string>& TsAppStates();
 const std::vector<std::string>& TsAppFlags();
+// A count that changes whenever an application state or flag is added or
+// removed, or the sets are reset: while it stays, TsAppStates and TsAppFlags
+// hold what they held.
+std::uint64_t TsAppNamesChanges();
 // The obsolete switch: on while a command input file is read.
 void TsSetObsoleteSwitch(bool on);
 bool TsObsoleteSwitch();

@@ -256,6 +256,16 @@ const std::vector<Scenario>& scenarios() {
         [](Items&) { TsAiPutInt("Other", 1); }}},
       {"an item takes a reserved key", {[](Items& i) { setIdent(i[4], {"NextCallback"}); }}},
       {"an item takes the key of an item after it", {[](Items& i) { setIdent(i[0], {"Checked"}); }}},
+      // The items put change with the Idents and the dialog's items.
+      {"an item loses its Ident and has it again",
+       {[](Items& i) { setIdent(i[1], {}); }, [](Items& i) { setIdent(i[1], {"Count"}); }}},
+      {"an item is added to the dialog", {[](Items& i) {
+         MenuItem* added = TsMenuItemInitCommon(i[0]->parent, ITEM_INPUTFIELD);
+         added->ident = {"Added"};
+         added->itemToAi = i[0]->itemToAi;
+         g_puts[added] = integer(8);
+         i.push_back(added);
+       }}},
       {"a callback asks for flags, and an item takes a key asked for",
        {[](Items&) { TsAiPutTvc("SetAppFlag", std::vector<std::string>{"Busy"}); },
         [](Items&) {
@@ -293,6 +303,12 @@ const std::vector<Scenario>& scenarios() {
        {[](Items&) { TsSetAppStates({"Busy"}, false); },
         [](Items&) { TsAiPutTvc("CurAppState", std::vector<std::string>{"Idle"}); },
         [](Items&) { TsAiMarkUndefined("CurAppState"); }, [](Items&) { TsClrAppStates({"Busy"}, false); }}},
+      {"the application states and flags are reset",
+       {[](Items&) {
+          TsSetAppStates({"Busy"}, false);
+          TsSetAppFlags({"Dirty"}, false);
+        },
+        [](Items&) { TsActivityReset(); }}},
   };
   return table;
 }
