@@ -585,21 +585,19 @@ void checkAll(int ENTRY, int JXXX, int IDTAB, std::span<const DsxField> FIELDS) 
   }
 }
 
-// In line: every access from check level 4 on counts itself.
-[[gnu::always_inline]] inline void countAccess(int IDTAB) {
+// In line: every access from check level 4 on counts itself. Counts N
+// accesses (N >= 1) to the table; its count stops at INT_MAX.
+[[gnu::always_inline]] inline void countAccess(int IDTAB, int N = 1) {
   if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) return;
   std::int32_t& n = RCA(IDTAB, kNAREC);
-  if (n < INT_MAX) ++n;
+  if (n < INT_MAX) n = static_cast<std::int32_t>(std::min<long long>(static_cast<long long>(n) + N, INT_MAX));
 }
 
 }  // namespace
 
 void dsCountAccesses(int IDTAB, int N) {
   if (dsCheckLevel() < 4 || N < 1) return;
-  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) return;
-  // N accesses at once, where the count of each stops at INT_MAX.
-  std::int32_t& n = RCA(IDTAB, kNAREC);
-  if (n < INT_MAX) n = static_cast<std::int32_t>(std::min<long long>(static_cast<long long>(n) + N, INT_MAX));
+  countAccess(IDTAB, N);
 }
 
 void RecordReadCounts::start() {
