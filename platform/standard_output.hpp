@@ -12,14 +12,15 @@
 //   own passes the output on within that time, so that a reader following
 //   the file during a long analysis sees each line in time. The thread waits
 //   for the analysis because a second thread makes the C library lock in
-//   every allocation and stream call: commands alone ran 4 % slower with it.
+//   every allocation and stream call: commands alone ran 2 % slower with it.
 //
 // What it does not change: a terminal sees every message at once; standard
 // error is never held, and what was held on standard output goes out before
 // anything is written to standard error, so that the two keep their order
 // where they share a file. A process killed outright (SIGKILL, a second end
-// signal) loses at most the last tenth of a second of held output; the model
-// and the journal are written as before.
+// signal) loses what was held: during an analysis at most its last tenth of a
+// second, while commands run what came after the last message passed on. The
+// model and the journal are written as before.
 #pragma once
 
 #include <cstdio>
